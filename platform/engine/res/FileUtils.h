@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Files of the application package (found over the search paths) and of the writable directory.
+// Thread-safe for reading (workers read package files).
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+
+    void setSearchPaths(const std::vector<std::string>& paths);
+    void addSearchPath(const std::string& path, bool front = false);
+    std::vector<std::string> getSearchPaths() const;
+
+    // Always ends in "/"; created when missing.
+    std::string getWritablePath() const;
+    void setWritablePath(const std::string& path);
+
+    // An absolute path as it is; otherwise the first search path holding the file; "" when none.
+    std::string fullPathForFilename(const std::string& filename) const;
+    bool isFileExist(const std::string& filename) const;
+    bool isDirectoryExist(const std::string& path) const;
+
+    // Empty when the file cannot be read.
+    std::vector<unsigned char> getDataFromFile(const std::string& filename) const;
+    std::string getStringFromFile(const std::string& filename) const;
+    // Writes the whole file at a full path; false on failure.
+    bool writeStringToFile(const std::string& data, const std::string& fullPath) const;
+    bool writeDataToFile(const std::vector<unsigned char>& data, const std::string& fullPath) const;
+
+    // Creates the directory and its missing parents.
+    bool createDirectory(const std::string& path) const;
+    bool removeFile(const std::string& fullPath) const;
+    bool renameFile(const std::string& oldFullPath, const std::string& newFullPath) const;
+
+    void resetForTests();
+
+private:
+    FileUtils() = default;
+};
+
+}  // namespace engine

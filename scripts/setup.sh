@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Shared set-up of play.sh and test.sh: install missing Debian packages, configure, build.
+# Usage: scripts/setup.sh [build-dir] [extra cmake args...]
+set -euo pipefail
+top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${1:-$top/build}"
+shift || true
+
+missing=()
+while read -r pkg; do
+  [[ -z "$pkg" || "$pkg" == \#* ]] && continue
+  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$pkg")
+  fi
+done < "$top/deps/debian-packages.txt"
+
+if ((${#missing[@]})); then
+  echo "Installing missing packages: ${missing[*]}"
+  if [[ $(id -u) -eq 0 ]]; then
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+  elif command -v sudo >/dev/null; then
+    sudo apt-get update -qq
+    sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+  else
+    echo "Missing packages and no way to install them (not root, no sudo): ${missing[*]}" >&2
+    exit 1
+  fi
+fi
+
+generator=()
+command -v ninja >/dev/null && [[ ! -f "$build/CMakeCache.txt" ]] && generator=(-G Ninja)
+cmake -S "$top" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE="${POOL_BUILD_TYPE:-RelWithDebInfo}" "$@"
+cmake --build "$build" -j "$(nproc)"

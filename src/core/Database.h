@@ -1,0 +1,67 @@
+#pragma once
+
+#include <json/value.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+
+struct sqlite3;
+
+namespace pool {
+
+using DbRow = std::vector<std::string>;
+using DbResult = std::vector<DbRow>;
+
+// One SQLite file of the writable directory: replaced by the package's seed copy when the build's
+// database version changes (carrying user rows over by migrations), single statements on the
+// calling thread, delayed statements flushed every 5 s, ordered background batches on workers.
+// The main database lives for the process; localisation owns a second instance.
+class Database : public engine::Ref {
+public:
+    static Database* getInstance();  // the main database
+    Database();
+    ~Database() override;
+
+    // Throws the failure text (std::string) of a failed statement.
+    void init(const char* fileName, int version, bool withMigrations);
+    bool open();
+    void close();
+
+    // wantRows false: null result, statement stepped once. Throws std::string on failure.
+    std::unique_ptr<DbResult> query(const char* sql, bool wantRows);
+    std::unique_ptr<DbResult> query(const std::string& sql, bool wantRows);
+    void query(const std::vector<std::string>& statements, bool transaction);
+    void lock();
+    void unlock();
+    // Any thread.
+    void delayedQuery(const std::string& sql);
+    void flushDelayedQueries(float elapsed);
+    void backgroundQuery(const std::vector<std::string>& statements, bool transaction,
+                         const std::string& eventName);
+    void backgroundQuery(const std::string& sql, bool transaction, const std::string& eventName);
+
+    static std::string escape(const std::string& text);
+    static std::string toString(const DbRow& row, size_t i);
+    static int toInt(const DbRow& row, size_t i);
+    static float toFloat(const DbRow& row, size_t i);
+    static bool toBool(const DbRow& row, size_t i);
+
+    static std::string getInsertQuery(const std::string& table, const Json::Value& values, bool replace);
+    void insert(const std::string& table, const Json::Value& values, bool replace);
+    static std::string getDeleteQuery(const std::string& table, int id, const std::string& column);
+    void deleteRecord(const std::string& table, int id, const std::string& column);
+
+    bool isOpen() const { return handle_ != nullptr; }
+    // Closes and forgets the main instance's state: for tests.
+    static void resetForTests();
+
+private:
+    const char* fileName_ = nullptr;
+    sqlite3* handle_ = nullptr;
+    // (further state: userCount, delayed list and its lock — see the .cpp)
+};
+
+}  // namespace pool

@@ -1,0 +1,22 @@
+// Test entry of the engine suites: every test starts with a fresh engine.
+#include <gtest/gtest.h>
+
+#include "engine/base/Director.h"
+#include "engine/res/FileUtils.h"
+#include "engine/res/UserDefault.h"
+
+namespace {
+class EngineReset : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        engine::Director::resetForTests();
+        engine::FileUtils::getInstance()->resetForTests();
+        engine::UserDefault::getInstance()->reload();
+    }
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new EngineReset);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,16 @@
+// Test entry of the library suites: every test starts from a clean process state.
+#include <gtest/gtest.h>
+
+#include "core/ProcessReset.h"
+
+namespace {
+class PoolReset : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { pool::resetProcessStateForTests(); }
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new PoolReset);
+    return RUN_ALL_TESTS();
+}
