@@ -2,8 +2,13 @@
 
 #include <json/value.h>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -11,6 +16,8 @@
 struct sqlite3;
 
 namespace pool {
+
+struct Migrations;
 
 using DbRow = std::vector<std::string>;
 using DbResult = std::vector<DbRow>;
@@ -59,9 +66,35 @@ public:
     static void resetForTests();
 
 private:
+    // Migrations read the old file with NULL told apart from the empty text.
+    friend class TableMigration;
+    using NullableRow = std::vector<std::optional<std::string>>;
+    std::vector<NullableRow> queryNullable(const std::string& sql);
+
+    // Runs one statement under the connection's own mutex, so the error read afterwards is
+    // this statement's. Either result pointer may be null.
+    void runStatement(const char* sql, int length, bool wantRows, DbResult* rows,
+                      std::vector<NullableRow>* nullableRows);
+    bool openPath(const std::string& path);
+    void closeHandle();
+    void scheduleFlush();
+    void waitUntilUnused();
+    void checkReadable();
+    void replaceWithSeed(const std::string& path, const Migrations* migrations);
+    void runStatements(const std::vector<std::string>& statements, bool transaction,
+                       std::string* firstFailure);
+    std::string pathOf(const char* fileName) const;
+
     const char* fileName_ = nullptr;
-    sqlite3* handle_ = nullptr;
-    // (further state: userCount, delayed list and its lock — see the .cpp)
+    std::atomic<sqlite3*> handle_{nullptr};
+    // Taken shared by each statement and exclusively to open or close the connection, so a
+    // worker's statement never meets a connection being closed under it.
+    std::shared_mutex handleMutex_;
+    // Guarded by the process-wide lockAttemptsMutex (see the .cpp).
+    int userCount_ = 0;
+    std::mutex delayedMutex_;
+    std::vector<std::string> delayedQueries_;
+    std::thread::id guiThread_;
 };
 
 }  // namespace pool

@@ -1,18 +1,74 @@
 #include "core/ProcessReset.h"
 
+#include "core/ConfigStore.h"
+#include "core/NotificationQueue.h"
+#include "core/ScreenState.h"
+#include "model/BasicPlayer.h"
+#include "model/ConfigUpdate.h"
+#include "model/MatchController.h"
+#include "net/ServerRequest.h"
+#include "net/platform/DeviceNotificationHelper.h"
+#include "net/platform/FaqHelper.h"
+#include "screens/start/ConfigUpdateScreenState.h"
+#include "screens/start/FirstScreenState.h"
+#include "screens/start/NetworkDownScreenState.h"
+#include "screens/start/ServerDownScreenState.h"
+#include "screens/start/ServerUnreachableScreenState.h"
+#include "screens/start/SplashScreenState.h"
+#include "screens/start/UpdateRequiredScreenState.h"
+#include "ui/BasicScreen.h"
+#include "ui/ScrollableLayer.h"
+#include "core/Database.h"
+#include "core/Localiser.h"
+#include "core/ReferenceManager.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
+#include "engine/net/HttpClient.h"
 #include "engine/res/FileUtils.h"
 #include "engine/res/UserDefault.h"
+#include "engine/scene/TextMeasurer.h"
 #include "java/JavaRegistry.h"
+#include "net/platform/DisplayHelper.h"
+#include "net/platform/NetworkHelper.h"
+#include "net/platform/PlatformHelper.h"
+#include "net/platform/SoundHelper.h"
 
 namespace pool {
 
 void resetProcessStateForTests() {
     // Library singletons first (they may still hold engine objects), then the engine.
     // (Each service adds its reset here.)
+    SplashScreenState::resetForTests();
+    ConfigUpdateScreenState::resetForTests();
+    FirstScreenState::resetForTests();
+    NetworkDownScreenState::resetForTests();
+    ServerDownScreenState::resetForTests();
+    ServerUnreachableScreenState::resetForTests();
+    UpdateRequiredScreenState::resetForTests();
+    ScreenState::resetForTests();
+    BasicScreen::resetForTests();
+    ScrollableLayer::resetForTests();
+    NotificationQueue::resetForTests();
+    MatchController::resetForTests();
+    BasicPlayer::resetForTests();
+    ConfigUpdate::resetForTests();
+    ServerRequest::resetForTests();
+    DeviceNotificationHelper::resetForTests();
+    FaqHelper::resetForTests();
+    Localiser::resetForTests();
+    resetConfigStoreForTests();
+    Database::resetForTests();
+    ReferenceManager::resetForTests();
+    DisplayHelper::resetForTests();
+    NetworkHelper::resetForTests();
+    resetSoundHelperForTests();
+    resetStoreTypeForTests();
+    engine::HttpClient::resetForTests();  // before the director: its workers deliver to the scheduler
     engine::Director::resetForTests();
     engine::FileUtils::getInstance()->resetForTests();
     engine::UserDefault::getInstance()->reload();
+    engine::TextMeasurer::resetForTests();
+    engine::AudioEngine::resetForTests();
     java::JavaRegistry::getInstance().clear();
 }
 

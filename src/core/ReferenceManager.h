@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <set>
 
 #include "engine/base/Ref.h"
@@ -8,6 +9,7 @@ namespace pool {
 
 // Takes references over from any thread and hands them back to the engine on the GUI thread,
 // in a sweep every 1.0 s (workers may neither autorelease nor drop a last reference).
+// One instance for the process; the sweep runs between start() and stop().
 class ReferenceManager : public engine::Ref {
 public:
     static ReferenceManager* getInstance();
@@ -19,6 +21,16 @@ public:
     void releaseAll(float elapsed);         // GUI thread
 
     static void resetForTests();
+
+private:
+    ReferenceManager() = default;
+
+    // Each object at most once per sweep. Locks: autoreleaseMutex before releaseMutex, and only
+    // the sweep takes both.
+    std::set<engine::Ref*> objectsToAutorelease_;
+    std::set<engine::Ref*> objectsToRelease_;
+    std::mutex autoreleaseMutex_;
+    std::mutex releaseMutex_;
 };
 
 }  // namespace pool

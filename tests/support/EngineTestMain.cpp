@@ -1,16 +1,20 @@
 // Test entry of the engine suites: every test starts with a fresh engine.
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
+#include "engine/net/HttpClient.h"
 #include "engine/res/FileUtils.h"
 #include "engine/res/UserDefault.h"
 
 namespace {
 class EngineReset : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override {
+        engine::HttpClient::resetForTests();
         engine::Director::resetForTests();
         engine::FileUtils::getInstance()->resetForTests();
         engine::UserDefault::getInstance()->reload();
+        engine::AudioEngine::resetForTests();
     }
 };
 }  // namespace

@@ -8,6 +8,7 @@
 
 namespace engine {
 
+class ActionManager;
 class GLView;
 class Scene;
 class Scheduler;
@@ -33,6 +34,8 @@ public:
 
     Scheduler* getScheduler() const { return scheduler_.get(); }
     EventDispatcher* getEventDispatcher() const { return eventDispatcher_.get(); }
+    // Ticked by the scheduler before every other update and timer.
+    ActionManager* getActionManager() const { return actionManager_.get(); }
 
     // The first scene shows at once; a replacement takes effect at the start of the next frame:
     // the old scene gets onExit, then cleanup, then is released.
@@ -67,6 +70,7 @@ private:
     GLView* glView_ = nullptr;
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<EventDispatcher> eventDispatcher_;
+    std::unique_ptr<ActionManager> actionManager_;
     Scene* runningScene_ = nullptr;
     Scene* nextScene_ = nullptr;
     double animationInterval_ = 1.0 / 60;

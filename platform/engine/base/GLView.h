@@ -10,7 +10,8 @@ namespace engine {
 enum class ResolutionPolicy { EXACT_FIT, NO_BORDER, SHOW_ALL, FIXED_HEIGHT, FIXED_WIDTH, UNKNOWN };
 
 // The view the game draws into: its frame size in pixels and the design resolution in points.
-// SHOW_ALL scales by the smaller of the two axis ratios, NO_BORDER by the larger.
+// SHOW_ALL scales by the smaller of the two axis ratios, NO_BORDER by the larger, EXACT_FIT each
+// axis by its own; the design area is centred in the frame. GUI thread.
 class GLView : public Ref {
 public:
     static GLView* create(const std::string& viewName);  // autoreleased
@@ -32,6 +33,7 @@ public:
     // Converts a point of the view in pixels (origin top left, y down) to design points (y up).
     Vec2 convertToDesign(const Vec2& pixel) const;
 
+    // The scissor rectangle in design points, as given; the renderer converts it to pixels.
     void setScissorInPoints(float x, float y, float w, float h);
     Rect getScissorRect() const { return scissor_; }
     void setScissorEnabled(bool enabled) { scissorEnabled_ = enabled; }

@@ -23,6 +23,8 @@ public:
     // Interval 0 = every frame. The callback gets the time since its previous call (for the first
     // call: since scheduling, delay included). Scheduling a (target, key) that is already
     // scheduled only changes its interval. repeat = number of calls after the first (REPEAT_FOREVER).
+    // A timer fires at most once per update: after a frame longer than its interval it gets one
+    // call with the whole elapsed time. paused = true pauses the whole target.
     void schedule(const SchedulerFunc& callback, void* target, float interval, unsigned int repeat,
                   float delay, bool paused, const std::string& key);
     void schedule(const SchedulerFunc& callback, void* target, float interval, bool paused,

@@ -7,13 +7,17 @@ namespace engine {
 
 class Event;
 class EventListener;
+class EventTouch;
 class Node;
 
 // Synchronous event dispatch on the GUI thread. Order: fixed priorities below 0 ascending, then
 // scene-graph listeners front to back in draw order, then fixed priorities above 0 ascending
 // (equal priorities in registration order). A listener removed during a dispatch is not called
 // later in it; one added during a dispatch is not called for the current event; a listener may
-// remove itself inside its own callback. Keyboard events reach every keyboard listener.
+// remove itself inside its own callback. Keyboard events reach every keyboard listener. Touch
+// events go to one-by-one listeners: a began is claimed by the listener whose onTouchBegan returns
+// true (and goes no further when that listener swallows); moved, ended and cancelled reach only
+// the listeners that claimed the touch.
 class EventDispatcher {
 public:
     EventDispatcher();
@@ -40,6 +44,8 @@ public:
     bool isEnabled() const { return enabled_; }
 
 private:
+    void dispatchTouchEvent(EventTouch* event);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
     bool enabled_ = true;

@@ -40,6 +40,8 @@ private:
     bool paused_ = false;
     int fixedPriority_ = 0;
     Node* node_ = nullptr;
+    // Tells a registration apart from a later one of the same listener during a dispatch.
+    unsigned long long registrationSerial_ = 0;
 };
 
 class EventListenerCustom : public EventListener {

@@ -28,6 +28,8 @@ public:
     void removeEverything();  // for tests
 
 private:
+    void compact();
+
     struct Observer {
         Ref* target;
         Callback callback;

@@ -1,32 +1,93 @@
 #pragma once
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "engine/scene/TextMeasurer.h"
 
 namespace engine {
 
 class Node;
+class Texture2D;
 
-// What one frame draws, in order. Nodes emit items while visited; the renderer consumes them.
-struct DrawItem {
-    const Node* node = nullptr;
-    AffineTransform nodeToWorld;
-    Size size;  // the node's content size
+// How an item's pixels combine with what is drawn below: straight (non-premultiplied) alpha, or
+// added on top (particles).
+enum class BlendMode { ALPHA, ADDITIVE };
+
+// One corner of a triangle: a world point in design coordinates (y up), a texture coordinate
+// (0..1, v = 0 at the top row of the image) and a colour already multiplied by the node's colour
+// and opacity.
+struct Vertex {
+    float x = 0, y = 0;
+    float u = 0, v = 0;
     Color4B color;
-    float globalZ = 0;
 };
 
+// What a renderer needs to rasterise a label's text: the laid-out lines in their font, and the
+// effects. The box is the node's content size; lines are aligned inside it.
+struct TextDrawInfo {
+    std::vector<std::string> lines;  // top to bottom, as laid out by the label
+    TextFont font;
+    float lineHeight = 0;
+    Color4B color;  // text colour × node colour; alpha × opacity
+    TextHAlignment hAlignment = TextHAlignment::LEFT;
+    TextVAlignment vAlignment = TextVAlignment::TOP;
+    float wrapWidth = 0;  // 0 = no wrapping
+    int outlineSize = 0;
+    Color4B outlineColor = Color4B::BLACK;
+    bool shadow = false;
+    Color4B shadowColor;
+    Size shadowOffset;
+    int shadowBlurRadius = 0;
+};
+
+// One thing a frame draws. SHAPE items are triangles (textured when texture is set, else plain
+// colour). TEXT items carry the text description plus the quad of the text box (uv 0..1 over the
+// box), so the renderer can place its rasterised text with any transform.
+struct DrawItem {
+    enum class Kind { SHAPE, TEXT };
+
+    Kind kind = Kind::SHAPE;
+    const Node* node = nullptr;
+    AffineTransform nodeToWorld;
+    Size size;      // the node's content size
+    Color4B color;  // the node's colour and opacity (vertices carry their own)
+    float globalZ = 0;
+    // Owned by the node that emitted the item, which outlives the frame's queue.
+    const Texture2D* texture = nullptr;
+    std::vector<Vertex> vertices;  // a triangle list: three per triangle
+    BlendMode blend = BlendMode::ALPHA;
+    // The clip rectangle (world design coordinates) current when the item was emitted.
+    bool clipped = false;
+    Rect clipRect;
+    std::shared_ptr<const TextDrawInfo> text;  // TEXT items only
+};
+
+// What one frame draws, in order. Nodes emit items while visited; the renderer consumes them.
+// Clip rectangles nest: a pushed rectangle is intersected with the current one, and every item
+// added until the matching pop carries the result.
 class RenderQueue {
-public:
-    void add(const DrawItem& item) { items_.push_back(item); }
-    void clear() { items_.clear(); }
+  public:
+    void add(DrawItem item);
+    void clear();
     // Items sorted by ascending global z, ties in visit order.
     std::vector<DrawItem> sorted() const;
     const std::vector<DrawItem>& items() const { return items_; }
 
-private:
+    void pushClipRect(const Rect& worldRect);
+    void popClipRect();
+    bool isClipping() const { return !clips_.empty(); }
+    const Rect& currentClipRect() const;
+
+    // Appends the quad bl, br, tr, tl as the two triangles (bl, br, tr) and (bl, tr, tl).
+    static void appendQuad(std::vector<Vertex>& out, const Vertex& bl, const Vertex& br, const Vertex& tr,
+                           const Vertex& tl);
+
+  private:
     std::vector<DrawItem> items_;
+    std::vector<Rect> clips_;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ public:
     void setWritablePath(const std::string& path);
 
     // An absolute path as it is; otherwise the first search path holding the file; "" when none.
+    // Relative names with a ".." component are refused ("") so that they cannot leave the
+    // search paths.
     std::string fullPathForFilename(const std::string& filename) const;
     bool isFileExist(const std::string& filename) const;
     bool isDirectoryExist(const std::string& path) const;
@@ -40,6 +43,10 @@ public:
 
 private:
     FileUtils() = default;
+
+    mutable std::mutex mutex_;
+    std::vector<std::string> searchPaths_;  // each ends in "/"
+    std::string writablePath_;              // empty = the default, found when first asked
 };
 
 }  // namespace engine

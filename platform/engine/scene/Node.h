@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class Action;
 class RenderQueue;
 
 // A node of the scene tree. Children are ordered by ascending local z, ties in order of arrival.
@@ -119,9 +120,18 @@ public:
     void unschedule(const std::string& key);
     void unscheduleAllCallbacks();
     bool isScheduled(const std::string& key) const;
-    // Pauses and resumes this node's timers and listeners.
+    // Pauses and resumes this node's timers, actions and listeners.
     void pause();
     void resume();
+
+    // Actions of this node, run by the director's action manager; paused while the node is not
+    // running. runAction starts the action at once and returns it.
+    Action* runAction(Action* action);
+    void stopAllActions();
+    void stopAction(Action* action);
+    void stopActionByTag(int tag);
+    Action* getActionByTag(int tag) const;
+    size_t getNumberOfRunningActions() const;
 
     // Drawing: visit sorts children and emits draw items; negative-z children come before the
     // node's own draw, the rest after.
@@ -134,7 +144,8 @@ protected:
     void sortAllChildren() const;
 
 private:
-    void insertChild(Node* child, int z);
+    // False (and nothing changes) when the child already has a parent.
+    bool insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);
 
     Node* parent_ = nullptr;

@@ -1,0 +1,38 @@
+-- English texts of the display database "display.db", one row per text name the game asks for.
+-- Runs after display.sql. "%1", "%2" ... are filled by the caller; "%app_name" and "%APP_NAME"
+-- become the game's name. Other languages, and texts sent by the game server, join these rows.
+
+INSERT INTO localised_text (text_name, language, label_text) VALUES
+    ('app_name', 'en', 'Quillmoor Pool'),
+
+    -- Progress and results.
+    ('msg_loading', 'en', 'Loading...'),
+    ('msg_session_expired', 'en', 'Your session has expired. Please log in again.'),
+    ('msg_network_reconnect_failed', 'en', 'Still no connection to the %app_name server. Please try again later.'),
+
+    -- Texts of the server client's own failures.
+    ('error_00001', 'en', 'Couldn''t get a timely response from the server'),
+    ('error_00002', 'en', 'Server unavailable. Please try again later.'),
+    ('error_00003', 'en', 'Authentication error'),
+
+    -- Ages, durations and dates.
+    ('time_now', 'en', 'just now'),
+    ('time_minutes_ago', 'en', '%1m ago'),
+    ('time_hours_ago', 'en', '%1h ago'),
+    ('time_days_ago', 'en', '%1d ago'),
+    ('time_weeks_ago', 'en', '%1w ago'),
+    ('time_over_weeks_ago', 'en', 'over %1 weeks ago'),
+    ('time_days', 'en', '%1d'),
+    ('date_format', 'en', '%3 %1, %4'),
+    ('month_1', 'en', 'January'),
+    ('month_2', 'en', 'February'),
+    ('month_3', 'en', 'March'),
+    ('month_4', 'en', 'April'),
+    ('month_5', 'en', 'May'),
+    ('month_6', 'en', 'June'),
+    ('month_7', 'en', 'July'),
+    ('month_8', 'en', 'August'),
+    ('month_9', 'en', 'September'),
+    ('month_10', 'en', 'October'),
+    ('month_11', 'en', 'November'),
+    ('month_12', 'en', 'December');

@@ -1,0 +1,61 @@
+#include "engine/render/RenderQueue.h"
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+namespace {
+Rect intersection(const Rect& a, const Rect& b) {
+    float minX = std::max(a.getMinX(), b.getMinX());
+    float minY = std::max(a.getMinY(), b.getMinY());
+    float maxX = std::min(a.getMaxX(), b.getMaxX());
+    float maxY = std::min(a.getMaxY(), b.getMaxY());
+    // Disjoint rectangles leave an empty clip: nothing inside it is drawn.
+    return Rect(minX, minY, std::max(0.0f, maxX - minX), std::max(0.0f, maxY - minY));
+}
+}  // namespace
+
+void RenderQueue::add(DrawItem item) {
+    if (!clips_.empty()) {
+        item.clipped = true;
+        item.clipRect = clips_.back();
+    }
+    items_.push_back(std::move(item));
+}
+
+void RenderQueue::clear() {
+    items_.clear();
+    clips_.clear();
+}
+
+std::vector<DrawItem> RenderQueue::sorted() const {
+    std::vector<DrawItem> out = items_;
+    std::stable_sort(out.begin(), out.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return a.globalZ < b.globalZ; });
+    return out;
+}
+
+void RenderQueue::pushClipRect(const Rect& worldRect) {
+    clips_.push_back(clips_.empty() ? worldRect : intersection(clips_.back(), worldRect));
+}
+
+void RenderQueue::popClipRect() {
+    if (clips_.empty()) {
+        log("RenderQueue: popClipRect without a matching push");
+        return;
+    }
+    clips_.pop_back();
+}
+
+const Rect& RenderQueue::currentClipRect() const {
+    return clips_.empty() ? Rect::ZERO : clips_.back();
+}
+
+void RenderQueue::appendQuad(std::vector<Vertex>& out, const Vertex& bl, const Vertex& br, const Vertex& tr,
+                             const Vertex& tl) {
+    out.insert(out.end(), {bl, br, tr, bl, tr, tl});
+}
+
+}  // namespace engine

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class TouchInjector;
+
+// The desktop's window and main loop: opens the SDL window, turns SDL's events into the device's
+// (back key, touches, text input, background and foreground, end of the application), steps the
+// director at its animation interval and presents each frame. One per process, on the GUI thread (the thread
+// that calls run).
+class SdlPlatform {
+  public:
+    struct Settings {
+        std::string title = "Pool";
+        int width = 1280;
+        int height = 720;
+        // Draws into SDL's offscreen video driver: no window on screen.
+        bool headless = false;
+        // Sleep out the rest of each animation interval; off runs frames back to back.
+        bool paced = true;
+    };
+
+    // Time in seconds on a monotonic clock, and a sleep; replaceable so that tests drive time.
+    struct Clock {
+        std::function<double()> now;
+        std::function<void(double seconds)> sleep;
+        static Clock system();
+    };
+
+    explicit SdlPlatform(Settings settings, Clock clock = Clock::system());
+    ~SdlPlatform();
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    // Starts SDL's video and opens the window; false (with the reason in getError) on failure.
+    // Headless runs use the offscreen driver, or the dummy driver where that cannot start.
+    bool init();
+    const std::string& getError() const { return error_; }
+    // The video driver SDL runs on ("offscreen", "dummy", "x11", ...); empty before init.
+    std::string getVideoDriver() const;
+
+    // The window's size in pixels.
+    int getWindowWidth() const;
+    int getWindowHeight() const;
+    // Called with the new size when the window is resized.
+    void setResizeCallback(std::function<void(int width, int height)> callback) {
+        onResize_ = std::move(callback);
+    }
+
+    // The renderer frames are drawn with; null when the video driver offers none. Owned here.
+    SDL_Renderer* getRenderer() const { return renderer_; }
+
+    // Runs frames until the application ends (window closed, Director::end), or until maxFrames
+    // frames have run when maxFrames > 0. Returns the number of frames run.
+    unsigned long run(unsigned long maxFrames = 0);
+
+    // Asks run() to write the frame that ends the run (by its count or Director::end) to a PNG
+    // file, before it is presented. A run ended by closing the window writes nothing.
+    void setScreenshotPath(std::string path) { screenshotPath_ = std::move(path); }
+    // Whether the last run wrote its screenshot; the reason is in getError when not.
+    bool wasScreenshotWritten() const { return screenshotWritten_; }
+    // Writes what the renderer holds now (the frame being drawn) to a PNG file; false with the
+    // reason in getError.
+    bool saveScreenshot(const std::string& path);
+
+    // Handles every pending SDL event; false once the application is to end.
+    bool pumpEvents();
+    // Turns one SDL event into the engine's: the back key goes to the director's event
+    // dispatcher; the left mouse button is touch 0 and fingers are touches by their index;
+    // typed text, Backspace, Left, Right and Return go to the text field holding the keyboard;
+    // minimise and restore reach the application's background and foreground hooks.
+    void handleEvent(const SDL_Event& event);
+    bool isInBackground() const { return inBackground_; }
+
+    // Dark green, so that a window without a renderer is not garbage.
+    static constexpr SDL_Color CLEAR_COLOR{0, 60, 30, 255};
+
+  private:
+    void enterBackground();
+    void enterForeground();
+    void handleMouse(const SDL_Event& event);
+    void handleFinger(const SDL_Event& event);
+    void handleTextKey(SDL_Keycode key);
+    void cancelTouches();
+
+    Settings settings_;
+    Clock clock_;
+    std::string error_;
+    bool videoStarted_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    bool inBackground_ = false;
+    std::function<void(int, int)> onResize_;
+    std::unique_ptr<TouchInjector> touches_;
+    bool mouseDown_ = false;
+    std::map<SDL_FingerID, int> fingerTouchIds_;
+    std::string screenshotPath_;
+    bool screenshotWritten_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,365 @@
+#include "engine/sdl/SdlRenderer.h"
+
+#include <SDL_ttf.h>
+#include <utf8.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "engine/base/Director.h"
+#include "engine/base/GLView.h"
+#include "engine/base/Log.h"
+#include "engine/render/RenderQueue.h"
+#include "engine/scene/Texture2D.h"
+#include "engine/sdl/SdlTextMeasurer.h"
+
+namespace engine {
+
+namespace {
+
+// Caches are swept this often (in frames).
+constexpr unsigned int SWEEP_EVERY = 60;
+// A text block larger than this (in pixels a side) is cut: no label needs more.
+constexpr int MAX_TEXT_PIXELS = 4096;
+constexpr float SCALE_STEPS = 256;
+
+SDL_Color toSdl(const Color4B& c) {
+    return SDL_Color{c.r, c.g, c.b, c.a};
+}
+
+SDL_BlendMode blendMode(BlendMode blend) {
+    return blend == BlendMode::ADDITIVE ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+Color4B withOpacity(Color4B color, uint8_t opacity) {
+    color.a = static_cast<uint8_t>(color.a * opacity / 255);
+    return color;
+}
+
+std::string validUtf8(const std::string& text) {
+    std::string valid;
+    utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(valid), 0xFFFD);
+    return valid;
+}
+
+// Coverage masks are white: only their alpha counts, and white keeps straight-alpha edges clean
+// (blitting onto a transparent surface would darken them).
+void whiten(SDL_Surface* surface) {
+    auto* row = static_cast<Uint8*>(surface->pixels);
+    for (int y = 0; y < surface->h; ++y, row += surface->pitch)
+        for (int x = 0; x < surface->w; ++x) row[x * 4] = row[x * 4 + 1] = row[x * 4 + 2] = 255;
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlTextMeasurer& fonts)
+    : renderer_(renderer), fonts_(fonts) {}
+
+SdlRenderer::~SdlRenderer() {
+    if (installed_)
+        Director::getInstance()->setDrawHook(nullptr);
+    for (auto& entry : textures_) SDL_DestroyTexture(entry.second.texture);
+    for (auto& entry : texts_) {
+        if (entry.second.fill)
+            SDL_DestroyTexture(entry.second.fill);
+        if (entry.second.outline)
+            SDL_DestroyTexture(entry.second.outline);
+    }
+}
+
+void SdlRenderer::install() {
+    installed_ = true;
+    Director::getInstance()->setDrawHook([this](const RenderQueue& queue) { draw(queue); });
+}
+
+SdlRenderer::Mapping SdlRenderer::currentMapping() const {
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    Mapping m;
+    m.designHeight = static_cast<float>(outH);
+    GLView* view = Director::getInstance()->getOpenGLView();
+    Size frame = view ? view->getFrameSize() : Size::ZERO;
+    if (!view || frame.width <= 0 || frame.height <= 0 || outW <= 0 || outH <= 0)
+        return m;  // no view to fit: a design point is a pixel
+    Size design = view->getDesignResolutionSize();
+    if (design.width <= 0 || design.height <= 0)
+        design = frame;
+    // The view's frame is the window; the output may have more pixels (high density).
+    float kx = static_cast<float>(outW) / frame.width, ky = static_cast<float>(outH) / frame.height;
+    m.scaleX = view->getScaleX() * kx;
+    m.scaleY = view->getScaleY() * ky;
+    m.offsetX = (frame.width - design.width * view->getScaleX()) / 2 * kx;
+    m.offsetY = (frame.height - design.height * view->getScaleY()) / 2 * ky;
+    m.designHeight = design.height;
+    return m;
+}
+
+void SdlRenderer::draw(const RenderQueue& queue) {
+    ++frame_;
+    mapping_ = currentMapping();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    clipping_ = false;
+
+    // Ascending global z, visit order within one z; sorted by pointer to spare the vertex copies.
+    std::vector<const DrawItem*> order;
+    order.reserve(queue.items().size());
+    for (const DrawItem& item : queue.items()) order.push_back(&item);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const DrawItem* a, const DrawItem* b) { return a->globalZ < b->globalZ; });
+
+    for (const DrawItem* item : order) {
+        applyClip(*item);
+        if (clipping_ && (clip_.w <= 0 || clip_.h <= 0))
+            continue;  // clipped away entirely
+        if (item->kind == DrawItem::Kind::TEXT)
+            drawText(*item);
+        else
+            drawShape(*item);
+    }
+    if (clipping_) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        clipping_ = false;
+    }
+    if (frame_ % SWEEP_EVERY == 0)
+        sweepCaches();
+}
+
+void SdlRenderer::applyClip(const DrawItem& item) {
+    if (!item.clipped) {
+        if (clipping_) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            clipping_ = false;
+        }
+        return;
+    }
+    const Rect& r = item.clipRect;
+    SDL_FPoint topLeft = mapping_.toPixel(Vec2(r.getMinX(), r.getMaxY()));
+    SDL_FPoint bottomRight = mapping_.toPixel(Vec2(r.getMaxX(), r.getMinY()));
+    int x0 = static_cast<int>(std::floor(topLeft.x)), y0 = static_cast<int>(std::floor(topLeft.y));
+    int x1 = static_cast<int>(std::ceil(bottomRight.x)), y1 = static_cast<int>(std::ceil(bottomRight.y));
+    SDL_Rect rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    if (clipping_ && SDL_RectEquals(&rect, &clip_))
+        return;
+    clip_ = rect;
+    clipping_ = true;
+    if (rect.w > 0 && rect.h > 0)
+        SDL_RenderSetClipRect(renderer_, &clip_);
+}
+
+void SdlRenderer::drawShape(const DrawItem& item) {
+    size_t count = item.vertices.size() - item.vertices.size() % 3;
+    if (count == 0)
+        return;
+    SDL_Texture* texture = nullptr;
+    if (item.texture) {
+        texture = textureFor(item.texture);
+        if (!texture)
+            return;  // a picture without pixels draws nothing
+        SDL_SetTextureBlendMode(texture, blendMode(item.blend));
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, blendMode(item.blend));
+    }
+    vertices_.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const Vertex& v = item.vertices[i];
+        vertices_[i].position = mapping_.toPixel(Vec2(v.x, v.y));
+        vertices_[i].color = toSdl(v.color);
+        vertices_[i].tex_coord = SDL_FPoint{v.u, v.v};
+    }
+    SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(count), nullptr, 0);
+}
+
+SDL_Texture* SdlRenderer::textureFor(const Texture2D* texture) {
+    if (!texture->hasPixels())
+        return nullptr;
+    auto it = textures_.find(texture->getId());
+    if (it == textures_.end()) {
+        SDL_Texture* uploaded = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                                  texture->getPixelsWide(), texture->getPixelsHigh());
+        if (!uploaded) {
+            log("Renderer: could not upload a %dx%d texture: %s", texture->getPixelsWide(),
+                texture->getPixelsHigh(), SDL_GetError());
+            return nullptr;
+        }
+        SDL_UpdateTexture(uploaded, nullptr, texture->getPixels().data(), texture->getPixelsWide() * 4);
+        SDL_SetTextureScaleMode(uploaded, SDL_ScaleModeLinear);
+        it = textures_.emplace(texture->getId(), CachedTexture{uploaded, 0}).first;
+    }
+    it->second.lastUsed = frame_;
+    return it->second.texture;
+}
+
+void SdlRenderer::drawText(const DrawItem& item) {
+    const TextDrawInfo* info = item.text.get();
+    if (!info || info->lines.empty())
+        return;
+    // Rasterised at the size the text has on screen, so it is as sharp as the display allows.
+    const AffineTransform& t = item.nodeToWorld;
+    float scale = std::hypot(t.c, t.d) * mapping_.scaleY;
+    if (!(scale * info->font.size >= 1))
+        return;  // too small to see
+    const CachedText* text = textFor(*info, item.size, scale);
+    if (!text || !text->fill)
+        return;
+    uint8_t opacity = info->color.a;
+    if (info->shadow) {
+        SDL_Texture* shape = text->outline ? text->outline : text->fill;
+        drawTextMask(shape, *text, item, Vec2(info->shadowOffset.width, info->shadowOffset.height),
+                     withOpacity(info->shadowColor, opacity));
+    }
+    if (text->outline)
+        drawTextMask(text->outline, *text, item, Vec2::ZERO, withOpacity(info->outlineColor, opacity));
+    drawTextMask(text->fill, *text, item, Vec2::ZERO, info->color);
+}
+
+void SdlRenderer::drawTextMask(SDL_Texture* mask, const CachedText& text, const DrawItem& item,
+                               const Vec2& worldOffset, const Color4B& color) {
+    // The block's corners in the label's own space (points, y up from the box's bottom).
+    float x0 = text.left / text.scale, x1 = (text.left + static_cast<float>(text.width)) / text.scale;
+    float yTop = item.size.height - text.top / text.scale;
+    float yBottom = item.size.height - (text.top + static_cast<float>(text.height)) / text.scale;
+    auto corner = [&](float x, float y, float u, float v) {
+        SDL_Vertex vertex;
+        vertex.position = mapping_.toPixel(item.nodeToWorld.apply(Vec2(x, y)) + worldOffset);
+        vertex.color = toSdl(color);
+        vertex.tex_coord = SDL_FPoint{u, v};
+        return vertex;
+    };
+    SDL_Vertex tl = corner(x0, yTop, 0, 0), tr = corner(x1, yTop, 1, 0);
+    SDL_Vertex bl = corner(x0, yBottom, 0, 1), br = corner(x1, yBottom, 1, 1);
+    SDL_Vertex quad[6] = {bl, br, tr, bl, tr, tl};
+    SDL_SetTextureBlendMode(mask, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, mask, quad, 6, nullptr, 0);
+}
+
+const SdlRenderer::CachedText* SdlRenderer::textFor(const TextDrawInfo& info, const Size& box, float scale) {
+    long steps = std::lround(scale * SCALE_STEPS);
+    std::string joined;
+    for (size_t i = 0; i < info.lines.size(); ++i) joined += (i ? "\n" : "") + info.lines[i];
+    TextKey key{info.font.name,
+                info.font.systemFont,
+                info.font.size,
+                joined,
+                static_cast<int>(info.hAlignment),
+                static_cast<int>(info.vAlignment),
+                box.width,
+                box.height,
+                info.outlineSize,
+                info.lineHeight,
+                steps};
+    auto it = texts_.find(key);
+    if (it == texts_.end())
+        // A text that cannot be drawn is cached too (without textures), so it is not retried
+        // every frame.
+        it = texts_.emplace(key, rasterise(info, box, static_cast<float>(steps) / SCALE_STEPS, joined)).first;
+    it->second.lastUsed = frame_;
+    return &it->second;
+}
+
+SdlRenderer::CachedText SdlRenderer::rasterise(const TextDrawInfo& info, const Size& box, float scale,
+                                               const std::string& joined) {
+    CachedText out;
+    out.scale = scale;
+    TTF_Font* face =
+        fonts_.getFace(TextFont{info.font.name, info.font.size * scale, info.font.systemFont}, joined);
+    if (!face)
+        return out;
+
+    int outline =
+        info.outlineSize > 0 ? std::max(1, static_cast<int>(std::lround(info.outlineSize * scale))) : 0;
+    float lineHeight =
+        info.lineHeight > 0 ? info.lineHeight * scale : static_cast<float>(TTF_FontLineSkip(face));
+    float boxW = box.width * scale, boxH = box.height * scale;
+    size_t n = info.lines.size();
+    std::vector<std::string> lines(n);
+    std::vector<float> xs(n);
+    float total = lineHeight * static_cast<float>(n);
+    float top = info.vAlignment == TextVAlignment::TOP      ? 0
+                : info.vAlignment == TextVAlignment::CENTER ? (boxH - total) / 2
+                                                            : boxH - total;
+    float minX = 0, maxX = boxW;
+    for (size_t i = 0; i < n; ++i) {
+        lines[i] = validUtf8(info.lines[i]);
+        int w = 0, h = 0;
+        if (!lines[i].empty())
+            TTF_SizeUTF8(face, lines[i].c_str(), &w, &h);
+        float width = static_cast<float>(w);
+        xs[i] = info.hAlignment == TextHAlignment::LEFT     ? 0
+                : info.hAlignment == TextHAlignment::CENTER ? (boxW - width) / 2
+                                                            : boxW - width;
+        minX = std::min(minX, xs[i]);
+        maxX = std::max(maxX, xs[i] + width);
+    }
+    float minY = std::min(0.0f, top);
+    float maxY = std::max(
+        boxH, top + lineHeight * static_cast<float>(n - 1) + static_cast<float>(TTF_FontHeight(face)));
+    minX -= static_cast<float>(outline);
+    minY -= static_cast<float>(outline);
+    maxX += static_cast<float>(outline);
+    maxY += static_cast<float>(outline);
+    out.left = std::floor(minX);
+    out.top = std::floor(minY);
+    out.width = std::clamp(static_cast<int>(std::ceil(maxX - out.left)), 1, MAX_TEXT_PIXELS);
+    out.height = std::clamp(static_cast<int>(std::ceil(maxY - out.top)), 1, MAX_TEXT_PIXELS);
+
+    auto renderMask = [&](int outlinePixels) -> SDL_Texture* {
+        SDL_Surface* block =
+            SDL_CreateRGBSurfaceWithFormat(0, out.width, out.height, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!block)
+            return nullptr;
+        TTF_SetFontOutline(face, outlinePixels);
+        for (size_t i = 0; i < n; ++i) {
+            if (lines[i].empty())
+                continue;
+            SDL_Surface* glyphs =
+                TTF_RenderUTF8_Blended(face, lines[i].c_str(), SDL_Color{255, 255, 255, 255});
+            if (!glyphs)
+                continue;
+            // An outlined glyph is drawn outlinePixels up and to the left of the plain one.
+            SDL_Rect at{static_cast<int>(std::lround(xs[i] - out.left)) - outlinePixels,
+                        static_cast<int>(std::lround(top + lineHeight * static_cast<float>(i) - out.top)) -
+                            outlinePixels,
+                        glyphs->w, glyphs->h};
+            SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_BLEND);
+            SDL_BlitSurface(glyphs, nullptr, block, &at);
+            SDL_FreeSurface(glyphs);
+        }
+        // The measurer shares the face: its widths are those without an outline.
+        TTF_SetFontOutline(face, 0);
+        whiten(block);
+        SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, block);
+        SDL_FreeSurface(block);
+        if (texture)
+            SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        return texture;
+    };
+    out.fill = renderMask(0);
+    if (outline > 0 && out.fill)
+        out.outline = renderMask(outline);
+    return out;
+}
+
+void SdlRenderer::sweepCaches() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (frame_ - it->second.lastUsed > CACHE_FRAMES) {
+            SDL_DestroyTexture(it->second.texture);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (frame_ - it->second.lastUsed > CACHE_FRAMES) {
+            if (it->second.fill)
+                SDL_DestroyTexture(it->second.fill);
+            if (it->second.outline)
+                SDL_DestroyTexture(it->second.outline);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace engine

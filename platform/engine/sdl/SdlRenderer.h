@@ -1,0 +1,95 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/base/Types.h"
+
+namespace engine {
+
+class RenderQueue;
+class SdlTextMeasurer;
+class Texture2D;
+struct DrawItem;
+struct TextDrawInfo;
+
+// Draws each frame's render queue through an SDL_Renderer: items by ascending global z (visit
+// order within one z), triangles with SDL_RenderGeometry in the GL view's design-to-pixel mapping,
+// clip rectangles as SDL clip rectangles. Textures are uploaded on first use and labels are
+// rasterised with SDL_ttf (in the measurer's faces, at their size on screen) and cached; entries
+// unused for a while are dropped. Owned by the host; GUI thread only.
+class SdlRenderer {
+  public:
+    // Entries unused for this many frames are released.
+    static constexpr unsigned int CACHE_FRAMES = 120;
+
+    SdlRenderer(SDL_Renderer* renderer, SdlTextMeasurer& fonts);
+    ~SdlRenderer();
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    // Makes this renderer the director's draw hook (and removes it again when destroyed).
+    void install();
+    // Draws one frame's items into the current render target (the caller clears and presents).
+    void draw(const RenderQueue& queue);
+
+    size_t getCachedTextureCount() const { return textures_.size(); }
+    size_t getCachedTextCount() const { return texts_.size(); }
+
+  private:
+    // Design points (y up) to output pixels (y down).
+    struct Mapping {
+        float scaleX = 1, scaleY = 1;
+        float offsetX = 0, offsetY = 0;
+        float designHeight = 0;
+        SDL_FPoint toPixel(const Vec2& design) const {
+            return {offsetX + design.x * scaleX, offsetY + (designHeight - design.y) * scaleY};
+        }
+    };
+    struct CachedTexture {
+        SDL_Texture* texture = nullptr;
+        unsigned int lastUsed = 0;
+    };
+    // A label's text rasterised as white coverage masks (fill, and outline when it has one) over
+    // a block of pixels, placed at (left, top) in pixels of the label's box.
+    struct CachedText {
+        SDL_Texture* fill = nullptr;
+        SDL_Texture* outline = nullptr;
+        float left = 0, top = 0;
+        int width = 0, height = 0;
+        float scale = 1;  // pixels per point it was rasterised at
+        unsigned int lastUsed = 0;
+    };
+    // Font name, system font, size, lines, alignments, box, outline, line height, and the scale
+    // in 1/256 steps.
+    using TextKey =
+        std::tuple<std::string, bool, float, std::string, int, int, float, float, int, float, long>;
+
+    Mapping currentMapping() const;
+    void applyClip(const DrawItem& item);
+    void drawShape(const DrawItem& item);
+    void drawText(const DrawItem& item);
+    void drawTextMask(SDL_Texture* mask, const CachedText& text, const DrawItem& item,
+                      const Vec2& worldOffset, const Color4B& color);
+    SDL_Texture* textureFor(const Texture2D* texture);
+    const CachedText* textFor(const TextDrawInfo& info, const Size& box, float scale);
+    CachedText rasterise(const TextDrawInfo& info, const Size& box, float scale, const std::string& joined);
+    void sweepCaches();
+
+    SDL_Renderer* renderer_;
+    SdlTextMeasurer& fonts_;
+    bool installed_ = false;
+    Mapping mapping_;
+    unsigned int frame_ = 0;
+    bool clipping_ = false;
+    SDL_Rect clip_{};
+    std::map<unsigned long long, CachedTexture> textures_;
+    std::map<TextKey, CachedText> texts_;
+    std::vector<SDL_Vertex> vertices_;  // reused from item to item
+};
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace java {
+
+// What the desktop program allows its Java-layer stand-in to do.
+struct DesktopSettings {
+    // Open web addresses and store pages in the desktop's browser; off for headless runs, which
+    // only log what they would have opened.
+    bool openExternal = false;
+    // This application's store id and the address a store id is appended to for its store page;
+    // without an address store pages are only logged.
+    std::string appId;
+    std::string storePageAddress;
+    // Starts a program from an argument vector (never through a shell); empty means posix_spawnp.
+    // Tests put a recorder here.
+    std::function<bool(const std::vector<std::string>& argv)> launcher;
+    // Push messages: the game server whose push endpoint the desktop's push service polls, and the
+    // file that keeps this desktop's registration id. Without an address the notification adapter
+    // is not registered, so the game sees a device without push and polls its server itself.
+    std::string pushServerUrl;
+    std::string pushIdFile;
+};
+
+// Registers the methods of the layer that a desktop can answer honestly: language, window size
+// and diagonal, keyboard (none on screen), web pages (not shown), addresses and store pages
+// (opened with xdg-open when allowed), store type, phone calls, network status and analytics
+// (logged). Call on the host's start-up, before the library starts.
+void registerDesktopImplementations(const DesktopSettings& settings);
+
+// Stops what registerDesktopImplementations started (the push poll). Call before the host exits.
+void stopDesktopImplementations();
+
+// The window size in pixels that the desktop's "getWindowWidth"/"getWindowHeight" report. The
+// host sets it on start-up and whenever the window changes size. Any thread.
+void setDesktopWindowSize(int width, int height);
+
+}  // namespace java

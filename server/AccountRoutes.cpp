@@ -1,0 +1,254 @@
+// Account calls. Sign-in style calls (POST users/sign_up_guest, users/sign_up, users/sign_in,
+// users/sign_in_with_device_reg_id) answer 200 with {"id", "auth_token", "email", "username",
+// "l", "r"} and open a new session each time; failures answer 422 with "error" (one code, or the
+// list of every problem of a sign-up). Calls that need a session answer 401 without a valid token
+// and 403 when the path names another account.
+#include "server/AccountRoutes.h"
+
+#include <json/value.h>
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "server/Crypto.h"
+#include "server/Framing.h"
+#include "server/Server.h"
+#include "server/Store.h"
+
+namespace server {
+
+namespace {
+
+// Members of the calls and answers.
+constexpr const char* USER = "user";
+constexpr const char* USERNAME = "username";
+constexpr const char* EMAIL = "email";
+constexpr const char* PASSWORD = "password";
+constexpr const char* PASSWORD_CONFIRMATION = "password_confirmation";
+constexpr const char* LANGUAGE = "language";
+constexpr const char* LOGIN = "login";
+constexpr const char* DEVICE_REG_ID = "device_reg_id";
+constexpr const char* REG_ID = "reg_id";
+constexpr const char* TYPE = "type";
+constexpr const char* ID = "id";
+constexpr const char* AUTH_TOKEN = "auth_token";
+constexpr const char* LIKED = "l";
+constexpr const char* RATED = "r";
+
+constexpr const char* DEFAULT_LANGUAGE = "en";
+constexpr const char* RESERVED_NAME_PREFIX = "guest";
+constexpr size_t MIN_USERNAME = 3, MAX_USERNAME = 20;
+constexpr size_t MIN_PASSWORD = 6, MAX_PASSWORD = 128;
+constexpr size_t MAX_EMAIL = 254;
+constexpr size_t MAX_REG_ID = 4096;
+
+bool endsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// A language code such as "en", "en-UK" or "zh-Hans"; anything else falls back to English.
+std::string languageOf(const Json::Value& object) {
+    std::string language = Framing::text(object, LANGUAGE);
+    bool valid = !language.empty() && language.size() <= 16 &&
+                 std::all_of(language.begin(), language.end(), [](unsigned char c) { return std::isalpha(c) || c == '-'; });
+    return valid ? language : DEFAULT_LANGUAGE;
+}
+
+bool validUsername(const std::string& name) {
+    return name.size() >= MIN_USERNAME && name.size() <= MAX_USERNAME &&
+           std::all_of(name.begin(), name.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '.' || c == '-'; });
+}
+
+bool validEmail(const std::string& email) {
+    size_t at = email.find('@');
+    if (email.size() > MAX_EMAIL || at == 0 || at == std::string::npos || email.find('@', at + 1) != std::string::npos)
+        return false;
+    std::string domain = email.substr(at + 1);
+    size_t dot = domain.find('.');
+    if (dot == 0 || dot == std::string::npos || domain.back() == '.') return false;
+    if (std::any_of(email.begin(), email.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; })) return false;
+    return !endsWith(lower(email), PLACEHOLDER_EMAIL_SUFFIX);
+}
+
+Json::Value signInAnswer(const UserRecord& user, const std::string& token) {
+    Json::Value answer(Json::objectValue);
+    answer[ID] = static_cast<Json::Int64>(user.id);
+    answer[AUTH_TOKEN] = token;
+    answer[EMAIL] = user.guest ? "guest" + std::to_string(user.id) + PLACEHOLDER_EMAIL_SUFFIX : user.email;
+    answer[USERNAME] = user.username;
+    answer[LIKED] = user.liked;
+    answer[RATED] = user.rated;
+    return answer;
+}
+
+// Opens a new session for the user and answers with it.
+void signIn(ServerContext& context, const UserRecord& user, httplib::Response& res, const char* how) {
+    std::string token = Crypto::randomToken();
+    context.store.addSession(Crypto::digest(token), user.id);
+    context.log("user " + std::to_string(user.id) + " signed in (" + how + ")");
+    Framing::answer(res, signInAnswer(user, token));
+}
+
+// The path's account id must be the token's.
+std::optional<long long> authenticateFor(ServerContext& context, const httplib::Request& request, const Call& call,
+                                         httplib::Response& res) {
+    std::optional<long long> user = Framing::authenticate(call, context.store, res);
+    if (!user) return std::nullopt;
+    if (Framing::parseInteger(request.matches[1].str()) != *user) {
+        Framing::answerError(res, 403, WRONG_ACCOUNT);
+        return std::nullopt;
+    }
+    return user;
+}
+
+void signUpGuest(ServerContext& context, const Call& call, httplib::Response& res) {
+    UserRecord user = context.store.createGuest(languageOf(call.params[USER]));
+    signIn(context, user, res, "new guest");
+}
+
+void signUp(ServerContext& context, const Call& call, httplib::Response& res) {
+    const Json::Value& form = call.params[USER];
+    std::string username = Framing::text(form, USERNAME);
+    std::string email = Framing::text(form, EMAIL);
+    std::string password = Framing::text(form, PASSWORD);
+
+    std::vector<ErrorCode> problems;
+    if (!validUsername(username))
+        problems.push_back(USERNAME_INVALID);
+    else if (lower(username).rfind(RESERVED_NAME_PREFIX, 0) == 0)
+        problems.push_back(USERNAME_RESERVED);
+    else if (context.store.usernameTaken(username))
+        problems.push_back(USERNAME_TAKEN);
+    if (!validEmail(email))
+        problems.push_back(EMAIL_INVALID);
+    else if (context.store.emailTaken(email))
+        problems.push_back(EMAIL_TAKEN);
+    if (password.size() < MIN_PASSWORD || password.size() > MAX_PASSWORD)
+        problems.push_back(PASSWORD_INVALID);
+    else if (Framing::text(form, PASSWORD_CONFIRMATION) != password)
+        problems.push_back(PASSWORD_MISMATCH);
+    if (!problems.empty()) {
+        Framing::answerErrors(res, 422, problems);
+        return;
+    }
+
+    // The slow hash runs outside the store's lock.
+    std::string hash = Crypto::hashPassword(password, context.settings.passwordHashIterations);
+    UserRecord user;
+    switch (context.store.createUser(username, email, hash, languageOf(form), &user)) {
+        case Store::CreateOutcome::CREATED:
+            signIn(context, user, res, "new account");
+            return;
+        case Store::CreateOutcome::USERNAME_TAKEN:
+            Framing::answerErrors(res, 422, {USERNAME_TAKEN});
+            return;
+        case Store::CreateOutcome::EMAIL_TAKEN:
+            Framing::answerErrors(res, 422, {EMAIL_TAKEN});
+            return;
+        case Store::CreateOutcome::BOTH_TAKEN:
+            Framing::answerErrors(res, 422, {USERNAME_TAKEN, EMAIL_TAKEN});
+            return;
+    }
+}
+
+void signInWithLogin(ServerContext& context, const Call& call, httplib::Response& res) {
+    std::string login = Framing::text(call.params, LOGIN);
+    std::string password = Framing::text(call.params, PASSWORD);
+    std::optional<UserRecord> user;
+    if (!login.empty() && !password.empty() && password.size() <= MAX_PASSWORD)
+        user = context.store.findUserByLogin(login);
+    // Guests have no password and cannot sign in this way. One answer for every failure, so the
+    // call does not tell which accounts exist.
+    if (!user || user->passwordHash.empty() || !Crypto::verifyPassword(password, user->passwordHash)) {
+        Framing::answerError(res, 422, WRONG_LOGIN);
+        return;
+    }
+    signIn(context, *user, res, "password");
+}
+
+void signInWithDevice(ServerContext& context, const Call& call, httplib::Response& res) {
+    std::string regId = Framing::text(call.params, DEVICE_REG_ID);
+    if (regId.empty() || regId.size() > MAX_REG_ID) {
+        Framing::answerError(res, 422, REGISTRATION_ID_MISSING);
+        return;
+    }
+    // Only an id that a signed-in user linked to the account opens it.
+    std::optional<long long> userId = context.store.userForDevice(Crypto::digest(regId));
+    std::optional<UserRecord> user = userId ? context.store.findUser(*userId) : std::nullopt;
+    if (!user) {
+        Framing::answerError(res, 422, DEVICE_NOT_LINKED);
+        return;
+    }
+    signIn(context, *user, res, "linked device");
+}
+
+void resetPassword(ServerContext& context, const Call& call, httplib::Response& res) {
+    std::string email = Framing::text(call.params, EMAIL);
+    if (!validEmail(email)) {
+        Framing::answerError(res, 422, EMAIL_INVALID);
+        return;
+    }
+    // Placeholder: this server sends no mail. The answer is the same whether or not the address
+    // has an account, so the call does not tell which addresses exist.
+    context.log("password reset requested (no mail is sent by this server)");
+    Framing::answer(res, Json::Value(Json::objectValue));
+}
+
+void linkDevice(ServerContext& context, const httplib::Request& request, const Call& call, httplib::Response& res) {
+    std::optional<long long> user = authenticateFor(context, request, call, res);
+    if (!user) return;
+    std::string regId = Framing::text(call.params, REG_ID);
+    if (regId.empty() || regId.size() > MAX_REG_ID) {
+        Framing::answerError(res, 422, REGISTRATION_ID_MISSING);
+        return;
+    }
+    // "type" is 1 (Google, Samsung) or 2 (Amazon); absent for an unknown store.
+    const Json::Value& typeValue = call.params[TYPE];
+    int type = typeValue.isInt() ? typeValue.asInt() : 0;
+    context.store.linkDevice(Crypto::digest(regId), *user, type);
+    context.log("user " + std::to_string(*user) + " linked a device");
+    Framing::answer(res, Json::Value(Json::objectValue));
+}
+
+void checkSession(ServerContext& context, const httplib::Request& request, const Call& call, httplib::Response& res) {
+    if (authenticateFor(context, request, call, res)) Framing::answer(res, Json::Value(Json::objectValue));
+}
+
+}  // namespace
+
+void addAccountRoutes(httplib::Server& http, ServerContext& context) {
+    const int minimumApi = context.settings.minimumApi;
+    ServerContext* ctx = &context;
+    auto plain = [ctx](void (*handler)(ServerContext&, const Call&, httplib::Response&)) {
+        return [ctx, handler](const httplib::Request&, const Call& call, httplib::Response& res) {
+            handler(*ctx, call, res);
+        };
+    };
+    auto withPath = [ctx](void (*handler)(ServerContext&, const httplib::Request&, const Call&, httplib::Response&)) {
+        return [ctx, handler](const httplib::Request& request, const Call& call, httplib::Response& res) {
+            handler(*ctx, request, call, res);
+        };
+    };
+    http.Post("/users/sign_up_guest", Framing::framed(minimumApi, plain(signUpGuest)));
+    http.Post("/users/sign_up", Framing::framed(minimumApi, plain(signUp)));
+    http.Post("/users/sign_in", Framing::framed(minimumApi, plain(signInWithLogin)));
+    http.Post("/users/sign_in_with_device_reg_id", Framing::framed(minimumApi, plain(signInWithDevice)));
+    http.Post("/users/sign_in_facebook",
+              Framing::framed(minimumApi, [](const httplib::Request&, const Call&, httplib::Response& res) {
+                  // No social network stands behind this server.
+                  Framing::answerError(res, 501, SOCIAL_SIGN_IN_UNAVAILABLE);
+              }));
+    // The game sends the trailing "/".
+    http.Post("/users/reset_password/?", Framing::framed(minimumApi, plain(resetPassword)));
+    http.Put(R"(/users/link_device/(\d+))", Framing::framed(minimumApi, withPath(linkDevice)));
+    http.Put(R"(/check_session/(\d+))", Framing::framed(minimumApi, withPath(checkSession)));
+}
+
+}  // namespace server

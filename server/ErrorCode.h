@@ -1,0 +1,41 @@
+#pragma once
+
+#include <array>
+
+namespace server {
+
+// The codes the server sends in "error". The game shows the text named "error_" followed by the
+// code, so each one has an English row in the display database's seed texts.
+enum ErrorCode : int {
+    // Framing
+    BAD_REQUEST = 10100,      // the body is not a JSON object, or the request is malformed
+    API_MISSING = 10101,      // no usable "api"
+    UPDATE_REQUIRED = 10102,  // "api" is older than the server accepts; the answer names the minimum in "v"
+    NOT_SIGNED_IN = 10103,    // "auth_token" missing or unknown
+    WRONG_ACCOUNT = 10104,    // the token belongs to another account than the path names
+    UNKNOWN_PATH = 10105,     // nothing is served at this path with this method
+    INTERNAL_ERROR = 10106,   // the server failed; nothing was changed by halves
+
+    // Accounts
+    USERNAME_INVALID = 10200,
+    USERNAME_TAKEN = 10201,
+    USERNAME_RESERVED = 10202,
+    EMAIL_INVALID = 10203,
+    EMAIL_TAKEN = 10204,
+    PASSWORD_INVALID = 10205,
+    PASSWORD_MISMATCH = 10206,
+    WRONG_LOGIN = 10207,
+    SOCIAL_SIGN_IN_UNAVAILABLE = 10208,
+    REGISTRATION_ID_MISSING = 10209,
+    DEVICE_NOT_LINKED = 10210,
+};
+
+// Every code above, so that a test can check each one has its text.
+inline constexpr std::array ALL_ERROR_CODES = {
+    BAD_REQUEST,      API_MISSING,        UPDATE_REQUIRED,  NOT_SIGNED_IN,     WRONG_ACCOUNT,
+    UNKNOWN_PATH,     INTERNAL_ERROR,     USERNAME_INVALID, USERNAME_TAKEN,    USERNAME_RESERVED,
+    EMAIL_INVALID,    EMAIL_TAKEN,        PASSWORD_INVALID, PASSWORD_MISMATCH, WRONG_LOGIN,
+    SOCIAL_SIGN_IN_UNAVAILABLE, REGISTRATION_ID_MISSING, DEVICE_NOT_LINKED,
+};
+
+}  // namespace server

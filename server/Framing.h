@@ -1,0 +1,54 @@
+#pragma once
+
+#include <httplib.h>
+#include <json/value.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/ErrorCode.h"
+
+namespace server {
+
+class Store;
+
+// One framed call of the game's client: its parameters (the query string of a GET or DELETE,
+// the JSON body of a POST or PUT; query values arrive as texts), its API version and its session
+// token (empty when none was sent).
+struct Call {
+    Json::Value params{Json::objectValue};
+    int api = 0;
+    std::string authToken;
+};
+
+using FramedHandler = std::function<void(const httplib::Request& request, const Call& call, httplib::Response& res)>;
+
+// Reading and writing the game's wire format: every call carries "api" and, when the client holds
+// a session, "auth_token"; every answer is a JSON object, and a failure carries "error" with one
+// code or a list of codes. Stateless; used from the request threads.
+class Framing {
+public:
+    // Wraps a handler: reads the call, answers 400 for a malformed one and 426 (with the minimum
+    // version in "v") for a client older than minimumApi, and runs the handler otherwise.
+    static httplib::Server::Handler framed(int minimumApi, FramedHandler handler);
+
+    // Reads a call; on failure writes the answer into res and gives nothing.
+    static std::optional<Call> readCall(const httplib::Request& request, httplib::Response& res, int minimumApi);
+
+    // The signed-in user of the call's token; answers 401 and gives nothing when the token is
+    // missing or unknown.
+    static std::optional<long long> authenticate(const Call& call, Store& store, httplib::Response& res);
+
+    static void answer(httplib::Response& res, const Json::Value& body, int status = 200);
+    static void answerError(httplib::Response& res, int status, ErrorCode code, Json::Value extra = Json::Value());
+    static void answerErrors(httplib::Response& res, int status, const std::vector<ErrorCode>& codes);
+
+    // The text member, or empty when it is missing or not a text.
+    static std::string text(const Json::Value& object, const char* name);
+    // Strict decimal integer; nothing for anything else.
+    static std::optional<long long> parseInteger(const std::string& text);
+};
+
+}  // namespace server

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "server/PushQueue.h"
+#include "server/Store.h"
+
+namespace server {
+
+using LogFunction = std::function<void(const std::string& line)>;
+
+struct Settings {
+    int port = 0;  // 0: any free port (tests)
+    std::string databasePath;
+    // How long a push poll waits for a message before it answers empty.
+    std::chrono::milliseconds pushHold{25000};
+    // Work factor of the password hash; tests lower it.
+    int passwordHashIterations = 600000;
+    // Clients older than this are told to update.
+    int minimumApi = 20;
+    // Where log lines go; stderr when empty. Lines never hold tokens, passwords or registration ids.
+    LogFunction log;
+};
+
+// What the route groups share.
+struct ServerContext {
+    const Settings& settings;
+    Store& store;
+    PushQueue& push;
+    // printf-style is avoided on purpose: callers pass finished lines without secrets in them.
+    void log(const std::string& line) const;
+};
+
+// The local game server: the game's endpoints over HTTP on 127.0.0.1 only, state in one SQLite
+// file. bind() and listen() are separate so a test can learn the port before serving on its own
+// thread; stop() may be called from any thread and ends listen().
+class Server {
+public:
+    // Opens the store; throws StoreError when the file cannot be used.
+    explicit Server(Settings settings);
+    ~Server();
+
+    // Binds 127.0.0.1 on the configured port (0: any free port). The port, or -1.
+    int bind();
+    // Serves until stop(); false when it could not serve at all.
+    bool listen();
+    void stop();
+    int port() const { return port_; }
+
+    Store& store() { return *store_; }
+    PushQueue& pushQueue() { return *push_; }
+
+private:
+    Settings settings_;
+    std::unique_ptr<Store> store_;
+    std::unique_ptr<PushQueue> push_;
+    std::unique_ptr<ServerContext> context_;
+    httplib::Server http_;
+    int port_ = -1;
+    // The HTTP layer ignores a stop that comes before its loop runs; these close that gap.
+    std::atomic<bool> stopRequested_{false};
+    std::atomic<bool> listenEntered_{false};
+    std::atomic<bool> listenDone_{false};
+};
+
+}  // namespace server

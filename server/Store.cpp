@@ -1,0 +1,290 @@
+#include "server/Store.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+
+namespace server {
+
+namespace {
+
+constexpr const char* SCHEMA = R"(
+CREATE TABLE IF NOT EXISTS users (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    username TEXT UNIQUE COLLATE NOCASE,
+    email TEXT UNIQUE COLLATE NOCASE,
+    password_hash TEXT,
+    language TEXT NOT NULL DEFAULT 'en',
+    guest INTEGER NOT NULL DEFAULT 0,
+    liked INTEGER NOT NULL DEFAULT 0,
+    rated INTEGER NOT NULL DEFAULT 0,
+    created INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS sessions (
+    token_digest TEXT PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    created INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS devices (
+    reg_id_digest TEXT PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    type INTEGER NOT NULL DEFAULT 0,
+    linked INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS push_messages (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    payload TEXT NOT NULL,
+    created INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS push_messages_by_user ON push_messages(user_id, id);
+)";
+
+constexpr const char* USER_COLUMNS =
+    "SELECT id, username, email, password_hash, language, guest, liked, rated FROM users WHERE ";
+
+long long now() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// One prepared statement; binds by position, finalised on every path.
+class Statement {
+public:
+    Statement(sqlite3* db, const std::string& sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement_, nullptr) != SQLITE_OK) fail();
+    }
+    ~Statement() { sqlite3_finalize(statement_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& bind(int index, const std::string& text) {
+        if (sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) !=
+            SQLITE_OK)
+            fail();
+        return *this;
+    }
+    Statement& bind(int index, long long value) {
+        if (sqlite3_bind_int64(statement_, index, value) != SQLITE_OK) fail();
+        return *this;
+    }
+    // True while a row is ready.
+    bool step() {
+        int rc = sqlite3_step(statement_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        fail();
+        return false;
+    }
+    // Runs a statement that returns no rows; false when a uniqueness constraint refused it.
+    bool run() {
+        int rc = sqlite3_step(statement_);
+        if (rc == SQLITE_DONE) return true;
+        if (sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_UNIQUE) return false;
+        fail();
+        return false;
+    }
+    std::string text(int column) const {
+        const unsigned char* value = sqlite3_column_text(statement_, column);
+        return value ? reinterpret_cast<const char*>(value) : "";
+    }
+    long long integer(int column) const { return sqlite3_column_int64(statement_, column); }
+
+private:
+    [[noreturn]] void fail() { throw StoreError(sqlite3_errmsg(db_)); }
+
+    sqlite3* db_;
+    sqlite3_stmt* statement_ = nullptr;
+};
+
+UserRecord readUser(const Statement& row) {
+    UserRecord user;
+    user.id = row.integer(0);
+    user.username = row.text(1);
+    user.email = row.text(2);
+    user.passwordHash = row.text(3);
+    user.language = row.text(4);
+    user.guest = row.integer(5) != 0;
+    user.liked = row.integer(6) != 0;
+    user.rated = row.integer(7) != 0;
+    return user;
+}
+
+}  // namespace
+
+Store::Store(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw StoreError("cannot open the database: " + message);
+    }
+    sqlite3_busy_timeout(db_, 5000);
+    try {
+        exec("PRAGMA foreign_keys = ON;");
+        exec(SCHEMA);
+    } catch (...) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw;
+    }
+}
+
+Store::~Store() {
+    sqlite3_close(db_);
+}
+
+void Store::exec(const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::string message = error ? error : sqlite3_errmsg(db_);
+        sqlite3_free(error);
+        throw StoreError(message);
+    }
+}
+
+UserRecord Store::createGuest(const std::string& language) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    exec("BEGIN IMMEDIATE;");
+    try {
+        Statement insert(db_, "INSERT INTO users (language, guest, created) VALUES (?, 1, ?)");
+        insert.bind(1, language).bind(2, now()).run();
+        long long id = sqlite3_last_insert_rowid(db_);
+        Statement name(db_, "UPDATE users SET username = ? WHERE id = ?");
+        name.bind(1, "Guest" + std::to_string(id)).bind(2, id).run();
+        exec("COMMIT;");
+        UserRecord user;
+        user.id = id;
+        user.username = "Guest" + std::to_string(id);
+        user.language = language;
+        user.guest = true;
+        return user;
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+Store::CreateOutcome Store::createUser(const std::string& username, const std::string& email,
+                                       const std::string& passwordHash, const std::string& language,
+                                       UserRecord* created) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    bool nameTaken = existsWhere("username = ?", username);
+    bool mailTaken = existsWhere("email = ?", email);
+    if (nameTaken && mailTaken) return CreateOutcome::BOTH_TAKEN;
+    if (nameTaken) return CreateOutcome::USERNAME_TAKEN;
+    if (mailTaken) return CreateOutcome::EMAIL_TAKEN;
+    Statement insert(db_,
+                     "INSERT INTO users (username, email, password_hash, language, guest, created) "
+                     "VALUES (?, ?, ?, ?, 0, ?)");
+    insert.bind(1, username).bind(2, email).bind(3, passwordHash).bind(4, language).bind(5, now());
+    // Checked above under the same lock, so only another process on the same file can get here first.
+    if (!insert.run()) return CreateOutcome::USERNAME_TAKEN;
+    if (created) {
+        created->id = sqlite3_last_insert_rowid(db_);
+        created->username = username;
+        created->email = email;
+        created->passwordHash = passwordHash;
+        created->language = language;
+        created->guest = false;
+        created->liked = created->rated = false;
+    }
+    return CreateOutcome::CREATED;
+}
+
+bool Store::usernameTaken(const std::string& username) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return existsWhere("username = ?", username);
+}
+
+bool Store::emailTaken(const std::string& email) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return existsWhere("email = ?", email);
+}
+
+bool Store::existsWhere(const char* condition, const std::string& value) {
+    Statement query(db_, std::string("SELECT 1 FROM users WHERE ") + condition);
+    query.bind(1, value);
+    return query.step();
+}
+
+std::optional<UserRecord> Store::findUser(long long id) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Statement query(db_, std::string(USER_COLUMNS) + "id = ?");
+    query.bind(1, id);
+    if (!query.step()) return std::nullopt;
+    return readUser(query);
+}
+
+std::optional<UserRecord> Store::findUserByLogin(const std::string& login) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // A user name never holds "@", so the two columns cannot both match different rows.
+    return findUserWhere(login.find('@') == std::string::npos ? "username = ?" : "email = ?", login);
+}
+
+std::optional<UserRecord> Store::findUserWhere(const char* condition, const std::string& value) {
+    Statement query(db_, std::string(USER_COLUMNS) + condition);
+    query.bind(1, value);
+    if (!query.step()) return std::nullopt;
+    return readUser(query);
+}
+
+void Store::addSession(const std::string& tokenDigest, long long userId) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Statement insert(db_, "INSERT INTO sessions (token_digest, user_id, created) VALUES (?, ?, ?)");
+    if (!insert.bind(1, tokenDigest).bind(2, userId).bind(3, now()).run())
+        throw StoreError("session token collision");
+}
+
+std::optional<long long> Store::userForSession(const std::string& tokenDigest) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Statement query(db_, "SELECT user_id FROM sessions WHERE token_digest = ?");
+    query.bind(1, tokenDigest);
+    if (!query.step()) return std::nullopt;
+    return query.integer(0);
+}
+
+void Store::linkDevice(const std::string& regIdDigest, long long userId, int type) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Statement upsert(db_,
+                     "INSERT INTO devices (reg_id_digest, user_id, type, linked) VALUES (?, ?, ?, ?) "
+                     "ON CONFLICT(reg_id_digest) DO UPDATE SET user_id = excluded.user_id, type = excluded.type, "
+                     "linked = excluded.linked");
+    upsert.bind(1, regIdDigest).bind(2, userId).bind(3, static_cast<long long>(type)).bind(4, now()).run();
+}
+
+std::optional<long long> Store::userForDevice(const std::string& regIdDigest) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Statement query(db_, "SELECT user_id FROM devices WHERE reg_id_digest = ?");
+    query.bind(1, regIdDigest);
+    if (!query.step()) return std::nullopt;
+    return query.integer(0);
+}
+
+void Store::queuePush(long long userId, const std::string& payload) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Statement insert(db_, "INSERT INTO push_messages (user_id, payload, created) VALUES (?, ?, ?)");
+    insert.bind(1, userId).bind(2, payload).bind(3, now()).run();
+}
+
+std::vector<std::string> Store::takePush(long long userId) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::string> payloads;
+    long long lastId = 0;
+    {
+        Statement query(db_, "SELECT id, payload FROM push_messages WHERE user_id = ? ORDER BY id");
+        query.bind(1, userId);
+        while (query.step()) {
+            lastId = query.integer(0);
+            payloads.push_back(query.text(1));
+        }
+    }
+    if (!payloads.empty()) {
+        Statement remove(db_, "DELETE FROM push_messages WHERE user_id = ? AND id <= ?");
+        remove.bind(1, userId).bind(2, lastId).run();
+    }
+    return payloads;
+}
+
+}  // namespace server

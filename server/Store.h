@@ -1,0 +1,76 @@
+#pragma once
+
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace server {
+
+// A failed SQLite call; the message is SQLite's own and never holds a bound value.
+class StoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct UserRecord {
+    long long id = 0;
+    std::string username;
+    std::string email;         // empty for guests
+    std::string passwordHash;  // empty for guests, who have no password
+    std::string language;
+    bool guest = false;
+    bool liked = false;
+    bool rated = false;
+};
+
+// The game server's state in one SQLite file: accounts, sessions, linked devices and the push
+// messages waiting for each user. Tokens and registration ids are kept only as digests, passwords
+// only as salted hashes. Every value goes in as a bound parameter. Thread-safe: the request
+// threads share one connection behind a lock.
+class Store {
+public:
+    // Opens (creating when missing) the file and its tables; throws StoreError.
+    explicit Store(const std::string& path);
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    // A guest account named "Guest" followed by its id.
+    UserRecord createGuest(const std::string& language);
+
+    enum class CreateOutcome { CREATED, USERNAME_TAKEN, EMAIL_TAKEN, BOTH_TAKEN };
+    // Names and e-mail addresses are unique without regard to case.
+    CreateOutcome createUser(const std::string& username, const std::string& email, const std::string& passwordHash,
+                             const std::string& language, UserRecord* created);
+    bool usernameTaken(const std::string& username);
+    bool emailTaken(const std::string& email);
+
+    std::optional<UserRecord> findUser(long long id);
+    // By user name or e-mail address, without regard to case.
+    std::optional<UserRecord> findUserByLogin(const std::string& login);
+
+    void addSession(const std::string& tokenDigest, long long userId);
+    std::optional<long long> userForSession(const std::string& tokenDigest);
+
+    // A registration id belongs to one device and so to one account: linking it again moves it.
+    void linkDevice(const std::string& regIdDigest, long long userId, int type);
+    std::optional<long long> userForDevice(const std::string& regIdDigest);
+
+    void queuePush(long long userId, const std::string& payload);
+    // The user's waiting payloads, oldest first; they are deleted.
+    std::vector<std::string> takePush(long long userId);
+
+private:
+    void exec(const char* sql);
+    std::optional<UserRecord> findUserWhere(const char* condition, const std::string& value);
+    bool existsWhere(const char* condition, const std::string& value);
+
+    std::mutex mutex_;
+    sqlite3* db_ = nullptr;
+};
+
+}  // namespace server

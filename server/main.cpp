@@ -1,0 +1,66 @@
+// pool-server --port N --db FILE: the local game server on 127.0.0.1:N with its state in FILE.
+// Ends on SIGINT or SIGTERM.
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <thread>
+
+#include "server/Framing.h"
+#include "server/Server.h"
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr, "usage: pool-server --port N --db FILE\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    server::Settings settings;
+    bool havePort = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string flag = argv[i];
+        if (i + 1 >= argc) return usage();
+        std::string value = argv[++i];
+        if (flag == "--port") {
+            std::optional<long long> port = server::Framing::parseInteger(value);
+            if (!port || *port < 1 || *port > 65535) return usage();
+            settings.port = static_cast<int>(*port);
+            havePort = true;
+        } else if (flag == "--db") {
+            settings.databasePath = value;
+        } else {
+            return usage();
+        }
+    }
+    if (!havePort || settings.databasePath.empty()) return usage();
+
+    // The signals are taken by one thread that stops the server; the others never see them.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    try {
+        server::Server server(settings);
+        if (server.bind() < 0) {
+            std::fprintf(stderr, "pool-server: cannot listen on 127.0.0.1:%d\n", settings.port);
+            return 1;
+        }
+        std::thread stopper([&] {
+            int signal = 0;
+            sigwait(&signals, &signal);
+            server.stop();
+        });
+        stopper.detach();
+        return server.listen() ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "pool-server: %s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/base/Application.h"
+
+namespace pool {
+
+// Settings of the build that start-up hands to the server client.
+struct AppSettings {
+    // The game server's base address, ending in "/".
+    std::string serverBaseUrl = "http://127.0.0.1:8080/";
+    // The address of the server status document.
+    std::string serverStatusUrl = "http://127.0.0.1:8080/status";
+};
+
+// The application object the engine calls: starts every service of the game in a fixed order,
+// switches to the splash controller, and suspends and resumes the services around background
+// periods. One per process, made by the host; lives until the process ends. GUI thread.
+class AppDelegate : public engine::Application {
+  public:
+    // Blocks the calling thread for the given seconds; tests pass one that records instead.
+    using SleepFunction = std::function<void(unsigned int seconds)>;
+
+    explicit AppDelegate(AppSettings settings = {}, SleepFunction sleep = {});
+
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+
+  private:
+    AppSettings settings_;
+    SleepFunction sleep_;
+};
+
+// Three lines for debugging: the build version, the signed-in player's name (or "Not logged in")
+// and the engine's frame rate.
+std::string debugMsgFunction();
+
+}  // namespace pool

@@ -1,0 +1,659 @@
+#include "core/Database.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cfloat>
+#include <climits>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <semaphore>
+#include <system_error>
+
+#include "core/Migration.h"
+#include "core/NotificationQueue.h"
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/base/Scheduler.h"
+#include "engine/res/FileUtils.h"
+#include "engine/res/UserDefault.h"
+
+namespace pool {
+
+namespace {
+
+constexpr const char* VERSION_KEY_SUFFIX = "db-version";
+constexpr const char* FLUSH_TIMER_KEY = "flushDelayedQueries";
+constexpr float FLUSH_INTERVAL = 5.0f;
+constexpr const char* BEGIN_TRANSACTION = "BEGIN TRANSACTION;";
+constexpr const char* END_TRANSACTION = "END TRANSACTION;";
+constexpr const char* ROLLBACK_TRANSACTION = "ROLLBACK TRANSACTION;";
+// A replacement file is built here, next to the old one, and renamed over it when complete.
+constexpr const char* NEW_FILE_SUFFIX = ".new";
+constexpr const char* JOURNAL_SUFFIX = "-journal";
+constexpr const char* NO_SYNC_PRAGMA = "PRAGMA synchronous = OFF;";
+constexpr const char* MEMORY_JOURNAL_PRAGMA = "PRAGMA journal_mode = MEMORY;";
+constexpr mode_t OWNER_ONLY = 0600;
+
+// Process-wide locks shared by every instance. Nested only as dbUnusedMutex, then
+// lockAttemptsMutex (in waitUntilUnused).
+std::mutex& lockAttemptsMutex() {
+    static std::mutex m;
+    return m;
+}
+// The query lock: a batch takes it on the asking thread and gives it up on its worker, which a
+// mutex does not allow.
+std::binary_semaphore& dbQueryMutex() {
+    static std::binary_semaphore s{1};
+    return s;
+}
+std::mutex& dbUnusedMutex() {
+    static std::mutex m;
+    return m;
+}
+std::condition_variable& dbUnusedCond() {
+    static std::condition_variable c;
+    return c;
+}
+
+// Values inside a statement may be secrets (the session token is a setting), so the logged
+// statement shows each quoted literal as '?'.
+std::string redactQuotedValues(const std::string& sql) {
+    std::string out;
+    out.reserve(sql.size());
+    size_t i = 0;
+    const size_t n = sql.size();
+    while (i < n) {
+        if (sql[i] != '\'') {
+            out += sql[i++];
+            continue;
+        }
+        out += "'?'";
+        ++i;
+        while (i < n) {
+            if (sql[i] == '\'') {
+                if (i + 1 < n && sql[i + 1] == '\'') {
+                    i += 2;
+                    continue;
+                }
+                ++i;
+                break;
+            }
+            ++i;
+        }
+    }
+    return out;
+}
+
+[[noreturn]] void fail(const std::string& sql, int code, const std::string& message) {
+    engine::log("Failed query: %s", redactQuotedValues(sql).c_str());
+    engine::log("Error %i: %s\n", code, message.c_str());
+    throw message;
+}
+
+std::string quoted(const std::string& text) {
+    return "'" + Database::escape(text) + "'";
+}
+
+bool isIdentifier(const std::string& name) {
+    if (name.empty())
+        return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+        const bool digit = c >= '0' && c <= '9';
+        if (!letter && !(digit && i > 0))
+            return false;
+    }
+    return true;
+}
+
+std::string sqlValue(const std::string& table, const std::string& column, const Json::Value& value) {
+    switch (value.type()) {
+        case Json::nullValue:
+            return "NULL";
+        case Json::stringValue:
+            return quoted(value.asString());
+        case Json::intValue:
+            return std::to_string(value.asLargestInt());
+        case Json::uintValue:
+            return std::to_string(value.asLargestUInt());
+        case Json::realValue: {
+            // 17 significant digits bring every double back bit for bit.
+            char buffer[40];
+            std::snprintf(buffer, sizeof buffer, "%.17g", value.asDouble());
+            return buffer;
+        }
+        case Json::booleanValue:
+            return value.asBool() ? "1" : "0";
+        default:
+            throw std::string("Insert into " + table + ": the value of " + column +
+                              " is neither a text, a number, a bool nor null");
+    }
+}
+
+// Creates the file empty and private unless it exists; SQLite would create it world-readable.
+bool ensurePrivateFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, OWNER_ONLY);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+bool writePrivateFile(const std::string& path, const std::vector<unsigned char>& data) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, OWNER_ONLY);
+    if (fd < 0)
+        return false;
+    size_t written = 0;
+    bool ok = true;
+    while (written < data.size()) {
+        ssize_t n = ::write(fd, data.data() + written, data.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        written += static_cast<size_t>(n);
+    }
+    // The rename that follows must never put an incomplete file in place.
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    return ok;
+}
+
+bool syncFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+// A left-over journal beside a file that is about to be replaced would be rolled back into the
+// replacement at its first open.
+void removeWithJournal(const std::string& path) {
+    ::unlink(path.c_str());
+    ::unlink((path + JOURNAL_SUFFIX).c_str());
+}
+
+// The package's copy, never the writable directory's file of the same name.
+std::vector<unsigned char> readSeedCopy(const std::string& fileName) {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string writable = files->getWritablePath();
+    for (std::string dir : files->getSearchPaths()) {
+        if (!dir.empty() && dir.back() != '/')
+            dir += '/';
+        if (dir == writable)
+            continue;
+        const std::string candidate = dir + fileName;
+        if (files->isFileExist(candidate))
+            return files->getDataFromFile(candidate);
+    }
+    return {};
+}
+
+engine::Scheduler* scheduler() {
+    return engine::Director::getInstance()->getScheduler();
+}
+
+// Gives up one user and the query lock however the holder leaves.
+struct UnlockOnExit {
+    Database* db;
+    ~UnlockOnExit() { db->unlock(); }
+};
+
+}  // namespace
+
+Database* Database::getInstance() {
+    static Database* instance = new Database();
+    return instance;
+}
+
+Database::Database() : guiThread_(std::this_thread::get_id()) {}
+
+Database::~Database() {
+    scheduler()->unscheduleAllForTarget(this);
+    waitUntilUnused();
+    closeHandle();
+}
+
+std::string Database::pathOf(const char* fileName) const {
+    return engine::FileUtils::getInstance()->getWritablePath() + fileName;
+}
+
+void Database::init(const char* fileName, int version, bool withMigrations) {
+    fileName_ = fileName;
+    guiThread_ = std::this_thread::get_id();
+    engine::UserDefault* defaults = engine::UserDefault::getInstance();
+    const std::string versionKey = std::string(fileName) + VERSION_KEY_SUFFIX;
+    const int storedVersion = defaults->getIntegerForKey(versionKey, 0);
+
+    if (storedVersion == version) {
+        open();
+        checkReadable();
+        return;
+    }
+
+    const std::string path = pathOf(fileName);
+    Migrations migrations;
+    if (withMigrations && engine::FileUtils::getInstance()->isFileExist(path)) {
+        migrations = loadMigrations(storedVersion);
+        open();
+        checkReadable();
+        for (auto& entry : migrations.tables) entry.second->readData(this);
+        for (auto& entry : migrations.transformations) entry.second->readData(this);
+        // Nothing to carry over: keep the old file in use and ask again at the next start.
+        if (migrations.empty())
+            return;
+    }
+
+    replaceWithSeed(path, withMigrations ? &migrations : nullptr);
+    if (withMigrations)
+        open();
+    defaults->setIntegerForKey(versionKey, version);
+}
+
+void Database::replaceWithSeed(const std::string& path, const Migrations* migrations) {
+    // The old file stays untouched until the new one is complete, so a failed migration leaves
+    // the player's rows and the stored version as they were.
+    const std::string freshPath = path + NEW_FILE_SUFFIX;
+    removeWithJournal(freshPath);
+    if (!writePrivateFile(freshPath, readSeedCopy(fileName_))) {
+        ::unlink(freshPath.c_str());
+        throw std::string("Could not write " + freshPath);
+    }
+
+    // Statements delayed until now stay in the list for the new file, not the one replaced.
+    scheduler()->unscheduleAllForTarget(this);
+    waitUntilUnused();
+    closeHandle();
+
+    if (migrations && !migrations->empty()) {
+        try {
+            openPath(freshPath);
+            // The new file is thrown away if anything goes wrong before the rename, so it needs
+            // no journal on disk and no sync per row; one sync before the rename makes it durable.
+            query(NO_SYNC_PRAGMA, false);
+            query(MEMORY_JOURNAL_PRAGMA, true);
+            for (const auto& entry : migrations->tables) entry.second->run(this);
+            for (const auto& entry : migrations->transformations) entry.second->run(this);
+        } catch (...) {
+            closeHandle();
+            removeWithJournal(freshPath);
+            throw;
+        }
+        closeHandle();
+        if (!syncFile(freshPath)) {
+            removeWithJournal(freshPath);
+            throw std::string("Could not write " + freshPath);
+        }
+    }
+
+    ::unlink((path + JOURNAL_SUFFIX).c_str());
+    if (!engine::FileUtils::getInstance()->renameFile(freshPath, path)) {
+        removeWithJournal(freshPath);
+        throw std::string("Could not replace " + path);
+    }
+}
+
+void Database::checkReadable() {
+    // Opening is lazy in SQLite; reading the schema tells a damaged file at once.
+    query("SELECT count(*) FROM sqlite_master;", true);
+}
+
+bool Database::openPath(const std::string& path) {
+    std::unique_lock<std::shared_mutex> guard(handleMutex_);
+    if (handle_.load() != nullptr)
+        return true;
+    ensurePrivateFile(path);
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(
+        path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    // A connection that failed to open is kept: its statements then fail with its message.
+    handle_.store(db);
+    if (rc != SQLITE_OK) {
+        engine::log("Could not open %s: %s", path.c_str(), db ? sqlite3_errmsg(db) : "out of memory");
+        return false;
+    }
+    return true;
+}
+
+void Database::closeHandle() {
+    std::unique_lock<std::shared_mutex> guard(handleMutex_);
+    sqlite3* db = handle_.exchange(nullptr);
+    if (db)
+        sqlite3_close_v2(db);
+}
+
+bool Database::open() {
+    if (!fileName_)
+        return false;
+    const bool wasOpen = handle_.load() != nullptr;
+    const bool ok = openPath(pathOf(fileName_));
+    if (!wasOpen)
+        scheduleFlush();
+    return ok;
+}
+
+void Database::scheduleFlush() {
+    auto arm = [this] {
+        if (!isOpen())
+            return;
+        scheduler()->schedule([this](float elapsed) { flushDelayedQueries(elapsed); }, this, FLUSH_INTERVAL,
+                              false, FLUSH_TIMER_KEY);
+    };
+    // The scheduler belongs to the GUI thread; a worker's first statement may be what opens.
+    if (std::this_thread::get_id() == guiThread_)
+        arm();
+    else
+        scheduler()->runOnGuiThread(arm);
+}
+
+void Database::close() {
+    std::vector<std::string> delayed;
+    {
+        std::lock_guard<std::mutex> guard(delayedMutex_);
+        delayed.swap(delayedQueries_);
+    }
+    if (!delayed.empty()) {
+        try {
+            query(delayed, false);
+        } catch (const std::string&) {
+            // Already logged; closing goes on.
+        }
+    }
+    waitUntilUnused();
+    closeHandle();
+    // Last, because writing the delayed statements may have opened the file and armed the timer.
+    scheduler()->unscheduleAllForTarget(this);
+}
+
+void Database::waitUntilUnused() {
+    std::unique_lock<std::mutex> wait(dbUnusedMutex());
+    dbUnusedCond().wait(wait, [this] {
+        std::lock_guard<std::mutex> guard(lockAttemptsMutex());
+        return userCount_ == 0;
+    });
+}
+
+void Database::runStatement(const char* sql, int length, bool wantRows, DbResult* rows,
+                            std::vector<NullableRow>* nullableRows) {
+    if (handle_.load() == nullptr)
+        open();
+    auto statementText = [&] { return length < 0 ? std::string(sql) : std::string(sql, length); };
+
+    std::shared_lock<std::shared_mutex> guard(handleMutex_);
+    sqlite3* db = handle_.load();
+    if (!db)
+        fail(statementText(), SQLITE_CANTOPEN, "database is not open");
+
+    // Holding the connection's mutex over the whole statement keeps another thread's statement
+    // from replacing the error message before it is read.
+    sqlite3_mutex* connectionMutex = sqlite3_db_mutex(db);
+    sqlite3_mutex_enter(connectionMutex);
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, length, &stmt, nullptr);
+    if (rc == SQLITE_OK && stmt) {
+        rc = sqlite3_step(stmt);
+        while (wantRows && rc == SQLITE_ROW) {
+            const int columns = sqlite3_column_count(stmt);
+            if (rows)
+                rows->emplace_back();
+            if (nullableRows)
+                nullableRows->emplace_back();
+            for (int c = 0; c < columns; ++c) {
+                const unsigned char* text = sqlite3_column_text(stmt, c);
+                const int bytes = sqlite3_column_bytes(stmt, c);
+                if (rows)
+                    rows->back().push_back(text ? std::string(reinterpret_cast<const char*>(text), bytes)
+                                                : std::string());
+                if (nullableRows) {
+                    if (text)
+                        nullableRows->back().emplace_back(
+                            std::string(reinterpret_cast<const char*>(text), bytes));
+                    else
+                        nullableRows->back().emplace_back(std::nullopt);
+                }
+            }
+            rc = sqlite3_step(stmt);
+        }
+    }
+    const bool failed = !(rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE);
+    const int code = failed ? sqlite3_errcode(db) : SQLITE_OK;
+    const std::string message = failed ? sqlite3_errmsg(db) : "";
+    sqlite3_finalize(stmt);
+    sqlite3_mutex_leave(connectionMutex);
+    if (failed) {
+        guard.unlock();
+        fail(statementText(), code, message);
+    }
+}
+
+std::unique_ptr<DbResult> Database::query(const char* sql, bool wantRows) {
+    std::unique_ptr<DbResult> rows = wantRows ? std::make_unique<DbResult>() : nullptr;
+    runStatement(sql, -1, wantRows, rows.get(), nullptr);
+    return rows;
+}
+
+std::unique_ptr<DbResult> Database::query(const std::string& sql, bool wantRows) {
+    std::unique_ptr<DbResult> rows = wantRows ? std::make_unique<DbResult>() : nullptr;
+    runStatement(sql.c_str(), static_cast<int>(sql.size()), wantRows, rows.get(), nullptr);
+    return rows;
+}
+
+std::vector<Database::NullableRow> Database::queryNullable(const std::string& sql) {
+    std::vector<NullableRow> rows;
+    runStatement(sql.c_str(), static_cast<int>(sql.size()), true, nullptr, &rows);
+    return rows;
+}
+
+void Database::runStatements(const std::vector<std::string>& statements, bool transaction,
+                             std::string* firstFailure) {
+    // Every statement is tried and the transaction is always ended, so one bad statement neither
+    // drops the others nor leaves the shared connection inside an open transaction.
+    bool failed = false;
+    auto note = [&](const std::string& message) {
+        if (!failed && firstFailure)
+            *firstFailure = message;
+        failed = true;
+    };
+    if (transaction) {
+        try {
+            query(BEGIN_TRANSACTION, false);
+        } catch (const std::string& message) {
+            note(message);
+            return;
+        }
+    }
+    for (const std::string& sql : statements) {
+        try {
+            query(sql, false);
+        } catch (const std::string& message) {
+            note(message);
+        }
+    }
+    if (transaction) {
+        try {
+            query(END_TRANSACTION, false);
+        } catch (const std::string& message) {
+            note(message);
+            try {
+                query(ROLLBACK_TRANSACTION, false);
+            } catch (const std::string&) {
+            }
+        }
+    }
+}
+
+void Database::query(const std::vector<std::string>& statements, bool transaction) {
+    std::string failure;
+    {
+        lock();
+        UnlockOnExit unlockOnExit{this};
+        runStatements(statements, transaction, &failure);
+    }
+    if (!failure.empty())
+        throw failure;
+}
+
+void Database::lock() {
+    {
+        std::lock_guard<std::mutex> guard(lockAttemptsMutex());
+        ++userCount_;
+    }
+    dbQueryMutex().acquire();
+}
+
+void Database::unlock() {
+    int users;
+    {
+        std::lock_guard<std::mutex> guard(lockAttemptsMutex());
+        users = --userCount_;
+    }
+    dbQueryMutex().release();
+    if (users == 0) {
+        std::lock_guard<std::mutex> guard(dbUnusedMutex());
+        dbUnusedCond().notify_all();
+    }
+}
+
+void Database::delayedQuery(const std::string& sql) {
+    std::lock_guard<std::mutex> guard(delayedMutex_);
+    delayedQueries_.push_back(sql);
+}
+
+void Database::flushDelayedQueries(float /*elapsed*/) {
+    std::vector<std::string> statements;
+    {
+        std::lock_guard<std::mutex> guard(delayedMutex_);
+        if (delayedQueries_.empty())
+            return;
+        statements.swap(delayedQueries_);
+    }
+    backgroundQuery(statements, false, "");
+}
+
+void Database::backgroundQuery(const std::vector<std::string>& statements, bool transaction,
+                               const std::string& eventName) {
+    // Taking the lock here, before the worker exists, is what keeps batches in the order asked.
+    lock();
+    try {
+        std::thread([this, statements, transaction, eventName] {
+            {
+                UnlockOnExit unlockOnExit{this};
+                try {
+                    runStatements(statements, transaction, nullptr);
+                } catch (...) {
+                    engine::log("Background query failed");
+                }
+            }
+            if (!eventName.empty())
+                NotificationQueue::pushEvent(eventName.c_str(), nullptr, false);
+        }).detach();
+    } catch (const std::system_error& error) {
+        unlock();
+        throw std::string(error.what());
+    }
+}
+
+void Database::backgroundQuery(const std::string& sql, bool transaction, const std::string& eventName) {
+    backgroundQuery(std::vector<std::string>{sql}, transaction, eventName);
+}
+
+std::string Database::escape(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        out += c;
+        if (c == '\'')
+            out += '\'';
+    }
+    return out;
+}
+
+std::string Database::toString(const DbRow& row, size_t i) {
+    return i < row.size() ? row[i] : std::string();
+}
+
+int Database::toInt(const DbRow& row, size_t i) {
+    if (i >= row.size())
+        return 0;
+    // atoi's reading, without its undefined result for numbers out of range.
+    const long value = std::strtol(row[i].c_str(), nullptr, 10);
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+float Database::toFloat(const DbRow& row, size_t i) {
+    if (i >= row.size())
+        return 0.0f;
+    const double value = std::strtod(row[i].c_str(), nullptr);
+    // Out of float's range the narrowing itself is undefined; infinity is what it means.
+    if (value > FLT_MAX)
+        return std::numeric_limits<float>::infinity();
+    if (value < -FLT_MAX)
+        return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}
+
+bool Database::toBool(const DbRow& row, size_t i) {
+    return toInt(row, i) != 0;
+}
+
+std::string Database::getInsertQuery(const std::string& table, const Json::Value& values, bool replace) {
+    if (!values.isObject())
+        throw std::string("Insert into " + table + " needs an object of values");
+    std::string names;
+    std::string list;
+    for (const std::string& name : values.getMemberNames()) {
+        // Member names become column names as they stand, so only plain names may pass.
+        if (!isIdentifier(name))
+            throw std::string("Insert into " + table + ": bad column name");
+        if (!names.empty()) {
+            names += ", ";
+            list += ", ";
+        }
+        names += name;
+        list += sqlValue(table, name, values[name]);
+    }
+    std::string sql = "INSERT ";
+    if (replace)
+        sql += "OR REPLACE ";
+    sql += "INTO " + table + " (" + names + ") VALUES (" + list + ");";
+    return sql;
+}
+
+void Database::insert(const std::string& table, const Json::Value& values, bool replace) {
+    query(getInsertQuery(table, values, replace), false);
+}
+
+std::string Database::getDeleteQuery(const std::string& table, int id, const std::string& column) {
+    return "DELETE FROM " + table + " WHERE " + column + " = " + std::to_string(id) + ";";
+}
+
+void Database::deleteRecord(const std::string& table, int id, const std::string& column) {
+    query(getDeleteQuery(table, id, column), false);
+}
+
+void Database::resetForTests() {
+    Database* db = getInstance();
+    {
+        std::lock_guard<std::mutex> guard(db->delayedMutex_);
+        db->delayedQueries_.clear();
+    }
+    db->close();
+    db->fileName_ = nullptr;
+    db->guiThread_ = std::this_thread::get_id();
+}
+
+}  // namespace pool

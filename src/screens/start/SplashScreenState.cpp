@@ -1,0 +1,62 @@
+#include "screens/start/SplashScreenState.h"
+
+#include "net/ServerRequest.h"
+#include "net/platform/DeviceNotificationHelper.h"
+#include "screens/start/FirstScreenState.h"
+#include "screens/start/NetworkDownScreenState.h"
+#include "screens/start/ServerDownScreenState.h"
+#include "screens/start/ServerUnreachableScreenState.h"
+#include "screens/start/UpdateRequiredScreenState.h"
+#include "ui/BasicScreen.h"
+
+namespace pool {
+
+namespace {
+const char* const SCREEN_NAME = "splash_screen";
+SplashScreenState* instance = nullptr;
+}  // namespace
+
+SplashScreenState* SplashScreenState::getInstance() {
+    if (!instance)
+        instance = new SplashScreenState();
+    return instance;
+}
+
+ScreenState* SplashScreenState::show() {
+    setScreenState(AUTHENTICATION_FAILURE_STATE, FirstScreenState::getInstance());
+    setScreenState(NETWORK_DOWN_STATE, NetworkDownScreenState::getInstance());
+    setScreenState(SERVER_DOWN_STATE, ServerDownScreenState::getInstance());
+    setScreenState(SERVER_UNREACHABLE_STATE, ServerUnreachableScreenState::getInstance());
+    setScreenState(UPDATE_REQUIRED_STATE, UpdateRequiredScreenState::getInstance());
+
+    if (getCurrentScreenName() != SCREEN_NAME) {
+        if (BasicScreen* current = BasicScreen::getCurrentScreen())
+            current->setEnabled(false);
+        // Placeholder view until the splash screen lands (logo and loading bar).
+        BasicScreen::create(SCREEN_NAME)->showAsScene();
+        // Whoever waits for the splash to be shown runs now.
+        postStateChangedNotification();
+    }
+
+    // The splash does not react to a launch from a notification, and "server_up" starts its steps.
+    removeListener(ServerRequest::SERVER_UP);
+    removeListener(DeviceNotificationHelper::APP_OPENED_FROM_NOTIFICATION);
+    addListener(ServerRequest::SERVER_UP, [this](engine::EventCustom*) { initialise(); });
+    return this;
+}
+
+void SplashScreenState::initialise() {
+    // A second "server_up" must not start the steps again.
+    removeListener(ServerRequest::SERVER_UP);
+    // Placeholder: the counted start-up steps (store items, configuration, player, social
+    // re-login, stored matches) and the routing come with the start-up sequence.
+}
+
+void SplashScreenState::resetForTests() {
+    if (SplashScreenState* state = instance) {
+        instance = nullptr;
+        state->release();
+    }
+}
+
+}  // namespace pool

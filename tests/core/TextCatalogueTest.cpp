@@ -1,0 +1,115 @@
+// The seed display database must hold an English text for every text name the game asks for.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "LocaliserFixture.h"
+#include "core/Localiser.h"
+
+namespace pool {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readSourceFile;
+using testing::sourceRoot;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Text name to the first file that asks for it.
+using Names = std::map<std::string, std::string>;
+
+void collect(const std::string& text, const std::regex& pattern, const std::string& file, Names& names) {
+    for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it)
+        names.emplace((*it)[1].str(), file);
+}
+
+// Whole literal names given to the text lookup (not prefixes that are completed), and the message, label and
+// error constants anywhere in the code (names ending in "_" are prefixes that callers complete); layout
+// objects that show a text ("loc" labels, "lbl" image labels) by their unnumbered name.
+Names namesAskedFor() {
+    const std::regex lookup(R"re(getText(?:Format)?\s*\(\s*"([^"]+)"\s*[,)])re");
+    const std::regex constant(R"re("((?:msg|loc|error)_[A-Za-z0-9_]*[A-Za-z0-9])")re");
+    const std::regex layoutObject(R"re(<key>((?:loc|lbl)_[A-Za-z0-9_]*)</key>)re");
+    Names names;
+    for (const auto& entry : fs::recursive_directory_iterator(sourceRoot() / "src")) {
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".cpp" && ext != ".h")
+            continue;
+        const std::string text = readFile(entry.path());
+        const std::string file = fs::relative(entry.path(), sourceRoot()).string();
+        collect(text, lookup, file, names);
+        collect(text, constant, file, names);
+    }
+    const fs::path layouts = sourceRoot() / "assets" / "layouts";
+    if (fs::exists(layouts))
+        for (const auto& entry : fs::recursive_directory_iterator(layouts)) {
+            if (entry.path().extension() != ".plist")
+                continue;
+            Names objects;
+            collect(readFile(entry.path()), layoutObject, entry.path().filename().string(), objects);
+            for (const auto& [name, file] : objects) names.emplace(Localiser::getFilename(name), file);
+        }
+    // Names the localiser builds itself: the game's name and the month family.
+    names.emplace("app_name", "src/core/Localiser.cpp");
+    for (int month = 1; month <= 12; ++month)
+        names.emplace("month_" + std::to_string(month), "src/core/LocaliserFormat.cpp");
+    return names;
+}
+
+// The English rows of a display database built from the seed SQL, name to row count.
+std::map<std::string, int> englishSeedTexts() {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    for (const char* file : {"assets/sql/display.sql", "assets/sql/display-texts.sql"}) {
+        char* error = nullptr;
+        const std::string sql = readSourceFile(file);
+        EXPECT_FALSE(sql.empty()) << file;
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+            << file << ": " << (error ? error : "");
+        sqlite3_free(error);
+    }
+    std::map<std::string, int> texts;
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT text_name FROM localised_text WHERE language = 'en'", -1, &statement,
+                       nullptr);
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        ++texts[reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))];
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return texts;
+}
+
+TEST(TextCatalogueTest, EveryTextNameTheCodeUsesHasAnEnglishRow) {
+    const Names asked = namesAskedFor();
+    const std::map<std::string, int> seeded = englishSeedTexts();
+    EXPECT_TRUE(asked.count("msg_loading")) << "the scan found nothing: is the source tree where it was?";
+
+    std::string missing;
+    for (const auto& [name, file] : asked)
+        if (!seeded.count(name))
+            missing += "\n  " + name + " (" + file + ")";
+    EXPECT_TRUE(missing.empty()) << "add these to assets/sql/display-texts.sql:" << missing;
+}
+
+TEST(TextCatalogueTest, SeedHasOneEnglishRowPerName) {
+    std::string duplicated;
+    for (const auto& [name, count] : englishSeedTexts())
+        if (count > 1)
+            duplicated += " " + name;
+    EXPECT_TRUE(duplicated.empty()) << "more than one English row:" << duplicated;
+}
+
+}  // namespace
+}  // namespace pool

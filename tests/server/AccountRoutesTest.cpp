@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "ServerFixture.h"
+#include "server/AccountRoutes.h"
+#include "server/ErrorCode.h"
+
+namespace server {
+namespace {
+
+using AccountRoutesTest = ServerFixture;
+
+Json::Value codes(std::initializer_list<int> list) {
+    Json::Value array(Json::arrayValue);
+    for (int code : list) array.append(code);
+    return array;
+}
+
+TEST_F(AccountRoutesTest, GuestSignUpGivesIdTokenAndPlaceholderEmail) {
+    Reply first = signUpGuest();
+    ASSERT_EQ(first.status, 200) << first.body;
+    ASSERT_TRUE(first.json["id"].isInt64());
+    long long id = first.json["id"].asInt64();
+    EXPECT_GT(id, 0);
+    EXPECT_TRUE(std::regex_match(first.json["auth_token"].asString(), std::regex("[0-9a-f]{64}")));
+    EXPECT_EQ(first.json["email"].asString(), "guest" + std::to_string(id) + PLACEHOLDER_EMAIL_SUFFIX);
+    EXPECT_EQ(first.json["username"].asString(), "Guest" + std::to_string(id));
+    EXPECT_EQ(first.json["l"], Json::Value(false));
+    EXPECT_EQ(first.json["r"], Json::Value(false));
+
+    Reply second = signUpGuest();
+    ASSERT_EQ(second.status, 200);
+    EXPECT_NE(second.json["id"], first.json["id"]);
+    EXPECT_NE(second.json["auth_token"], first.json["auth_token"]);
+}
+
+TEST_F(AccountRoutesTest, SignUpThenSignInByNameOrEmail) {
+    Reply created = signUp("Alice", "alice@example.org", "secret-pw", "secret-pw");
+    ASSERT_EQ(created.status, 200) << created.body;
+    EXPECT_EQ(created.json["username"].asString(), "Alice");
+    EXPECT_EQ(created.json["email"].asString(), "alice@example.org");
+
+    // The client signs out by forgetting its token; it signs in again with either login, in any case.
+    for (const char* login : {"Alice", "alice", "ALICE@example.org"}) {
+        SCOPED_TRACE(login);
+        Reply again = signIn(login, "secret-pw");
+        ASSERT_EQ(again.status, 200) << again.body;
+        EXPECT_EQ(again.json["id"], created.json["id"]);
+        EXPECT_NE(again.json["auth_token"], created.json["auth_token"]);  // a new session each time
+    }
+    // Both sessions stay valid.
+    long long id = created.json["id"].asInt64();
+    EXPECT_EQ(put("/check_session/" + std::to_string(id), Json::Value(Json::objectValue)).status, 401);
+    Json::Value withToken;
+    withToken["auth_token"] = created.json["auth_token"];
+    EXPECT_EQ(put("/check_session/" + std::to_string(id), withToken).status, 200);
+}
+
+TEST_F(AccountRoutesTest, FailedSignInsGiveOneAnswer) {
+    ASSERT_EQ(signUp("Alice", "alice@example.org", "secret-pw", "secret-pw").status, 200);
+    Reply guest = signUpGuest();
+    // Wrong password, unknown account, a guest (who has no password), an empty password.
+    const std::pair<std::string, std::string> attempts[] = {{"Alice", "secret-PW"},
+                                                            {"bob", "secret-pw"},
+                                                            {guest.json["username"].asString(), ""},
+                                                            {"Alice", ""}};
+    for (const auto& [login, password] : attempts) {
+        SCOPED_TRACE(login + " / " + password);
+        Reply reply = signIn(login, password);
+        EXPECT_EQ(reply.status, 422);
+        EXPECT_EQ(reply.json["error"], Json::Value(WRONG_LOGIN));
+        EXPECT_FALSE(reply.json.isMember("auth_token"));
+    }
+}
+
+TEST_F(AccountRoutesTest, SignUpReportsEveryProblem) {
+    ASSERT_EQ(signUp("Taken", "taken@example.org", "secret-pw", "secret-pw").status, 200);
+    struct Case {
+        const char* username;
+        const char* email;
+        const char* password;
+        const char* confirmation;
+        Json::Value errors;
+    };
+    const Case cases[] = {
+        {"ab", "a@example.org", "secret-pw", "secret-pw", codes({USERNAME_INVALID})},
+        {"with space", "a@example.org", "secret-pw", "secret-pw", codes({USERNAME_INVALID})},
+        {"guest7", "a@example.org", "secret-pw", "secret-pw", codes({USERNAME_RESERVED})},
+        {"taken", "a@example.org", "secret-pw", "secret-pw", codes({USERNAME_TAKEN})},
+        {"Carol", "not-an-address", "secret-pw", "secret-pw", codes({EMAIL_INVALID})},
+        {"Carol", "guest3@guest.invalid", "secret-pw", "secret-pw", codes({EMAIL_INVALID})},
+        {"Carol", "TAKEN@example.org", "secret-pw", "secret-pw", codes({EMAIL_TAKEN})},
+        {"Carol", "c@example.org", "short", "short", codes({PASSWORD_INVALID})},
+        {"Carol", "c@example.org", "secret-pw", "secret-pX", codes({PASSWORD_MISMATCH})},
+        {"", "", "", "", codes({USERNAME_INVALID, EMAIL_INVALID, PASSWORD_INVALID})},
+        {"taken", "taken@example.org", "secret-pw", "other", codes({USERNAME_TAKEN, EMAIL_TAKEN, PASSWORD_MISMATCH})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.username) + " " + c.email + " " + c.password);
+        Reply reply = signUp(c.username, c.email, c.password, c.confirmation);
+        EXPECT_EQ(reply.status, 422);
+        EXPECT_EQ(reply.json["error"], c.errors);
+    }
+    // Nothing of the refused sign-ups was kept.
+    EXPECT_EQ(signIn("Carol", "secret-pw").status, 422);
+}
+
+TEST_F(AccountRoutesTest, CallsNeedingASessionRefuseMissingWrongOrForeignTokens) {
+    Reply alice = signUpGuest();
+    Reply bob = signUpGuest();
+    std::string aliceId = alice.json["id"].asString();
+    std::string bobToken = bob.json["auth_token"].asString();
+    const std::pair<const char*, int> tokens[] = {{nullptr, 401}, {"", 401}, {"0123abcd", 401}};
+    for (const auto& [token, status] : tokens) {
+        SCOPED_TRACE(token ? token : "(none)");
+        Json::Value body;
+        body["reg_id"] = "device-1";
+        if (token) body["auth_token"] = token;
+        for (const std::string& path : {"/users/link_device/" + aliceId, "/check_session/" + aliceId}) {
+            Reply reply = put(path, body);
+            EXPECT_EQ(reply.status, status);
+            EXPECT_EQ(reply.json["error"], Json::Value(NOT_SIGNED_IN));
+        }
+        httplib::Params params;
+        if (token) params.emplace("auth_token", token);
+        Reply polled = get("/push/poll", params);
+        EXPECT_EQ(polled.status, 401);
+        EXPECT_EQ(polled.json["error"], Json::Value(NOT_SIGNED_IN));
+    }
+    // A valid token for another account than the path names.
+    Reply foreign = linkDevice(alice.json["id"].asInt64(), bobToken, "device-1");
+    EXPECT_EQ(foreign.status, 403);
+    EXPECT_EQ(foreign.json["error"], Json::Value(WRONG_ACCOUNT));
+    EXPECT_EQ(signInWithDevice("device-1").status, 422);  // nothing was linked
+}
+
+TEST_F(AccountRoutesTest, OnlyALinkedRegistrationIdSignsIn) {
+    Reply guest = signUpGuest();
+    long long id = guest.json["id"].asInt64();
+    ASSERT_EQ(linkDevice(id, guest.json["auth_token"].asString(), "reg-abc").status, 200);
+
+    Reply linked = signInWithDevice("reg-abc");
+    ASSERT_EQ(linked.status, 200) << linked.body;
+    EXPECT_EQ(linked.json["id"].asInt64(), id);
+    EXPECT_NE(linked.json["auth_token"], guest.json["auth_token"]);
+
+    Reply unlinked = signInWithDevice("reg-xyz");
+    EXPECT_EQ(unlinked.status, 422);
+    EXPECT_EQ(unlinked.json["error"], Json::Value(DEVICE_NOT_LINKED));
+    Reply missing = post("/users/sign_in_with_device_reg_id");
+    EXPECT_EQ(missing.status, 422);
+    EXPECT_EQ(missing.json["error"], Json::Value(REGISTRATION_ID_MISSING));
+
+    // Linked again by another account, the device now opens that one.
+    Reply other = signUpGuest();
+    ASSERT_EQ(linkDevice(other.json["id"].asInt64(), other.json["auth_token"].asString(), "reg-abc").status, 200);
+    EXPECT_EQ(signInWithDevice("reg-abc").json["id"], other.json["id"]);
+}
+
+TEST_F(AccountRoutesTest, PasswordResetAndSocialSignIn) {
+    ASSERT_EQ(signUp("Alice", "alice@example.org", "secret-pw", "secret-pw").status, 200);
+    for (const char* email : {"alice@example.org", "nobody@example.org"}) {
+        SCOPED_TRACE(email);
+        Json::Value body;
+        body["email"] = email;
+        Reply reply = post("/users/reset_password/", body);
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_EQ(reply.json, Json::Value(Json::objectValue));
+    }
+    Json::Value bad;
+    bad["email"] = "nope";
+    EXPECT_EQ(post("/users/reset_password/", bad).json["error"], Json::Value(EMAIL_INVALID));
+
+    Json::Value social;
+    social["user"]["fb_access_token"] = "token-from-the-network";
+    Reply reply = post("/users/sign_in_facebook", social);
+    EXPECT_EQ(reply.status, 501);
+    EXPECT_EQ(reply.json["error"], Json::Value(SOCIAL_SIGN_IN_UNAVAILABLE));
+}
+
+TEST_F(AccountRoutesTest, AccountsAndSessionsSurviveARestart) {
+    Reply created = signUp("Alice", "alice@example.org", "secret-pw", "secret-pw");
+    ASSERT_EQ(created.status, 200);
+    stop();
+    start();
+    EXPECT_EQ(signIn("alice", "secret-pw").json["id"], created.json["id"]);
+    Json::Value body;
+    body["auth_token"] = created.json["auth_token"];
+    EXPECT_EQ(put("/check_session/" + created.json["id"].asString(), body).status, 200);
+}
+
+}  // namespace
+}  // namespace server
