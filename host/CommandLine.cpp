@@ -90,7 +90,7 @@ Environment Environment::process(const std::string& executableDir) {
 ParseResult parseCommandLine(const std::vector<std::string>& args, const Environment& environment) {
     ParseResult result;
     Options& options = result.options;
-    std::optional<std::string> assets, data, server, status, screenshot;
+    std::optional<std::string> assets, data, server, status, screenshot, localServer;
     std::string serverSource = "--server", statusSource = "--status";
 
     for (size_t i = 0; i < args.size(); ++i) {
@@ -132,6 +132,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, const Environ
         } else if (arg == "--screenshot") {
             if (!value(screenshot))
                 return result;
+        } else if (arg == "--local-server") {
+            if (!value(localServer))
+                return result;
         } else if (startsWith(arg, "-")) {
             result.error = "unknown option '" + arg + "'";
             return result;
@@ -147,6 +150,19 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, const Environ
         serverSource = Options::SERVER_URL_VARIABLE;
     if (!status && (status = variable(environment, Options::STATUS_URL_VARIABLE)))
         statusSource = Options::STATUS_URL_VARIABLE;
+    if (localServer) {
+        fs::path program(*localServer);
+        if (program.is_relative())
+            program = fs::path(environment.workingDir) / program;
+        options.localServerProgram = program.lexically_normal().string();
+        // A server named elsewhere wins: then none is started here.
+        options.startLocalServer = !server;
+    }
+    // A named server's status document is its own, unless one is named too.
+    if (server && !status && isServerAddress(*server)) {
+        status = withSlash(*server) + Options::STATUS_PATH;
+        statusSource = serverSource;
+    }
     options.serverUrl = server.value_or(Options::DEFAULT_SERVER_URL);
     options.statusUrl = status.value_or(Options::DEFAULT_STATUS_URL);
     if (!isServerAddress(options.serverUrl)) {
@@ -206,6 +222,9 @@ std::string usage(const std::string& program) {
            Options::STATUS_URL_VARIABLE + ", else " + Options::DEFAULT_STATUS_URL +
            ")\n"
            "  --screenshot FILE  write the last frame drawn to FILE as PNG\n"
+           "  --local-server PROGRAM  start this game server on a free local port and play against it\n"
+           "                  (not when --server or $" +
+           Options::SERVER_URL_VARIABLE + " names one)\n"
            "  --help          show this text\n";
 }
 

@@ -14,6 +14,8 @@ struct Options {
     static constexpr const char* SERVER_URL_VARIABLE = "POOL_SERVER_URL";
     static constexpr const char* STATUS_URL_VARIABLE = "POOL_STATUS_URL";
     static constexpr const char* DATA_FOLDER_NAME = "quillmoor-pool";
+    // The status document's path under a server's base address.
+    static constexpr const char* STATUS_PATH = "status";
 
     bool help = false;
     bool headless = false;
@@ -23,6 +25,11 @@ struct Options {
     std::string serverUrl;     // ends in "/"
     std::string statusUrl;
     std::string screenshotPath;  // absolute; empty: no screenshot
+    // --local-server PROGRAM: the game server program to start on this machine (absolute). It is
+    // started only while no other server is named (--server or POOL_SERVER_URL); the host then
+    // points both addresses at it.
+    std::string localServerProgram;
+    bool startLocalServer = false;
 };
 
 // Where defaults come from; tests pass their own.

@@ -1,6 +1,18 @@
 // The desktop program: opens the window, starts the game library as the device's engine would,
 // and runs the main loop until the window closes or the game ends.
 #include <SDL.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <thread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +40,138 @@ namespace {
 
 const char* const PROGRAM = "pool-game";
 const int EXIT_USAGE = 2;
+
+// The local game server, started for this run and stopped when the game ends (also when the
+// game dies: the server gets SIGTERM when its parent goes).
+class LocalServer {
+  public:
+    static constexpr int ATTEMPTS = 3;
+    static constexpr auto READY_WAIT = std::chrono::seconds(10);
+    static constexpr auto STOP_WAIT = std::chrono::seconds(5);
+
+    ~LocalServer() { stop(); }
+
+    // Starts the program on a free loopback port with its database file, and waits until it
+    // accepts connections. False, with a message on stderr, when it would not start.
+    bool start(const std::string& program, const std::string& database) {
+        for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
+            int port = freePort();
+            if (port <= 0) {
+                std::fprintf(stderr, "%s: no free local port for the game server\n", PROGRAM);
+                return false;
+            }
+            if (!spawn(program, port, database))
+                return false;
+            if (waitUntilReady(port)) {
+                port_ = port;
+                return true;
+            }
+            // Most likely another program took the port in the meantime: try another one.
+            stop();
+        }
+        std::fprintf(stderr, "%s: the game server %s did not start\n", PROGRAM, program.c_str());
+        return false;
+    }
+
+    void stop() {
+        if (pid_ <= 0)
+            return;
+        ::kill(pid_, SIGTERM);
+        auto deadline = std::chrono::steady_clock::now() + STOP_WAIT;
+        while (::waitpid(pid_, nullptr, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, nullptr, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        pid_ = -1;
+    }
+
+    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+  private:
+    // A port the system just handed out for loopback; the server binds it right after.
+    static int freePort() {
+        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return -1;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        int port = -1;
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port = ntohs(address.sin_port);
+        ::close(fd);
+        return port;
+    }
+
+    static bool accepts(int port) {
+        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::close(fd);
+        return connected;
+    }
+
+    // An argument vector, never a shell: the paths reach the server as they are.
+    bool spawn(const std::string& program, int port, const std::string& database) {
+        std::string portText = std::to_string(port);
+        std::vector<std::string> argv{program, "--port", portText, "--db", database};
+        std::vector<char*> raw;
+        for (std::string& a : argv) raw.push_back(a.data());
+        raw.push_back(nullptr);
+        pid_t parent = ::getpid();
+        pid_t pid = ::fork();
+        if (pid < 0) {
+            std::fprintf(stderr, "%s: cannot start the game server: %s\n", PROGRAM, std::strerror(errno));
+            return false;
+        }
+        if (pid == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (::getppid() != parent)
+                ::_exit(1);
+            ::execv(raw[0], raw.data());
+            ::_exit(127);
+        }
+        pid_ = pid;
+        return true;
+    }
+
+    bool waitUntilReady(int port) {
+        auto deadline = std::chrono::steady_clock::now() + READY_WAIT;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (accepts(port))
+                return true;
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+// Stops the desktop Java layer's own threads (the push poll) when the program ends.
+struct DesktopJavaStopper {
+    ~DesktopJavaStopper() { java::stopDesktopImplementations(); }
+};
+
+const char* const SERVER_DATABASE = "server.db";
+const char* const PUSH_ID_FILE = "push-registration-id";
 
 std::string executableDir() {
     char* base = SDL_GetBasePath();
@@ -65,6 +209,19 @@ int main(int argc, char** argv) {
     }
     engine::FileUtils::getInstance()->setSearchPaths({options.assetsDir});
     engine::FileUtils::getInstance()->setWritablePath(options.dataDir);
+
+    // Without another server named, the local one plays the game server, its state kept with the
+    // player's data.
+    std::string serverUrl = options.serverUrl;
+    std::string statusUrl = options.statusUrl;
+    LocalServer localServer;
+    if (options.startLocalServer) {
+        if (!localServer.start(options.localServerProgram, options.dataDir + SERVER_DATABASE))
+            return EXIT_FAILURE;
+        serverUrl = localServer.baseUrl();
+        statusUrl = serverUrl + host::Options::STATUS_PATH;
+        engine::log("Playing against the local game server at %s", serverUrl.c_str());
+    }
 
     engine::SdlPlatform::Settings settings;
     settings.headless = options.headless;
@@ -105,13 +262,16 @@ int main(int argc, char** argv) {
     // before the library starts.
     java::DesktopSettings javaSettings;
     javaSettings.openExternal = !options.headless;
+    javaSettings.pushServerUrl = serverUrl;
+    javaSettings.pushIdFile = options.dataDir + PUSH_ID_FILE;
     java::registerDesktopImplementations(javaSettings);
+    DesktopJavaStopper stopDesktopJava;
     java::setDesktopWindowSize(platform.getWindowWidth(), platform.getWindowHeight());
     platform.setResizeCallback([](int width, int height) { java::setDesktopWindowSize(width, height); });
 
     pool::AppSettings appSettings;
-    appSettings.serverBaseUrl = options.serverUrl;
-    appSettings.serverStatusUrl = options.statusUrl;
+    appSettings.serverBaseUrl = serverUrl;
+    appSettings.serverStatusUrl = statusUrl;
     pool::AppDelegate app(appSettings);
     if (!app.applicationDidFinishLaunching()) {
         engine::log("The game did not start");

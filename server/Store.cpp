@@ -1,5 +1,8 @@
 #include "server/Store.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <sqlite3.h>
 
 #include <chrono>
@@ -113,6 +116,10 @@ UserRecord readUser(const Statement& row) {
 }  // namespace
 
 Store::Store(const std::string& path) {
+    // The file holds password hashes and session digests: readable by the server's owner only.
+    // Creating it empty first fixes its mode; SQLite keeps the mode of an existing file.
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
         std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";

@@ -4,7 +4,8 @@
 
 namespace pool {
 
-CallWithFunctionInput* CallWithFunctionInput::create(float duration, const Input& input, const Output& output) {
+CallWithFunctionInput* CallWithFunctionInput::create(float duration, const Input& input,
+                                                     const Output& output) {
     auto* action = new CallWithFunctionInput();
     if (!action->init(duration, input, output)) {
         action->release();
@@ -31,6 +32,8 @@ CallWithFunctionInput* CallWithFunctionInput::reverse() const {
     return nullptr;
 }
 
-void CallWithFunctionInput::update(float t) { output_(input_(t)); }
+void CallWithFunctionInput::update(float t) {
+    output_(input_(t));
+}
 
 }  // namespace pool

@@ -1,5 +1,7 @@
 #include "core/Database.h"
 
+#include <exception>
+
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -229,6 +231,17 @@ std::string Database::pathOf(const char* fileName) const {
 }
 
 void Database::init(const char* fileName, int version, bool withMigrations) {
+    // Callers catch the failure text; anything else thrown on the way (file system, JSON) is
+    // turned into one, so a damaged file can never end the launch.
+    try {
+        initFile(fileName, version, withMigrations);
+    } catch (const std::exception& error) {
+        engine::log("Failed to prepare %s: %s", fileName, error.what());
+        throw std::string(error.what());
+    }
+}
+
+void Database::initFile(const char* fileName, int version, bool withMigrations) {
     fileName_ = fileName;
     guiThread_ = std::this_thread::get_id();
     engine::UserDefault* defaults = engine::UserDefault::getInstance();

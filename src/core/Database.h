@@ -66,6 +66,7 @@ public:
     static void resetForTests();
 
 private:
+    void initFile(const char* fileName, int version, bool withMigrations);
     // Migrations read the old file with NULL told apart from the empty text.
     friend class TableMigration;
     using NullableRow = std::vector<std::optional<std::string>>;

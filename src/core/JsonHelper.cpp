@@ -40,7 +40,13 @@ std::string writeStyledJson(const Json::Value& value) {
 
 bool parseJsonText(const std::string& text, Json::Value& result) {
     Json::Reader reader(Json::Features::all());
-    if (!reader.parse(text, result, false)) {
+    bool parsed = false;
+    try {
+        parsed = reader.parse(text, result, false);
+    } catch (const Json::Exception&) {
+        // The reader throws instead of failing on nesting deeper than its stack limit.
+    }
+    if (!parsed) {
         result = Json::Value();
         return false;
     }

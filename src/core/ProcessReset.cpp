@@ -32,6 +32,7 @@
 #include "net/platform/NetworkHelper.h"
 #include "net/platform/PlatformHelper.h"
 #include "net/platform/SoundHelper.h"
+#include "physics/Engine.h"
 
 namespace pool {
 
@@ -50,6 +51,7 @@ void resetProcessStateForTests() {
     ScrollableLayer::resetForTests();
     NotificationQueue::resetForTests();
     MatchController::resetForTests();
+    Engine::resetForTests();
     BasicPlayer::resetForTests();
     ConfigUpdate::resetForTests();
     ServerRequest::resetForTests();

@@ -31,7 +31,9 @@ bool ResizeTo::initWithDuration(float duration, const engine::Size& size) {
     return initWithDuration(duration, size.width, size.height);
 }
 
-ResizeTo* ResizeTo::clone() const { return create(getDuration(), targetWidth_, targetHeight_); }
+ResizeTo* ResizeTo::clone() const {
+    return create(getDuration(), targetWidth_, targetHeight_);
+}
 
 ResizeTo* ResizeTo::reverse() const {
     engine::log("ResizeTo has no reverse");

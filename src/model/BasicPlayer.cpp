@@ -1,5 +1,7 @@
 #include "model/BasicPlayer.h"
 
+#include <vector>
+
 #include "core/ConfigStore.h"
 #include "net/ServerRequest.h"
 
@@ -51,9 +53,10 @@ std::string BasicPlayer::getUsername() {
 }
 
 void BasicPlayer::resetForTests() {
-    std::map<int, BasicPlayer*> old;
-    old.swap(registry());
-    for (auto& [id, player] : old) player->release();
+    std::vector<BasicPlayer*> old;
+    for (auto& entry : registry()) old.push_back(entry.second);
+    registry().clear();
+    for (BasicPlayer* player : old) player->release();
 }
 
 }  // namespace pool

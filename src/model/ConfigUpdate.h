@@ -1,6 +1,9 @@
 #pragma once
 
+#include <json/value.h>
 #include <sys/time.h>
+
+#include <string>
 
 namespace pool {
 
@@ -18,6 +21,18 @@ class ConfigUpdate {
     // Placeholder until the configuration download lands: it stamps this when it applies an
     // answer; until then only tests do.
     void setLastCheckConfigUpdateTime(const timeval& time) { lastCheckTime_ = time; }
+
+    // Game configuration ("gc" of a configuration reply, table "game_config"). These use no
+    // state of the instance.
+    static constexpr const char* GAME_CONFIG_TABLE = "game_config";
+    // Rebuilds EIGHT_BALL_CONFIG from the table, stores every entry of the reply's "gc" part and
+    // lays the reply over it, then recalibrates.
+    static void updateGameConfigs(const Json::Value& reply);
+    // Rebuilds EIGHT_BALL_CONFIG from all rows of the table; no recalibration.
+    static void loadGameConfigsFromDb();
+    // Writes one row (insert or replace), retried at once up to ten attempts under the
+    // database lock. The value goes in with six significant digits.
+    static void saveGameConfig(const std::string& gameType, const std::string& name, float value);
 
     static void resetForTests();
 

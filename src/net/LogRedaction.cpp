@@ -12,7 +12,8 @@ const char* const REDACTED = "[redacted]";
 
 // Every member of the game's calls whose value opens an account.
 constexpr std::array<std::string_view, 7> SECRET_NAMES = {
-    "auth_token", "password", "password_confirmation", "device_reg_id", "reg_id", "fb_access_token", "access_token",
+    "auth_token", "password",        "password_confirmation", "device_reg_id",
+    "reg_id",     "fb_access_token", "access_token",
 };
 
 bool isSecret(std::string_view name) {
@@ -27,8 +28,7 @@ bool isNameChar(char c) {
 }
 
 size_t skipSpaces(const std::string& text, size_t at) {
-    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
-        ++at;
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
     return at;
 }
 
@@ -36,8 +36,7 @@ size_t skipSpaces(const std::string& text, size_t at) {
 // the end of the text for an unterminated one).
 size_t endOfJsonString(const std::string& text, size_t open) {
     size_t at = open + 1;
-    while (at < text.size() && text[at] != '"')
-        at += text[at] == '\\' ? 2 : 1;
+    while (at < text.size() && text[at] != '"') at += text[at] == '\\' ? 2 : 1;
     return at < text.size() ? at : text.size();
 }
 
@@ -70,9 +69,9 @@ size_t redactJsonMember(std::string& text, size_t open) {
 // A query parameter name=value (after "?" or "&") whose name is a secret.
 size_t redactQueryParameter(std::string& text, size_t start) {
     size_t equals = start;
-    while (equals < text.size() && isNameChar(text[equals]))
-        ++equals;
-    if (equals >= text.size() || text[equals] != '=' || !isSecret(std::string_view(text.data() + start, equals - start)))
+    while (equals < text.size() && isNameChar(text[equals])) ++equals;
+    if (equals >= text.size() || text[equals] != '=' ||
+        !isSecret(std::string_view(text.data() + start, equals - start)))
         return equals;
     size_t end = text.find_first_of("&#", equals + 1);
     if (end == std::string::npos)

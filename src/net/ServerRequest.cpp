@@ -92,8 +92,8 @@ bool isCode(const Json::Value& value) {
 std::string codeText(const Json::Value& code) {
     if (!isCode(code))
         return "";
-    std::string digits = code.type() == Json::uintValue ? toString(code.asLargestUInt())
-                                                        : toString(code.asLargestInt());
+    std::string digits =
+        code.type() == Json::uintValue ? toString(code.asLargestUInt()) : toString(code.asLargestInt());
     return Localiser::getText(ERROR_TEXT_PREFIX + digits);
 }
 
@@ -144,10 +144,11 @@ void ServerRequest::setCallBack(const Callback& callback) {
 
 void ServerRequest::requestServer(const std::string& path, const Json::Value& params, Method method,
                                   const Callback& callback) {
-    // Owns itself until its reply has been handled.
     auto* request = new ServerRequest(path, params, method);
     request->setCallBack(callback);
     request->execute();
+    // From here the exchange in flight keeps the request alive until its reply has been handled.
+    request->release();
 }
 
 void ServerRequest::requestServer(const std::string& path, int id, const Json::Value& params, Method method,
@@ -165,7 +166,10 @@ void ServerRequest::execute() {
         params_[AUTH_TOKEN] = session;
     params_[API] = version;
     WebRequest::request(
-        baseUrl + path_, headers, params_, method_, [this](WebResponse* response) { completedRequest(response); },
+        baseUrl + path_, headers, params_, method_,
+        [self = engine::RefPtr<ServerRequest>(this)](WebResponse* response) {
+            self->completedRequest(response);
+        },
         WebResponseType::JSON, timeout_, useSsl);
 }
 
@@ -185,7 +189,6 @@ void ServerRequest::completedRequest(WebResponse* response) {
     Callback callback = std::move(callback_);
     if (callback)
         callback(response);
-    release();
 }
 
 void ServerRequest::attemptRetry() {
@@ -195,7 +198,6 @@ void ServerRequest::attemptRetry() {
         return;
     }
     checkMaintenance(true);
-    release();
 }
 
 void ServerRequest::setError(WebResponse* response, const Json::Value* json) {
@@ -221,13 +223,14 @@ void ServerRequest::setError(WebResponse* response, const Json::Value* json) {
 }
 
 void ServerRequest::checkMaintenance(bool afterFailure) {
-    auto* request = new ServerRequest("", Json::Value(), Method::GET);
+    engine::RefPtr<ServerRequest> request(new ServerRequest("", Json::Value(), Method::GET));
+    request->release();  // the creation reference: the RefPtr and then the exchange hold it
     request->afterFailure_ = afterFailure;
     // No framing: neither "api" nor the session token goes to the status document.
     WebRequest::request(
         webMaintenanceLink, {}, Json::Value(), Method::GET,
-        [request](WebResponse* response) { request->completedCheckMaintenance(response); }, WebResponseType::JSON,
-        WebRequest::NO_TIMEOUT, false);
+        [request](WebResponse* response) { request->completedCheckMaintenance(response); },
+        WebResponseType::JSON, WebRequest::NO_TIMEOUT, false);
 }
 
 void ServerRequest::completedCheckMaintenance(WebResponse* response) {
@@ -248,7 +251,6 @@ void ServerRequest::completedCheckMaintenance(WebResponse* response) {
             raise(SERVER_MAINTENANCE, response);
         }
     }
-    release();
 }
 
 void ServerRequest::compareVersion(int minimum) {
@@ -282,9 +284,12 @@ bool ServerRequest::isLoggedIn() {
 
 void ServerRequest::signIn(const std::string& path, const Json::Value& params, const Callback& callback) {
     auto* request = new ServerRequest(path, params, Method::POST);
-    // The central handling runs first; this closure then stores the session.
-    request->setCallBack([request, callback](WebResponse* response) { request->completedLogin(response, callback); });
+    // The central handling runs first; this closure then stores the session. It holds the request
+    // by a plain pointer: the request owns the closure, and the exchange keeps the request alive.
+    request->setCallBack(
+        [request, callback](WebResponse* response) { request->completedLogin(response, callback); });
     request->execute();
+    request->release();
 }
 
 void ServerRequest::signupGuest(const Callback& callback) {
@@ -312,7 +317,8 @@ void ServerRequest::signupFacebook(const std::string& accessToken, const Callbac
     signIn(SIGN_IN_FACEBOOK_PATH, params, callback);
 }
 
-void ServerRequest::login(const std::string& loginName, const std::string& password, const Callback& callback) {
+void ServerRequest::login(const std::string& loginName, const std::string& password,
+                          const Callback& callback) {
     Json::Value params;
     params[LOGIN] = loginName;
     params[PASSWORD] = password;

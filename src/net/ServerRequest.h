@@ -15,8 +15,8 @@ class WebResponse;
 // The one way the game talks to its server: frames every call (address, header lines, "api",
 // "auth_token", JSON parameters), sends it through the HTTP exchange, and handles centrally what
 // no screen should: re-sends of unreachable reads, the server status document, lost sessions and
-// localised server error codes. Its statics hold the session. A request object owns itself until
-// its reply has been handled. GUI thread only.
+// localised server error codes. Its statics hold the session. A request object is kept alive by
+// its exchange in flight until its reply has been handled. GUI thread only.
 class ServerRequest : public engine::Ref {
   public:
     static constexpr int NO_USER = -1;

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <utility>
+#include <vector>
 
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
@@ -24,6 +26,8 @@ const char* const TIMEOUT_KEY = "WebRequest::timeout";
 const char* const DEFAULT_CA_FILE = "certificates/game-server.pem";
 
 std::string caFile = DEFAULT_CA_FILE;
+// Every exchange in flight, so that a test's reset can end them.
+std::set<WebRequest*> exchanges;
 
 // RFC 3986: every byte but the unreserved characters becomes "%" and two upper-case digits.
 std::string percentEncode(const std::string& text) {
@@ -62,7 +66,12 @@ bool parseJson(const std::string& body, Json::Value& value) {
     builder["collectComments"] = true;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
-    return reader->parse(body.data(), body.data() + body.size(), &value, &errors);
+    // The reader throws, rather than failing, on nesting deeper than its stack limit.
+    try {
+        return reader->parse(body.data(), body.data() + body.size(), &value, &errors);
+    } catch (const Json::Exception&) {
+        return false;
+    }
 }
 
 const char* methodName(WebRequest::Method method) {
@@ -81,16 +90,20 @@ const char* methodName(WebRequest::Method method) {
 
 }  // namespace
 
-WebRequest::WebRequest(WebResponseType type, Callback callback) : type_(type), callback_(std::move(callback)) {}
+WebRequest::WebRequest(WebResponseType type, Callback callback)
+    : type_(type), callback_(std::move(callback)) {
+    exchanges.insert(this);
+}
 
 WebRequest::~WebRequest() {
+    exchanges.erase(this);
     if (httpRequest_)
         httpRequest_->release();
 }
 
-void WebRequest::request(const std::string& url, const std::vector<std::string>& headers, const Json::Value& params,
-                         Method method, const Callback& callback, WebResponseType type, int timeoutSeconds,
-                         bool useSsl) {
+void WebRequest::request(const std::string& url, const std::vector<std::string>& headers,
+                         const Json::Value& params, Method method, const Callback& callback,
+                         WebResponseType type, int timeoutSeconds, bool useSsl) {
     // Owns itself until its reply or its time-out has been delivered.
     auto* exchange = new WebRequest(type, callback);
     requestWithHandler(
@@ -132,8 +145,8 @@ void WebRequest::requestWithHandler(const std::string& url, const std::vector<st
 
     if (exchange && timeoutSeconds != NO_TIMEOUT) {
         engine::Director::getInstance()->getScheduler()->schedule(
-            [exchange](float dt) { exchange->timeout(dt); }, exchange, static_cast<float>(timeoutSeconds), false,
-            TIMEOUT_KEY);
+            [exchange](float dt) { exchange->timeout(dt); }, exchange, static_cast<float>(timeoutSeconds),
+            false, TIMEOUT_KEY);
     }
 }
 
@@ -147,8 +160,8 @@ void WebRequest::handleResponse(engine::HttpClient*, engine::HttpResponse* respo
         std::string data = httpRequest_ ? std::string(httpRequest_->getRequestData().begin(),
                                                       httpRequest_->getRequestData().end())
                                         : "";
-        engine::log("Request failed (%ld): %s %s %s",
-                    status, methodName(httpRequest_ ? httpRequest_->getRequestType() : Method::GET),
+        engine::log("Request failed (%ld): %s %s %s", status,
+                    methodName(httpRequest_ ? httpRequest_->getRequestType() : Method::GET),
                     redactSecrets(sent).c_str(), redactSecrets(data).c_str());
     }
     std::string url = httpRequest_ ? httpRequest_->getTag() : "";
@@ -161,7 +174,8 @@ void WebRequest::timeout(float) {
     if (httpRequest_)
         httpRequest_->setResponseCallback(nullptr);
     std::string url = httpRequest_ ? httpRequest_->getTag() : "";
-    deliver(new WebResponse(url, TIMED_OUT_TEXT, nullptr, WebResponseType::ERROR, WebResponse::STATUS_TIMED_OUT));
+    deliver(
+        new WebResponse(url, TIMED_OUT_TEXT, nullptr, WebResponseType::ERROR, WebResponse::STATUS_TIMED_OUT));
 }
 
 void WebRequest::deliver(WebResponse* response) {
@@ -236,7 +250,8 @@ WebResponse* WebRequest::decodeResponse(const std::string& url, const std::strin
     switch (type) {
         case WebResponseType::JSON: {
             auto value = std::make_unique<Json::Value>();
-            bool parsed = parseJson(body, *value);
+            // Whatever arrived of a broken transfer is no answer.
+            bool parsed = status != WebResponse::STATUS_NO_CONNECTION && parseJson(body, *value);
             if (parsed)
                 return new WebResponse(url, error, value.release(), WebResponseType::JSON, status);
             if (!error.empty())
@@ -268,6 +283,15 @@ const std::string& WebRequest::getCaFile() {
 
 void WebRequest::resetForTests() {
     caFile = DEFAULT_CA_FILE;
+    // Exchanges still waiting end without a callback; their replies, if any come, find no handler.
+    const std::vector<WebRequest*> waiting(exchanges.begin(), exchanges.end());
+    exchanges.clear();
+    for (WebRequest* exchange : waiting) {
+        if (exchange->httpRequest_)
+            exchange->httpRequest_->setResponseCallback(nullptr);
+        engine::Director::getInstance()->getScheduler()->unschedule(TIMEOUT_KEY, exchange);
+        exchange->release();
+    }
 }
 
 }  // namespace pool

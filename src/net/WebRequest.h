@@ -2,9 +2,9 @@
 
 #include <json/value.h>
 
+#include <sys/time.h>
 #include <functional>
 #include <string>
-#include <sys/time.h>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -39,9 +39,9 @@ class WebRequest : public engine::Ref {
     // Sends one exchange; the result arrives only through the callback (may be empty), exactly
     // once and always later, on the GUI thread. params is an object or null; timeoutSeconds is
     // whole seconds or NO_TIMEOUT; useSsl names the game server's CA file for the peer check.
-    static void request(const std::string& url, const std::vector<std::string>& headers, const Json::Value& params,
-                        Method method, const Callback& callback, WebResponseType type, int timeoutSeconds,
-                        bool useSsl);
+    static void request(const std::string& url, const std::vector<std::string>& headers,
+                        const Json::Value& params, Method method, const Callback& callback,
+                        WebResponseType type, int timeoutSeconds, bool useSsl);
     // Builds and sends the HTTP request of the exchange with the given reply handler.
     static void requestWithHandler(const std::string& url, const std::vector<std::string>& headers,
                                    const Json::Value& params, Method method, WebRequest* exchange,
@@ -67,6 +67,7 @@ class WebRequest : public engine::Ref {
     // The CA file of the game server, a package path resolved by the engine's file utilities.
     static void setCaFile(const std::string& fileName);
     static const std::string& getCaFile();
+    // Ends every exchange still waiting (no callback runs) and restores the CA file setting.
     static void resetForTests();
 
   private:

@@ -14,7 +14,8 @@ const char* const SERVER_UNAVAILABLE_TEXT = "error_00002";
 const char* const AUTHENTICATION_ERROR_TEXT = "error_00003";
 }  // namespace
 
-WebResponse::WebResponse(std::string url, std::string error, void* data, WebResponseType type, long statusCode)
+WebResponse::WebResponse(std::string url, std::string error, void* data, WebResponseType type,
+                         long statusCode)
     : url_(std::move(url)), error_(std::move(error)), type_(type), data_(data), statusCode_(statusCode) {}
 
 WebResponse::~WebResponse() {

@@ -1,29 +1,135 @@
 #include "ui/BasicScreen.h"
 
+#include <chrono>
+#include <exception>
+#include <cstdio>
+#include <sstream>
 #include <utility>
 
+#include "core/Localiser.h"
+#include "core/NodeHelper.h"
 #include "core/NotificationQueue.h"
 #include "core/ScreenState.h"
+#include "core/StringHelper.h"
 #include "engine/base/Director.h"
+#include "engine/base/GLView.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/event/NotificationCenter.h"
+#include "engine/res/FileUtils.h"
+#include "engine/res/TextureCache.h"
+#include "engine/scene/ClippingNode.h"
+#include "engine/scene/Image.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/Texture2D.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItem.h"
+#include "net/platform/AnalyticsHelper.h"
+#include "net/platform/DisplayHelper.h"
+#include "net/platform/PlatformHelper.h"
+#include "net/platform/SoundHelper.h"
+#include "ui/CursorTextField.h"
+#include "ui/ImageLabel.h"
+#include "ui/QMButton.h"
+#include "ui/QMCheckBox.h"
+#include "ui/ScrollableLayer.h"
 
 namespace pool {
 
 namespace {
-constexpr int VIEW_Z_ORDER = 50000;
-constexpr int VIEW_TAG = 314159;
 constexpr float STANDARD_ANIMATION_INTERVAL = 0.03f;
 constexpr int STANDARD_SCALE_TYPE = 1;
+constexpr const char* WALLPAPER_SHEET = "bg_wallpaper";
+constexpr const char* WALLPAPER_FRAME = "bg_wallpaper.png";
+constexpr const char* DISPLAY_DIALOG_KEY = "display_dialog";
+constexpr const char* HIDE_DIALOG_KEY = "hide_dialog";
+constexpr const char* HIDE_ALL_DIALOGS_KEY = "hide_all_dialogs";
+constexpr uint8_t DIMMER_ALPHA = 204;
+constexpr int BACK_KEY = 6;
+constexpr size_t PLIST_EXTENSION = 6;    // ".plist"
+constexpr size_t TEXTURE_EXTENSION = 8;  // ".pvr.ccz"
+constexpr float DESIGN_WIDTH = 1280;
+constexpr float DESIGN_HEIGHT = 720;
 
 BasicScreen* currentScreen = nullptr;
 int scaleType = STANDARD_SCALE_TYPE;
 float defaultAnimationInterval = STANDARD_ANIMATION_INTERVAL;
+// Monotonic, so that a change of the wall clock cannot lock every button out.
+std::optional<int64_t> lastClick;
+
+int64_t steadyMicroseconds() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+BasicScreen::Clock& clock() {
+    static BasicScreen::Clock instance = steadyMicroseconds;
+    return instance;
+}
+
+// The target design size; the design area when the display bridge has none yet.
+engine::Size intendedSize() {
+    engine::Size size = DisplayHelper::getIntendedResolutionSize();
+    if (size.width <= 0 || size.height <= 0)
+        return engine::Size(DESIGN_WIDTH, DESIGN_HEIGHT);
+    return size;
+}
+
+engine::Size designSize() {
+    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    if (!view)
+        return intendedSize();
+    return view->getDesignResolutionSize();
+}
+
+bool frameExists(const std::string& name) {
+    return engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name) != nullptr;
+}
+
+engine::Sprite* tinted(engine::Sprite* sprite, uint8_t shade) {
+    if (sprite)
+        sprite->setColor(engine::Color3B(shade, shade, shade));
+    return sprite;
+}
+
+// The part after the last "/" without the extension's length; a shorter name is kept whole.
+std::string sheetBase(const std::string& file, size_t extension) {
+    size_t slash = file.rfind('/');
+    std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
+    if (base.size() < extension)
+        return base;
+    return base.substr(0, base.size() - extension);
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& name) {
+    for (const std::string& entry : list)
+        if (entry == name)
+            return true;
+    return false;
+}
+
+bool rectContains(const engine::Rect& outer, const engine::Rect& inner) {
+    return inner.getMinX() >= outer.getMinX() && inner.getMaxX() <= outer.getMaxX() &&
+           inner.getMinY() >= outer.getMinY() && inner.getMaxY() <= outer.getMaxY();
+}
+
+int hexPair(const std::string& text, size_t at) {
+    if (at + 2 > text.size())
+        return 0;
+    return static_cast<int>(std::strtol(text.substr(at, 2).c_str(), nullptr, 16));
+}
 }  // namespace
+
+void BasicScreen::setClock(Clock newClock) {
+    clock() = newClock ? std::move(newClock) : Clock(steadyMicroseconds);
+}
 
 BasicScreen* BasicScreen::create(const std::string& screenName) {
     auto* view = new BasicScreen(screenName);
@@ -63,41 +169,199 @@ std::string BasicScreen::getScreenName() const {
     return screenName_;
 }
 
+std::string BasicScreen::getTexturesPath(const std::string& name) const {
+    return getTexturePath(name + ".plist");
+}
+
+// --- life cycle ---
+
+bool BasicScreen::init(const std::string& name, const std::vector<std::string>& sheets, bool screen,
+                       bool asynchronous) {
+    screen_ = screen;
+    std::vector<std::string> list = sheets;
+    if (!name.empty())
+        list.push_back(name);
+    if (screen)
+        cleanupImageCaches(list);
+
+    // Counted in full before the first request, so an early completion cannot show the view.
+    std::vector<std::string> paths;
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    std::string language;
+    try {
+        language = Localiser::getCurrentLanguage();
+    } catch (const std::string& error) {
+        // A configuration store that cannot be read leaves the view without language variants.
+        engine::log("BasicScreen: no current language (%s)", error.c_str());
+    }
+    for (const std::string& sheet : list) {
+        paths.push_back(getTexturesPath(sheet));
+        std::string variant = getTexturesPath(sheet + "/" + language);
+        if (language.empty())
+            continue;
+        if (files->isFileExist(variant)) {
+            paths.push_back(variant);
+        } else if (language == Localiser::ENGLISH_UK) {
+            variant = getTexturesPath(sheet + "/" + Localiser::ENGLISH);
+            if (files->isFileExist(variant))
+                paths.push_back(variant);
+        }
+    }
+    pendingSheets_ = static_cast<int>(paths.size()) + 1;
+
+    if (screen) {
+        if (currentScreen && currentScreen != this) {
+            currentScreen->unscheduleAllCallbacks();
+            currentScreen->unscheduleUpdate();
+            engine::NotificationCenter::getInstance()->removeAllObservers(currentScreen);
+        }
+        currentScreen = this;
+        engine::Director::getInstance()->setAnimationInterval(defaultAnimationInterval);
+    }
+
+    // The view must outlive its pending sheets even when its creator let go of it.
+    if (asynchronous)
+        retain();
+    for (const std::string& path : paths)
+        loadTextures(path, screen, asynchronous);
+    loadTextures(getTexturesPath(WALLPAPER_SHEET), screen, asynchronous);
+
+    if (!asynchronous)
+        pendingSheets_ = 0;
+    if (!asynchronous)
+        buildContent();
+    return true;
+}
+
+void BasicScreen::loadTextures(const std::string& path, bool, bool asynchronous) {
+    engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
+    if (!asynchronous) {
+        if (!cache->addSpriteFramesWithFile(path))
+            engine::log("BasicScreen: sheet %s not loaded", path.c_str());
+        return;
+    }
+    cache->addSpriteFramesWithFileAsync(path, [this](const std::string& plist, bool loaded) {
+        if (!loaded)
+            engine::log("BasicScreen: sheet %s not loaded", plist.c_str());
+        sheetLoaded();
+    });
+}
+
+void BasicScreen::sheetLoaded() {
+    if (--pendingSheets_ != 0)
+        return;
+    buildContent();
+    if (screen_) {
+        showAsScene();
+    } else if (currentScreen && currentScreen != this) {
+        BasicScreen* parent = currentScreen;
+        addAsDialog(parent);
+        parent->showDialogLayer(getDialogLayerName());
+    } else {
+        engine::log("BasicScreen: no screen to show the dialog %s on", getDialogLayerName().c_str());
+    }
+    setEnabled(true);
+    if (loadedCallback)
+        loadedCallback();
+    release();
+}
+
+void BasicScreen::buildContent() {
+    if (displayed_)
+        return;
+    displayed_ = true;
+    // The texts and fonts come from the databases, which report failures by throwing; a view
+    // whose content cannot be read shows what was built so far rather than taking the game down.
+    try {
+        display();
+        autoStretching();
+    } catch (const std::string& error) {
+        engine::log("BasicScreen: %s is incomplete (%s)", screenName_.c_str(), error.c_str());
+    } catch (const std::exception& error) {
+        engine::log("BasicScreen: %s is incomplete (%s)", screenName_.c_str(), error.what());
+    }
+}
+
+void BasicScreen::cleanupImageCaches(const std::vector<std::string>& keep) {
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+    std::vector<std::string> dropped;
+    for (const std::string& file : frames->getLoadedFiles()) {
+        std::string base = sheetBase(file, PLIST_EXTENSION);
+        if (base != WALLPAPER_SHEET && !contains(keep, base))
+            dropped.push_back(file);
+    }
+    for (const std::string& file : dropped)
+        frames->removeSpriteFramesFromFile(file);
+
+    engine::TextureCache* textures = engine::TextureCache::getInstance();
+    for (const std::string& key : textures->getTextureKeys()) {
+        std::string base = sheetBase(key, TEXTURE_EXTENSION);
+        if (base != WALLPAPER_SHEET && !contains(keep, base))
+            textures->removeTextureForKey(key);
+    }
+}
+
 void BasicScreen::showAsScene() {
     engine::Director* director = engine::Director::getInstance();
     screen_ = true;
-    // The previous screen gets no timers, updates or notifications from here on, even while it
-    // stays on display until the new scene replaces it.
+    // Views shown directly, without init, become current here.
     if (currentScreen && currentScreen != this) {
-        director->getScheduler()->unscheduleAllForTarget(currentScreen);
+        currentScreen->unscheduleAllCallbacks();
+        currentScreen->unscheduleUpdate();
         engine::NotificationCenter::getInstance()->removeAllObservers(currentScreen);
     }
     currentScreen = this;
     director->setAnimationInterval(defaultAnimationInterval);
 
+    const engine::Size design = designSize();
+    const engine::Size intended = intendedSize();
     engine::Scene* scene = engine::Scene::create();
+    engine::Layer* background = engine::Layer::create();
+    if (engine::Sprite* wallpaper = engine::Sprite::createWithSpriteFrameName(WALLPAPER_FRAME)) {
+        wallpaper->setPosition(design.width / 2, design.height / 2);
+        const engine::Size content = wallpaper->getContentSize();
+        if (scaleType == 1) {
+            if (design.width / intended.width > 1)
+                wallpaper->setScaleX(design.width / intended.width);
+            if (content.height > 0 && content.height < design.height)
+                wallpaper->setScaleY(design.height / content.height);
+        } else if (scaleType == 0 && content.width > 0 && content.height > 0) {
+            const float byWidth = design.width / content.width;
+            const float byHeight = design.height / content.height;
+            wallpaper->setScale(byHeight <= byWidth ? byWidth : byHeight);
+        }
+        wallpaper->setGlobalZOrder(WALLPAPER_Z_ORDER);
+        background->addChild(wallpaper, WALLPAPER_Z_ORDER);
+    } else {
+        engine::log("BasicScreen: no frame %s for %s", WALLPAPER_FRAME, screenName_.c_str());
+    }
+    scene->addChild(background);
+    if (getParent())
+        removeFromParentAndCleanup(false);
     scene->addChild(this, VIEW_Z_ORDER, VIEW_TAG);
+    setPosition((design.width - intended.width) / 2, (design.height - intended.height) / 2);
+    setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+
     if (director->getRunningScene())
         director->replaceScene(scene);
     else
         director->runWithScene(scene);
+    listenToKeyboard();
     scheduleUpdate();
     setEnabled(true);
 }
 
-void BasicScreen::showDialog(const std::string& text, const std::string& kind, float duration, float delay) {
-    lastDialog_ = Dialog{text, kind, duration, delay};
-    ++dialogCount_;
-    engine::log("Dialog %s on %s: \"%s\" for %.1f s", kind.c_str(), screenName_.c_str(), text.c_str(),
-                static_cast<double>(duration));
+void BasicScreen::addAsDialog(BasicScreen* parent) {
+    if (!parent)
+        return;
+    listenToKeyboard();
+    parent->addChild(this, DIALOG_Z_ORDER);
+    parent->dialogLayers_[getDialogLayerName()] = this;
 }
 
-const BasicScreen::Dialog* BasicScreen::getLastDialog() const {
-    return dialogCount_ > 0 ? &lastDialog_ : nullptr;
-}
-
-void BasicScreen::setEnabled(bool enabled) {
-    enabled_ = enabled;
+void BasicScreen::listenToKeyboard() {
+    Observer::addListener(DisplayHelper::KEYBOARD_SHOWN, [this](engine::EventCustom*) { keyboardShown(); });
+    Observer::addListener(DisplayHelper::KEYBOARD_HIDDEN, [this](engine::EventCustom*) { keyboardHidden(); });
 }
 
 void BasicScreen::update(float) {
@@ -107,12 +371,16 @@ void BasicScreen::update(float) {
 void BasicScreen::onEnter() {
     engine::Layer::onEnter();
     addOnKeyReleasedListener();
+    if (enterCallback)
+        enterCallback();
 }
 
 void BasicScreen::onExit() {
-    engine::Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
+    engine::Director* director = engine::Director::getInstance();
+    director->getScheduler()->unscheduleAllForTarget(this);
     engine::NotificationCenter::getInstance()->removeAllObservers(this);
-    engine::Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this, false);
+    director->getEventDispatcher()->removeEventListenersForTarget(this, false);
+    closeKeyboard();
     engine::Layer::onExit();
 }
 
@@ -132,7 +400,7 @@ void BasicScreen::addOnKeyReleasedListener() {
 }
 
 void BasicScreen::onKeyReleased(engine::EventKeyboard::KeyCode keyCode) {
-    if (keyCode != engine::EventKeyboard::KeyCode::KEY_BACK)
+    if (static_cast<int>(keyCode) != BACK_KEY)
         return;
     ScreenState* current = ScreenState::getCurrentState();
     if (!current)
@@ -142,10 +410,777 @@ void BasicScreen::onKeyReleased(engine::EventKeyboard::KeyCode keyCode) {
         ScreenState::changeState(next);
 }
 
+// --- message dialog and dialog views ---
+
+void BasicScreen::showDialog(const std::string& text, const std::string& kind, float duration, float delay) {
+    lastDialog_ = Dialog{text, kind, duration, delay};
+    ++dialogCount_;
+    if (currentScreen)
+        currentScreen->unschedule(HIDE_ALL_DIALOGS_KEY);
+    unschedule(DISPLAY_DIALOG_KEY);
+    // A hide still pending for the dialog replaced here would close the new one early.
+    unschedule(HIDE_DIALOG_KEY);
+    hideDialog(0);
+}
+
+const BasicScreen::Dialog* BasicScreen::getLastDialog() const {
+    return dialogCount_ > 0 ? &lastDialog_ : nullptr;
+}
+
+void BasicScreen::displayDialog(float) {
+    setDimmed(true);
+    setEnabled(false);
+    if (engine::Node* dialog = getChildByTag(DIALOG_TAG))
+        dialog->setVisible(true);
+}
+
+void BasicScreen::hideDialog(float) {
+    unschedule(DISPLAY_DIALOG_KEY);
+    engine::Node* dialog = getChildByTag(DIALOG_TAG);
+    if (!dialog || !(currentScreen == this || isAncestor(this, currentScreen)))
+        return;
+    removeChild(dialog, true);
+    setEnabled(true);
+    if (engine::Node* dimmer = getChildByTag(DIMMER_TAG))
+        dimmer->setVisible(false);
+}
+
+void BasicScreen::hideAllDialogs(float delta) {
+    std::vector<BasicScreen*> views;
+    for (engine::Node* child : getChildren())
+        if (auto* view = dynamic_cast<BasicScreen*>(child))
+            views.push_back(view);
+    for (BasicScreen* view : views)
+        view->hideAllDialogs(delta);
+    hideDialog(delta);
+}
+
+void BasicScreen::setDimmed(bool on) {
+    if (engine::Node* dimmer = getChildByTag(DIMMER_TAG)) {
+        dimmer->setVisible(on);
+        return;
+    }
+    if (!on)
+        return;
+    const engine::Size intended = intendedSize();
+    const engine::Size design = designSize();
+    engine::LayerColor* dimmer =
+        engine::LayerColor::create(engine::Color4B(0, 0, 0, DIMMER_ALPHA), intended.width, intended.height);
+    if (design.width / intended.width > 1)
+        dimmer->setScaleX(design.width / intended.width);
+    if (design.height / intended.height > 1)
+        dimmer->setScaleY(design.height / intended.height);
+    addChild(dimmer, DIMMER_Z_ORDER, DIMMER_TAG);
+}
+
+BasicScreen* BasicScreen::getDialogLayer(const std::string& name) const {
+    auto found = dialogLayers_.find(name);
+    return found == dialogLayers_.end() ? nullptr : found->second;
+}
+
+void BasicScreen::showDialogLayer(const std::string& name) {
+    hideDialog(0);
+    BasicScreen* dialog = getDialogLayer(name);
+    if (!dialog)
+        return;
+    setDimmed(true);
+    setEnabled(false);
+    dialog->setVisible(true);
+    dialog->setEnabled(true);
+}
+
+void BasicScreen::removeDialogLayer(const std::string& name) {
+    BasicScreen* dialog = getDialogLayer(name);
+    dialogLayers_.erase(name);
+    if (dialog && dialog->getParent() == this)
+        removeChild(dialog, true);
+    if (engine::Node* dimmer = getChildByTag(DIMMER_TAG))
+        dimmer->setVisible(false);
+    setEnabled(true);
+    addOnKeyReleasedListener();
+}
+
+// --- enabling ---
+
+void BasicScreen::setEnabled(bool enabled) {
+    setEnabledOnLayer(enabled, this);
+    enabled_ = enabled;
+}
+
+void BasicScreen::setEnabledOnLayer(bool enabled, engine::Node* layer) {
+    for (const auto& [name, node] : objects_) {
+        engine::Node* object = node.get();
+        if (!object || !isAncestor(object, layer))
+            continue;
+        if (auto* item = dynamic_cast<engine::MenuItem*>(object))
+            item->setEnabled(enabled);
+        else if (auto* field = dynamic_cast<CursorTextField*>(object))
+            field->setEnabled(enabled);
+        else if (auto* scroll = dynamic_cast<ScrollableLayer*>(object))
+            scroll->setEnabled(enabled);
+    }
+}
+
+void BasicScreen::removeTouchEvent() {
+    engine::Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this, true);
+}
+
+// --- keyboard and text fields ---
+
+void BasicScreen::keyboardShown() {
+    if (keyboardShifted_ || currentScreen != this)
+        return;
+    const float height = static_cast<float>(DisplayHelper::getKeyboardHeight());
+    if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene())
+        for (engine::Node* child : scene->getChildren())
+            child->setPositionY(child->getPositionY() - height);
+    std::vector<BasicScreen*> views;
+    for (engine::Node* child : getChildren())
+        if (auto* view = dynamic_cast<BasicScreen*>(child))
+            views.push_back(view);
+    for (BasicScreen* view : views)
+        view->keyboardShown();
+    keyboardShifted_ = true;
+}
+
+void BasicScreen::keyboardHidden() {
+    if (!keyboardShifted_ || currentScreen != this)
+        return;
+    const float height = static_cast<float>(DisplayHelper::getKeyboardHeight());
+    if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene())
+        for (engine::Node* child : scene->getChildren())
+            child->setPositionY(child->getPositionY() + height);
+    std::vector<BasicScreen*> views;
+    for (engine::Node* child : getChildren())
+        if (auto* view = dynamic_cast<BasicScreen*>(child))
+            views.push_back(view);
+    for (BasicScreen* view : views)
+        view->keyboardHidden();
+    keyboardShifted_ = false;
+}
+
+void BasicScreen::closeKeyboard() {
+    for (const auto& [name, node] : objects_)
+        if (auto* field = dynamic_cast<CursorTextField*>(node.get()))
+            field->closeKeyboard(nullptr);
+}
+
+bool BasicScreen::hasEmptyField(engine::Node* layer) const {
+    const bool everywhere = !layer || layer == this;
+    for (const auto& [name, node] : objects_) {
+        if (!startsWith(name, "txt"))
+            continue;
+        auto* field = dynamic_cast<CursorTextField*>(node.get());
+        if (!field || (!everywhere && !isAncestor(field, layer)))
+            continue;
+        if (field->getText().empty())
+            return true;
+    }
+    return false;
+}
+
+// --- alignment ---
+
+engine::Vec2 BasicScreen::getAlignedPos(const engine::Vec2& position, int alignment) {
+    const float v = DisplayHelper::getVerticalAlignOffset();
+    const float h = DisplayHelper::getHorizontalAlignOffset();
+    switch (alignment) {
+        case 0: return {position.x, position.y + v};
+        case 1: return {position.x - h, position.y + v};
+        case 2: return {position.x + h, position.y + v};
+        case 3: return {position.x - h, position.y};
+        case 4: return {position.x, position.y - v};
+        case 5: return {position.x - h, position.y - v};
+        case 6: return {position.x + h, position.y - v};
+        case 7: return {position.x + h, position.y};
+        default: return position;
+    }
+}
+
+void BasicScreen::align(engine::Node* node, int alignment) {
+    if (!node || alignment < 0 || alignment > 7)
+        return;
+    node->setPosition(getAlignedPos(node->getPosition(), alignment));
+}
+
+void BasicScreen::align(const std::string& name, int alignment) {
+    align(getObject(name), alignment);
+}
+
+void BasicScreen::stretchHorizontal(engine::Node* node) {
+    const float ratio = designSize().width / intendedSize().width;
+    if (node && ratio > 1)
+        node->setScaleX(ratio);
+}
+
+void BasicScreen::resize(engine::Node* node) {
+    if (!node)
+        return;
+    const engine::Size design = designSize();
+    const engine::Size intended = intendedSize();
+    const engine::Size content = node->getContentSize();
+    node->setContentSize(engine::Size(content.width + design.width - intended.width,
+                                      content.height + design.height - intended.height));
+}
+
+// --- layouts and named objects ---
+
+void BasicScreen::addObjects(const std::string& name, const InitParams& params, engine::Node* layer) {
+    addObjects(name, name, params, layer);
+}
+
+void BasicScreen::addObjects(const std::string& screenName, const std::string& layoutName,
+                             const InitParams& params, engine::Node* layer) {
+    Localiser::prefetchFontsFromDb(screenName);
+    // A copy: creating objects may read other layouts into the cache.
+    const engine::ValueMap dictionary = getLayoutPlist(layoutName);
+    engine::Node* target = targetLayer(layer);
+    std::vector<std::string> properties;
+    for (const auto& [key, value] : dictionary) {
+        if (splitString(key, ':').size() == 2) {
+            properties.push_back(key);
+            continue;
+        }
+        if (params.skip.count(key))
+            continue;
+        if (value.getType() != engine::Value::Type::STRING) {
+            engine::log("BasicScreen: layout %s: %s is no position", layoutName.c_str(), key.c_str());
+            continue;
+        }
+        addObject(screenName, key, getPositionFromDict(dictionary, key), params.formatArguments, target);
+    }
+    for (const std::string& key : properties) {
+        std::vector<std::string> parts = splitString(key, ':');
+        engine::Node* node = getObject(parts[0]);
+        if (!node)
+            continue;
+        auto found = dictionary.find(key);
+        if (found != dictionary.end())
+            applyProperty(node, parts[1], found->second);
+    }
+}
+
+void BasicScreen::applyProperty(engine::Node* node, const std::string& property, const engine::Value& value) {
+    if (property == "size") {
+        const engine::Size size = engine::sizeFromString(value.asString());
+        if (startsWith(node->getName(), "pa9")) {
+            if (auto* patch = dynamic_cast<engine::Scale9Sprite*>(node))
+                patch->setPreferredSize(size);
+            return;
+        }
+        const engine::Size content = node->getContentSize();
+        if (content.width > 0)
+            node->setScaleX(size.width / content.width);
+        if (content.height > 0)
+            node->setScaleY(size.height / content.height);
+    } else if (property == "scale") {
+        node->setScale(value.asFloat());
+    } else if (property == "anchor") {
+        node->setAnchorPoint(engine::pointFromString(value.asString()));
+    } else if (property == "rotation") {
+        node->setRotation(value.asFloat());
+    } else if (property == "z") {
+        node->setLocalZOrder(node->getLocalZOrder() + value.asInt());
+    }
+}
+
+engine::Node* BasicScreen::addObject(const std::string& name, const engine::Vec2& position,
+                                     const std::map<std::string, std::vector<std::string>>& formatArguments,
+                                     engine::Node* layer) {
+    return addObject(getScreenName(), name, position, formatArguments, layer);
+}
+
+engine::Node* BasicScreen::addObject(const std::string& screenName, const std::string& name,
+                                     const engine::Vec2& position,
+                                     const std::map<std::string, std::vector<std::string>>& formatArguments,
+                                     engine::Node* layer) {
+    engine::Node* target = targetLayer(layer);
+    const std::string imageName = Localiser::getFilename(name);
+    const std::string prefix = imageName.size() >= 3 ? imageName.substr(0, 3) : "";
+    auto arguments = formatArguments.find(name);
+    const std::vector<std::string> noArguments;
+    const std::vector<std::string>& args = arguments == formatArguments.end() ? noArguments : arguments->second;
+
+    engine::Node* node = nullptr;
+    if (prefix == "lbl") {
+        std::string text = Localiser::getText(name, args);
+        if (arguments != formatArguments.end() && text.empty() && !args.empty())
+            text = args.front();
+        node = addText(screenName, name, imageName, position, text, target);
+        if (!node)
+            node = addText(screenName, name, name, position, text, target);
+    } else if (prefix == "loc") {
+        node = addLocalisedLabel(screenName, name, position, args, target);
+    } else if (prefix == "cmp") {
+        node = addImage(imageName, position, target);
+        if (!node)
+            node = addImage(name, position, target);
+    } else if (prefix == "pa9") {
+        node = add9patch(imageName, position, target);
+        if (!node)
+            node = add9patch(name, position, target);
+    } else if (prefix == "txt") {
+        node = addTextField(screenName, name, imageName, position, target);
+        if (!node)
+            node = addTextField(screenName, name, name, position, target);
+    } else if (prefix == "btn") {
+        node = addButton(imageName, position, target);
+        if (!node)
+            node = addButton(name, position, target);
+    } else if (prefix == "chk") {
+        node = addCheckbox(imageName, position, target);
+        if (!node)
+            node = addCheckbox(name, position, target);
+    } else if (prefix == "rec") {
+        std::vector<std::string> parts = splitString(name, '_');
+        if (parts.size() >= 4) {
+            const std::string& colour = parts[3];
+            node = addRectLayer(std::strtof(parts[1].c_str(), nullptr), std::strtof(parts[2].c_str(), nullptr),
+                                static_cast<uint8_t>(hexPair(colour, 0)), static_cast<uint8_t>(hexPair(colour, 2)),
+                                static_cast<uint8_t>(hexPair(colour, 4)), static_cast<uint8_t>(hexPair(colour, 6)),
+                                position, target);
+        } else {
+            engine::log("BasicScreen: %s is no rectangle name", name.c_str());
+        }
+    } else if (prefix == "bg_" || prefix == "pos" || prefix == "off") {
+        return nullptr;
+    } else {
+        engine::log("BasicScreen: %s has no object kind", name.c_str());
+        return nullptr;
+    }
+    if (!node) {
+        engine::log("BasicScreen: no image for %s", name.c_str());
+        return nullptr;
+    }
+    node->setPosition(getScrollablePos(target, position));
+    setObject(name, node);
+    return node;
+}
+
+const engine::ValueMap& BasicScreen::getLayoutPlist(const std::string& layoutName) {
+    auto found = layouts_.find(layoutName);
+    if (found != layouts_.end())
+        return found->second;
+    return layouts_
+        .emplace(layoutName,
+                 engine::FileUtils::getInstance()->getValueMapFromFile(getGameDataPath(layoutName + ".plist")))
+        .first->second;
+}
+
+engine::Vec2 BasicScreen::getPositionFromDict(const engine::ValueMap& dictionary, const std::string& key) {
+    auto found = dictionary.find(key);
+    if (found == dictionary.end()) {
+        engine::log("BasicScreen: no position %s", key.c_str());
+        return engine::Vec2::ZERO;
+    }
+    return engine::pointFromString(found->second.asString());
+}
+
+engine::Vec2 BasicScreen::getScrollablePos(const engine::Node* layer, const engine::Vec2& position) {
+    if (!layer)
+        return position;
+    auto* scroll = dynamic_cast<const ScrollableLayer*>(layer->getParent());
+    if (!scroll || scroll->getScaleY() == 0)
+        return position;
+    const engine::Rect box = scroll->getBoundingBox();
+    return {position.x, position.y - (box.getMaxY() - (box.getMaxY() - box.getMinY()) / scroll->getScaleY())};
+}
+
+void BasicScreen::setObject(const std::string& name, engine::Node* node) {
+    if (node)
+        node->setName(name);
+    objects_[name] = engine::RefPtr<engine::Node>(node);
+}
+
+engine::Node* BasicScreen::getObject(const std::string& name) const {
+    auto found = objects_.find(name);
+    return found == objects_.end() ? nullptr : found->second.get();
+}
+
+void BasicScreen::removeObject(const std::string& name, engine::Node* layer) {
+    auto found = objects_.find(name);
+    if (found == objects_.end() || !found->second)
+        return;
+    engine::Node* node = found->second.get();
+    if (layer && !isAncestor(node, layer))
+        return;
+    node->removeFromParent();
+    objects_.erase(found);
+}
+
+void BasicScreen::removeObject(engine::Node* node, engine::Node* layer) {
+    for (const auto& [name, object] : objects_) {
+        if (object.get() == node) {
+            std::string key = name;
+            removeObject(key, layer);
+            return;
+        }
+    }
+}
+
+void BasicScreen::removeObjects(const std::string& prefix, engine::Node* layer) {
+    std::vector<std::string> names;
+    for (const auto& [name, node] : objects_)
+        if (startsWith(name, prefix))
+            names.push_back(name);
+    for (const std::string& name : names)
+        removeObject(name, layer);
+}
+
+std::vector<std::string> BasicScreen::getObjectNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, node] : objects_)
+        names.push_back(name);
+    return names;
+}
+
+// --- object kinds ---
+
+ImageLabel* BasicScreen::addText(const std::string& name, const std::string& imageName,
+                                 const engine::Vec2& position, const std::string& text, engine::Node* layer) {
+    return addText(getScreenName(), name, imageName, position, text, layer);
+}
+
+ImageLabel* BasicScreen::addText(const std::string& screenName, const std::string& name,
+                                 const std::string& imageName, const engine::Vec2& position,
+                                 const std::string& text, engine::Node* layer) {
+    if (!frameExists(imageName + ".png"))
+        return nullptr;
+    engine::Node* target = targetLayer(layer);
+    const int z = 200 + getLocalZOrderOffset(imageName);
+    const engine::TTFConfig font = Localiser::getFontConfig(screenName, name);
+    ImageLabel* label = ImageLabel::create(text, font, imageName + ".png");
+    if (!label)
+        return nullptr;
+    if (!text.empty() && label->getLabel() && label->getLabel()->getContentSize().width == 0) {
+        label->setFontName(Localiser::getUtfFontName());
+        label->setFontSize(Localiser::getUtfFontSize(font.fontFilePath, static_cast<int>(font.fontSize)));
+    }
+    label->setColor(Localiser::getFontColour(screenName, name));
+    label->setAnchorPoint(Localiser::getAnchorPoint(screenName, name));
+    label->setHorizontalAlignment(Localiser::getAlignment(screenName, name));
+    Localiser::resizeToMaxWidth(label, screenName, name);
+    label->setPosition(getScrollablePos(target, position));
+    target->addChild(label, z);
+    return label;
+}
+
+engine::Label* BasicScreen::addLocalisedLabel(const std::string& screenName, const std::string& name,
+                                              const engine::Vec2& position,
+                                              const std::vector<std::string>& arguments, engine::Node* layer) {
+    return addLabel(Localiser::getText(name, arguments), position, screenName, name, layer);
+}
+
+engine::Label* BasicScreen::addLocalisedLabel(const std::string& name, const engine::Vec2& position,
+                                              const std::vector<std::string>& arguments, engine::Node* layer) {
+    return addLocalisedLabel(getScreenName(), name, position, arguments, layer);
+}
+
+engine::Label* BasicScreen::addLocalisedLabel(const std::string& name, const engine::Vec2& position,
+                                              engine::Node* layer) {
+    return addLocalisedLabel(name, position, std::vector<std::string>{}, layer);
+}
+
+engine::Label* BasicScreen::addLocalisedLabel(const std::string& name, const engine::Vec2& position,
+                                              const std::string& argument, engine::Node* layer) {
+    return addLocalisedLabel(name, position, std::vector<std::string>{argument}, layer);
+}
+
+engine::Label* BasicScreen::addLabel(int number, const engine::Vec2& position, const std::string& screenName,
+                                     const std::string& textName, engine::Node* parent) {
+    return addLabel(std::to_string(number), position, screenName, textName, parent);
+}
+
+engine::Label* BasicScreen::addLabel(float number, const engine::Vec2& position, const std::string& screenName,
+                                     const std::string& textName, engine::Node* parent) {
+    std::ostringstream text;
+    text.precision(1);
+    text << number;
+    return addLabel(text.str(), position, screenName, textName, parent);
+}
+
+engine::Label* BasicScreen::addLabel(const std::string& text, const engine::Vec2& position,
+                                     const std::string& screenName, const std::string& textName,
+                                     engine::Node* parent) {
+    const engine::TTFConfig font = Localiser::getFontConfig(screenName, textName);
+    engine::Label* label =
+        Localiser::isSystemFont(font.fontFilePath)
+            ? engine::Label::createWithSystemFont(text, font.fontFilePath, font.fontSize, engine::Size::ZERO,
+                                                  engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP)
+            : engine::Label::createWithTTF(font, text, engine::TextHAlignment::LEFT, 0);
+    if (!label)
+        return nullptr;
+    if (!text.empty() && label->getContentSize().width == 0) {
+        const std::string fallback = Localiser::getUtfFontName();
+        engine::log("using %s instead of %s for %s", fallback.c_str(), font.fontFilePath.c_str(), text.c_str());
+        label->setSystemFontName(fallback);
+        label->setSystemFontSize(
+            static_cast<float>(Localiser::getUtfFontSize(font.fontFilePath, static_cast<int>(font.fontSize))));
+    }
+    finishLabel(label, screenName, textName, position, parent, true);
+    return label;
+}
+
+void BasicScreen::finishLabel(engine::Label* label, const std::string& screenName, const std::string& textName,
+                              const engine::Vec2& position, engine::Node* parent, bool shadow) {
+    engine::Node* target = targetLayer(parent);
+    label->setPosition(getScrollablePos(target, position));
+    const engine::Color3B colour = Localiser::getFontColour(screenName, textName);
+    label->setTextColor(engine::Color4B(colour.r, colour.g, colour.b, 255));
+    label->setAnchorPoint(Localiser::getAnchorPoint(screenName, textName));
+    label->setHorizontalAlignment(Localiser::getAlignment(screenName, textName));
+    Localiser::resizeToMaxWidth(label, screenName, textName);
+    if (shadow)
+        Localiser::applyShadow(label, screenName, textName);
+    target->addChild(label, 500);
+}
+
+engine::Sprite* BasicScreen::addImage(const std::string& imageName, const engine::Vec2& position,
+                                      engine::Node* layer) {
+    engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(imageName + ".png");
+    if (!sprite)
+        return nullptr;
+    engine::Node* target = targetLayer(layer);
+    sprite->setPosition(getScrollablePos(target, position));
+    target->addChild(sprite, 100 + getLocalZOrderOffset(imageName));
+    return sprite;
+}
+
+engine::Sprite* BasicScreen::addImage(const std::vector<unsigned char>& bytes, const std::string& key,
+                                      const engine::Vec2& position, engine::Node* layer) {
+    engine::Sprite* sprite = createSprite(bytes, key);
+    if (!sprite)
+        return nullptr;
+    engine::Node* target = targetLayer(layer);
+    sprite->setPosition(getScrollablePos(target, position));
+    target->addChild(sprite, 100 + getLocalZOrderOffset(key));
+    return sprite;
+}
+
+engine::Sprite* BasicScreen::createSprite(const std::vector<unsigned char>& bytes, const std::string& key) {
+    engine::Texture2D* texture =
+        engine::TextureCache::getInstance()->addImageFromData(bytes.data(), bytes.size(), key);
+    if (!texture)
+        return nullptr;
+    return engine::Sprite::createWithTexture(texture);
+}
+
+engine::Scale9Sprite* BasicScreen::add9patch(const std::string& imageName, const engine::Vec2& position,
+                                             engine::Node* layer) {
+    if (!frameExists(imageName + ".png"))
+        return nullptr;
+    engine::Scale9Sprite* patch = engine::Scale9Sprite::createWithSpriteFrameName(imageName + ".png");
+    if (!patch)
+        return nullptr;
+    engine::Node* target = targetLayer(layer);
+    patch->setScale9Enabled(true);
+    patch->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    patch->setPosition(getScrollablePos(target, position));
+    target->addChild(patch, 99 + getLocalZOrderOffset(imageName));
+    return patch;
+}
+
+engine::Node* BasicScreen::addTextField(const std::string& screenName, const std::string& name,
+                                        const std::string& imageName, const engine::Vec2& position,
+                                        engine::Node* layer) {
+    if (!frameExists(imageName + ".png"))
+        return nullptr;
+    const engine::TTFConfig font = Localiser::getFontConfig(screenName, name);
+    engine::Scale9Sprite* background = engine::Scale9Sprite::createWithSpriteFrameName(imageName + ".png");
+    CursorTextField* field =
+        CursorTextField::textFieldWithPlaceHolder("", font.fontFilePath, font.fontSize, background);
+    if (!field)
+        return nullptr;
+    engine::Node* target = targetLayer(layer);
+    field->setPosition(getScrollablePos(target, position));
+    target->addChild(field, 400 + getLocalZOrderOffset(imageName));
+    return field;
+}
+
+engine::MenuItem* BasicScreen::addButton(const std::string& imageName, const engine::Vec2& position,
+                                         engine::Node* layer) {
+    std::string normalFrame = imageName + "_unpressed.png";
+    if (!frameExists(normalFrame))
+        normalFrame = imageName + ".png";
+    if (!frameExists(normalFrame))
+        return nullptr;
+    engine::Sprite* normal = engine::Sprite::createWithSpriteFrameName(normalFrame);
+    engine::Sprite* pressed = frameExists(imageName + "_pressed.png")
+                                  ? engine::Sprite::createWithSpriteFrameName(imageName + "_pressed.png")
+                                  : tinted(engine::Sprite::createWithSpriteFrameName(normalFrame), 176);
+    engine::Sprite* disabled = frameExists(imageName + "_disabled.png")
+                                   ? engine::Sprite::createWithSpriteFrameName(imageName + "_disabled.png")
+                                   : tinted(engine::Sprite::createWithSpriteFrameName(normalFrame), 128);
+    QMButton* button = QMButton::create(
+        normal, pressed, disabled,
+        [this](engine::Ref* sender) { buttonExecute(static_cast<engine::MenuItem*>(sender)); },
+        [this](QMButton* item) { buttonStatusUpdate(item); });
+    if (!button)
+        return nullptr;
+    engine::Node* target = targetLayer(layer);
+    button->setPosition(getScrollablePos(target, position));
+    getMenu(target)->addChild(button);
+    return button;
+}
+
+engine::MenuItem* BasicScreen::addButton(const std::vector<unsigned char>& bytes, const std::string& key,
+                                         const engine::Vec2& position, engine::Node* layer) {
+    engine::Sprite* normal = createSprite(bytes, key);
+    if (!normal)
+        return nullptr;
+    QMButton* button = QMButton::create(
+        normal, tinted(createSprite(bytes, key), 176), tinted(createSprite(bytes, key), 128),
+        [this](engine::Ref* sender) { buttonExecute(static_cast<engine::MenuItem*>(sender)); },
+        [this](QMButton* item) { buttonStatusUpdate(item); });
+    if (!button)
+        return nullptr;
+    engine::Node* target = targetLayer(layer);
+    button->setPosition(getScrollablePos(target, position));
+    getMenu(target)->addChild(button);
+    return button;
+}
+
+engine::MenuItem* BasicScreen::addCheckbox(const std::string& imageName, const engine::Vec2& position,
+                                           engine::Node* layer) {
+    std::string uncheckedFrame = imageName + "_unchecked.png";
+    if (!frameExists(uncheckedFrame))
+        uncheckedFrame = imageName + ".png";
+    if (!frameExists(uncheckedFrame))
+        return nullptr;
+    engine::Sprite* unchecked = engine::Sprite::createWithSpriteFrameName(uncheckedFrame);
+    engine::Sprite* checked = frameExists(imageName + "_checked.png")
+                                  ? engine::Sprite::createWithSpriteFrameName(imageName + "_checked.png")
+                                  : tinted(engine::Sprite::createWithSpriteFrameName(uncheckedFrame), 176);
+    QMCheckBox* box = QMCheckBox::create(unchecked, checked, [this](engine::Ref* sender) {
+        checkboxExecute(static_cast<engine::MenuItem*>(sender));
+    });
+    if (!box)
+        return nullptr;
+    engine::Node* target = targetLayer(layer);
+    box->setPosition(getScrollablePos(target, position));
+    getMenu(target)->addChild(box);
+    return box;
+}
+
+engine::Node* BasicScreen::addRectLayer(float width, float height, uint8_t red, uint8_t green, uint8_t blue,
+                                        uint8_t alpha, const engine::Vec2& position, engine::Node* layer) {
+    engine::LayerColor* rect = engine::LayerColor::create(engine::Color4B(red, green, blue, alpha), width, height);
+    rect->setIgnoreAnchorPointForPosition(false);
+    rect->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    rect->setPosition(position);
+    targetLayer(layer)->addChild(rect, 0);
+    return rect;
+}
+
+engine::Menu* BasicScreen::getMenu(engine::Node* layer) {
+    engine::Node* target = targetLayer(layer);
+    if (auto* menu = dynamic_cast<engine::Menu*>(target->getChildByTag(MENU_TAG)))
+        return menu;
+    engine::Menu* menu = engine::Menu::create();
+    menu->setPosition(0, 0);
+    target->addChild(menu, MENU_Z_ORDER, MENU_TAG);
+    // Inside a scroll view the scrollable layer hands touches to the buttons itself.
+    for (engine::Node* ancestor = target->getParent(); ancestor; ancestor = ancestor->getParent()) {
+        if (dynamic_cast<ScrollableLayer*>(ancestor)) {
+            engine::Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(menu, false);
+            break;
+        }
+    }
+    return menu;
+}
+
+void BasicScreen::setLocalZOrderOffset(const std::string& imageName, int offset) {
+    zOrderOffsets_[imageName] = offset;
+}
+
+int BasicScreen::getLocalZOrderOffset(const std::string& imageName) const {
+    auto found = zOrderOffsets_.find(imageName);
+    return found == zOrderOffsets_.end() ? 0 : found->second;
+}
+
+// --- presses ---
+
+namespace {
+bool pressAccepted(engine::MenuItem* item, int64_t now) {
+    if (lastClick && static_cast<float>(static_cast<double>(now - *lastClick) / 1000000.0) <
+                         static_cast<float>(BasicScreen::DEBOUNCE_SECONDS))
+        return false;
+    return isAncestor(item, currentScreen);
+}
+}  // namespace
+
+void BasicScreen::buttonExecute(engine::MenuItem* item) {
+    const int64_t now = clock()();
+    if (!pressAccepted(item, now))
+        return;
+    lastClick = now;
+    playButtonSound();
+    execute(item);
+}
+
+void BasicScreen::checkboxExecute(engine::MenuItem* item) {
+    if (!pressAccepted(item, clock()()))
+        return;
+    execute(item);
+}
+
+void BasicScreen::execute(engine::MenuItem* item) {
+    if (item && !item->getName().empty())
+        AnalyticsHelper::log(2, ScreenState::getCurrentScreenName(), "button", item->getName());
+    ScreenState* current = ScreenState::getCurrentState();
+    if (!current)
+        return;
+    ScreenState::changeState(current->execute(item));
+}
+
+void BasicScreen::buttonStatusUpdate(engine::MenuItem* item) {
+    if (!item || !item->isVisible() || !item->getParent() || !item->getParent()->getParent())
+        return;
+    const engine::Rect bounds = item->getBoundingBox();
+    std::vector<engine::Node*> covering, labels, images;
+    for (engine::Node* child : item->getParent()->getParent()->getChildren()) {
+        if (!child->isVisible() || child == item || !bounds.containsPoint(child->getPosition()) ||
+            !rectContains(bounds, child->getBoundingBox()))
+            continue;
+        if (auto* other = dynamic_cast<engine::MenuItem*>(child)) {
+            if (other->getLocalZOrder() >= item->getLocalZOrder())
+                covering.push_back(other);
+        } else if (dynamic_cast<engine::Label*>(child)) {
+            labels.push_back(child);
+        } else if (dynamic_cast<engine::Sprite*>(child) || dynamic_cast<engine::ClippingNode*>(child)) {
+            images.push_back(child);
+        }
+    }
+    const uint8_t shade = !item->isEnabled() ? 128 : item->isSelected() ? 176 : 255;
+    auto covered = [&covering](const engine::Rect& box, bool pointOnly, const engine::Vec2& point) {
+        for (engine::Node* cover : covering) {
+            const engine::Rect coverBox = cover->getBoundingBox();
+            if (pointOnly ? coverBox.containsPoint(point) : rectContains(coverBox, box))
+                return true;
+        }
+        return false;
+    };
+    for (engine::Node* node : labels)
+        if (!covered(engine::Rect(), true, node->getPosition()))
+            static_cast<engine::Label*>(node)->setTextColor(engine::Color4B(shade, shade, shade, 255));
+    for (engine::Node* node : images) {
+        if (covered(node->getBoundingBox(), false, engine::Vec2()))
+            continue;
+        if (dynamic_cast<engine::ClippingNode*>(node)) {
+            for (engine::Node* child : node->getChildren())
+                child->setColor(engine::Color3B(shade, shade, shade));
+        } else {
+            node->setColor(engine::Color3B(shade, shade, shade));
+        }
+    }
+}
+
 void BasicScreen::resetForTests() {
     currentScreen = nullptr;
     scaleType = STANDARD_SCALE_TYPE;
     defaultAnimationInterval = STANDARD_ANIMATION_INTERVAL;
+    lastClick.reset();
+    clock() = steadyMicroseconds;
 }
 
 }  // namespace pool

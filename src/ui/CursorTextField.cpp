@@ -34,7 +34,9 @@ const float CLOSE_DELAY = 0.2f;
 const char* const CLOSE_KEY = "cursortextfield_close";
 const engine::Color3B PLACEHOLDER_GREY(127, 127, 127);
 
-bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool isContinuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
 
 // The length of the character starting at the byte, as utf8::next steps; a byte that starts no
 // valid sequence counts as one character, so that bad input never stops the field.
@@ -56,7 +58,9 @@ int32_t sequenceLength(const std::string& text, int32_t position) {
     return length;
 }
 
-engine::EventDispatcher* dispatcher() { return engine::Director::getInstance()->getEventDispatcher(); }
+engine::EventDispatcher* dispatcher() {
+    return engine::Director::getInstance()->getEventDispatcher();
+}
 
 }  // namespace
 
@@ -91,8 +95,8 @@ CursorTextField::~CursorTextField() {
         cursorSprite_->release();
 }
 
-bool CursorTextField::initWithString(const std::string& placeholder, int32_t maxLength, const std::string& fontName,
-                                     float fontSize, engine::Node* background) {
+bool CursorTextField::initWithString(const std::string& placeholder, int32_t maxLength,
+                                     const std::string& fontName, float fontSize, engine::Node* background) {
     if (textField_ || !background)
         return false;
     textField_ = engine::TextFieldTTF::textFieldWithPlaceHolder(placeholder, fontName, fontSize);
@@ -135,7 +139,8 @@ void CursorTextField::initCursorSprite(int size) {
     std::vector<uint8_t> black(static_cast<size_t>(CURSOR_WIDTH) * static_cast<size_t>(height) * 3, 0);
     auto* texture = engine::Texture2D::create();
     texture->initWithData(black.data(), black.size(), engine::Texture2D::PixelFormat::RGB888,
-                          static_cast<int>(CURSOR_WIDTH), height, engine::Size(CURSOR_WIDTH, static_cast<float>(height)));
+                          static_cast<int>(CURSOR_WIDTH), height,
+                          engine::Size(CURSOR_WIDTH, static_cast<float>(height)));
     cursorSprite_ = engine::Sprite::createWithTexture(texture);
     cursorSprite_->retain();
     cursorSprite_->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
@@ -158,9 +163,13 @@ void CursorTextField::setInputString(const std::string& text) {
     displayText();
 }
 
-void CursorTextField::addPlaceholder(const std::string& text) { placeholder_->setString(text); }
+void CursorTextField::addPlaceholder(const std::string& text) {
+    placeholder_->setString(text);
+}
 
-void CursorTextField::setIsPasswordField(bool password) { textField_->setSecureTextEntry(password); }
+void CursorTextField::setIsPasswordField(bool password) {
+    textField_->setSecureTextEntry(password);
+}
 
 void CursorTextField::setAlignment(engine::TextHAlignment alignment) {
     textField_->setAlignment(alignment, engine::TextVAlignment::CENTER);
@@ -190,9 +199,13 @@ void CursorTextField::openKeyboard() {
     raise(STARTED_EDIT);
 }
 
-void CursorTextField::closeKeyboard(CursorTextField* other) { closeRule(other, true); }
+void CursorTextField::closeKeyboard(CursorTextField* other) {
+    closeRule(other, true);
+}
 
-void CursorTextField::closeKeyboardWrapper(float /*elapsed*/) { closeRule(nullptr, false); }
+void CursorTextField::closeKeyboardWrapper(float /*elapsed*/) {
+    closeRule(nullptr, false);
+}
 
 void CursorTextField::closeRule(const CursorTextField* other, bool checkOther) {
     updatePlaceholder();
@@ -211,8 +224,7 @@ void CursorTextField::closeRule(const CursorTextField* other, bool checkOther) {
 
 int32_t CursorTextField::getCharOffsetFromCursorOffset() const {
     int32_t count = 0;
-    for (int32_t position = 0; position < cursor_; position += sequenceLength(content_, position))
-        ++count;
+    for (int32_t position = 0; position < cursor_; position += sequenceLength(content_, position)) ++count;
     return count;
 }
 
@@ -228,7 +240,8 @@ bool CursorTextField::onTextFieldDetachWithIME(engine::TextFieldTTF* /*sender*/)
     return false;
 }
 
-bool CursorTextField::onTextFieldInsertText(engine::TextFieldTTF* /*sender*/, const char* text, size_t length) {
+bool CursorTextField::onTextFieldInsertText(engine::TextFieldTTF* /*sender*/, const char* text,
+                                            size_t length) {
     if (!enabled_)
         return true;
     if (text && text[0] == '\n') {
@@ -272,12 +285,12 @@ bool CursorTextField::onTextFieldDeleteBackward(engine::TextFieldTTF* /*sender*/
 void CursorTextField::moveCursorOffset(int offset) {
     const auto size = static_cast<int32_t>(content_.size());
     if (offset > 0) {
-        for (int i = 0; i < offset && cursor_ < size; ++i)
-            cursor_ += sequenceLength(content_, cursor_);
+        for (int i = 0; i < offset && cursor_ < size; ++i) cursor_ += sequenceLength(content_, cursor_);
     } else if (offset < 0 && cursor_ > 0) {
         // One character back, whatever the size of the offset.
         --cursor_;
-        while (cursor_ > 0 && isContinuation(static_cast<unsigned char>(content_[static_cast<size_t>(cursor_)])))
+        while (cursor_ > 0 &&
+               isContinuation(static_cast<unsigned char>(content_[static_cast<size_t>(cursor_)])))
             --cursor_;
     }
 }
@@ -303,7 +316,8 @@ void CursorTextField::onEnter() {
     touches->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
     touches->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
     touches->onTouchCancelled = [this](engine::Touch*, engine::Event*) { touching_ = false; };
-    for (engine::EventListener* listener : std::vector<engine::EventListener*>{startedEdit, keyboardHidden, touches}) {
+    for (engine::EventListener* listener :
+         std::vector<engine::EventListener*>{startedEdit, keyboardHidden, touches}) {
         dispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
         listeners_.emplace_back(listener);
     }
@@ -317,23 +331,30 @@ void CursorTextField::onExit() {
 }
 
 void CursorTextField::removeListeners() {
-    for (auto& listener : listeners_)
-        dispatcher()->removeEventListener(listener.get());
+    for (auto& listener : listeners_) dispatcher()->removeEventListener(listener.get());
     listeners_.clear();
 }
 
-void CursorTextField::updatePlaceholder() { placeholder_->setVisible(content_.empty()); }
+void CursorTextField::updatePlaceholder() {
+    placeholder_->setVisible(content_.empty());
+}
 
-void CursorTextField::raise(const char* eventName) { dispatcher()->dispatchCustomEvent(eventName, this); }
+void CursorTextField::raise(const char* eventName) {
+    dispatcher()->dispatchCustomEvent(eventName, this);
+}
 
 void CursorTextField::reportCursor() const {
     java::callStaticVoidMethod(JAVA_CLASS, SET_CURSOR_METHOD, SET_CURSOR_SIGNATURE,
                                {getCharOffsetFromCursorOffset()});
 }
 
-std::string CursorTextField::fontName() const { return textField_->getFont().name; }
+std::string CursorTextField::fontName() const {
+    return textField_->getFont().name;
+}
 
-int CursorTextField::fontSize() const { return static_cast<int>(textField_->getFont().size); }
+int CursorTextField::fontSize() const {
+    return static_cast<int>(textField_->getFont().size);
+}
 
 float CursorTextField::widthOf(const std::string& character) const {
     return Localiser::getCharWidth(fontName(), fontSize(), character);
@@ -382,7 +403,8 @@ void CursorTextField::displayText() {
             e = s;
             while (e < size) {
                 // A start left inside a character by a deletion moves to the next boundary.
-                while (e < size && isContinuation(static_cast<unsigned char>(content_[static_cast<size_t>(e)]))) {
+                while (e < size &&
+                       isContinuation(static_cast<unsigned char>(content_[static_cast<size_t>(e)]))) {
                     ++s;
                     ++e;
                 }
@@ -446,7 +468,8 @@ void CursorTextField::displayText() {
                 }
             }
         }
-        shown = (s > 0 ? ELLIPSIS : "") + content_.substr(static_cast<size_t>(s), static_cast<size_t>(e - s)) +
+        shown = (s > 0 ? ELLIPSIS : "") +
+                content_.substr(static_cast<size_t>(s), static_cast<size_t>(e - s)) +
                 (e < size ? ELLIPSIS : "");
     }
     textField_->setString(shown);
@@ -490,8 +513,9 @@ void CursorTextField::moveCursor(float x) {
                 break;
             }
             const int32_t next = std::min(boundary + sequenceLength(content_, boundary), windowEnd_);
-            const float nextWidth = stringWidth(
-                lead + content_.substr(static_cast<size_t>(windowStart_), static_cast<size_t>(next - windowStart_)));
+            const float nextWidth =
+                stringWidth(lead + content_.substr(static_cast<size_t>(windowStart_),
+                                                   static_cast<size_t>(next - windowStart_)));
             if (target <= nextWidth) {
                 cursor_ = target - boundaryWidth < nextWidth - target ? boundary : next;
                 break;

@@ -40,8 +40,9 @@ class CursorTextField : public engine::Node, public engine::TextFieldDelegate {
 
     // Autoreleased; null when the field cannot be made. The font is a font file or a system font
     // name; the background (a 9-patch) gives the field its size.
-    static CursorTextField* textFieldWithPlaceHolder(const std::string& placeholder, const std::string& fontName,
-                                                     float fontSize, engine::Node* background);
+    static CursorTextField* textFieldWithPlaceHolder(const std::string& placeholder,
+                                                     const std::string& fontName, float fontSize,
+                                                     engine::Node* background);
     static CursorTextField* textFieldWithPlaceHolder(const std::string& placeholder, int32_t maxLength,
                                                      const std::string& fontName, float fontSize,
                                                      engine::Node* background);
@@ -92,7 +93,8 @@ class CursorTextField : public engine::Node, public engine::TextFieldDelegate {
     bool onTextFieldAttachWithIME(engine::TextFieldTTF* sender) override;
     bool onTextFieldDetachWithIME(engine::TextFieldTTF* sender) override;
     bool onTextFieldInsertText(engine::TextFieldTTF* sender, const char* text, size_t length) override;
-    bool onTextFieldDeleteBackward(engine::TextFieldTTF* sender, const char* deletedText, size_t length) override;
+    bool onTextFieldDeleteBackward(engine::TextFieldTTF* sender, const char* deletedText,
+                                   size_t length) override;
     void moveCursorOffset(int offset) override;
     std::string getContentText() override { return content_; }
     void handleKeyEnterClicked() override;
@@ -132,10 +134,10 @@ class CursorTextField : public engine::Node, public engine::TextFieldDelegate {
 
     engine::TextFieldTTF* textField_ = nullptr;  // a child
     float alignmentAnchor_ = 0.5f;
-    engine::Node* background_ = nullptr;          // retained
-    engine::Node* cursorHolder_ = nullptr;        // a child
-    engine::Sprite* cursorSprite_ = nullptr;      // retained
-    engine::Label* placeholder_ = nullptr;        // a child
+    engine::Node* background_ = nullptr;      // retained
+    engine::Node* cursorHolder_ = nullptr;    // a child
+    engine::Sprite* cursorSprite_ = nullptr;  // retained
+    engine::Label* placeholder_ = nullptr;    // a child
     std::string content_;
     bool touching_ = false;
     bool enabled_ = false;

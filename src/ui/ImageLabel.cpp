@@ -52,7 +52,8 @@ bool ImageLabel::init(const std::string& text, const std::string& fontName, int 
     return initWithLabel(label, imageName);
 }
 
-bool ImageLabel::init(const std::string& text, const engine::TTFConfig& fontConfig, const std::string& imageName) {
+bool ImageLabel::init(const std::string& text, const engine::TTFConfig& fontConfig,
+                      const std::string& imageName) {
     engine::Label* label =
         Localiser::isSystemFont(fontConfig.fontFilePath)
             ? engine::Label::createWithSystemFont(text, fontConfig.fontFilePath, fontConfig.fontSize)
@@ -93,9 +94,13 @@ bool ImageLabel::initWithLabel(engine::Label* label, const std::string& imageNam
     return true;
 }
 
-void ImageLabel::setFontName(const std::string& name) { label_->setSystemFontName(name); }
+void ImageLabel::setFontName(const std::string& name) {
+    label_->setSystemFontName(name);
+}
 
-void ImageLabel::setFontSize(int size) { label_->setSystemFontSize(static_cast<float>(size)); }
+void ImageLabel::setFontSize(int size) {
+    label_->setSystemFontSize(static_cast<float>(size));
+}
 
 void ImageLabel::setColor(const engine::Color3B& colour) {
     if (label_)
@@ -106,7 +111,9 @@ void ImageLabel::setHorizontalAlignment(engine::TextHAlignment alignment) {
     label_->setHorizontalAlignment(alignment);
 }
 
-void ImageLabel::setString(const std::string& text) { label_->setString(text); }
+void ImageLabel::setString(const std::string& text) {
+    label_->setString(text);
+}
 
 void ImageLabel::resizeToMaxWidth(float width) {
     if (width < getContentSize().width)

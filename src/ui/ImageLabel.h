@@ -25,7 +25,8 @@ class ImageLabel : public engine::Node {
                               const std::string& imageName);
     ~ImageLabel() override;
 
-    bool init(const std::string& text, const std::string& fontName, int fontSize, const std::string& imageName);
+    bool init(const std::string& text, const std::string& fontName, int fontSize,
+              const std::string& imageName);
     bool init(const std::string& text, const engine::TTFConfig& fontConfig, const std::string& imageName);
 
     // Both switch the label to the system font.

@@ -6,7 +6,8 @@
 
 namespace pool {
 
-QMCheckBox* QMCheckBox::create(engine::Node* uncheckedNode, engine::Node* checkedNode, const Callback& callback) {
+QMCheckBox* QMCheckBox::create(engine::Node* uncheckedNode, engine::Node* checkedNode,
+                               const Callback& callback) {
     auto* box = new QMCheckBox();
     std::vector<engine::MenuItem*> entries{engine::MenuItemSprite::create(uncheckedNode, nullptr),
                                            engine::MenuItemSprite::create(checkedNode, nullptr)};
@@ -18,7 +19,8 @@ QMCheckBox* QMCheckBox::create(engine::Node* uncheckedNode, engine::Node* checke
     return box;
 }
 
-bool QMCheckBox::initWithNormalSprite(const Callback& callback, const std::vector<engine::MenuItem*>& entries) {
+bool QMCheckBox::initWithNormalSprite(const Callback& callback,
+                                      const std::vector<engine::MenuItem*>& entries) {
     if (!initWithCallback(callback, entries))
         return false;
     uncheckedLabel_ = nullptr;
@@ -66,7 +68,9 @@ void QMCheckBox::updateLabelColour() {
     engine::Label* label = isChecked() ? checkedLabel_ : uncheckedLabel_;
     if (!label)
         return;
-    const int shade = !isEnabled() ? disabledLabelTransparency_ : isSelected() ? pressedLabelTransparency_ : 255;
+    const int shade = !isEnabled()   ? disabledLabelTransparency_
+                      : isSelected() ? pressedLabelTransparency_
+                                     : 255;
     const auto v = static_cast<uint8_t>(shade);
     label->setTextColor(engine::Color4B(v, v, v, 255));
 }

@@ -22,7 +22,8 @@ class QMCheckBox : public engine::MenuItemToggle {
     static constexpr int DEFAULT_DISABLED_TRANSPARENCY = 128;
 
     // Each picture is wrapped in a plain sprite menu item. Autoreleased, unchecked.
-    static QMCheckBox* create(engine::Node* uncheckedNode, engine::Node* checkedNode, const Callback& callback);
+    static QMCheckBox* create(engine::Node* uncheckedNode, engine::Node* checkedNode,
+                              const Callback& callback);
     bool initWithNormalSprite(const Callback& callback, const std::vector<engine::MenuItem*>& entries);
 
     void setPressedLabelTransparency(int value) { pressedLabelTransparency_ = value; }

@@ -19,7 +19,8 @@ QMProgressBar* QMProgressBar::create(const std::string& frameName, int inset, in
     return create(frameName, inset, 0, 0, width);
 }
 
-QMProgressBar* QMProgressBar::create(const std::string& frameName, int inset, int value, int maximum, int width) {
+QMProgressBar* QMProgressBar::create(const std::string& frameName, int inset, int value, int maximum,
+                                     int width) {
     auto* bar = new QMProgressBar();
     if (!bar->init(frameName, inset, value, maximum, width)) {
         bar->release();
@@ -38,8 +39,8 @@ bool QMProgressBar::init(const std::string& frameName, int inset, int value, int
     const engine::Size natural = bar_->getOriginalSize();
     inset_ = std::max(inset, 0);
     fullWidth_ = width == NATURAL_WIDTH ? static_cast<int>(natural.width) : width;
-    bar_->setCapInsets(engine::Rect(static_cast<float>(inset_), 0, natural.width - 2.0f * static_cast<float>(inset_),
-                                    natural.height));
+    bar_->setCapInsets(engine::Rect(static_cast<float>(inset_), 0,
+                                    natural.width - 2.0f * static_cast<float>(inset_), natural.height));
     bar_->setScale9Enabled(true);
     bar_->setAnchorPoint(engine::Vec2(0, 0.5f));
     addChild(bar_);
@@ -53,12 +54,13 @@ float QMProgressBar::fractionOf(float part, float whole) const {
 }
 
 float QMProgressBar::widthFor(int value, int maximum) const {
-    return std::max(fractionOf(static_cast<float>(value), static_cast<float>(maximum)) *
-                        static_cast<float>(fullWidth_),
-                    2.0f * static_cast<float>(inset_));
+    return std::max(
+        fractionOf(static_cast<float>(value), static_cast<float>(maximum)) * static_cast<float>(fullWidth_),
+        2.0f * static_cast<float>(inset_));
 }
 
-void QMProgressBar::updateValue(int value, int maximum, float duration, float delay, engine::CallFunc* callback) {
+void QMProgressBar::updateValue(int value, int maximum, float duration, float delay,
+                                engine::CallFunc* callback) {
     const int previous = value_;
     maximum_ = maximum;
     value_ = value;
@@ -72,7 +74,8 @@ void QMProgressBar::updateValue(int value, int maximum, float duration, float de
     bar_->setVisible(true);
     const engine::Size target(widthFor(value, maximum), height);
     if (duration > 0) {
-        const float share = fractionOf(static_cast<float>(std::abs(value - previous)), static_cast<float>(maximum));
+        const float share =
+            fractionOf(static_cast<float>(std::abs(value - previous)), static_cast<float>(maximum));
         bar_->runAction(engine::Sequence::create(engine::DelayTime::create(delay),
                                                  ResizeTo::create(share * duration, target), callback));
     } else {
@@ -109,7 +112,8 @@ void QMProgressBar::updateValueWithLaps(int value, int maximum, float duration, 
     }
     steps.push_back(ResizeTo::create(0, emptySize));
     steps.push_back(ResizeTo::create(
-        std::max(0.0f, fractionOf(static_cast<float>(value), static_cast<float>(maximum))) * duration, finalSize));
+        std::max(0.0f, fractionOf(static_cast<float>(value), static_cast<float>(maximum))) * duration,
+        finalSize));
     steps.push_back(callback);
     bar_->runAction(engine::Sequence::create(steps));
 

@@ -22,20 +22,25 @@ RadioGroup::RadioGroup() {
     });
 }
 
-RadioGroup::~RadioGroup() { cleanup(); }
+RadioGroup::~RadioGroup() {
+    cleanup();
+}
 
 void RadioGroup::addButton(QMCheckBox* box) {
     if (box)
         boxes_.insert(box);
 }
 
-void RadioGroup::removeButton(QMCheckBox* box) { boxes_.erase(box); }
+void RadioGroup::removeButton(QMCheckBox* box) {
+    boxes_.erase(box);
+}
 
-bool RadioGroup::contains(QMCheckBox* box) const { return boxes_.count(box) != 0; }
+bool RadioGroup::contains(QMCheckBox* box) const {
+    return boxes_.count(box) != 0;
+}
 
 void RadioGroup::setEnabled(bool enabled) {
-    for (QMCheckBox* box : boxes_)
-        box->setEnabled(box->isChecked() ? false : enabled);
+    for (QMCheckBox* box : boxes_) box->setEnabled(box->isChecked() ? false : enabled);
 }
 
 void RadioGroup::statusChanged(QMCheckBox* box) {

@@ -47,13 +47,19 @@ float secondsBetween(int64_t earlier, int64_t later) {
     return static_cast<float>(static_cast<double>(later - earlier) / MICROSECONDS);
 }
 
-engine::EventDispatcher* dispatcher() { return engine::Director::getInstance()->getEventDispatcher(); }
+engine::EventDispatcher* dispatcher() {
+    return engine::Director::getInstance()->getEventDispatcher();
+}
 
 }  // namespace
 
-void ScrollableLayer::setClock(Clock clockFunction) { clock() = std::move(clockFunction); }
+void ScrollableLayer::setClock(Clock clockFunction) {
+    clock() = std::move(clockFunction);
+}
 
-void ScrollableLayer::resetForTests() { clock() = nullptr; }
+void ScrollableLayer::resetForTests() {
+    clock() = nullptr;
+}
 
 int64_t ScrollableLayer::now() {
     if (clock())
@@ -92,20 +98,30 @@ bool ScrollableLayer::init(bool vertical) {
     return true;
 }
 
-float ScrollableLayer::getMinX() const { return getMinXForObject(content_) - static_cast<float>(padding_); }
+float ScrollableLayer::getMinX() const {
+    return getMinXForObject(content_) - static_cast<float>(padding_);
+}
 
 float ScrollableLayer::getMaxX() const {
     const float parentWidth = getParent() ? getParent()->getContentSize().width : 0;
     return getMaxXForObject(content_) + static_cast<float>(padding_) - parentWidth;
 }
 
-float ScrollableLayer::getMinY() const { return getMinYForObject(content_) - static_cast<float>(padding_); }
+float ScrollableLayer::getMinY() const {
+    return getMinYForObject(content_) - static_cast<float>(padding_);
+}
 
-float ScrollableLayer::getMaxY() const { return getMaxYForObject(content_) + static_cast<float>(padding_); }
+float ScrollableLayer::getMaxY() const {
+    return getMaxYForObject(content_) + static_cast<float>(padding_);
+}
 
-float ScrollableLayer::lowerEnd() const { return std::max(0.0f, -getMinY()); }
+float ScrollableLayer::lowerEnd() const {
+    return std::max(0.0f, -getMinY());
+}
 
-float ScrollableLayer::rightEnd() const { return std::max(0.0f, getMaxX()); }
+float ScrollableLayer::rightEnd() const {
+    return std::max(0.0f, getMaxX());
+}
 
 void ScrollableLayer::scrollToPosition(const engine::Vec2& target, float duration) {
     if (duration == 0) {
@@ -118,11 +134,13 @@ void ScrollableLayer::scrollToPosition(const engine::Vec2& target, float duratio
     // The event follows the move on each of its frames, the last one included, and stops with it.
     content_->runAction(engine::Sequence::create(
         engine::Spawn::create(engine::MoveTo::create(duration, target),
-                              engine::EveryFrame::create([this] { raise(HAS_SCROLLED); })),
+                              engine::EveryFrame::create([] { dispatcher()->dispatchCustomEvent(HAS_SCROLLED); })),
         engine::CallFunc::create([content] { content->stopAllActions(); })));
 }
 
-void ScrollableLayer::scrollToTop(float duration) { scrollToPosition(engine::Vec2(0, 0), duration); }
+void ScrollableLayer::scrollToTop(float duration) {
+    scrollToPosition(engine::Vec2(0, 0), duration);
+}
 
 void ScrollableLayer::scrollToBottom(float duration) {
     const float v = getMinY() + DisplayHelper::getVerticalAlignOffset();
@@ -139,9 +157,13 @@ void ScrollableLayer::scrollToRight(float duration) {
     scrollToPosition(engine::Vec2(maxX < 0 ? 0 : -maxX, 0), duration);
 }
 
-void ScrollableLayer::scrollToPositionX(float x, float duration) { scrollToPosition(engine::Vec2(x, 0), duration); }
+void ScrollableLayer::scrollToPositionX(float x, float duration) {
+    scrollToPosition(engine::Vec2(x, 0), duration);
+}
 
-void ScrollableLayer::scrollToPositionY(float y, float duration) { scrollToPosition(engine::Vec2(0, y), duration); }
+void ScrollableLayer::scrollToPositionY(float y, float duration) {
+    scrollToPosition(engine::Vec2(0, y), duration);
+}
 
 engine::Menu* ScrollableLayer::touchedMenu() const {
     return touchedButton_ ? dynamic_cast<engine::Menu*>(touchedButton_->getParent()) : nullptr;
@@ -209,7 +231,9 @@ void ScrollableLayer::endGesture() {
     unscheduleUpdate();
 }
 
-void ScrollableLayer::raise(const char* eventName) { dispatcher()->dispatchCustomEvent(eventName); }
+void ScrollableLayer::raise(const char* eventName) {
+    dispatcher()->dispatchCustomEvent(eventName);
+}
 
 void ScrollableLayer::onEnter() {
     Layer::onEnter();
@@ -341,7 +365,8 @@ void ScrollableLayer::update(float dt) {
             return;
         bool onButton = false;
         if (!moved_ && !history_.empty() && touchedButton_->getParent()) {
-            const engine::Vec2 local = touchedButton_->getParent()->convertToNodeSpace(history_.back().position);
+            const engine::Vec2 local =
+                touchedButton_->getParent()->convertToNodeSpace(history_.back().position);
             onButton = touchedButton_->getBoundingBox().containsPoint(local);
         }
         if (onButton) {
@@ -458,8 +483,7 @@ void removeMenuEventListeners(engine::Node* node) {
     for (engine::Node* child : node->getChildren())
         if (dynamic_cast<engine::Menu*>(child))
             dispatcher()->removeEventListenersForTarget(child);
-    for (engine::Node* child : node->getChildren())
-        removeMenuEventListeners(child);
+    for (engine::Node* child : node->getChildren()) removeMenuEventListeners(child);
 }
 
 }  // namespace pool

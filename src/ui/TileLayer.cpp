@@ -6,7 +6,9 @@
 
 namespace pool {
 
-TileLayer* TileLayer::create(const std::string& tileName) { return create(tileName, tileName); }
+TileLayer* TileLayer::create(const std::string& tileName) {
+    return create(tileName, tileName);
+}
 
 TileLayer* TileLayer::create(const std::string& tileName1, const std::string& tileName2) {
     auto* layer = new TileLayer();
@@ -35,8 +37,8 @@ bool TileLayer::init(const std::string& tileName1, const std::string& tileName2)
 
     for (int i = 0; i < rows; ++i) {
         for (int j = 0; j < columns; ++j) {
-            engine::Sprite* sprite =
-                engine::Sprite::createWithSpriteFrameName(((i + j) % 2 == 0 ? tileName1 : tileName2) + ".png");
+            engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(
+                ((i + j) % 2 == 0 ? tileName1 : tileName2) + ".png");
             if (!sprite)
                 return false;
             sprite->setPosition(static_cast<float>(j) * tile.width, static_cast<float>(i) * tile.height);
@@ -45,7 +47,8 @@ bool TileLayer::init(const std::string& tileName1, const std::string& tileName2)
         }
     }
 
-    setContentSize(engine::Size(static_cast<float>(columns) * tile.width, static_cast<float>(rows) * tile.height));
+    setContentSize(
+        engine::Size(static_cast<float>(columns) * tile.width, static_cast<float>(rows) * tile.height));
     setIgnoreAnchorPointForPosition(false);
     setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
     setPosition(design.width / 2, design.height / 2);

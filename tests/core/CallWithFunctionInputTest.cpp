@@ -21,8 +21,7 @@ class CallWithFunctionInputTest : public ::testing::Test {
         scene->addChild(node_);
     }
     void runFrames(int frames, float dt) {
-        for (int i = 0; i < frames; ++i)
-            engine::Director::getInstance()->stepFrame(dt);
+        for (int i = 0; i < frames; ++i) engine::Director::getInstance()->stepFrame(dt);
     }
 
     engine::Node* node_ = nullptr;
@@ -37,8 +36,7 @@ TEST_F(CallWithFunctionInputTest, IdentityInputPassesTheRawProgress) {
     ASSERT_GE(outputs_.size(), 2u);
     EXPECT_FLOAT_EQ(outputs_.front(), 0.0f);
     EXPECT_FLOAT_EQ(outputs_.back(), 1.0f);
-    for (size_t i = 1; i < outputs_.size(); ++i)
-        EXPECT_GE(outputs_[i], outputs_[i - 1]);
+    for (size_t i = 1; i < outputs_.size(); ++i) EXPECT_GE(outputs_[i], outputs_[i - 1]);
     for (float value : outputs_) {
         EXPECT_GE(value, 0.0f);
         EXPECT_LE(value, 1.0f);

@@ -54,3 +54,13 @@ TEST(JsonHelperTest, MistypedElementsAreSkipped) {
 
 }  // namespace
 }  // namespace pool
+
+TEST(JsonHelperTest, NestingBeyondTheReadersLimitIsNotJson) {
+    // The reader throws rather than failing on such input; stored and received texts must not
+    // be able to end the process.
+    const std::string deep(5000, '[');
+    Json::Value value;
+    EXPECT_FALSE(pool::parseJsonText(deep, value));
+    EXPECT_TRUE(value.isNull());
+    EXPECT_TRUE(pool::convertStringToIntVector(deep).empty());
+}

@@ -57,8 +57,7 @@ TEST(KinematicsTest, HelpersGiveTheEquationsResults) {
 TEST(KinematicsTest, SolveCurveFitsThePolynomialThroughThePoints) {
     const std::vector<float> parabola = solveCurve({0, 1, 2}, {1, 3, 7});
     ASSERT_EQ(parabola.size(), 3u);
-    for (float c : parabola)
-        EXPECT_NEAR(c, 1.0f, 1e-5f);
+    for (float c : parabola) EXPECT_NEAR(c, 1.0f, 1e-5f);
 
     EXPECT_EQ(solveCurve({5}, {4}), std::vector<float>{4});
     // Extra y values are not used.

@@ -46,15 +46,15 @@ TEST_F(ResizeToTest, DurationZeroSetsTheFinalSizeOnTheFirstStep) {
 
 TEST_F(ResizeToTest, StartSizeIsReadWhenTheActionStarts) {
     // One after the other: the second starts from where the first ended.
-    node_->runAction(engine::Sequence::create(ResizeTo::create(0.1f, 200, 40), ResizeTo::create(0.1f, 200, 80)));
+    node_->runAction(
+        engine::Sequence::create(ResizeTo::create(0.1f, 200, 40), ResizeTo::create(0.1f, 200, 80)));
     step(0);
     step(0.1f);
     EXPECT_EQ(node_->getContentSize(), engine::Size(200, 40));
     step(0.05f);
     EXPECT_NEAR(node_->getContentSize().height, 60, 1e-3f);
     EXPECT_FLOAT_EQ(node_->getContentSize().width, 200);
-    for (int i = 0; i < 3; ++i)
-        step(0.05f);
+    for (int i = 0; i < 3; ++i) step(0.05f);
     EXPECT_EQ(node_->getContentSize(), engine::Size(200, 80));
 
     // Queued behind a delay, the resize starts from the size the node has by then.

@@ -136,3 +136,30 @@ TEST(CommandLineTest, EmptyEnvironmentValuesCountAsUnset) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandLineTest, ALocalServerIsStartedOnlyWhileNoOtherIsNamed) {
+    host::ParseResult local = parseCommandLine({"--local-server", "build/server/pool-server"}, fakeEnvironment());
+    ASSERT_TRUE(local.ok()) << local.error;
+    EXPECT_TRUE(local.options.startLocalServer);
+    EXPECT_EQ(local.options.localServerProgram, "/work/here/build/server/pool-server");
+
+    host::ParseResult named =
+        parseCommandLine({"--local-server", "/s/pool-server", "--server", "http://10.0.0.2:9000/g"}, fakeEnvironment());
+    ASSERT_TRUE(named.ok()) << named.error;
+    EXPECT_FALSE(named.options.startLocalServer);
+    EXPECT_EQ(named.options.serverUrl, "http://10.0.0.2:9000/g/");
+    EXPECT_EQ(named.options.statusUrl, "http://10.0.0.2:9000/g/status") << "the named server's own document";
+
+    host::ParseResult fromEnvironment = parseCommandLine(
+        {"--local-server", "/s/pool-server"}, fakeEnvironment({{"HOME", "/h"}, {"POOL_SERVER_URL", "http://a/"}}));
+    ASSERT_TRUE(fromEnvironment.ok()) << fromEnvironment.error;
+    EXPECT_FALSE(fromEnvironment.options.startLocalServer);
+    EXPECT_EQ(fromEnvironment.options.statusUrl, "http://a/status");
+
+    EXPECT_FALSE(parseCommandLine({}, fakeEnvironment()).options.startLocalServer);
+    EXPECT_FALSE(parseCommandLine({"--local-server"}, fakeEnvironment()).ok());
+}
+
+}  // namespace

@@ -87,7 +87,8 @@ TEST_F(AccountRequestTest, AGuestSignUpStoresTheSessionWithoutThePlaceholderEmai
 }
 
 TEST_F(AccountRequestTest, WithoutARegistrationIdTheDeviceIsLinkedWhenTheRegistrationReports) {
-    peer.script("POST", "/users/sign_in", {200, R"({"id": 41, "auth_token": "t", "email": "ann@example.org", "username": "ann"})"});
+    peer.script("POST", "/users/sign_in",
+                {200, R"({"id": 41, "auth_token": "t", "email": "ann@example.org", "username": "ann"})"});
     Answer answer;
     ServerRequest::login("ann", "pw-1", testing::recordInto(answer));
     ASSERT_TRUE(answered(answer));
@@ -100,8 +101,9 @@ TEST_F(AccountRequestTest, WithoutARegistrationIdTheDeviceIsLinkedWhenTheRegistr
 
     // The Java layer reports on a thread of its own; the link follows on the GUI thread.
     setJavaRegistrationId("reg-late");
-    std::thread javaThread(
-        [] { Java_com_quillmoor_common_notification_NotificationAdapter_registrationComplete(nullptr, nullptr); });
+    std::thread javaThread([] {
+        Java_com_quillmoor_common_notification_NotificationAdapter_registrationComplete(nullptr, nullptr);
+    });
     javaThread.join();
     ASSERT_TRUE(linked());
     EXPECT_EQ(parseJson(peer.received("/users/link_device/41")[0].body)["reg_id"].asString(), "reg-late");
@@ -113,8 +115,9 @@ TEST_F(AccountRequestTest, ASignUpSendsTheFormUnderUser) {
     Answer answer;
     ServerRequest::signup("ann", "ann@example.org", "pw-2", testing::recordInto(answer));
     ASSERT_TRUE(answered(answer));
-    EXPECT_EQ(parseJson(peer.received("/users/sign_up")[0].body),
-              parseJson(R"({"api": 20, "user": {"username": "ann", "email": "ann@example.org", "password": "pw-2",
+    EXPECT_EQ(
+        parseJson(peer.received("/users/sign_up")[0].body),
+        parseJson(R"({"api": 20, "user": {"username": "ann", "email": "ann@example.org", "password": "pw-2",
                             "password_confirmation": "pw-2", "language": "en"}})"));
     // A reply without "id" stores user 0.
     EXPECT_EQ(ServerRequest::getCurrentUser(), 0);
@@ -161,7 +164,8 @@ TEST_F(AccountRequestTest, StartUpRestoresTheSessionAndRegistersTheDeviceAgain) 
     ServerRequest::init(20, peer.url(), peer.url() + "status", false);
     EXPECT_EQ(ServerRequest::getCurrentUser(), 41);
     EXPECT_EQ(calls("attemptRegistration").size(), 1u);
-    EXPECT_EQ(DeviceNotificationHelper::getRegistrationCompletionForTests(), &ServerRequest::updateRegistrationId);
+    EXPECT_EQ(DeviceNotificationHelper::getRegistrationCompletionForTests(),
+              &ServerRequest::updateRegistrationId);
 
     // Linked under the current version: the next start registers nothing.
     java::JavaRegistry::getInstance().clearCalls();

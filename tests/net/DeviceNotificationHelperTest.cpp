@@ -28,15 +28,15 @@ const std::string ANALYTICS = java::classPath("analytics/AnalyticsAdapter");
 
 // Every notification name a payload can be turned into (chat names get the match id appended).
 const std::vector<std::string> PAYLOAD_NOTIFICATIONS = {
-    "match_notification_received",        "in_game_notification_received",
+    "match_notification_received",           "in_game_notification_received",
     "live_play_start_notification_received", "live_play_new_move_notification_received",
-    "tournament_notification_received",   "chat_notification_received42",
+    "tournament_notification_received",      "chat_notification_received42",
 };
 
 struct Posted {
     std::string name;
-    Json::Value payload;   // for payload copies
-    std::string text;      // for chat message ids
+    Json::Value payload;  // for payload copies
+    std::string text;     // for chat message ids
     std::thread::id thread;
 };
 
@@ -70,7 +70,8 @@ class DeviceNotificationHelperTest : public testing::ServerClientFixture {
     // Hands a payload text to the bridge as the Java layer does, and posts what it queued.
     std::vector<Posted> receive(const std::string& text) {
         posted.clear();
-        Java_com_quillmoor_common_notification_NotificationAdapter_notificationReceived(nullptr, nullptr, text.c_str());
+        Java_com_quillmoor_common_notification_NotificationAdapter_notificationReceived(nullptr, nullptr,
+                                                                                        text.c_str());
         NotificationQueue::postAll();
         return posted;
     }
@@ -89,7 +90,8 @@ TEST_F(DeviceNotificationHelperTest, EveryPayloadKindBecomesItsNotification) {
         {R"({"t": "m", "mid": "17", "rmc": "3"})", "match_notification_received"},
         {R"({"t": "i", "i": "f", "mid": "17"})", "match_notification_received"},
         {R"({"t": "i", "i": "l", "mid": "17"})", "match_notification_received"},
-        {R"({"t": "i", "i": "m", "mid": "5", "pm": "{\"mn\": 1, \"mv\": []}"})", "in_game_notification_received"},
+        {R"({"t": "i", "i": "m", "mid": "5", "pm": "{\"mn\": 1, \"mv\": []}"})",
+         "in_game_notification_received"},
         {R"({"t": "i", "i": "lp", "s": true})", "live_play_start_notification_received"},
         {R"({"t": "i", "i": "nm", "mn": 4, "id": 9})", "live_play_new_move_notification_received"},
         {R"({"t": "i", "i": "lptto"})", "live_play_new_move_notification_received"},
@@ -133,6 +135,8 @@ TEST_F(DeviceNotificationHelperTest, UnknownAndMalformedPayloadsAreDropped) {
         SCOPED_TRACE(payload);
         EXPECT_TRUE(receive(payload).empty());
     }
+    // Nesting beyond the JSON reader's stack limit makes it throw; the payload is dropped all the same.
+    EXPECT_TRUE(receive(R"({"t": "m", "mid": )" + std::string(5000, '[')).empty());
 }
 
 TEST_F(DeviceNotificationHelperTest, PayloadsFromAJavaThreadArePostedOnTheGuiThread) {
@@ -154,8 +158,9 @@ TEST_F(DeviceNotificationHelperTest, WithoutABridgePayloadsAreIgnored) {
 
 TEST_F(DeviceNotificationHelperTest, TheRegistrationIdIsCachedOnceTheJavaLayerHasOne) {
     std::string javaId;
-    java::JavaRegistry::getInstance().registerMethod(NOTIFICATIONS, "getRegistrationId", "()Ljava/lang/String;",
-                                                     [&](const java::JArgs&) { return java::JValue(javaId); });
+    java::JavaRegistry::getInstance().registerMethod(
+        NOTIFICATIONS, "getRegistrationId", "()Ljava/lang/String;",
+        [&](const java::JArgs&) { return java::JValue(javaId); });
     EXPECT_EQ(DeviceNotificationHelper::getRegistrationId(), "");
     javaId = "reg-1";
     EXPECT_EQ(DeviceNotificationHelper::getRegistrationId(), "reg-1") << "an empty answer is asked again";

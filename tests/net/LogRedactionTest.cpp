@@ -11,7 +11,8 @@ TEST(LogRedactionTest, SecretsAreReplacedInQueryStringsAndBodies) {
         const char* redacted;
     };
     const Case cases[] = {
-        {"http://h/matches?api=20&auth_token=abc123&lu=4", "http://h/matches?api=20&auth_token=[redacted]&lu=4"},
+        {"http://h/matches?api=20&auth_token=abc123&lu=4",
+         "http://h/matches?api=20&auth_token=[redacted]&lu=4"},
         {"http://h/push/poll?device_reg_id=desktop-1f", "http://h/push/poll?device_reg_id=[redacted]"},
         {"http://h/x?reg_id=r1#frag", "http://h/x?reg_id=[redacted]#frag"},
         {R"({   "api" : 20,   "auth_token" : "abc",   "password" : "p\"w",   "login" : "ann"})",
@@ -21,7 +22,8 @@ TEST(LogRedactionTest, SecretsAreReplacedInQueryStringsAndBodies) {
         {R"({"reg_id": 12345, "type": 1})", R"({"reg_id": [redacted], "type": 1})"},
         // Names that only contain a secret's name, and secrets as values, stay.
         {"http://h/x?my_password=1&not_reg_id=2", "http://h/x?my_password=1&not_reg_id=2"},
-        {R"({"note": "password", "text": "a?password=b"})", R"({"note": "password", "text": "a?password=b"})"},
+        {R"({"note": "password", "text": "a?password=b"})",
+         R"({"note": "password", "text": "a?password=b"})"},
         {"plain text", "plain text"},
         // A cut-off text still hides the secret.
         {R"({"password": "unterminated)", R"({"password": "[redacted])"},

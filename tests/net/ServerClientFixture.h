@@ -55,10 +55,11 @@ class EventRecorder {
     explicit EventRecorder(const std::vector<std::string>& names) {
         auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
         for (const std::string& name : names) {
-            auto* listener = engine::EventListenerCustom::create(name, [this, name](engine::EventCustom* event) {
-                events_.push_back(name);
-                userData_.push_back(event->getUserData());
-            });
+            auto* listener =
+                engine::EventListenerCustom::create(name, [this, name](engine::EventCustom* event) {
+                    events_.push_back(name);
+                    userData_.push_back(event->getUserData());
+                });
             dispatcher->addEventListenerWithFixedPriority(listener, 1);
             listeners_.push_back(listener);
         }
@@ -90,7 +91,8 @@ class ServerClientFixture : public LocaliserFixture {
         ServerRequest::init(API, peer.url(), peer.url() + "status", false);
     }
 
-    void call(const std::string& path, const Json::Value& params, ServerRequest::Method method, Answer& answer) {
+    void call(const std::string& path, const Json::Value& params, ServerRequest::Method method,
+              Answer& answer) {
         ServerRequest::requestServer(path, params, method, recordInto(answer));
     }
 

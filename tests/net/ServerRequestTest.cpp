@@ -85,7 +85,8 @@ TEST_F(ServerRequestTest, OnlyReadsAreSentAgain) {
         Method type;
         int status;
     };
-    const Case cases[] = {{"POST", Method::POST, 503}, {"PUT", Method::PUT, 500}, {"DELETE", Method::DELETE, 404}};
+    const Case cases[] = {
+        {"POST", Method::POST, 503}, {"PUT", Method::PUT, 500}, {"DELETE", Method::DELETE, 404}};
     peer.script("GET", "/status", {200, R"({"status": "up"})"});
     size_t checks = 0;
     for (const Case& c : cases) {
@@ -236,8 +237,10 @@ TEST_F(ServerRequestTest, VersionsAreCompared) {
 }
 
 TEST(ServerUnreachableStatusTest, Statuses) {
-    for (long status : {-1L, 404L, 500L, 502L, 503L, 504L}) EXPECT_TRUE(isServerUnreachable(status)) << status;
-    for (long status : {-255L, -254L, 200L, 400L, 401L, 422L, 501L}) EXPECT_FALSE(isServerUnreachable(status)) << status;
+    for (long status : {-1L, 404L, 500L, 502L, 503L, 504L})
+        EXPECT_TRUE(isServerUnreachable(status)) << status;
+    for (long status : {-255L, -254L, 200L, 400L, 401L, 422L, 501L})
+        EXPECT_FALSE(isServerUnreachable(status)) << status;
 }
 
 }  // namespace

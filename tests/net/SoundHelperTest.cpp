@@ -30,8 +30,7 @@ class SoundHelperTest : public testing::LocaliserFixture {
 
     std::vector<Op> ops() const {
         std::vector<Op> result;
-        for (const auto& call : audio_.calls())
-            result.push_back(call.op);
+        for (const auto& call : audio_.calls()) result.push_back(call.op);
         return result;
     }
 
@@ -134,7 +133,7 @@ TEST_F(SoundHelperTest, ANewMusicNameRestartsOnlyPlayingMusic) {
 TEST_F(SoundHelperTest, EffectsPlayUnderTheSoundFolderWithTheEnginesId) {
     const int32_t id = playSound("coins_spent.mp3", 0.25f, 1.0f, 0.0f, false);
     ASSERT_EQ(ops(), std::vector<Op>{Op::PLAY_EFFECT});
-    const auto& call = audio_.calls()[0];
+    const auto call = audio_.calls()[0];
     EXPECT_EQ(call.path, "sound/coins_spent.mp3");
     EXPECT_EQ(id, static_cast<int32_t>(call.soundId));
     EXPECT_NE(id, 0);

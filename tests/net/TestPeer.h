@@ -33,14 +33,14 @@ class TestPeer {
         int status = 200;
         std::string body = "{}";
         std::string contentType = "application/json";
-        bool held = false;   // waits for releaseHeld()
+        bool held = false;    // waits for releaseHeld()
         bool broken = false;  // the connection breaks off before a body is sent
     };
 
     struct Received {
         std::string method, path, query, body;
         std::multimap<std::string, std::string> params;  // the decoded query parameters
-        std::vector<std::string> headers;              // "Name: value"
+        std::vector<std::string> headers;                // "Name: value"
     };
 
     TestPeer() {
@@ -150,8 +150,8 @@ class TestPeer {
         response.status = reply.status;
         if (reply.broken) {
             // Promises a body and sends none: the transfer fails on the client's side.
-            response.set_content_provider(
-                16, "text/plain", [](size_t, size_t, httplib::DataSink&) { return false; });
+            response.set_content_provider(16, "text/plain",
+                                          [](size_t, size_t, httplib::DataSink&) { return false; });
             return;
         }
         response.set_content(reply.body, reply.contentType.c_str());

@@ -79,7 +79,8 @@ TEST(WebRequestEncodingTest, QueryStringsFollowTheMembersInNameOrder) {
 }
 
 TEST(WebRequestEncodingTest, BodiesAreTheStyledTextWithoutLineBreaks) {
-    std::string body = WebRequest::encodeBody(parse(R"({"user": {"language": "en"}, "api": 20, "auth_token": "t"})"));
+    std::string body =
+        WebRequest::encodeBody(parse(R"({"user": {"language": "en"}, "api": 20, "auth_token": "t"})"));
     EXPECT_EQ(body.find('\n'), std::string::npos);
     EXPECT_EQ(body.find('\r'), std::string::npos);
     EXPECT_EQ(parse(body), parse(R"({"api": 20, "auth_token": "t", "user": {"language": "en"}})"));
@@ -112,11 +113,18 @@ TEST(WebRequestDecodingTest, RepliesBecomeTheWantedForm) {
          WebResponse::STATUS_JSON_PARSE_FAILED, "JSON parsing failed: not json"},
         {"text success", WebResponseType::STRING, "", 200, "hello", WebResponseType::STRING, 200, ""},
         {"text failure", WebResponseType::STRING, failed, 422, "hello", WebResponseType::ERROR, 422, failed},
-        {"raw failure keeps the error", WebResponseType::RAW, failed, 422, "x", WebResponseType::RAW, 422, failed},
+        {"no connection, part of a body", WebResponseType::JSON, "code: -1\nerror: cut", -1, R"({"a":1})",
+         WebResponseType::ERROR, -1, "code: -1"},
+        {"raw failure keeps the error", WebResponseType::RAW, failed, 422, "x", WebResponseType::RAW, 422,
+         failed},
+        // The JSON reader throws on nesting beyond its stack limit: still only a parse failure.
+        {"JSON nested too deep", WebResponseType::JSON, "", 200, std::string(5000, '['),
+         WebResponseType::ERROR, WebResponse::STATUS_JSON_PARSE_FAILED, "JSON parsing failed: [[["},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WebResponse* response = WebRequest::decodeResponse("http://peer/x", c.error, c.status, c.body, c.wanted);
+        WebResponse* response =
+            WebRequest::decodeResponse("http://peer/x", c.error, c.status, c.body, c.wanted);
         EXPECT_EQ(response->getType(), c.type);
         EXPECT_EQ(response->getStatusCode(), c.resultStatus);
         EXPECT_EQ(response->getError().rfind(c.resultError, 0), 0u) << response->getError();
@@ -286,9 +294,10 @@ TEST_F(WebRequestTest, DisplayTextsOfStatuses) {
         long status;
         const char* text;
     };
-    const Case cases[] = {{-255, "Too slow"}, {-1, "Unavailable"}, {500, "Unavailable"}, {502, "Unavailable"},
-                          {503, "Unavailable"}, {504, "Unavailable"}, {401, "Who are you"}, {404, "own text"},
-                          {400, "own text"},   {200, "own text"}};
+    const Case cases[] = {{-255, "Too slow"},   {-1, "Unavailable"},  {500, "Unavailable"},
+                          {502, "Unavailable"}, {503, "Unavailable"}, {504, "Unavailable"},
+                          {401, "Who are you"}, {404, "own text"},    {400, "own text"},
+                          {200, "own text"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
         auto* response = new WebResponse("u", "own text", nullptr, WebResponseType::ERROR, c.status);

@@ -14,14 +14,13 @@ namespace {
 
 using testing::addFrame;
 
-const std::string E_ACUTE = "\xC3\xA9";  // two bytes
+const std::string E_ACUTE = "\xC3\xA9";   // two bytes
 const std::string EURO = "\xE2\x82\xAC";  // three bytes
 const std::string ELLIPSIS = "\xE2\x80\xA6";
 
 std::string repeat(const std::string& text, int times) {
     std::string result;
-    for (int i = 0; i < times; ++i)
-        result += text;
+    for (int i = 0; i < times; ++i) result += text;
     return result;
 }
 
@@ -32,10 +31,9 @@ class CursorTextFieldTest : public testing::UiFixture {
     void SetUp() override {
         UiFixture::SetUp();
         addFrame("txt_field.png", 100, 40);
-        java::JavaRegistry::getInstance().registerMethod(CursorTextField::JAVA_CLASS,
-                                                         CursorTextField::SET_CURSOR_METHOD,
-                                                         CursorTextField::SET_CURSOR_SIGNATURE,
-                                                         [](const java::JArgs&) { return java::JValue(); });
+        java::JavaRegistry::getInstance().registerMethod(
+            CursorTextField::JAVA_CLASS, CursorTextField::SET_CURSOR_METHOD,
+            CursorTextField::SET_CURSOR_SIGNATURE, [](const java::JArgs&) { return java::JValue(); });
         for (const char* name : {CursorTextField::TEXT_CHANGED, CursorTextField::KEYBOARD_OPENED,
                                  CursorTextField::KEYBOARD_CLOSED, CursorTextField::STARTED_EDIT})
             record(name);
@@ -50,10 +48,11 @@ class CursorTextFieldTest : public testing::UiFixture {
         return field;
     }
 
-    static void type(const std::string& text) { engine::IMEDispatcher::getInstance()->dispatchInsertText(text); }
+    static void type(const std::string& text) {
+        engine::IMEDispatcher::getInstance()->dispatchInsertText(text);
+    }
     static void typeEach(const std::string& text) {
-        for (char c : text)
-            type(std::string(1, c));
+        for (char c : text) type(std::string(1, c));
     }
     static void backspace() { engine::IMEDispatcher::getInstance()->dispatchDeleteBackward(); }
     std::string shown() const { return field_->getTextField()->getString(); }
@@ -95,8 +94,16 @@ TEST_F(CursorTextFieldTest, TypingPastTheWidthShowsTheEndAfterAnEllipsis) {
         std::string shown;
     };
     const std::vector<Step> table = {
-        {'a', "a"}, {'b', "ab"}, {'c', "abc"}, {'d', "abcd"}, {'e', "abcde"}, {'f', "abcdef"},
-        {'g', "abcdefg"}, {'h', "abcdefgh"}, {'i', ELLIPSIS + "cdefghi"}, {'j', ELLIPSIS + "defghij"},
+        {'a', "a"},
+        {'b', "ab"},
+        {'c', "abc"},
+        {'d', "abcd"},
+        {'e', "abcde"},
+        {'f', "abcdef"},
+        {'g', "abcdefg"},
+        {'h', "abcdefgh"},
+        {'i', ELLIPSIS + "cdefghi"},
+        {'j', ELLIPSIS + "defghij"},
     };
     for (const Step& step : table) {
         SCOPED_TRACE(std::string(1, step.typed));
@@ -115,8 +122,7 @@ TEST_F(CursorTextFieldTest, TouchingTheLeftOfAWindowFromTheStartKeepsTheStart) {
     field_->openKeyboard();
     type("abcdefgh");
     field_->moveCursorOffset(8);  // already at the end: stays
-    for (int i = 0; i < 8; ++i)
-        field_->moveCursorOffset(-1);
+    for (int i = 0; i < 8; ++i) field_->moveCursorOffset(-1);
     EXPECT_EQ(field_->getCursorPosition(), 0);
     type("x");
     EXPECT_EQ(shown(), "xabcdefgh") << "nine characters, the last one at the edge";
@@ -159,7 +165,8 @@ TEST_F(CursorTextFieldTest, MultiByteCharactersMoveAndGoWhole) {
     field_->openKeyboard();
     type("a" + E_ACUTE + EURO);
     EXPECT_EQ(field_->getCharOffsetFromCursorOffset(), 3);
-    const std::vector<std::pair<int, int32_t>> moves = {{-1, 3}, {-5, 1}, {-1, 0}, {-1, 0}, {2, 3}, {9, 6}, {0, 6}};
+    const std::vector<std::pair<int, int32_t>> moves = {{-1, 3}, {-5, 1}, {-1, 0}, {-1, 0},
+                                                        {2, 3},  {9, 6},  {0, 6}};
     for (const auto& [offset, cursor] : moves) {
         SCOPED_TRACE(offset);
         field_->moveCursorOffset(offset);
@@ -244,9 +251,11 @@ TEST_F(CursorTextFieldTest, LeftAlignmentStartsFifteenUnitsIn) {
     EXPECT_EQ(field_->getTextField()->getAnchorPoint(), engine::Vec2(0, 0.5f));
     EXPECT_EQ(field_->getPlaceholderLabel()->getPosition(), engine::Vec2(15, 20));
     field_->openKeyboard();
-    EXPECT_FLOAT_EQ(field_->getCursorHolder()->getPositionX() + field_->getCursorSprite()->getPositionX(), 15);
+    EXPECT_FLOAT_EQ(field_->getCursorHolder()->getPositionX() + field_->getCursorSprite()->getPositionX(),
+                    15);
     type("ab");
-    EXPECT_FLOAT_EQ(field_->getCursorHolder()->getPositionX() + field_->getCursorSprite()->getPositionX(), 35);
+    EXPECT_FLOAT_EQ(field_->getCursorHolder()->getPositionX() + field_->getCursorSprite()->getPositionX(),
+                    35);
 }
 
 TEST_F(CursorTextFieldTest, ATapOpensTheKeyboardAndATouchElsewhereClosesItLater) {

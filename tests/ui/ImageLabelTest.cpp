@@ -1,8 +1,8 @@
 #include "ui/ImageLabel.h"
 
 #include "UiFixture.h"
-#include "core/LocaliserFixture.h"
 #include "core/Localiser.h"
+#include "core/LocaliserFixture.h"
 #include "engine/scene/Label.h"
 
 namespace pool {
@@ -57,11 +57,13 @@ TEST_F(ImageLabelTest, FontKindFollowsTheLocalisersSystemFonts) {
     EXPECT_EQ(file->getTTFConfig().fontFilePath, "fonts/Lato.ttf");
 
     engine::Label* configured =
-        ImageLabel::create("a", engine::TTFConfig("fonts/Lato.ttf", 24, engine::GlyphCollection::DYNAMIC, nullptr, false, 1),
-                           "txt_banner.png")
+        ImageLabel::create(
+            "a", engine::TTFConfig("fonts/Lato.ttf", 24, engine::GlyphCollection::DYNAMIC, nullptr, false, 1),
+            "txt_banner.png")
             ->getLabel();
     EXPECT_EQ(configured->getTTFConfig().outlineSize, 1);
-    engine::Label* system = ImageLabel::create("a", engine::TTFConfig("Arial", 24), "txt_banner.png")->getLabel();
+    engine::Label* system =
+        ImageLabel::create("a", engine::TTFConfig("Arial", 24), "txt_banner.png")->getLabel();
     EXPECT_TRUE(system->isSystemFontLabel());
     EXPECT_EQ(system->getSystemFontName(), "Arial");
     EXPECT_FLOAT_EQ(system->getSystemFontSize(), 24);
@@ -103,8 +105,14 @@ class ImageLabelLocaliserTest : public testing::LocaliserFixture {
 };
 
 TEST_F(ImageLabelLocaliserTest, RenderAndMaxWidthUseTheScreenTextsSettings) {
-    addFont({.screen = "menu", .text = "txt_title", .red = "10", .green = "20", .blue = "30", .alignment = "tl",
-             .shadow = "Y", .maxWidth = "150"});
+    addFont({.screen = "menu",
+             .text = "txt_title",
+             .red = "10",
+             .green = "20",
+             .blue = "30",
+             .alignment = "tl",
+             .shadow = "Y",
+             .maxWidth = "150"});
     addFont({.screen = "menu", .text = "txt_free", .maxWidth = "0"});
     addText("txt_title", "en", "Welcome %1");
 

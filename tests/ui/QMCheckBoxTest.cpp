@@ -25,9 +25,10 @@ class QMCheckBoxTest : public testing::UiFixture {
                                   [this](engine::Ref*) { journal_.push_back("tap"); });
         box_->setPosition(200, 200);
         menu_->addChild(box_);
-        auto* listener = engine::EventListenerCustom::create(QMCheckBox::STATUS_CHANGED, [this](engine::EventCustom* e) {
-            journal_.push_back(e->getUserData() == box_ ? "changed" : "changed (other)");
-        });
+        auto* listener =
+            engine::EventListenerCustom::create(QMCheckBox::STATUS_CHANGED, [this](engine::EventCustom* e) {
+                journal_.push_back(e->getUserData() == box_ ? "changed" : "changed (other)");
+            });
         engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
         off_ = engine::Label::createWithSystemFont("Off", "Arial", 20);
         on_ = engine::Label::createWithSystemFont("On", "Arial", 20);

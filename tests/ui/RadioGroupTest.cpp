@@ -22,15 +22,17 @@ class RadioGroupTest : public testing::UiFixture {
         scene_->addChild(menu);
         group_ = RadioGroup::create();
         for (int i = 0; i < 3; ++i) {
-            QMCheckBox* box = QMCheckBox::create(sprite("chk_mode.png"), sprite("chk_mode_checked.png"), nullptr);
+            QMCheckBox* box =
+                QMCheckBox::create(sprite("chk_mode.png"), sprite("chk_mode_checked.png"), nullptr);
             box->setPosition(100.0f + 100.0f * static_cast<float>(i), 300);
             menu->addChild(box);
             group_->addButton(box);
             boxes_.push_back(box);
         }
-        auto* listener = engine::EventListenerCustom::create(RadioGroup::STATUS_CHANGED, [this](engine::EventCustom* e) {
-            changes_.push_back(*static_cast<RadioGroup::ChangedBoxes*>(e->getUserData()));
-        });
+        auto* listener =
+            engine::EventListenerCustom::create(RadioGroup::STATUS_CHANGED, [this](engine::EventCustom* e) {
+                changes_.push_back(*static_cast<RadioGroup::ChangedBoxes*>(e->getUserData()));
+            });
         engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
     }
 
@@ -66,8 +68,7 @@ TEST_F(RadioGroupTest, TappingABoxLeavesOnlyItCheckedAndDisabled) {
 TEST_F(RadioGroupTest, EnablingNeverEnablesTheCheckedBox) {
     boxes_[2]->setChecked(true);
     group_->setEnabled(false);
-    for (QMCheckBox* box : boxes_)
-        EXPECT_FALSE(box->isEnabled());
+    for (QMCheckBox* box : boxes_) EXPECT_FALSE(box->isEnabled());
     group_->setEnabled(true);
     EXPECT_TRUE(boxes_[0]->isEnabled());
     EXPECT_TRUE(boxes_[1]->isEnabled());

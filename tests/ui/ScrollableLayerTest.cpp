@@ -41,8 +41,8 @@ class ScrollableLayerTest : public testing::UiFixture {
             row->setPosition(200, 275.0f - 60.0f * static_cast<float>(i));
             scroll->getInternalLayer()->addChild(row);
         }
-        button_ = QMButton::create(sprite("btn.png"), sprite("btn_pressed.png"),
-                                   [this](engine::Ref*) { ++activations_; }, nullptr);
+        button_ = QMButton::create(
+            sprite("btn.png"), sprite("btn_pressed.png"), [this](engine::Ref*) { ++activations_; }, nullptr);
         button_->setPosition(200, 250);
         scroll->getInternalLayer()->getChildByTag(ScrollableLayer::MENU_TAG)->addChild(button_);
         view_->addChild(scroll);
@@ -285,9 +285,10 @@ TEST_F(ScrollableLayerTest, MenusAddedLaterLoseTheirListenersAtTheNextTouch) {
     row->addChild(menu);
     scroll->getInternalLayer()->addChild(row);
     EXPECT_TRUE(menu->getTouchListener()->isRegistered());
-    EXPECT_FALSE(dynamic_cast<engine::Menu*>(scroll->getInternalLayer()->getChildByTag(ScrollableLayer::MENU_TAG))
-                     ->getTouchListener()
-                     ->isRegistered());
+    EXPECT_FALSE(
+        dynamic_cast<engine::Menu*>(scroll->getInternalLayer()->getChildByTag(ScrollableLayer::MENU_TAG))
+            ->getTouchListener()
+            ->isRegistered());
 
     touches_.began(0, onRow_);
     EXPECT_FALSE(menu->getTouchListener()->isRegistered());
@@ -310,7 +311,8 @@ TEST_F(ScrollableLayerTest, LeavingTheSceneEndsAPressHandedOver) {
 TEST_F(ScrollableLayerTest, ContentIsClippedToTheLayersBox) {
     ScrollableLayer* scroll = makeVertical();
     std::vector<engine::DrawItem> items;
-    engine::Director::getInstance()->setDrawHook([&items](const engine::RenderQueue& queue) { items = queue.items(); });
+    engine::Director::getInstance()->setDrawHook(
+        [&items](const engine::RenderQueue& queue) { items = queue.items(); });
     step();
     ASSERT_FALSE(items.empty());
     for (const engine::DrawItem& item : items) {

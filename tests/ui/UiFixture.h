@@ -25,15 +25,17 @@ namespace pool::testing {
 inline void addFrame(const std::string& name, int width, int height) {
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 255);
     auto* texture = engine::Texture2D::create();
-    texture->initWithData(pixels.data(), pixels.size(), engine::Texture2D::PixelFormat::RGBA8888, width, height,
-                          engine::Size::ZERO);
+    texture->initWithData(pixels.data(), pixels.size(), engine::Texture2D::PixelFormat::RGBA8888, width,
+                          height, engine::Size::ZERO);
     engine::SpriteFrameCache::getInstance()->addSpriteFrame(
-        engine::SpriteFrame::createWithTexture(texture,
-                                               engine::Rect(0, 0, static_cast<float>(width), static_cast<float>(height))),
+        engine::SpriteFrame::createWithTexture(
+            texture, engine::Rect(0, 0, static_cast<float>(width), static_cast<float>(height))),
         name);
 }
 
-inline engine::Sprite* sprite(const std::string& frame) { return engine::Sprite::createWithSpriteFrameName(frame); }
+inline engine::Sprite* sprite(const std::string& frame) {
+    return engine::Sprite::createWithSpriteFrameName(frame);
+}
 
 // Widgets on the headless engine: a 1280 x 720 design in a running scene, sprite frames of solid
 // pictures made on the spot, touches injected through the dispatcher, time driven by hand (the
@@ -59,8 +61,7 @@ class UiFixture : public ::testing::Test {
         engine::Director::getInstance()->stepFrame(dt);
     }
     void steps(int count, float dt = FRAME) {
-        for (int i = 0; i < count; ++i)
-            step(dt);
+        for (int i = 0; i < count; ++i) step(dt);
     }
     // Moves only the wall clock (time passing between two input events of one frame).
     void wait(float seconds) { now_ += static_cast<int64_t>(static_cast<double>(seconds) * 1000000.0 + 0.5); }

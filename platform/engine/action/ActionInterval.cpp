@@ -507,21 +507,35 @@ RotateBy* RotateBy::create(float duration, float deltaAngle) {
     return autoreleased(action);
 }
 
+RotateBy* RotateBy::create(float duration, const Vec3& deltaAngles) {
+    RotateBy* action = create(duration, deltaAngles.z);
+    if (action) {
+        action->is3D_ = true;
+        action->delta3D_ = deltaAngles;
+    }
+    return action;
+}
+
 RotateBy* RotateBy::clone() const {
-    return create(duration_, delta_);
+    return is3D_ ? create(duration_, delta3D_) : create(duration_, delta_);
 }
 
 RotateBy* RotateBy::reverse() const {
-    return create(duration_, -delta_);
+    return is3D_ ? create(duration_, delta3D_ * -1) : create(duration_, -delta_);
 }
 
 void RotateBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     start_ = target->getRotation();
+    start3D_ = target->getRotation3D();
 }
 
 void RotateBy::update(float t) {
-    if (target_)
+    if (!target_)
+        return;
+    if (is3D_)
+        target_->setRotation3D(start3D_ + delta3D_ * t);
+    else
         target_->setRotation(start_ + delta_ * t);
 }
 

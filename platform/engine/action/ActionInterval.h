@@ -187,10 +187,12 @@ class MoveBy : public ActionInterval {
     Vec2 delta_, start_, previous_;
 };
 
-// Turns the node by an angle in degrees (clockwise positive).
+// Turns the node by an angle in degrees (clockwise positive), or by angles about x, y and z
+// (Node::setRotation3D).
 class RotateBy : public ActionInterval {
   public:
     static RotateBy* create(float duration, float deltaAngle);
+    static RotateBy* create(float duration, const Vec3& deltaAngles);
     RotateBy* clone() const override;
     RotateBy* reverse() const override;
     void startWithTarget(Node* target) override;
@@ -200,6 +202,8 @@ class RotateBy : public ActionInterval {
     RotateBy() = default;
 
     float delta_ = 0, start_ = 0;
+    bool is3D_ = false;
+    Vec3 delta3D_, start3D_;
 };
 
 // Scales the node to a uniform or per-axis scale.

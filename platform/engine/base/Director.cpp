@@ -13,6 +13,7 @@
 #include "engine/render/RenderQueue.h"
 #include "engine/scene/IMEDispatcher.h"
 #include "engine/scene/Scene.h"
+#include "engine/res/TextureCache.h"
 #include "engine/scene/SpriteFrameCache.h"
 
 namespace engine {
@@ -70,7 +71,8 @@ void Director::resetForTests() {
     AutoreleasePool* pool = AutoreleasePool::getInstance();
     while (pool->size() > 0) pool->clear();
     NotificationCenter::getInstance()->removeEverything();
-    SpriteFrameCache::getInstance()->removeSpriteFrames();
+    SpriteFrameCache::getInstance()->resetForTests();  // waits for its loader: it posts to the scheduler
+    TextureCache::getInstance()->resetForTests();
     // Install the fresh services before the old ones die: objects released by dying callbacks
     // unregister from whatever the director holds at that moment.
     std::unique_ptr<Scheduler> oldScheduler = std::exchange(d->scheduler_, std::make_unique<Scheduler>());

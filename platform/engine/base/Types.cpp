@@ -1,6 +1,7 @@
 #include "engine/base/Types.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -75,21 +76,66 @@ std::vector<float> numbersOf(const std::string& text) {
     }
     return out;
 }
+
+// "nan" and overflowing numbers make a form malformed (zeros), never a NaN position.
+bool allFinite(const std::vector<float>& numbers, size_t count) {
+    if (numbers.size() != count) return false;
+    for (float v : numbers)
+        if (!std::isfinite(v)) return false;
+    return true;
+}
 }  // namespace
 
 Vec2 pointFromString(const std::string& text) {
     auto n = numbersOf(text);
-    return n.size() == 2 ? Vec2(n[0], n[1]) : Vec2::ZERO;
+    return allFinite(n, 2) ? Vec2(n[0], n[1]) : Vec2::ZERO;
 }
 
 Size sizeFromString(const std::string& text) {
     auto n = numbersOf(text);
-    return n.size() == 2 ? Size(n[0], n[1]) : Size::ZERO;
+    return allFinite(n, 2) ? Size(n[0], n[1]) : Size::ZERO;
 }
 
 Rect rectFromString(const std::string& text) {
     auto n = numbersOf(text);
-    return n.size() == 4 ? Rect(n[0], n[1], n[2], n[3]) : Rect::ZERO;
+    return allFinite(n, 4) ? Rect(n[0], n[1], n[2], n[3]) : Rect::ZERO;
+}
+
+}  // namespace engine
+
+// ---- 3D ----
+
+namespace engine {
+
+const Vec3 Vec3::ZERO{0, 0, 0};
+
+Quaternion Quaternion::fromAxisAngle(const Vec3& axis, float radians) {
+    float half = radians / 2;
+    float s = std::sin(half);
+    return Quaternion(axis.x * s, axis.y * s, axis.z * s, std::cos(half));
+}
+
+Quaternion Quaternion::fromEulerDegrees(const Vec3& degrees) {
+    constexpr float toRadians = 3.14159265358979323846f / 180;
+    Quaternion qx = fromAxisAngle(Vec3(1, 0, 0), degrees.x * toRadians);
+    Quaternion qy = fromAxisAngle(Vec3(0, 1, 0), degrees.y * toRadians);
+    Quaternion qz = fromAxisAngle(Vec3(0, 0, 1), degrees.z * toRadians);
+    return qz * qy * qx;
+}
+
+Quaternion Quaternion::operator*(const Quaternion& o) const {
+    return Quaternion(w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+                      w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z);
+}
+
+Vec3 Quaternion::rotate(const Vec3& v) const {
+    // v' = v + 2w(q × v) + 2 q × (q × v)
+    Vec3 q(x, y, z);
+    auto cross = [](const Vec3& a, const Vec3& b) {
+        return Vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+    };
+    Vec3 t = cross(q, v) * 2;
+    return v + t * w + cross(q, t);
 }
 
 }  // namespace engine

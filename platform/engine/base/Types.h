@@ -79,6 +79,31 @@ struct AffineTransform {
     static const AffineTransform IDENTITY;
 };
 
+struct Vec3 {
+    float x = 0, y = 0, z = 0;
+    constexpr Vec3() = default;
+    constexpr Vec3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
+    constexpr Vec3 operator+(const Vec3& o) const { return {x + o.x, y + o.y, z + o.z}; }
+    constexpr Vec3 operator-(const Vec3& o) const { return {x - o.x, y - o.y, z - o.z}; }
+    constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
+    constexpr bool operator==(const Vec3& o) const { return x == o.x && y == o.y && z == o.z; }
+    static const Vec3 ZERO;
+};
+
+// A rotation as a unit quaternion (x, y, z, w).
+struct Quaternion {
+    float x = 0, y = 0, z = 0, w = 1;
+    constexpr Quaternion() = default;
+    constexpr Quaternion(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
+    // Right-handed turn about a unit axis, in radians.
+    static Quaternion fromAxisAngle(const Vec3& axis, float radians);
+    // Degrees about x, then y, then z (each right-handed: counter-clockwise seen from the axis).
+    static Quaternion fromEulerDegrees(const Vec3& degrees);
+    // this turn after other.
+    Quaternion operator*(const Quaternion& other) const;
+    Vec3 rotate(const Vec3& v) const;
+};
+
 // Engine text forms: "{x,y}", "{w,h}", "{{x,y},{w,h}}". Malformed text gives zeros.
 Vec2 pointFromString(const std::string& text);
 Size sizeFromString(const std::string& text);

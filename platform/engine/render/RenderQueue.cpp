@@ -22,19 +22,46 @@ void RenderQueue::add(DrawItem item) {
         item.clipped = true;
         item.clipRect = clips_.back();
     }
+    if (!masks_.empty())
+        item.masks.insert(item.masks.begin(), masks_.begin(), masks_.end());
     items_.push_back(std::move(item));
 }
 
 void RenderQueue::clear() {
     items_.clear();
     clips_.clear();
+    masks_.clear();
+}
+
+std::vector<const DrawItem*> RenderQueue::drawOrder() const {
+    std::vector<const DrawItem*> order;
+    order.reserve(items_.size());
+    for (const DrawItem& item : items_) order.push_back(&item);
+    std::stable_sort(order.begin(), order.end(), [](const DrawItem* a, const DrawItem* b) {
+        if (a->globalZ != b->globalZ) return a->globalZ < b->globalZ;
+        if (a->is3D != b->is3D) return a->is3D;  // meshes first within one z
+        if (a->is3D) return a->depth < b->depth;  // far ones first
+        return false;
+    });
+    return order;
 }
 
 std::vector<DrawItem> RenderQueue::sorted() const {
-    std::vector<DrawItem> out = items_;
-    std::stable_sort(out.begin(), out.end(),
-                     [](const DrawItem& a, const DrawItem& b) { return a.globalZ < b.globalZ; });
+    std::vector<DrawItem> out;
+    for (const DrawItem* item : drawOrder()) out.push_back(*item);
     return out;
+}
+
+void RenderQueue::pushMask(std::shared_ptr<const ClipMask> mask) {
+    masks_.push_back(std::move(mask));
+}
+
+void RenderQueue::popMask() {
+    if (masks_.empty()) {
+        log("RenderQueue: popMask without a matching push");
+        return;
+    }
+    masks_.pop_back();
 }
 
 void RenderQueue::pushClipRect(const Rect& worldRect) {

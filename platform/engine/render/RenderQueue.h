@@ -46,6 +46,18 @@ struct TextDrawInfo {
 // One thing a frame draws. SHAPE items are triangles (textured when texture is set, else plain
 // colour). TEXT items carry the text description plus the quad of the text box (uv 0..1 over the
 // box), so the renderer can place its rasterised text with any transform.
+struct DrawItem;
+
+// A clipping node's mask: the items of its stencil (drawn in world coordinates), the alpha a
+// stencil pixel must exceed to let pixels through (1 or more: any covered pixel), and whether the
+// mask is inverted (pixels pass outside the stencil). An empty stencil passes nothing, or
+// everything when inverted.
+struct ClipMask {
+    std::vector<DrawItem> stencil;
+    float alphaThreshold = 1;
+    bool inverted = false;
+};
+
 struct DrawItem {
     enum class Kind { SHAPE, TEXT };
 
@@ -63,6 +75,13 @@ struct DrawItem {
     bool clipped = false;
     Rect clipRect;
     std::shared_ptr<const TextDrawInfo> text;  // TEXT items only
+    // Masks of the clipping nodes around the emitting node, outermost first; a pixel is drawn
+    // only where every mask passes it.
+    std::vector<std::shared_ptr<const ClipMask>> masks;
+    // 3D items (meshes) are drawn before the 2D items of their global z, back to front by depth
+    // (the world z; larger is nearer).
+    bool is3D = false;
+    float depth = 0;
 };
 
 // What one frame draws, in order. Nodes emit items while visited; the renderer consumes them.
@@ -72,14 +91,22 @@ class RenderQueue {
   public:
     void add(DrawItem item);
     void clear();
-    // Items sorted by ascending global z, ties in visit order.
+    // Items in drawing order: ascending global z; within one z first the 3D items back to front
+    // (ties in visit order), then the 2D items in visit order.
     std::vector<DrawItem> sorted() const;
+    std::vector<const DrawItem*> drawOrder() const;
     const std::vector<DrawItem>& items() const { return items_; }
 
     void pushClipRect(const Rect& worldRect);
     void popClipRect();
     bool isClipping() const { return !clips_.empty(); }
     const Rect& currentClipRect() const;
+
+    // Masks nest like clip rectangles: every item added until the matching pop carries the
+    // pushed mask after the ones already current.
+    void pushMask(std::shared_ptr<const ClipMask> mask);
+    void popMask();
+    bool isMasking() const { return !masks_.empty(); }
 
     // Appends the quad bl, br, tr, tl as the two triangles (bl, br, tr) and (bl, tr, tl).
     static void appendQuad(std::vector<Vertex>& out, const Vertex& bl, const Vertex& br, const Vertex& tr,
@@ -88,6 +115,7 @@ class RenderQueue {
   private:
     std::vector<DrawItem> items_;
     std::vector<Rect> clips_;
+    std::vector<std::shared_ptr<const ClipMask>> masks_;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/base/Log.h"
+#include "engine/res/Plist.h"
 
 namespace engine {
 
@@ -150,6 +151,18 @@ std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& filenam
 std::string FileUtils::getStringFromFile(const std::string& filename) const {
     std::vector<unsigned char> data = getDataFromFile(filename);
     return std::string(data.begin(), data.end());
+}
+
+ValueMap FileUtils::getValueMapFromFile(const std::string& filename) const {
+    std::vector<unsigned char> data = getDataFromFile(filename);
+    if (data.empty()) {
+        log("FileUtils: no property list %s", filename.c_str());
+        return ValueMap();
+    }
+    std::string error;
+    ValueMap map = Plist::parseDictionary(reinterpret_cast<const char*>(data.data()), data.size(), error);
+    if (!error.empty()) log("FileUtils: %s is broken (%s)", filename.c_str(), error.c_str());
+    return map;
 }
 
 bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath) const {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Value.h"
+
 namespace engine {
 
 // Files of the application package (found over the search paths) and of the writable directory.
@@ -30,6 +32,9 @@ public:
     // Empty when the file cannot be read.
     std::vector<unsigned char> getDataFromFile(const std::string& filename) const;
     std::string getStringFromFile(const std::string& filename) const;
+    // The root dictionary of a property-list file; empty (with a log line) when the file is
+    // missing, is no property list, or its root is no dictionary.
+    ValueMap getValueMapFromFile(const std::string& filename) const;
     // Writes the whole file at a full path; false on failure.
     bool writeStringToFile(const std::string& data, const std::string& fullPath) const;
     bool writeDataToFile(const std::vector<unsigned char>& data, const std::string& fullPath) const;

@@ -204,6 +204,12 @@ void Node::setRotation(float degrees) {
     markTransformDirty();
 }
 
+void Node::setRotation3D(const Vec3& degrees) {
+    rotationX_ = degrees.x;
+    rotationY_ = degrees.y;
+    setRotation(degrees.z);
+}
+
 const AffineTransform& Node::getNodeToParentTransform() const {
     if (!transformDirty_) return transform_;
     // node-to-parent = T(position [+ scaled anchor when the anchor is ignored]) · R · S · T(-anchor).

@@ -84,6 +84,9 @@ public:
     // Degrees, clockwise positive, never reduced.
     virtual void setRotation(float degrees);
     float getRotation() const { return rotation_; }
+    // Degrees about x and y (right-handed, used by 3D nodes) and z (the 2D rotation, clockwise).
+    virtual void setRotation3D(const Vec3& degrees);
+    Vec3 getRotation3D() const { return Vec3(rotationX_, rotationY_, rotation_); }
     virtual void setVisible(bool visible) { visible_ = visible; }
     bool isVisible() const { return visible_; }
     virtual void setOpacity(uint8_t opacity) { opacity_ = opacity; }
@@ -164,6 +167,7 @@ private:
     bool ignoreAnchorPointForPosition_ = false;
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
+    float rotationX_ = 0, rotationY_ = 0;
     bool visible_ = true;
     uint8_t opacity_ = 255;
     Color3B color_;

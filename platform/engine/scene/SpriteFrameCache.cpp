@@ -1,17 +1,192 @@
 #include "engine/scene/SpriteFrameCache.h"
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/base/Scheduler.h"
+#include "engine/res/FileUtils.h"
+#include "engine/res/Plist.h"
+#include "engine/res/TextureCache.h"
+#include "engine/scene/Image.h"
+#include "engine/scene/ImageDecoder.h"
 #include "engine/scene/SpriteFrame.h"
+#include "engine/scene/Texture2D.h"
 
 namespace engine {
 
+// A sheet read from disk: its dictionary, its texture's full path and the texture's bytes
+// decoded when that worked. Made on either thread; touches no engine state.
+struct detail::SheetFile {
+    bool ok = false;
+    ValueMap dictionary;
+    std::string texturePath;  // full path; empty when the texture file is missing
+    bool decoded = false;
+    DecodedImage image;
+};
+
+namespace {
+
+using detail::SheetFile;
+
+std::string folderOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+bool startsWith(const std::vector<unsigned char>& bytes, const char* magic, size_t length) {
+    return bytes.size() >= length && std::equal(magic, magic + length, bytes.begin(),
+                                                [](char a, unsigned char b) { return static_cast<unsigned char>(a) == b; });
+}
+
+// The texture's content decides how it is read: sheet textures keep the engine's compressed
+// texture name but hold PNG bytes.
+bool decodeTexture(const std::string& path, const std::vector<unsigned char>& bytes, DecodedImage& out) {
+    if (startsWith(bytes, "CCZ!", 4) || startsWith(bytes, "CCZp", 4) || startsWith(bytes, "PVR\3", 4)) {
+        log("SpriteFrameCache: %s is a compressed PVR texture, which this engine cannot read", path.c_str());
+        return false;
+    }
+    ImageDecoder* decoder = ImageDecoder::getCurrent();
+    if (!decoder) {
+        log("SpriteFrameCache: no image decoder for %s", path.c_str());
+        return false;
+    }
+    std::string error;
+    if (!decoder->decode(bytes.data(), bytes.size(), out, error)) {
+        log("SpriteFrameCache: cannot decode %s: %s", path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+SheetFile readSheet(const std::string& plist, bool decode) {
+    SheetFile sheet;
+    FileUtils* files = FileUtils::getInstance();
+    std::string fullPath = files->fullPathForFilename(plist);
+    std::vector<unsigned char> data = fullPath.empty() ? std::vector<unsigned char>() : files->getDataFromFile(fullPath);
+    if (data.empty()) {
+        log("SpriteFrameCache: no sheet %s", plist.c_str());
+        return sheet;
+    }
+    std::string error;
+    sheet.dictionary = Plist::parseDictionary(reinterpret_cast<const char*>(data.data()), data.size(), error);
+    if (!error.empty()) {
+        log("SpriteFrameCache: sheet %s is broken (%s)", plist.c_str(), error.c_str());
+        return sheet;
+    }
+    if (sheet.dictionary.get("frames").getType() != Value::Type::MAP) {
+        log("SpriteFrameCache: sheet %s has no frames dictionary", plist.c_str());
+        return sheet;
+    }
+    sheet.ok = true;
+
+    // The texture: metadata's name beside the list, else the list's name as ".png".
+    std::string textureName = sheet.dictionary.get("metadata").asValueMap().get("textureFileName").asString();
+    std::string candidate;
+    if (!textureName.empty()) {
+        candidate = folderOf(fullPath) + textureName;
+        if (!files->isFileExist(candidate) && files->isFileExist(textureName))
+            candidate = files->fullPathForFilename(textureName);
+    } else {
+        candidate = fullPath;
+        if (candidate.size() >= 6 && candidate.compare(candidate.size() - 6, 6, ".plist") == 0)
+            candidate.resize(candidate.size() - 6);
+        candidate += ".png";
+    }
+    if (!files->isFileExist(candidate)) {
+        log("SpriteFrameCache: sheet %s has no texture file (%s); its frames draw nothing", plist.c_str(),
+            candidate.c_str());
+        return sheet;
+    }
+    sheet.texturePath = files->fullPathForFilename(candidate);
+    if (decode) {
+        std::vector<unsigned char> bytes = files->getDataFromFile(sheet.texturePath);
+        sheet.decoded = decodeTexture(sheet.texturePath, bytes, sheet.image);
+    }
+    return sheet;
+}
+
+// The sheet's texture on the GUI thread: the cached one, or one made from the decoded pixels, or
+// (logged) an empty one that draws nothing, so that the frames still exist.
+Texture2D* sheetTexture(SheetFile& sheet) {
+    TextureCache* cache = TextureCache::getInstance();
+    if (!sheet.texturePath.empty()) {
+        if (Texture2D* known = cache->getTextureForKey(sheet.texturePath))
+            return known;
+    }
+    Texture2D* texture = Texture2D::create();
+    if (sheet.decoded) {
+        texture->initWithData(sheet.image.rgba.data(), sheet.image.rgba.size(), Texture2D::PixelFormat::RGBA8888,
+                              sheet.image.width, sheet.image.height, Size::ZERO);
+    } else if (!sheet.texturePath.empty()) {
+        log("SpriteFrameCache: %s could not be decoded; its frames draw nothing", sheet.texturePath.c_str());
+    }
+    if (!sheet.texturePath.empty())
+        cache->addTexture(texture, sheet.texturePath);
+    return texture;
+}
+
+}  // namespace
+
+struct SpriteFrameCache::Loader {
+    struct Request {
+        unsigned long long generation = 0;
+        std::string plist;
+        SheetLoaded done;
+        bool alreadyLoaded = false;
+    };
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable idle;
+    std::deque<Request> queue;
+    bool busy = false;
+    std::thread thread;
+    std::atomic<unsigned long long> generation{0};
+
+    void run(SpriteFrameCache* cache) {
+        for (;;) {
+            Request request;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                busy = false;
+                idle.notify_all();
+                wake.wait(lock, [this] { return !queue.empty(); });
+                request = std::move(queue.front());
+                queue.pop_front();
+                busy = true;
+            }
+            auto sheet = std::make_shared<SheetFile>();
+            if (!request.alreadyLoaded)
+                *sheet = readSheet(request.plist, true);
+            // The completion goes to the GUI thread; requests of an earlier generation (before a
+            // reset) are dropped there.
+            Director::getInstance()->getScheduler()->runOnGuiThread(
+                [cache, request = std::move(request), sheet]() {
+                    cache->finishAsync(request.generation, request.plist, request.done, *sheet);
+                });
+        }
+    }
+};
+
 SpriteFrameCache* SpriteFrameCache::getInstance() {
-    // Never destroyed: frames may be released while the process exits.
+    // Never destroyed: frames may be released while the process exits, and the loader thread
+    // lives as long as the process.
     static SpriteFrameCache* const instance = new SpriteFrameCache();
     return instance;
 }
 
+SpriteFrameCache::SpriteFrameCache() : loader_(std::make_unique<Loader>()) {}
+
 SpriteFrameCache::~SpriteFrameCache() {
     removeSpriteFrames();
+    if (loader_->thread.joinable())
+        loader_->thread.detach();
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
@@ -24,6 +199,7 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
         it->second = frame;
         old->release();
     }
+    frameOwner_.erase(name);
 }
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
@@ -37,12 +213,16 @@ void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
         return;
     SpriteFrame* frame = it->second;
     frames_.erase(it);
+    frameOwner_.erase(name);
     frame->release();
 }
 
 void SpriteFrameCache::removeSpriteFrames() {
     std::map<std::string, SpriteFrame*> frames;
     frames.swap(frames_);
+    frameOwner_.clear();
+    loadedFiles_.clear();
+    sheetFrames_.clear();
     for (auto& [name, frame] : frames) frame->release();
 }
 
@@ -50,6 +230,129 @@ std::vector<std::string> SpriteFrameCache::getSpriteFrameNames() const {
     std::vector<std::string> names;
     for (const auto& [name, frame] : frames_) names.push_back(name);
     return names;
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+    if (isSpriteFramesWithFileLoaded(plist))
+        return true;
+    SheetFile sheet = readSheet(plist, true);
+    if (!sheet.ok)
+        return false;
+    addSheet(plist, sheet.dictionary, sheetTexture(sheet));
+    return true;
+}
+
+void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary, Texture2D* texture,
+                                                     const std::string& plist) {
+    addSheet(plist, dictionary, texture);
+}
+
+void SpriteFrameCache::addSheet(const std::string& plist, const ValueMap& dictionary, Texture2D* texture) {
+    const ValueMap& frames = dictionary.get("frames").asValueMap();
+    std::set<std::string>& owned = sheetFrames_[plist];
+    for (const auto& [name, entry] : frames) {
+        const ValueMap& info = entry.asValueMap();
+        Rect rect;
+        bool rotated = false;
+        Vec2 offset;
+        Size source;
+        if (info.contains("frame")) {  // format 1 and 2
+            rect = rectFromString(info.get("frame").asString());
+            rotated = info.get("rotated").asBool();
+            offset = pointFromString(info.get("offset").asString());
+            source = sizeFromString(info.get("sourceSize").asString());
+        } else if (info.contains("textureRect")) {  // format 3
+            rect = rectFromString(info.get("textureRect").asString());
+            rotated = info.get("textureRotated").asBool();
+            offset = pointFromString(info.get("spriteOffset").asString());
+            source = sizeFromString(info.get("spriteSourceSize").asString());
+        } else {
+            log("SpriteFrameCache: frame %s of %s has no rectangle; skipped", name.c_str(), plist.c_str());
+            continue;
+        }
+        if (!(rect.size.width > 0 && rect.size.height > 0) || !(rect.origin.x >= 0 && rect.origin.y >= 0)) {
+            log("SpriteFrameCache: frame %s of %s has an empty rectangle; skipped", name.c_str(), plist.c_str());
+            continue;
+        }
+        if (!(source.width > 0 && source.height > 0))
+            source = rect.size;
+        addSpriteFrame(SpriteFrame::createWithTexture(texture, rect, rotated, offset, source), name);
+        if (!plist.empty()) {
+            frameOwner_[name] = plist;
+            owned.insert(name);
+        }
+    }
+    if (plist.empty()) {
+        sheetFrames_.erase(plist);
+        return;
+    }
+    if (std::find(loadedFiles_.begin(), loadedFiles_.end(), plist) == loadedFiles_.end())
+        loadedFiles_.push_back(plist);
+}
+
+void SpriteFrameCache::addSpriteFramesWithFileAsync(const std::string& plist, SheetLoaded done) {
+    Loader::Request request;
+    request.generation = loader_->generation.load();
+    request.plist = plist;
+    request.done = std::move(done);
+    request.alreadyLoaded = isSpriteFramesWithFileLoaded(plist);
+    std::lock_guard<std::mutex> lock(loader_->mutex);
+    if (!loader_->thread.joinable()) {
+        loader_->busy = true;  // until the thread first waits
+        loader_->thread = std::thread([this] { loader_->run(this); });
+    }
+    loader_->queue.push_back(std::move(request));
+    loader_->wake.notify_one();
+}
+
+void SpriteFrameCache::finishAsync(unsigned long long generation, const std::string& plist,
+                                   const SheetLoaded& done, SheetFile& sheet) {
+    if (generation != loader_->generation.load())
+        return;
+    bool loaded = true;
+    if (!isSpriteFramesWithFileLoaded(plist)) {
+        loaded = sheet.ok;
+        if (loaded)
+            addSheet(plist, sheet.dictionary, sheetTexture(sheet));
+    }
+    if (done)
+        done(plist, loaded);
+}
+
+bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) const {
+    return std::find(loadedFiles_.begin(), loadedFiles_.end(), plist) != loadedFiles_.end();
+}
+
+std::vector<std::string> SpriteFrameCache::getLoadedFiles() const {
+    return loadedFiles_;
+}
+
+void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
+    auto owned = sheetFrames_.find(plist);
+    if (owned != sheetFrames_.end()) {
+        for (const std::string& name : owned->second) {
+            auto owner = frameOwner_.find(name);
+            if (owner != frameOwner_.end() && owner->second == plist)
+                removeSpriteFrameByName(name);
+        }
+        sheetFrames_.erase(owned);
+    }
+    loadedFiles_.erase(std::remove(loadedFiles_.begin(), loadedFiles_.end(), plist), loadedFiles_.end());
+}
+
+void SpriteFrameCache::waitForLoader() {
+    std::unique_lock<std::mutex> lock(loader_->mutex);
+    loader_->idle.wait(lock, [this] { return loader_->queue.empty() && !loader_->busy; });
+}
+
+void SpriteFrameCache::resetForTests() {
+    {
+        std::lock_guard<std::mutex> lock(loader_->mutex);
+        loader_->queue.clear();
+    }
+    waitForLoader();
+    ++loader_->generation;
+    removeSpriteFrames();
 }
 
 }  // namespace engine

@@ -101,21 +101,16 @@ void SdlRenderer::draw(const RenderQueue& queue) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     clipping_ = false;
 
-    // Ascending global z, visit order within one z; sorted by pointer to spare the vertex copies.
-    std::vector<const DrawItem*> order;
-    order.reserve(queue.items().size());
-    for (const DrawItem& item : queue.items()) order.push_back(&item);
-    std::stable_sort(order.begin(), order.end(),
-                     [](const DrawItem* a, const DrawItem* b) { return a->globalZ < b->globalZ; });
-
-    for (const DrawItem* item : order) {
+    // Ascending global z (meshes first within one z), visit order otherwise; by pointer to spare
+    // the vertex copies.
+    for (const DrawItem* item : queue.drawOrder()) {
         applyClip(*item);
         if (clipping_ && (clip_.w <= 0 || clip_.h <= 0))
             continue;  // clipped away entirely
-        if (item->kind == DrawItem::Kind::TEXT)
-            drawText(*item);
+        if (!item->masks.empty())
+            drawMasked(*item);
         else
-            drawShape(*item);
+            drawItem(*item);
     }
     if (clipping_) {
         SDL_RenderSetClipRect(renderer_, nullptr);
@@ -145,6 +140,149 @@ void SdlRenderer::applyClip(const DrawItem& item) {
     clipping_ = true;
     if (rect.w > 0 && rect.h > 0)
         SDL_RenderSetClipRect(renderer_, &clip_);
+}
+
+void SdlRenderer::drawItem(const DrawItem& item) {
+    if (item.kind == DrawItem::Kind::TEXT)
+        drawText(item);
+    else
+        drawShape(item);
+}
+
+bool SdlRenderer::pixelBounds(const DrawItem& item, SDL_Rect& out) const {
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool any = false;
+    auto extend = [&](const Vec2& design) {
+        SDL_FPoint p = mapping_.toPixel(design);
+        if (!any) {
+            minX = maxX = p.x, minY = maxY = p.y;
+            any = true;
+        }
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    };
+    if (item.kind == DrawItem::Kind::TEXT) {
+        // Text may overhang its box (outline, shadow): a margin of a line's height all round.
+        float margin = item.text ? item.text->font.size : 0;
+        const AffineTransform& t = item.nodeToWorld;
+        for (float x : {-margin, item.size.width + margin})
+            for (float y : {-margin, item.size.height + margin}) extend(t.apply(Vec2(x, y)));
+    } else {
+        for (const Vertex& v : item.vertices) extend(Vec2(v.x, v.y));
+    }
+    if (!any)
+        return false;
+    out.x = static_cast<int>(std::floor(minX));
+    out.y = static_cast<int>(std::floor(minY));
+    out.w = static_cast<int>(std::ceil(maxX)) - out.x;
+    out.h = static_cast<int>(std::ceil(maxY)) - out.y;
+    return out.w > 0 && out.h > 0;
+}
+
+bool SdlRenderer::renderOffscreen(const std::vector<const DrawItem*>& items, const SDL_Rect& region,
+                                  bool asStencil, std::vector<uint8_t>& pixels) {
+    SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                            region.w, region.h);
+    if (!target)
+        return false;
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    Mapping saved = mapping_;
+    bool ok = SDL_SetRenderTarget(renderer_, target) == 0;
+    if (ok) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        mapping_.offsetX -= static_cast<float>(region.x);
+        mapping_.offsetY -= static_cast<float>(region.y);
+        for (const DrawItem* item : items) {
+            if (asStencil && item->kind == DrawItem::Kind::SHAPE) {
+                // A stencil's colour does not count, only where (and how opaquely) it draws.
+                DrawItem shape = *item;
+                for (Vertex& v : shape.vertices) v.color = Color4B::WHITE;
+                drawShape(shape);
+            } else {
+                drawItem(*item);
+            }
+        }
+        pixels.assign(static_cast<size_t>(region.w) * static_cast<size_t>(region.h) * 4, 0);
+        ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), region.w * 4) == 0;
+    }
+    mapping_ = saved;
+    SDL_SetRenderTarget(renderer_, previous);
+    SDL_DestroyTexture(target);
+    return ok;
+}
+
+void SdlRenderer::drawMasked(const DrawItem& item) {
+    int outW = 0, outH = 0;
+    if (SDL_GetRenderTarget(renderer_))
+        SDL_QueryTexture(SDL_GetRenderTarget(renderer_), nullptr, nullptr, &outW, &outH);
+    else
+        SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    SDL_Rect region{0, 0, outW, outH};
+    SDL_Rect bounds;
+    if (!pixelBounds(item, bounds) || !SDL_IntersectRect(&region, &bounds, &region))
+        return;
+    if (clipping_ && !SDL_IntersectRect(&region, &clip_, &region))
+        return;
+    // Outside a plain mask's stencil nothing passes, so only its box needs work.
+    for (const auto& mask : item.masks) {
+        if (mask->inverted)
+            continue;
+        SDL_Rect box{0, 0, 0, 0}, stencilBox;
+        bool any = false;
+        for (const DrawItem& s : mask->stencil)
+            if (pixelBounds(s, stencilBox)) {
+                if (any)
+                    SDL_UnionRect(&box, &stencilBox, &box);
+                else
+                    box = stencilBox;
+                any = true;
+            }
+        if (!any || !SDL_IntersectRect(&region, &box, &region))
+            return;
+    }
+
+    std::vector<uint8_t> pixels, stencil;
+    if (!renderOffscreen({&item}, region, false, pixels))
+        return;
+    for (const auto& mask : item.masks) {
+        std::vector<const DrawItem*> stencilItems;
+        for (const DrawItem& s : mask->stencil) stencilItems.push_back(&s);
+        if (stencilItems.empty()) {
+            if (mask->inverted)
+                continue;  // an empty inverted stencil hides nothing
+            return;
+        }
+        if (!renderOffscreen(stencilItems, region, true, stencil))
+            return;
+        // A threshold of 1 or more counts every drawn pixel; below it, alpha must exceed it.
+        float threshold = mask->alphaThreshold >= 1 ? 0 : std::max(0.0f, mask->alphaThreshold) * 255;
+        for (size_t i = 3; i < pixels.size(); i += 4) {
+            bool inside = static_cast<float>(stencil[i]) > threshold;
+            if (inside == mask->inverted)
+                pixels[i - 3] = pixels[i - 2] = pixels[i - 1] = pixels[i] = 0;
+        }
+    }
+    // Blending onto transparency premultiplied the colours; straight alpha again for drawing.
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        unsigned a = pixels[i + 3];
+        if (a == 0 || a == 255)
+            continue;
+        for (size_t k = 0; k < 3; ++k) pixels[i + k] = static_cast<uint8_t>(std::min(255u, pixels[i + k] * 255u / a));
+    }
+    SDL_Texture* result = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, region.w,
+                                            region.h);
+    if (!result)
+        return;
+    SDL_UpdateTexture(result, nullptr, pixels.data(), region.w * 4);
+    SDL_SetTextureBlendMode(result, SDL_BLENDMODE_BLEND);
+    // The offscreen passes reset the clip rectangle: set the item's again.
+    clipping_ = false;
+    applyClip(item);
+    SDL_RenderCopy(renderer_, result, nullptr, &region);
+    SDL_DestroyTexture(result);
 }
 
 void SdlRenderer::drawShape(const DrawItem& item) {

@@ -19,7 +19,10 @@ struct TextDrawInfo;
 
 // Draws each frame's render queue through an SDL_Renderer: items by ascending global z (visit
 // order within one z), triangles with SDL_RenderGeometry in the GL view's design-to-pixel mapping,
-// clip rectangles as SDL clip rectangles. Textures are uploaded on first use and labels are
+// clip rectangles as SDL clip rectangles. 3D items come before the 2D items of their global z,
+// back to front. Items under clipping nodes are masked on the CPU (the software renderer has no
+// custom blending): the item and each stencil are drawn into offscreen targets, read back, and
+// the item's pixels kept where every mask passes. Textures are uploaded on first use and labels are
 // rasterised with SDL_ttf (in the measurer's faces, at their size on screen) and cached; entries
 // unused for a while are dropped. Owned by the host; GUI thread only.
 class SdlRenderer {
@@ -71,7 +74,15 @@ class SdlRenderer {
 
     Mapping currentMapping() const;
     void applyClip(const DrawItem& item);
+    void drawItem(const DrawItem& item);
     void drawShape(const DrawItem& item);
+    void drawMasked(const DrawItem& item);
+    // Pixel bounds (x0, y0, x1, y1) of an item's geometry; false when it has none.
+    bool pixelBounds(const DrawItem& item, SDL_Rect& out) const;
+    // Draws the items into a cleared offscreen target covering region and reads the pixels back
+    // (RGBA, premultiplied by the blending onto transparency). False when the target fails.
+    bool renderOffscreen(const std::vector<const DrawItem*>& items, const SDL_Rect& region, bool asStencil,
+                         std::vector<uint8_t>& pixels);
     void drawText(const DrawItem& item);
     void drawTextMask(SDL_Texture* mask, const CachedText& text, const DrawItem& item,
                       const Vec2& worldOffset, const Color4B& color);

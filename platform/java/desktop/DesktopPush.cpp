@@ -2,10 +2,10 @@
 
 #include <curl/curl.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <json/reader.h>
 #include <json/value.h>
 #include <json/writer.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,9 +21,11 @@
 
 // The library's exported push callbacks, called here as the phone's Java layer calls them.
 extern "C" {
-void Java_com_quillmoor_common_notification_NotificationAdapter_registrationComplete(JNIEnv* env, jclass clazz);
-void Java_com_quillmoor_common_notification_NotificationAdapter_notificationReceived(JNIEnv* env, jclass clazz,
-                                                                                      jstring payload);
+void Java_com_quillmoor_common_notification_NotificationAdapter_registrationComplete(JNIEnv* env,
+                                                                                     jclass clazz);
+void Java_com_quillmoor_common_notification_NotificationAdapter_notificationReceived(JNIEnv* env,
+                                                                                     jclass clazz,
+                                                                                     jstring payload);
 }
 
 namespace java {
@@ -136,8 +138,9 @@ void DesktopPush::attemptRegistration() {
     if (reporter_.joinable())
         reporter_.join();
     // The phone's push service reports on a thread of its own, never inside the call.
-    reporter_ = std::thread(
-        [] { Java_com_quillmoor_common_notification_NotificationAdapter_registrationComplete(nullptr, nullptr); });
+    reporter_ = std::thread([] {
+        Java_com_quillmoor_common_notification_NotificationAdapter_registrationComplete(nullptr, nullptr);
+    });
 }
 
 void DesktopPush::startIfRegistered() {
@@ -210,9 +213,10 @@ void DesktopPush::run(std::string id) {
         PollResult result = poll(id);
         if (stopping_)
             break;
-        if (result.status == 200) {
+        // A held poll that ends answers the next one at once; anything else waits a little, so a
+        // server answering nonsense is not asked in a tight loop.
+        if (result.status == 200 && deliver(result.body)) {
             lastFailure = 0;
-            deliver(result.body);
             continue;
         }
         // Said once per kind of failure: a device not linked yet keeps polling quietly.
@@ -254,25 +258,31 @@ DesktopPush::PollResult DesktopPush::poll(const std::string& id) {
     return result;
 }
 
-void DesktopPush::deliver(const std::string& body) {
+bool DesktopPush::deliver(const std::string& body) {
     Json::CharReaderBuilder reader;
     std::unique_ptr<Json::CharReader> parser(reader.newCharReader());
     Json::Value answer;
     std::string errors;
-    if (!parser->parse(body.data(), body.data() + body.size(), &answer, &errors) || !answer.isObject() ||
-        !answer[MESSAGES].isArray()) {
+    bool parsed = false;
+    try {
+        parsed = parser->parse(body.data(), body.data() + body.size(), &answer, &errors);
+    } catch (const Json::Exception&) {
+        // Nesting deeper than the reader's stack limit.
+    }
+    if (!parsed || !answer.isObject() || !answer[MESSAGES].isArray()) {
         engine::log("desktop push: the poll's answer holds no message list");
-        return;
+        return false;
     }
     Json::StreamWriterBuilder writer;
     writer["indentation"] = "";
     for (const Json::Value& payload : answer[MESSAGES]) {
         if (stopping_)
-            return;
+            return true;
         std::string textPayload = Json::writeString(writer, payload);
         Java_com_quillmoor_common_notification_NotificationAdapter_notificationReceived(nullptr, nullptr,
-                                                                                         textPayload.c_str());
+                                                                                        textPayload.c_str());
     }
+    return true;
 }
 
 bool DesktopPush::waitBeforeRetry() {
@@ -290,9 +300,11 @@ void registerNotificationAdapter(const std::shared_ptr<DesktopPush>& push) {
         return {};
     });
     // A desktop shows no notifications, so there are none to remove.
-    registry.registerMethod(ADAPTER, "dismissNotifications", "()V", [](const JArgs&) -> JValue { return {}; });
-    registry.registerMethod(ADAPTER, "isPostNotificationEnabled", "(Ljava/lang/String;)Z",
-                            [push](const JArgs& a) -> JValue { return push->isPostNotificationEnabled(text(a, 0)); });
+    registry.registerMethod(ADAPTER, "dismissNotifications", "()V",
+                            [](const JArgs&) -> JValue { return {}; });
+    registry.registerMethod(
+        ADAPTER, "isPostNotificationEnabled", "(Ljava/lang/String;)Z",
+        [push](const JArgs& a) -> JValue { return push->isPostNotificationEnabled(text(a, 0)); });
     registry.registerMethod(ADAPTER, "setPostNotificationEnabled", "(Ljava/lang/String;Z)V",
                             [push](const JArgs& a) -> JValue {
                                 push->setPostNotificationEnabled(text(a, 0), flag(a, 1));

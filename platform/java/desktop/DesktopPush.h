@@ -27,7 +27,7 @@ struct DesktopPushSettings {
 // the game once the game has linked the id to its signed-in user. The adapter's methods may be
 // called on any thread.
 class DesktopPush {
-public:
+  public:
     // The API version the poll is framed with.
     static constexpr int API_VERSION = 20;
     static constexpr const char* POLL_PATH = "push/poll";
@@ -57,13 +57,14 @@ public:
     bool isSoundEnabled();
     void setSoundEnabled(bool enabled);
 
-private:
+  private:
     struct PollResult;
 
     void startPolling(const std::string& id);
     void run(std::string id);
     PollResult poll(const std::string& id);
-    void deliver(const std::string& body);
+    // False for an answer without a message list.
+    bool deliver(const std::string& body);
     bool waitBeforeRetry();
     std::string loadOrCreateId();
 

@@ -24,7 +24,8 @@ constexpr int32_t OPENED_EVENT_DESTINATION = 1;
 }  // namespace
 
 DeviceNotificationHelper* DeviceNotificationHelper::instance = nullptr;
-DeviceNotificationHelper::RegistrationCompletion DeviceNotificationHelper::registrationCompletionFunction = nullptr;
+DeviceNotificationHelper::RegistrationCompletion DeviceNotificationHelper::registrationCompletionFunction =
+    nullptr;
 
 DeviceNotificationHelper::~DeviceNotificationHelper() {
     if (instance == this)
@@ -65,8 +66,13 @@ void DeviceNotificationHelper::notificationReceived(const std::string& text) {
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value payload;
     std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &payload, &errors))
+    try {
+        if (!reader->parse(text.data(), text.data() + text.size(), &payload, &errors))
+            return;
+    } catch (const Json::Exception&) {
+        // Nesting deeper than the reader's stack limit: not a payload of ours either.
         return;
+    }
     handleNotification(payload);
 }
 
@@ -112,7 +118,8 @@ void DeviceNotificationHelper::setRegistrationIdForTests(const std::string& id) 
     setConfigStr(REGISTRATION_ID_KEY, id, true);
 }
 
-DeviceNotificationHelper::RegistrationCompletion DeviceNotificationHelper::getRegistrationCompletionForTests() {
+DeviceNotificationHelper::RegistrationCompletion
+DeviceNotificationHelper::getRegistrationCompletionForTests() {
     return registrationCompletionFunction;
 }
 
@@ -138,7 +145,7 @@ void Java_com_quillmoor_common_notification_NotificationAdapter_registrationComp
 }
 
 void Java_com_quillmoor_common_notification_NotificationAdapter_notificationReceived(JNIEnv*, jclass,
-                                                                                      jstring payload) {
+                                                                                     jstring payload) {
     pool::notificationReceivedWrapper(payload ? payload : "");
 }
 

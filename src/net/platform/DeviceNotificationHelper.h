@@ -82,9 +82,11 @@ void notificationReceivedWrapper(const std::string& text);
 
 extern "C" {
 // Exported to the Java notification adapter; called on its thread.
-void Java_com_quillmoor_common_notification_NotificationAdapter_registrationComplete(JNIEnv* env, jclass clazz);
-void Java_com_quillmoor_common_notification_NotificationAdapter_notificationReceived(JNIEnv* env, jclass clazz,
-                                                                                      jstring payload);
+void Java_com_quillmoor_common_notification_NotificationAdapter_registrationComplete(JNIEnv* env,
+                                                                                     jclass clazz);
+void Java_com_quillmoor_common_notification_NotificationAdapter_notificationReceived(JNIEnv* env,
+                                                                                     jclass clazz,
+                                                                                     jstring payload);
 void Java_com_quillmoor_common_notification_NotificationAdapter_appOpenedFromNotification(JNIEnv* env,
-                                                                                           jclass clazz);
+                                                                                          jclass clazz);
 }

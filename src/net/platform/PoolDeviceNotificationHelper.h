@@ -17,7 +17,8 @@ class PoolDeviceNotificationHelper : public DeviceNotificationHelper {
     // the chat message's id.
     static constexpr const char* CHAT_NOTIFICATION_RECEIVED = "chat_notification_received";
     static constexpr const char* IN_GAME_NOTIFICATION_RECEIVED = "in_game_notification_received";
-    static constexpr const char* LIVE_PLAY_START_NOTIFICATION_RECEIVED = "live_play_start_notification_received";
+    static constexpr const char* LIVE_PLAY_START_NOTIFICATION_RECEIVED =
+        "live_play_start_notification_received";
     static constexpr const char* LIVE_PLAY_NEW_MOVE_NOTIFICATION_RECEIVED =
         "live_play_new_move_notification_received";
     static constexpr const char* TOURNAMENT_NOTIFICATION_RECEIVED = "tournament_notification_received";

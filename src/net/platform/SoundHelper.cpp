@@ -17,9 +17,13 @@ const float MUSIC_VOLUME = 0.5f;
 // Chosen once at start-up; lives for the process.
 std::string buttonSound;
 
-engine::AudioEngine* audio() { return engine::AudioEngine::getInstance(); }
+engine::AudioEngine* audio() {
+    return engine::AudioEngine::getInstance();
+}
 
-std::string soundPath(const std::string& fileName) { return SOUND_FOLDER + fileName; }
+std::string soundPath(const std::string& fileName) {
+    return SOUND_FOLDER + fileName;
+}
 
 // An unreadable configuration must not stop the game (the background handling calls these): the
 // player's default then holds.
@@ -41,11 +45,15 @@ std::string readBackgroundMusic() {
     }
 }
 
-bool hasMusicToPlay() { return isMusicEnabled() && !readBackgroundMusic().empty(); }
+bool hasMusicToPlay() {
+    return isMusicEnabled() && !readBackgroundMusic().empty();
+}
 
 }  // namespace
 
-std::string getBackgroundMusic() { return readBackgroundMusic(); }
+std::string getBackgroundMusic() {
+    return readBackgroundMusic();
+}
 
 void setBackgroundMusic(const std::string& fileName) {
     const std::string previous = readBackgroundMusic();
@@ -79,7 +87,9 @@ void resumeBackgroundMusic() {
         playBackgroundMusic();
 }
 
-bool isMusicEnabled() { return readSwitch(MUSIC_ENABLED_KEY); }
+bool isMusicEnabled() {
+    return readSwitch(MUSIC_ENABLED_KEY);
+}
 
 void setMusicEnabled(bool enabled) {
     const bool wasEnabled = isMusicEnabled();
@@ -95,7 +105,9 @@ void setButtonSound(const std::string& fileName) {
     preloadSound(fileName);
 }
 
-std::string getButtonSound() { return buttonSound; }
+std::string getButtonSound() {
+    return buttonSound;
+}
 
 void playButtonSound() {
     if (!buttonSound.empty())
@@ -107,11 +119,17 @@ void preloadSound(const std::string& fileName) {
         audio()->preloadEffect(soundPath(fileName));
 }
 
-void unloadSound(const std::string& fileName) { audio()->unloadEffect(soundPath(fileName)); }
+void unloadSound(const std::string& fileName) {
+    audio()->unloadEffect(soundPath(fileName));
+}
 
-bool isSoundEnabled() { return readSwitch(SOUND_ENABLED_KEY); }
+bool isSoundEnabled() {
+    return readSwitch(SOUND_ENABLED_KEY);
+}
 
-void setSoundEnabled(bool enabled) { setConfigBool(SOUND_ENABLED_KEY, enabled, true); }
+void setSoundEnabled(bool enabled) {
+    setConfigBool(SOUND_ENABLED_KEY, enabled, true);
+}
 
 int32_t playSound(const std::string& fileName, float gain, float pitch, float pan, bool loop) {
     if (!isSoundEnabled())
@@ -124,6 +142,8 @@ void stopSound(int32_t soundId) {
         audio()->stopEffect(static_cast<unsigned int>(soundId));
 }
 
-void resetSoundHelperForTests() { buttonSound.clear(); }
+void resetSoundHelperForTests() {
+    buttonSound.clear();
+}
 
 }  // namespace pool

@@ -6,6 +6,7 @@
 #include "screens/start/NetworkDownScreenState.h"
 #include "screens/start/ServerDownScreenState.h"
 #include "screens/start/ServerUnreachableScreenState.h"
+#include "screens/start/SplashScreen.h"
 #include "screens/start/UpdateRequiredScreenState.h"
 #include "ui/BasicScreen.h"
 
@@ -32,8 +33,7 @@ ScreenState* SplashScreenState::show() {
     if (getCurrentScreenName() != SCREEN_NAME) {
         if (BasicScreen* current = BasicScreen::getCurrentScreen())
             current->setEnabled(false);
-        // Placeholder view until the splash screen lands (logo and loading bar).
-        BasicScreen::create(SCREEN_NAME)->showAsScene();
+        SplashScreen::create()->showAsScene();
         // Whoever waits for the splash to be shown runs now.
         postStateChangedNotification();
     }

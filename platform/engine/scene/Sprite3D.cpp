@@ -1,0 +1,191 @@
+#include "engine/scene/Sprite3D.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "engine/base/Log.h"
+#include "engine/render/RenderQueue.h"
+#include "engine/res/FileUtils.h"
+#include "engine/res/TextureCache.h"
+#include "engine/scene/Texture2D.h"
+
+namespace engine {
+
+namespace {
+
+// One index of a face corner: 1-based, or negative = counted back from the last one read.
+bool resolveIndex(const std::string& text, size_t count, int64_t& out) {
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    long long v = std::strtoll(text.c_str(), &end, 10);
+    if (*end != '\0' || v == 0)
+        return false;
+    long long index = v > 0 ? v - 1 : static_cast<long long>(count) + v;
+    if (index < 0 || index >= static_cast<long long>(count))
+        return false;
+    out = index;
+    return true;
+}
+
+}  // namespace
+
+bool ObjMesh::parse(const std::string& text, ObjMesh& out, std::string& error) {
+    out = ObjMesh();
+    std::istringstream lines(text);
+    std::string line;
+    size_t lineNumber = 0;
+    while (std::getline(lines, line)) {
+        ++lineNumber;
+        std::istringstream fields(line);
+        std::string kind;
+        fields >> kind;
+        if (kind == "v") {
+            Vec3 p;
+            if (!(fields >> p.x >> p.y >> p.z)) {
+                error = "line " + std::to_string(lineNumber) + ": a vertex needs three numbers";
+                return false;
+            }
+            out.positions.push_back(p);
+        } else if (kind == "vt") {
+            Vec2 uv;
+            if (!(fields >> uv.x >> uv.y)) {
+                error = "line " + std::to_string(lineNumber) + ": a texture point needs two numbers";
+                return false;
+            }
+            out.uvs.emplace_back(uv.x, 1 - uv.y);  // images run top to bottom
+        } else if (kind == "f") {
+            std::vector<Corner> face;
+            std::string token;
+            while (fields >> token) {
+                std::string positionText = token.substr(0, token.find('/'));
+                std::string uvText;
+                size_t slash = token.find('/');
+                if (slash != std::string::npos) {
+                    size_t second = token.find('/', slash + 1);
+                    uvText = token.substr(slash + 1, second == std::string::npos ? std::string::npos : second - slash - 1);
+                }
+                int64_t position = 0, uv = -1;
+                if (!resolveIndex(positionText, out.positions.size(), position) ||
+                    (!uvText.empty() && !resolveIndex(uvText, out.uvs.size(), uv))) {
+                    error = "line " + std::to_string(lineNumber) + ": face corner " + token + " is out of range";
+                    return false;
+                }
+                face.push_back(Corner{static_cast<uint32_t>(position), static_cast<int32_t>(uv)});
+            }
+            if (face.size() < 3) {
+                error = "line " + std::to_string(lineNumber) + ": a face needs three corners";
+                return false;
+            }
+            for (size_t i = 1; i + 1 < face.size(); ++i) out.corners.insert(out.corners.end(), {face[0], face[i], face[i + 1]});
+        }
+        // Normals, groups, materials and smoothing are not used.
+    }
+    if (out.corners.empty()) {
+        error = "no faces";
+        return false;
+    }
+    return true;
+}
+
+Sprite3D* Sprite3D::create() {
+    auto* sprite = new Sprite3D();
+    sprite->autorelease();
+    return sprite;
+}
+
+Sprite3D* Sprite3D::create(const std::string& modelPath, const std::string& texturePath) {
+    std::string text = FileUtils::getInstance()->getStringFromFile(modelPath);
+    if (text.empty()) {
+        log("Sprite3D: no model %s", modelPath.c_str());
+        return nullptr;
+    }
+    ObjMesh mesh;
+    std::string error;
+    if (!ObjMesh::parse(text, mesh, error)) {
+        log("Sprite3D: model %s is broken (%s)", modelPath.c_str(), error.c_str());
+        return nullptr;
+    }
+    Sprite3D* sprite = create();
+    sprite->mesh_ = std::move(mesh);
+    if (Texture2D* texture = TextureCache::getInstance()->addImage(texturePath))
+        sprite->setTexture(texture);
+    else
+        log("Sprite3D: no texture %s for %s; drawn plain", texturePath.c_str(), modelPath.c_str());
+    return sprite;
+}
+
+Sprite3D::~Sprite3D() {
+    if (texture_)
+        texture_->release();
+}
+
+void Sprite3D::setTexture(Texture2D* texture) {
+    if (texture == texture_)
+        return;
+    if (texture)
+        texture->retain();
+    if (texture_)
+        texture_->release();
+    texture_ = texture;
+}
+
+void Sprite3D::draw(RenderQueue& queue, const AffineTransform& nodeToWorld) {
+    if (mesh_.corners.empty())
+        return;
+    // Model space: turned about x and then y; the node's 2D transform (position, z rotation,
+    // scale) places the result, and scale X scales depth too.
+    Vec3 rotation = getRotation3D();
+    Quaternion turn = Quaternion::fromEulerDegrees(Vec3(rotation.x, rotation.y, 0));
+    float depthScale = getScaleX();
+    float depth = 0;
+    for (const Node* n = this; n; n = n->getParent()) depth += n->getPositionZ();
+
+    struct Projected {
+        Vertex v[3];
+        float z;
+    };
+    std::vector<Projected> triangles;
+    triangles.reserve(mesh_.triangleCount());
+    // The 2D transform's orientation: a mirrored node shows its triangles' other side.
+    const Color3B& tint = getColor();
+    const Color4B color(tint.r, tint.g, tint.b, getOpacity());
+    for (size_t i = 0; i + 2 < mesh_.corners.size(); i += 3) {
+        Projected t;
+        float zSum = 0;
+        for (int k = 0; k < 3; ++k) {
+            const ObjMesh::Corner& c = mesh_.corners[i + static_cast<size_t>(k)];
+            Vec3 p = turn.rotate(mesh_.positions[c.position]);
+            Vec2 world = nodeToWorld.apply(Vec2(p.x, p.y));
+            Vec2 uv = c.uv >= 0 ? mesh_.uvs[static_cast<size_t>(c.uv)] : Vec2::ZERO;
+            t.v[k] = Vertex{world.x, world.y, uv.x, uv.y, color};
+            zSum += p.z * depthScale;
+        }
+        // Orthographic view along -z: a triangle faces the viewer when it winds counter-clockwise
+        // on screen (y up).
+        float area = (t.v[1].x - t.v[0].x) * (t.v[2].y - t.v[0].y) - (t.v[2].x - t.v[0].x) * (t.v[1].y - t.v[0].y);
+        if (area <= 0)
+            continue;
+        t.z = zSum / 3;
+        triangles.push_back(t);
+    }
+    // Far triangles first (larger z is nearer the viewer).
+    std::stable_sort(triangles.begin(), triangles.end(), [](const Projected& a, const Projected& b) { return a.z < b.z; });
+
+    DrawItem item;
+    item.node = this;
+    item.nodeToWorld = nodeToWorld;
+    item.size = getContentSize();
+    item.color = color;
+    item.globalZ = getGlobalZOrder();
+    item.texture = texture_;
+    item.is3D = true;
+    item.depth = depth;
+    item.vertices.reserve(triangles.size() * 3);
+    for (const Projected& t : triangles) item.vertices.insert(item.vertices.end(), {t.v[0], t.v[1], t.v[2]});
+    queue.add(std::move(item));
+}
+
+}  // namespace engine

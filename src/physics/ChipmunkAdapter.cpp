@@ -1,0 +1,136 @@
+#include "physics/ChipmunkAdapter.h"
+
+#include <chipmunk/chipmunk_structs.h>
+
+#include <cmath>
+
+#include "physics/Vec3Double.h"
+
+namespace pool::chipmunk {
+
+namespace {
+
+cpBool forwardBegin(cpArbiter* arbiter, cpSpace*, cpDataPointer data) {
+    auto* handlers = static_cast<Handlers*>(data);
+    return handlers->begin(arbiter, handlers->data) ? cpTrue : cpFalse;
+}
+
+cpBool forwardPreSolve(cpArbiter* arbiter, cpSpace*, cpDataPointer data) {
+    auto* handlers = static_cast<Handlers*>(data);
+    correctRoundedPolygonContacts(arbiter);
+    return handlers->preSolve(arbiter, handlers->data) ? cpTrue : cpFalse;
+}
+
+void forwardPostSolve(cpArbiter* arbiter, cpSpace*, cpDataPointer data) {
+    auto* handlers = static_cast<Handlers*>(data);
+    handlers->postSolve(arbiter, handlers->data);
+}
+
+void forwardSeparate(cpArbiter* arbiter, cpSpace*, cpDataPointer data) {
+    auto* handlers = static_cast<Handlers*>(data);
+    handlers->separate(arbiter, handlers->data);
+}
+
+bool isRoundedPolygon(const cpShape* shape) {
+    return shape->klass->type == CP_POLY_SHAPE && cpPolyShapeGetRadius(shape) > 0;
+}
+
+// Circles only: the defect concerns circle-to-polygon pairs.
+bool isCircle(const cpShape* shape) { return shape->klass->type == CP_CIRCLE_SHAPE; }
+
+}  // namespace
+
+Space::Space(int iterations, const Handlers& handlers) : space_(cpSpaceNew()), handlers_(handlers) {
+    cpSpaceSetIterations(space_, iterations);
+    cpSpaceSetGravity(space_, cpv(0, 0));
+    cpCollisionHandler* handler = cpSpaceAddDefaultCollisionHandler(space_);
+    handler->beginFunc = forwardBegin;
+    handler->preSolveFunc = forwardPreSolve;
+    handler->postSolveFunc = forwardPostSolve;
+    handler->separateFunc = forwardSeparate;
+    handler->userData = &handlers_;
+}
+
+Space::~Space() { cpSpaceFree(space_); }
+
+cpShape* newRoundedQuad(cpBody* body, const cpVect corners[4], double radius) {
+    double twiceArea = 0;
+    for (int i = 0; i < 4; ++i) {
+        const cpVect a = corners[i];
+        const cpVect b = corners[(i + 1) % 4];
+        twiceArea += a.x * b.y - b.x * a.y;
+    }
+    cpVect ordered[4];
+    for (int i = 0; i < 4; ++i) {
+        // Clockwise corners are reversed about the first one, which stays first.
+        ordered[i] = twiceArea >= 0 ? corners[i] : corners[(4 - i) % 4];
+    }
+    return cpPolyShapeNewRaw(body, 4, ordered, radius);
+}
+
+void getShapes(const cpArbiter* arbiter, cpShape** a, cpShape** b) { cpArbiterGetShapes(arbiter, a, b); }
+
+double getFriction(const cpArbiter* arbiter) { return cpArbiterGetFriction(arbiter); }
+
+double getElasticity(const cpArbiter* arbiter) { return cpArbiterGetRestitution(arbiter); }
+
+cpVect getContactPoint(const cpArbiter* arbiter) {
+    if (cpArbiterGetCount(arbiter) < 1) {
+        return cpv(0, 0);
+    }
+    const cpVect a = cpArbiterGetPointA(arbiter, 0);
+    const cpVect b = cpArbiterGetPointB(arbiter, 0);
+    return cpv((a.x + b.x) * 0.5, (a.y + b.y) * 0.5);
+}
+
+cpVect getRoundedPolygonSurfacePoint(const cpArbiter* arbiter, cpShape* polygon, cpVect centre) {
+    if (cpArbiterGetCount(arbiter) < 1) {
+        return centre;
+    }
+    cpShape* a = nullptr;
+    cpShape* b = nullptr;
+    cpArbiterGetShapes(arbiter, &a, &b);
+    const double radius = cpPolyShapeGetRadius(polygon);
+    // Surface points lie one radius off the core along the normal (which points from a to b).
+    const cpVect n = cpArbiterGetNormal(arbiter);
+    cpVect core;
+    if (polygon == a) {
+        const cpVect p = cpArbiterGetPointA(arbiter, 0);
+        core = cpv(p.x - n.x * radius, p.y - n.y * radius);
+    } else {
+        const cpVect p = cpArbiterGetPointB(arbiter, 0);
+        core = cpv(p.x + n.x * radius, p.y + n.y * radius);
+    }
+    const cpVect d = cpv(centre.x - core.x, centre.y - core.y);
+    const double length = std::sqrt(d.x * d.x + d.y * d.y);
+    if (length == 0) {
+        return core;
+    }
+    return cpv(core.x + d.x / length * radius, core.y + d.y / length * radius);
+}
+
+void correctRoundedPolygonContacts(cpArbiter* arbiter) {
+    cpShape* a = nullptr;
+    cpShape* b = nullptr;
+    cpArbiterGetShapes(arbiter, &a, &b);
+    const bool polygonFirst = isRoundedPolygon(a) && isCircle(b);
+    const bool polygonSecond = isCircle(a) && isRoundedPolygon(b);
+    if (!polygonFirst && !polygonSecond) {
+        return;
+    }
+    cpContactPointSet set = cpArbiterGetContactPointSet(arbiter);
+    const double twice = 2 * cpPolyShapeGetRadius(polygonFirst ? a : b);
+    for (int i = 0; i < set.count; ++i) {
+        cpVect& p = polygonFirst ? set.points[i].pointA : set.points[i].pointB;
+        const double sign = polygonFirst ? 1.0 : -1.0;
+        p = cpv(p.x + sign * set.normal.x * twice, p.y + sign * set.normal.y * twice);
+    }
+    cpArbiterSetContactPointSet(arbiter, &set);
+}
+
+void roundBodyRotation(cpBody* body) {
+    const cpVect rotation = cpvround(cpBodyGetRotation(body), 100000000.0);
+    cpBodySetAngle(body, std::atan2(rotation.y, rotation.x));
+}
+
+}  // namespace pool::chipmunk

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <chipmunk/chipmunk.h>
+
+namespace pool::chipmunk {
+
+// The few Chipmunk calls whose form changed between the library generations the game has run
+// on, in one place, so that the engine reads the same on either. Used on the GUI thread
+// (or the server's simulation thread), like the space they touch.
+
+using BeginFunc = bool (*)(cpArbiter* arbiter, void* data);
+using PreSolveFunc = bool (*)(cpArbiter* arbiter, void* data);
+using PostSolveFunc = void (*)(cpArbiter* arbiter, void* data);
+using SeparateFunc = void (*)(cpArbiter* arbiter, void* data);
+
+// What the space's one default collision handler forwards to. All four functions must be given;
+// every pair of shapes goes through them. The pre-solve forwarder first corrects the contact
+// points of rounded polygons (see correctRoundedPolygonContacts).
+struct Handlers {
+    void* data = nullptr;
+    BeginFunc begin = nullptr;
+    PreSolveFunc preSolve = nullptr;
+    PostSolveFunc postSolve = nullptr;
+    SeparateFunc separate = nullptr;
+};
+
+// Owns a space with the given solver iterations and zero gravity, and the handlers its default
+// collision handler forwards to. A fresh space numbers its shapes from zero. The bodies and
+// shapes added to it stay the caller's.
+class Space {
+  public:
+    Space(int iterations, const Handlers& handlers);
+    ~Space();
+    Space(const Space&) = delete;
+    Space& operator=(const Space&) = delete;
+
+    cpSpace* get() const { return space_; }
+
+  private:
+    cpSpace* space_;
+    Handlers handlers_;
+};
+
+// A polygon of four corners with a rounding radius. The corners may come in either winding;
+// they are handed to the library counter-clockwise, starting from the same corner.
+cpShape* newRoundedQuad(cpBody* body, const cpVect corners[4], double radius);
+
+// The arbiter's two shapes in the order the arbiter reports them (swap already undone).
+void getShapes(const cpArbiter* arbiter, cpShape** a, cpShape** b);
+double getFriction(const cpArbiter* arbiter);
+double getElasticity(const cpArbiter* arbiter);
+// The first contact point: the middle between the two surface points.
+cpVect getContactPoint(const cpArbiter* arbiter);
+// The point of a rounded polygon's surface that a ball centred at `centre` touches: from the
+// polygon's core point of the first contact, one rounding radius toward the centre.
+cpVect getRoundedPolygonSurfacePoint(const cpArbiter* arbiter, cpShape* polygon, cpVect centre);
+
+// Works around the circle-to-rounded-polygon defect of the library release the system ships:
+// the polygon's contact point lies on the wrong side of its rounding radius, so the contact
+// distance comes out larger by twice the radius and an overlapping ball is never pushed out.
+// Moves that point by twice the radius along the normal. No effect on other pairs.
+void correctRoundedPolygonContacts(cpArbiter* arbiter);
+
+// Rounds the body's rotation vector to 1e-8. Chipmunk keeps the rotation as an angle, so the
+// rounded vector is written back as its angle; balls are circles about their centre, so the
+// rotation never changes a contact.
+void roundBodyRotation(cpBody* body);
+
+}  // namespace pool::chipmunk

@@ -1,0 +1,819 @@
+#include "physics/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "physics/ChipmunkAdapter.h"
+
+namespace pool {
+
+namespace {
+
+// Added to lengths before dividing by them: the smallest normal double.
+constexpr double DBL_MIN_BIAS = 2.2250738585072014e-308;
+constexpr double ROUNDING = 100000000.0;
+constexpr double RIGHT_ANGLE = 1.5707963267948966;
+constexpr double FULL_TURN = 6.283185307179586;
+
+double round8(double c) { return std::round(c * ROUNDING) / ROUNDING; }
+
+cpVect round8(cpVect v) { return cpvround(v, ROUNDING); }
+
+double length(cpVect v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+
+PhysicalObject* objectOf(const cpShape* shape) {
+    return shape == nullptr ? nullptr : static_cast<PhysicalObject*>(cpShapeGetUserData(shape));
+}
+
+bool isBall(const PhysicalObject* object) {
+    return object != nullptr && object->isType(PhysicalObject::BALL);
+}
+
+bool isCushion(const PhysicalObject* object) {
+    return object != nullptr && object->isType(PhysicalObject::CUSHION);
+}
+
+bool isCollisionBetween(const PhysicalObject* a, const PhysicalObject* b, int t1, int t2) {
+    return (a->isType(t1) && b->isType(t2)) || (a->isType(t2) && b->isType(t1));
+}
+
+bool isDynamic(cpBody* body) { return cpBodyGetType(body) == CP_BODY_TYPE_DYNAMIC; }
+
+bool beginForwarder(cpArbiter* arbiter, void* engine) {
+    return static_cast<Engine*>(engine)->begin(arbiter);
+}
+
+bool preSolveForwarder(cpArbiter* arbiter, void* engine) {
+    static_cast<Engine*>(engine)->preSolve(arbiter);
+    return true;
+}
+
+void postSolveForwarder(cpArbiter* arbiter, void* engine) {
+    static_cast<Engine*>(engine)->postSolve(arbiter);
+}
+
+void separateForwarder(cpArbiter* arbiter, void* engine) {
+    static_cast<Engine*>(engine)->separate(arbiter);
+}
+
+std::unique_ptr<Engine>& instanceSlot() {
+    static std::unique_ptr<Engine> instance = std::make_unique<Engine>();
+    return instance;
+}
+
+}  // namespace
+
+// What a strike turns into, computed alike by hit and by the aim correction.
+struct Engine::Strike {
+    double fx = 0, fy = 0, f2 = 0;
+    cpVect velocity{0, 0};
+    Vec3Double axis{};
+    double spin = 0;
+};
+
+Engine& Engine::getInstance() { return *instanceSlot(); }
+
+void Engine::resetForTests() { instanceSlot() = std::make_unique<Engine>(); }
+
+Engine::Engine() = default;
+
+Engine::~Engine() { releaseTable(); }
+
+void recalibrateGameConfig(GameConfig* config) {
+    const double r = config->ball_radius;
+    config->linear_deceleration = (((config->gravity * config->ball_mass) * config->ball_friction) *
+                                   config->edge_friction) *
+                                  config->ball_table_linear_friction_multiplier;
+    config->angular_deceleration =
+        ((config->gravity * config->ball_mass) * config->ball_table_angular_friction_multiplier) / r;
+    config->breaking_area_0 += r;
+    config->breaking_area_1 += r;
+    config->breaking_area_2 -= r;
+    config->breaking_area_3 -= r;
+    config->playing_area_0 += r;
+    config->playing_area_1 += r;
+    config->playing_area_2 -= r;
+    config->playing_area_3 -= r;
+    config->empty_area_0 += r;
+    config->empty_area_1 += r;
+    config->empty_area_2 -= r;
+    config->empty_area_3 -= r;
+    const double fourRadii = r * 4;
+    config->under_table_area_0 = config->empty_area_0 + fourRadii;
+    config->under_table_area_1 = config->empty_area_1 + fourRadii;
+    config->under_table_area_2 = config->empty_area_2 - fourRadii;
+    config->under_table_area_3 = config->empty_area_3 - fourRadii;
+}
+
+void Engine::releaseTable() {
+    // The space first: nothing may reach the objects through it once they are gone.
+    ownedSpace_.reset();
+    space_ = nullptr;
+    objects_.clear();
+    cueBall_ = nullptr;
+    shapeOrder_.clear();
+    pocketPull_.clear();
+    pocketContacts_.clear();
+    for (cpShape* shape : shapes_) {
+        cpShapeFree(shape);
+    }
+    shapes_.clear();
+    for (cpBody* body : bodies_) {
+        cpBodyFree(body);
+    }
+    bodies_.clear();
+    if (staticBody_ != nullptr) {
+        cpBodyFree(staticBody_);
+        staticBody_ = nullptr;
+    }
+}
+
+void Engine::configure(GameConfig* config) {
+    done_ = false;
+    timeAccumulator_ = 0;
+    releaseTable();
+    // A fresh space numbers its shapes from zero, so Chipmunk's order of collision work is the
+    // same for every table built from the same configuration.
+    ownedSpace_ = std::make_unique<chipmunk::Space>(
+        SOLVER_ITERATIONS,
+        chipmunk::Handlers{this, beginForwarder, preSolveForwarder, postSolveForwarder, separateForwarder});
+    space_ = ownedSpace_->get();
+    staticBody_ = cpBodyNewStatic();
+    config_ = config;
+    linearDecelerationPerStep_ = round8(config->linear_deceleration * STEP);
+    angularDecelerationPerStep_ = round8(config->angular_deceleration * STEP);
+    for (const TableEdge& edge : config->table_edges) {
+        buildCushion(edge);
+    }
+    for (const Pocket& pocket : config->pockets) {
+        buildPocket(pocket);
+    }
+    contactIndex_ = -1;
+    pocketedBallNumbers_.clear();
+    pocketContacts_.clear();
+}
+
+void Engine::buildCushion(const TableEdge& e) {
+    const cpVect corners[4] = {cpv(e.x0, e.y0), cpv(e.x1, e.y1), cpv(e.x2, e.y2), cpv(e.x3, e.y3)};
+    cpShape* shape = chipmunk::newRoundedQuad(staticBody_, corners, CUSHION_RADIUS);
+    shapes_.push_back(shape);
+    cpShapeSetElasticity(shape, config_->edge_elasticity);
+    cpShapeSetFriction(shape, config_->edge_friction);
+    const bool rightEdge = e.y0 < e.y3 && e.x0 > e.x1;
+    const int types = rightEdge ? PhysicalObject::CUSHION | PhysicalObject::RIGHT_EDGE
+                                : PhysicalObject::CUSHION;
+    objects_.push_back(std::make_unique<PhysicalObject>(nullptr, types));
+    cpShapeSetUserData(shape, objects_.back().get());
+    cpSpaceAddShape(space_, shape);
+}
+
+void Engine::buildPocket(const Pocket& pocket) {
+    cpShape* shape = cpCircleShapeNew(staticBody_, pocket.radius - config_->ball_radius,
+                                      cpv(pocket.x, pocket.y));
+    shapes_.push_back(shape);
+    cpShapeSetElasticity(shape, config_->pocket_elasticity);
+    cpShapeSetFriction(shape, config_->pocket_friction);
+    cpShapeSetSensor(shape, cpTrue);
+    objects_.push_back(std::make_unique<PhysicalObject>(shape, PhysicalObject::POCKET));
+    shapeOrder_[shape] = static_cast<int>(objects_.size());
+    cpShapeSetUserData(shape, objects_.back().get());
+    cpSpaceAddShape(space_, shape);
+    generatePocketRims(cpv(pocket.rim1x, pocket.rim1y), cpv(pocket.rim2x, pocket.rim2y),
+                       cpv(pocket.x, pocket.y), POCKET_RIM_SEGMENTS);
+}
+
+void Engine::generatePocketRims(cpVect start, cpVect end, cpVect centre, int n) {
+    const double a0 = std::atan2(start.y - centre.y, start.x - centre.x);
+    const double a1 = std::atan2(end.y - centre.y, end.x - centre.x);
+    double sweep = a0 - a1;
+    if (sweep < 0) {
+        sweep += FULL_TURN;
+    }
+    const double step = sweep / n;
+    const double cs = std::cos(step);
+    const double sn = std::sin(step);
+    if (n < 2) {
+        return;
+    }
+    cpVect p = start;
+    for (int m = 1; m <= n - 1; ++m) {
+        cpVect q = end;
+        if (m != n - 1) {
+            // P turned about the centre by minus one step.
+            q = cpv(centre.x + (cs * (p.x - centre.x) + sn * (p.y - centre.y)),
+                    centre.y + (cs * (p.y - centre.y) - sn * (p.x - centre.x)));
+        }
+        p = round8(p);
+        q = round8(q);
+        cpShape* segment = cpSegmentShapeNew(staticBody_, p, q, CUSHION_RADIUS);
+        shapes_.push_back(segment);
+        cpShapeSetElasticity(segment, config_->pocket_elasticity);
+        cpShapeSetFriction(segment, config_->pocket_friction);
+        cpShapeSetUserData(segment, nullptr);
+        cpSpaceAddShape(space_, segment);
+        p = q;
+    }
+}
+
+std::vector<PhysicalObject*> Engine::configureBalls(const std::vector<cpVect>& positions,
+                                                    const std::vector<QuaternionDouble>& rotations) {
+    std::vector<PhysicalObject*> result;
+    if (space_ == nullptr || config_ == nullptr) {
+        return result;
+    }
+    for (size_t k = 0; k < positions.size(); ++k) {
+        const double mass = config_->ball_mass;
+        const double moment = cpMomentForCircle(mass, 0, config_->ball_radius, cpv(0, 0));
+        cpBody* body = cpBodyNew(mass, moment);
+        bodies_.push_back(body);
+        cpBodySetPosition(body, round8(positions[k]));
+        cpBodySetVelocity(body, cpv(0, 0));
+        const bool absent = k != 0 && positions[k].x == OFF_TABLE && positions[k].y == OFF_TABLE;
+        if (!absent) {
+            cpSpaceAddBody(space_, body);
+        }
+        cpShape* shape = cpCircleShapeNew(body, config_->ball_radius, cpv(0, 0));
+        shapes_.push_back(shape);
+        cpShapeSetElasticity(shape, config_->ball_elasticity);
+        cpShapeSetFriction(shape, config_->ball_friction);
+        const int types = k == 0 ? PhysicalObject::BALL | PhysicalObject::CUE_BALL : PhysicalObject::BALL;
+        objects_.push_back(std::make_unique<PhysicalObject>(shape, types));
+        PhysicalObject* object = objects_.back().get();
+        object->setProperty(PhysicalObject::PROPERTY_BALL_NUMBER, static_cast<int>(k));
+        object->setProperty(PhysicalObject::PROPERTY_CUSHION_STEPS, 0);
+        object->setRotation(k < rotations.size() ? rotations[k] : QuaternionDouble{});
+        shapeOrder_[shape] = static_cast<int>(objects_.size());
+        result.push_back(object);
+        cpShapeSetUserData(shape, object);
+        if (absent) {
+            object->setProperty(PhysicalObject::PROPERTY_POCKETED, 1);
+            object->setProperty(PhysicalObject::PROPERTY_REMOVED, 1);
+        } else {
+            cpSpaceAddShape(space_, shape);
+        }
+        if (k == 0) {
+            cueBall_ = object;
+        }
+    }
+    return result;
+}
+
+// ---- Strike ----
+
+double Engine::getFriction(double threshold, double rate, double s) {
+    const double magnitude = std::fabs(s);
+    double g = 1;
+    if (magnitude > threshold) {
+        g = std::pow(rate, threshold - magnitude);
+    }
+    return s < 0 ? -g : g;
+}
+
+double Engine::calculateEnergyTowardCenterOfMass(double cueAngle, double spinAngle, double alpha,
+                                                 double energy) {
+    const double a = spinAngle >= 0 ? alpha - cueAngle : cueAngle + alpha;
+    return round8(std::fabs(std::cos(a) * energy));
+}
+
+cpVect Engine::calculateRotationalLinearVelocity(cpVect, double spin, Vec3Double axis,
+                                                 const GameConfig* config) {
+    const double s = config->ball_radius * spin;
+    const double g = getFriction(config->lower_gripping_threshold, config->grip_rate, s);
+    return cpv(round8(axis.y * (s * g)), round8(-(axis.x * (s * g))));
+}
+
+bool Engine::isValidHit(Vec3Double n, Vec3Double d) {
+    return vec3angle(Vec3Double{-n.x, -n.y, -n.z}, d) < RIGHT_ANGLE;
+}
+
+float Engine::getHitLevel(cpVect v, double low, double high) {
+    const float level = static_cast<float>(length(v) / (high - low));
+    return std::min(level, 1.0f);
+}
+
+Engine::Strike Engine::prepareStrike(cpVect force, double cueAngle, double spinRadius,
+                                     double spinAngle, double maxSpin) const {
+    const double m = config_->ball_mass;
+    const double r = config_->ball_radius;
+    Strike strike;
+    strike.fx = round8(force.x);
+    strike.fy = round8(force.y);
+    const double ca = round8(cueAngle);
+    const double sr = round8(spinRadius);
+    const double sa = round8(spinAngle);
+    const double ms = round8(maxSpin);
+    strike.f2 = strike.fx * strike.fx + strike.fy * strike.fy;
+    const double inv = 1 / (std::sqrt(strike.f2) + DBL_MIN_BIAS);
+    const cpVect dir = cpv(round8(strike.fx * inv), round8(strike.fy * inv));
+    // The cue tip's contact point on the unit ball, in the shot's own frame (x along the shot,
+    // z up).
+    const Vec3Double n{round8(-std::sqrt(1 - sr * sr)), round8(-(sr * std::cos(sa))),
+                       round8(sr * std::sin(sa))};
+    const double c1 = std::cos(ca);
+    const double s1 = std::sin(ca);
+    const double q = 1 / (std::sqrt(c1 * c1 + s1 * s1) + DBL_MIN_BIAS);
+    const Vec3Double d{round8(c1 * q), 0, -round8(s1 * q)};
+    const double energy = round8((strike.f2 * 0.5) * m);
+    const double alpha = round8(std::asin(sr));
+    const double towardCentre = calculateEnergyTowardCenterOfMass(ca, sa, alpha, energy);
+    const Vec3Double minusN{-n.x, -n.y, -n.z};
+    const double phi = round8(vec3angle(minusN, d));
+    const double spinEnergy = round8(std::fabs(ms * ((energy - towardCentre) * std::cos(phi))));
+    const double u = std::sqrt((towardCentre + towardCentre) / m);
+    strike.velocity = cpv(round8(dir.x * u), round8(dir.y * u));
+    Vec3Double axis = vec3cross(d, minusN);
+    rotatexy(&axis, dir);
+    strike.axis = cpvround(vec3normalize(axis), ROUNDING);
+    const double inertia = round8(r * ((m * 0.4) * r));
+    strike.spin = round8(std::sqrt((spinEnergy + spinEnergy) / inertia));
+    return strike;
+}
+
+void Engine::hit(cpVect force, double cueAngle, double spinRadius, double spinAngle, double maxSpin,
+                 cpVect cueBallPos) {
+    done_ = false;
+    edgeContactCount_ = 0;
+    contactIndex_ = -1;
+    pocketedBallNumbers_.clear();
+    if (cueBall_ == nullptr || config_ == nullptr) {
+        return;
+    }
+    cpBodySetPosition(cpShapeGetBody(cueBall_->getShape()), round8(cueBallPos));
+    const Strike strike = prepareStrike(force, cueAngle, spinRadius, spinAngle, maxSpin);
+    cueBall_->setLinearVelocity(strike.velocity);
+    cueBall_->spinAxis = strike.axis;
+    cueBall_->spinSpeed = strike.spin;
+}
+
+cpVect Engine::getAngleBetweenForceAndLinearVelocity(cpVect force, double cueAngle,
+                                                     double spinRadius, double spinAngle,
+                                                     double maxSpin) const {
+    if (config_ == nullptr) {
+        return cpv(1, 0);
+    }
+    const Strike strike = prepareStrike(force, cueAngle, spinRadius, spinAngle, maxSpin);
+    if (strike.spin == 0) {
+        return cpv(1, 0);
+    }
+    const double s = strike.spin * config_->ball_radius;
+    const double g = getFriction(config_->lower_gripping_threshold, config_->grip_rate, s);
+    const cpVect term = cpv(round8(strike.axis.y * (s * g)), round8(-(strike.axis.x * (s * g))));
+    const cpVect v = cpv(strike.velocity.x + term.x, strike.velocity.y + term.y);
+    const double p = 1 / (std::sqrt(strike.f2) + DBL_MIN_BIAS);
+    const cpVect fh = cpv(strike.fx * p, strike.fy * p);
+    const double q = 1 / (length(v) + DBL_MIN_BIAS);
+    const cpVect vh = cpv(v.x * q, v.y * q);
+    return cpv(fh.x * vh.x + fh.y * vh.y, fh.y * vh.x - fh.x * vh.y);
+}
+
+// ---- Stepping ----
+
+void Engine::play(float dt) {
+    if (space_ != nullptr && config_ != nullptr) {
+        const double k = round8((1 - config_->ball_spin_energy_loss_ratio) / config_->ball_radius);
+        const double thr = config_->lower_gripping_threshold;
+        const double rate = config_->grip_rate;
+        const double lim = thr / config_->ball_radius;
+        // The accumulator stays in single precision, as every device keeps it: a frame of 0.005
+        // in single precision is just below the double step and makes no sub-step on its own.
+        timeAccumulator_ = timeAccumulator_ + dt;
+        if (static_cast<double>(timeAccumulator_) > STEP) {
+            while (!done_) {
+                stepOnce(k, thr, rate, lim);
+                timeAccumulator_ = static_cast<float>(static_cast<double>(timeAccumulator_) - STEP);
+                if (!(static_cast<double>(timeAccumulator_) > STEP)) {
+                    break;
+                }
+            }
+        }
+    }
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        PhysicalObject* object = objects_[i].get();
+        object->notifyObservers();
+        if (done_ && object->getShape() != nullptr) {
+            cpBody* body = cpShapeGetBody(object->getShape());
+            if (body != nullptr && isDynamic(body)) {
+                cpBodySetVelocity(body, cpv(0, 0));
+            }
+        }
+    }
+}
+
+void Engine::stepOnce(double k, double thr, double rate, double lim) {
+    const double r = config_->ball_radius;
+    for (const auto& owned : objects_) {
+        PhysicalObject* ball = owned.get();
+        if (!isBall(ball)) {
+            continue;
+        }
+        cpBody* body = cpShapeGetBody(ball->getShape());
+        const cpVect v = ball->getLinearVelocity();
+        if (ball->spinSpeed != 0) {
+            const double spin = ball->spinSpeed;
+            const Vec3Double& axis = ball->spinAxis;
+            const double s = spin * r;
+            const double g = getFriction(thr, rate, s);
+            cpBodySetVelocity(body, cpv(round8(axis.y * (s * g)) + v.x, round8(-(axis.x * (s * g))) + v.y));
+            cpBodySetAngularVelocity(body, axis.z * spin);
+            ball->setProperty(PhysicalObject::PROPERTY_MOVING, 1);
+        } else {
+            cpBodySetVelocity(body, v);
+            cpBodySetAngularVelocity(body, 0);
+            ball->setProperty(PhysicalObject::PROPERTY_MOVING, v.x != 0 || v.y != 0 ? 1 : 0);
+        }
+    }
+
+    cpSpaceStep(space_, STEP);
+    done_ = true;
+
+    for (const auto& owned : objects_) {
+        PhysicalObject* ball = owned.get();
+        if (!isBall(ball) || ball->getProperty(PhysicalObject::PROPERTY_REMOVED) != 0) {
+            continue;
+        }
+        cpShape* shape = ball->getShape();
+        cpBody* body = cpShapeGetBody(shape);
+        if (ball->spinSpeed != 0) {
+            const double spin = ball->spinSpeed;
+            const double speed = length(cpBodyGetVelocity(body));
+            double floor = 0;
+            double dec = angularDecelerationPerStep_;
+            if (speed < spin && spin > lim) {
+                // Slipping: the ball spins faster than it travels and loses spin faster.
+                floor = lim;
+                dec = (angularDecelerationPerStep_ * config_->ungripped_deceleration_multiplier) *
+                      (spin / lim);
+            }
+            ball->setProperty(PhysicalObject::PROPERTY_MOVING, 1);
+            double next = 0;
+            if (spin > 0) {
+                next = spin <= dec + floor ? floor : spin - dec;
+            } else {
+                next = spin >= -floor - dec ? -floor : spin + dec;
+            }
+            ball->spinSpeed = next;
+            ball->rotation = quaternionDoubleMultiply(
+                quaternionDoubleFromAxisAngle(ball->spinAxis, next * STEP), ball->rotation);
+        }
+        const cpVect v = ball->getLinearVelocity();
+        if ((v.x != 0 || v.y != 0) && ball->getProperty(PhysicalObject::PROPERTY_POCKETED) == 0) {
+            cpVect next = cpv(0, 0);
+            if (!(v.x * v.x + v.y * v.y <= linearDecelerationPerStep_ * linearDecelerationPerStep_)) {
+                const double speed = length(v);
+                const double f = (speed - linearDecelerationPerStep_) / speed;
+                next = cpv(round8(v.x * f), round8(v.y * f));
+            }
+            ball->setLinearVelocity(next);
+            // The travel speed lost to the cloth turns into rolling spin.
+            Vec3Double o{ball->spinAxis.x * ball->spinSpeed, ball->spinAxis.y * ball->spinSpeed,
+                         ball->spinAxis.z * ball->spinSpeed};
+            o.x = o.x - k * (v.y - next.y);
+            o.y = k * (v.x - next.x) + o.y;
+            ball->spinSpeed = round8(vec3length(o));
+            ball->spinAxis = cpvround(vec3normalize(o), ROUNDING);
+        }
+        if (ball->getProperty(PhysicalObject::PROPERTY_POCKETED) != 0) {
+            const cpVect position = cpBodyGetPosition(body);
+            if (config_->under_table_area_1 <= position.y && position.y <= config_->under_table_area_3) {
+                cpBodySetPosition(body, cpv(OFF_TABLE, OFF_TABLE));
+                // Removing the shape ends its pocket contact through separate.
+                if (cpSpaceContainsShape(space_, shape)) {
+                    cpSpaceRemoveShape(space_, shape);
+                }
+                if (cpSpaceContainsBody(space_, body)) {
+                    cpSpaceRemoveBody(space_, body);
+                }
+                ball->setProperty(PhysicalObject::PROPERTY_REMOVED, 1);
+                continue;
+            }
+            if (position.x == OFF_TABLE && position.y == OFF_TABLE) {
+                continue;
+            }
+            const cpVect pull = pocketPull_[ball];
+            const cpVect lv = ball->getLinearVelocity();
+            ball->setLinearVelocity(cpv(lv.x + pull.x, lv.y + pull.y));
+            done_ = false;
+        }
+        if (ball->getProperty(PhysicalObject::PROPERTY_MOVING) != 0) {
+            cpBodySetPosition(body, round8(cpBodyGetPosition(body)));
+            chipmunk::roundBodyRotation(body);
+            const cpVect bv = cpBodyGetVelocity(body);
+            if (bv.x * bv.x + bv.y * bv.y < STOP_SPEED_SQUARED) {
+                cpBodySetVelocity(body, cpv(0, 0));
+                if (ball->spinSpeed < -STOP_SPIN || ball->spinSpeed > STOP_SPIN) {
+                    done_ = false;
+                }
+            } else {
+                cpBodySetVelocity(body, round8(bv));
+                done_ = false;
+            }
+        }
+    }
+
+    // A copy: observers run inside and must not disturb the walk.
+    const auto contacts = pocketContacts_;
+    for (const auto& [key, pair] : contacts) {
+        PhysicalObject* ball = objectOf(pair.ball);
+        handleBallPocketed(ball, objectOf(pair.pocket));
+        if (ball->isType(PhysicalObject::CUE_BALL)) {
+            notifyObservers(EngineEvent::CUE_BALL_POCKETED, nullptr);
+        }
+    }
+}
+
+// ---- Observers ----
+
+void Engine::addObserver(void* owner, Observer observer) { observers_[owner] = std::move(observer); }
+
+void Engine::removeObserver(void* owner) { observers_.erase(owner); }
+
+void Engine::notifyObservers(EngineEvent event, void* data) {
+    // Owners present when the notification starts, in key order; each is looked up again
+    // before its call, so one removed meanwhile is skipped and one added waits for the next.
+    std::vector<void*> owners;
+    owners.reserve(observers_.size());
+    for (const auto& entry : observers_) {
+        owners.push_back(entry.first);
+    }
+    for (void* owner : owners) {
+        const auto found = observers_.find(owner);
+        if (found == observers_.end()) {
+            continue;
+        }
+        // A copy, so an observer that removes itself does not destroy the callback it runs in.
+        const Observer callback = found->second;
+        callback(event, data);
+    }
+}
+
+bool Engine::isPocketed(const PhysicalObject* object) {
+    if (object == nullptr || object->getShape() == nullptr) {
+        return false;
+    }
+    const cpVect p = cpBodyGetPosition(cpShapeGetBody(object->getShape()));
+    return p.x == OFF_TABLE && p.y == OFF_TABLE;
+}
+
+// ---- Contacts ----
+
+void Engine::setContactIndex(const PhysicalObject* a, const PhysicalObject* b) {
+    if (contactIndex_ == -1 && a->isType(PhysicalObject::CUE_BALL)) {
+        contactIndex_ = b->getProperty(PhysicalObject::PROPERTY_BALL_NUMBER);
+    } else if (contactIndex_ == -1 && b->isType(PhysicalObject::CUE_BALL)) {
+        contactIndex_ = a->getProperty(PhysicalObject::PROPERTY_BALL_NUMBER);
+    }
+}
+
+Engine::PocketContactKey Engine::pocketContactKey(cpShape* ball, cpShape* pocket) const {
+    const auto orderOf = [this](const cpShape* shape) {
+        const auto found = shapeOrder_.find(shape);
+        return found == shapeOrder_.end() ? 0 : found->second;
+    };
+    return {objectOf(ball)->getProperty(PhysicalObject::PROPERTY_BALL_NUMBER), orderOf(pocket),
+            orderOf(ball)};
+}
+
+bool Engine::begin(cpArbiter* arbiter) {
+    cpShape* shapeA = nullptr;
+    cpShape* shapeB = nullptr;
+    chipmunk::getShapes(arbiter, &shapeA, &shapeB);
+    PhysicalObject* a = objectOf(shapeA);
+    PhysicalObject* b = objectOf(shapeB);
+    if (a == nullptr || b == nullptr) {
+        return true;
+    }
+    if (isBall(a) && isBall(b) &&
+        (a->getProperty(PhysicalObject::PROPERTY_POCKETED) != 0 ||
+         b->getProperty(PhysicalObject::PROPERTY_POCKETED) != 0)) {
+        // Pocketed balls pass through the others until the pair separates.
+        return false;
+    }
+    cpBody* bodyA = cpShapeGetBody(shapeA);
+    cpBody* bodyB = cpShapeGetBody(shapeB);
+    for (cpBody* body : {bodyA, bodyB}) {
+        if (isDynamic(body)) {
+            cpBodySetPosition(body, round8(cpBodyGetPosition(body)));
+            cpBodySetVelocity(body, round8(cpBodyGetVelocity(body)));
+        }
+    }
+    if (isBall(a) && isBall(b)) {
+        setContactIndex(a, b);
+        const cpVect va = cpBodyGetVelocity(bodyA);
+        const cpVect vb = cpBodyGetVelocity(bodyB);
+        float level = getHitLevel(cpv(va.x - vb.x, va.y - vb.y), 0, LEVEL_SPEED);
+        const bool cue = a->isType(PhysicalObject::CUE_BALL) || b->isType(PhysicalObject::CUE_BALL);
+        notifyObservers(cue ? EngineEvent::CUE_TO_BALL_COLLISION : EngineEvent::BALL_TO_BALL_COLLISION,
+                        &level);
+    } else if (isCollisionBetween(a, b, PhysicalObject::BALL, PhysicalObject::CUSHION)) {
+        ++edgeContactCount_;
+        PhysicalObject* ball = isBall(a) ? a : b;
+        PhysicalObject* cushion = isBall(a) ? b : a;
+        cpBody* ballBody = isBall(a) ? bodyA : bodyB;
+        float level = 0;
+        if (a->getProperty(PhysicalObject::PROPERTY_IN_POCKET) == 0 &&
+            b->getProperty(PhysicalObject::PROPERTY_IN_POCKET) == 0) {
+            level = getHitLevel(cpBodyGetVelocity(ballBody), 0, LEVEL_SPEED);
+        }
+        EngineEvent event = EngineEvent::BALL_TO_TABLE_COLLISION;
+        if (ball->isType(PhysicalObject::CUE_BALL)) {
+            event = cushion->isType(PhysicalObject::RIGHT_EDGE) ? EngineEvent::CUE_TO_RIGHT_EDGE_COLLISION
+                                                                : EngineEvent::CUE_TO_TABLE_COLLISION;
+        }
+        notifyObservers(event, &level);
+    } else if (isCollisionBetween(a, b, PhysicalObject::BALL, PhysicalObject::POCKET)) {
+        BallPocketPair pair = isBall(a) ? BallPocketPair{shapeA, shapeB} : BallPocketPair{shapeB, shapeA};
+        pocketContacts_[pocketContactKey(pair.ball, pair.pocket)] = pair;
+        notifyObservers(EngineEvent::BALL_POCKETED, &pair);
+    }
+    return true;
+}
+
+bool Engine::preSolve(cpArbiter* arbiter) {
+    const double friction = chipmunk::getFriction(arbiter);
+    if (friction == 0) {
+        return true;
+    }
+    cpShape* shapeA = nullptr;
+    cpShape* shapeB = nullptr;
+    chipmunk::getShapes(arbiter, &shapeA, &shapeB);
+    const double f = (friction / chipmunk::getElasticity(arbiter)) / 0.15;
+    const cpVect q = chipmunk::getContactPoint(arbiter);
+    handleDecelerationOnContact(shapeA, q, f);
+    handleDecelerationOnContact(shapeB, q, f);
+    return true;
+}
+
+void Engine::handleDecelerationOnContact(cpShape* shape, cpVect point, double f) {
+    PhysicalObject* ball = objectOf(shape);
+    if (!isBall(ball) || ball->spinSpeed == 0) {
+        return;
+    }
+    cpBody* body = cpShapeGetBody(shape);
+    const cpVect v = cpBodyGetVelocity(body);
+    if (v.x == 0 && v.y == 0) {
+        return;
+    }
+    const double spin = ball->spinSpeed;
+    const Vec3Double& axis = ball->spinAxis;
+    const cpVect position = cpBodyGetPosition(body);
+    const cpVect rel = cpv(position.x - point.x, position.y - point.y);
+    const double along = rel.x * v.x + rel.y * v.y;
+    const double side = rel.y * v.x - rel.x * v.y;
+    const double n = std::sqrt(along * along + side * side);
+    double dec = round8(std::fabs(((along * (1 / (n + DBL_MIN_BIAS))) * spin) * f));
+    // A contact of zero elasticity makes f infinite; a glancing contact (along 0) then loses
+    // nothing rather than turning the spin into NaN, and any other loses the most one contact
+    // step may take (the cap below).
+    if (std::isnan(dec)) {
+        dec = 0;
+    }
+    const double ea = rel.y * axis.y + rel.x * axis.x;
+    const double eb = rel.x * axis.y - rel.y * axis.x;
+    const double el = std::sqrt(eb * eb + ea * ea);
+    if (config_->max_contact_angular_deceleration < dec) {
+        dec = config_->max_contact_angular_deceleration;
+    }
+    const double t = eb * (1 / (el + DBL_MIN_BIAS));
+    if (t < 0) {
+        dec = dec * (1 - t);
+    }
+    if (-dec <= spin && spin <= dec) {
+        ball->spinSpeed = 0;
+    } else {
+        ball->spinSpeed = spin > 0 ? spin - dec : spin + dec;
+    }
+}
+
+void handleBallTableCollision(cpShape* shape, cpVect point, double radius) {
+    PhysicalObject* ball = objectOf(shape);
+    const int steps = ball->getProperty(PhysicalObject::PROPERTY_CUSHION_STEPS);
+    if (steps < 5) {
+        ball->setProperty(PhysicalObject::PROPERTY_CUSHION_STEPS, steps + 1);
+        return;
+    }
+    cpBody* body = cpShapeGetBody(shape);
+    const cpVect position = cpBodyGetPosition(body);
+    const cpVect d = cpv(point.x - position.x, point.y - position.y);
+    const double m = 1 / (length(d) + DBL_MIN_BIAS);
+    cpBodySetPosition(body, cpv(point.x - radius * (d.x * m), point.y - radius * (d.y * m)));
+}
+
+void Engine::postSolve(cpArbiter* arbiter) {
+    const double r = config_->ball_radius;
+    cpShape* shapeA = nullptr;
+    cpShape* shapeB = nullptr;
+    chipmunk::getShapes(arbiter, &shapeA, &shapeB);
+    for (cpShape* shape : {shapeA, shapeB}) {
+        cpBody* body = cpShapeGetBody(shape);
+        if (isDynamic(body)) {
+            cpBodySetAngularVelocity(body, 0);
+        }
+    }
+    PhysicalObject* a = objectOf(shapeA);
+    PhysicalObject* b = objectOf(shapeB);
+    cpShape* ballShape = nullptr;
+    cpShape* cushionShape = nullptr;
+    if (isCushion(a)) {
+        ballShape = shapeB;
+        cushionShape = shapeA;
+    } else if (isCushion(b)) {
+        ballShape = shapeA;
+        cushionShape = shapeB;
+    }
+    if (ballShape != nullptr && isBall(objectOf(ballShape))) {
+        const cpVect centre = cpBodyGetPosition(cpShapeGetBody(ballShape));
+        const cpVect q = chipmunk::getRoundedPolygonSurfacePoint(arbiter, cushionShape, centre);
+        handleBallTableCollision(ballShape, q, r);
+    }
+    handleLinearVelocityAfterContact(shapeA, r, config_->lower_gripping_threshold, config_->grip_rate);
+    handleLinearVelocityAfterContact(shapeB, r, config_->lower_gripping_threshold, config_->grip_rate);
+}
+
+void Engine::handleLinearVelocityAfterContact(cpShape* shape, double radius, double threshold,
+                                              double rate) {
+    PhysicalObject* ball = objectOf(shape);
+    if (!isBall(ball)) {
+        return;
+    }
+    cpBody* body = cpShapeGetBody(shape);
+    const cpVect bv = cpBodyGetVelocity(body);
+    if (ball->spinSpeed != 0) {
+        const double spin = ball->spinSpeed;
+        const Vec3Double& axis = ball->spinAxis;
+        const double g1 = getFriction(threshold, rate, length(ball->getLinearVelocity()));
+        const double sx = spin * (axis.x * radius);
+        const double sy = (axis.y * radius) * spin;
+        const double g2 = getFriction(threshold, rate, std::sqrt(sx * sx + sy * sy));
+        // Takes back the spin term that the step added to the body's velocity.
+        ball->setLinearVelocity(cpv(round8(bv.x - (sy * g1) * g2), round8(bv.y + (sx * g1) * g2)));
+    } else {
+        const cpVect rounded = round8(bv);
+        cpBodySetVelocity(body, rounded);
+        ball->setLinearVelocity(rounded);
+    }
+}
+
+void Engine::separate(cpArbiter* arbiter) {
+    cpShape* shapeA = nullptr;
+    cpShape* shapeB = nullptr;
+    chipmunk::getShapes(arbiter, &shapeA, &shapeB);
+    PhysicalObject* a = objectOf(shapeA);
+    PhysicalObject* b = objectOf(shapeB);
+    if (a == nullptr || b == nullptr) {
+        return;
+    }
+    if (isCollisionBetween(a, b, PhysicalObject::BALL, PhysicalObject::POCKET)) {
+        const bool ballFirst = isBall(a);
+        pocketContacts_.erase(pocketContactKey(ballFirst ? shapeA : shapeB, ballFirst ? shapeB : shapeA));
+    }
+    if (isCushion(a)) {
+        b->setProperty(PhysicalObject::PROPERTY_CUSHION_STEPS, 0);
+    } else if (isCushion(b)) {
+        a->setProperty(PhysicalObject::PROPERTY_CUSHION_STEPS, 0);
+    }
+}
+
+// ---- Pocketing ----
+
+void Engine::handleBallPocketed(PhysicalObject* ball, PhysicalObject* pocket) {
+    cpBody* body = cpShapeGetBody(ball->getShape());
+    if (ball->getProperty(PhysicalObject::PROPERTY_POCKETED) != 0) {
+        if (ball->getProperty(PhysicalObject::PROPERTY_IN_POCKET) == 0) {
+            const cpVect centre = cpCircleShapeGetOffset(pocket->getShape());
+            const double radius = cpCircleShapeGetRadius(pocket->getShape());
+            const cpVect p = cpBodyGetPosition(body);
+            const double dx = p.x - centre.x;
+            const double dy = p.y - centre.y;
+            if (dx * dx + dy * dy < radius * radius) {
+                ball->setProperty(PhysicalObject::PROPERTY_IN_POCKET, 1);
+            }
+        }
+        return;
+    }
+    ball->setProperty(PhysicalObject::PROPERTY_POCKETED, 1);
+    pocketedBallNumbers_.push_back(ball->getProperty(PhysicalObject::PROPERTY_BALL_NUMBER));
+    float level = getHitLevel(cpBodyGetVelocity(body), 0, LEVEL_SPEED);
+    notifyObservers(EngineEvent::BALL_TO_POCKET_COLLISION, &level);
+    ball->setLinearVelocity(calculateForceTowardPocket(ball, pocket));
+}
+
+cpVect Engine::calculateForceTowardPocket(PhysicalObject* ball, PhysicalObject* pocket) {
+    cpBody* body = cpShapeGetBody(ball->getShape());
+    const cpVect centre = cpCircleShapeGetOffset(pocket->getShape());
+    const cpVect p = cpBodyGetPosition(body);
+    const cpVect d = cpv(centre.x - p.x, centre.y - p.y);
+    const double inv = 1 / (length(d) + DBL_MIN_BIAS);
+    const cpVect dir = cpv(d.x * inv, d.y * inv);
+    const double s = length(cpBodyGetVelocity(body));
+    pocketPull_[ball] = cpv((dir.x * s) * -0.005, (dir.y * s) * -0.005);
+    double leaving = 450;
+    if (s > 600) {
+        leaving = 600;
+    } else if (s > 300) {
+        leaving = s * 1.5;
+    }
+    return cpv(dir.x * leaving, dir.y * leaving);
+}
+
+}  // namespace pool

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pool {
+
+// The reference eight-ball table: one configuration in the server's form, a flat list of named
+// numbers, shared by the local server, the tests and the benchmarks. Every value is dyadic with
+// few digits, so the server's single-precision form and the local table's six-digit text give
+// the same double.
+const std::vector<std::pair<std::string, double>>& referenceTableConfig();
+
+}  // namespace pool

@@ -1,0 +1,450 @@
+// The built asset pack: every frame that a layout or the code names is in a built sheet, every
+// layout the code loads is packaged, the sheets fit their textures, language variants only
+// override frames of their sheet, and the ball models are usable meshes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/Localiser.h"
+#include "engine/base/Types.h"
+#include "engine/base/Value.h"
+#include "engine/res/FileUtils.h"
+#include "engine/scene/Sprite3D.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
+
+namespace pool {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path sourceRoot() {
+    return fs::path(__FILE__).parent_path().parent_path().parent_path();
+}
+
+// The package built beside the test binaries (<build>/tests/ui-tests → <build>/assets).
+fs::path packageRoot() {
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "assets";
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The sheets of a game view beside its own: loaded for every one of them.
+const std::vector<std::string> SHARED_SHEETS = {"bg_wallpaper", "common_components", "nine_patch"};
+
+struct Sheet {
+    std::set<std::string> frames;
+    std::map<std::string, engine::Rect> rects;
+    engine::Size size;
+    std::string texture;  // file name beside the list
+};
+
+Sheet readSheet(const fs::path& plist) {
+    Sheet sheet;
+    const engine::ValueMap root = engine::FileUtils::getInstance()->getValueMapFromFile(plist.string());
+    for (const auto& [name, frame] : root.get("frames").asValueMap()) {
+        sheet.frames.insert(name);
+        sheet.rects[name] = engine::rectFromString(frame.asValueMap().get("frame").asString());
+    }
+    const engine::ValueMap& metadata = root.get("metadata").asValueMap();
+    sheet.size = engine::sizeFromString(metadata.get("size").asString());
+    sheet.texture = metadata.get("textureFileName").asString();
+    return sheet;
+}
+
+// Base sheets by name, and language variants by "sheet/language".
+struct Pack {
+    std::map<std::string, Sheet> sheets;
+    std::map<std::string, Sheet> variants;
+
+    bool has(const std::vector<std::string>& sheetNames, const std::string& frame) const {
+        for (const std::string& name : sheetNames) {
+            auto found = sheets.find(name);
+            if (found != sheets.end() && found->second.frames.count(frame))
+                return true;
+        }
+        return false;
+    }
+};
+
+Pack readPack() {
+    Pack pack;
+    const fs::path textures = packageRoot() / "textures";
+    if (!fs::exists(textures))
+        return pack;
+    for (const auto& entry : fs::recursive_directory_iterator(textures)) {
+        if (entry.path().extension() != ".plist")
+            continue;
+        const fs::path relative = fs::relative(entry.path(), textures);
+        std::string name = relative.string();
+        name.resize(name.size() - 6);
+        (relative.has_parent_path() ? pack.variants : pack.sheets)[name] = readSheet(entry.path());
+    }
+    return pack;
+}
+
+// The frames that an object of a layout or the code needs, as alternatives in order: the first
+// list that exists in full serves. Empty when the kind needs no frame. Image name first, then the
+// full name, as the view retries a creator that finds no frame.
+std::vector<std::vector<std::string>> framesFor(const std::string& name) {
+    const std::string image = Localiser::getFilename(name);
+    const std::string prefix = image.substr(0, 3);
+    std::vector<std::vector<std::string>> choices;
+    for (const std::string& base : {image, name}) {
+        if (prefix == "btn") {
+            choices.push_back({base + "_unpressed.png"});
+            choices.push_back({base + ".png"});
+        } else if (prefix == "chk") {
+            choices.push_back({base + "_unchecked.png"});
+            choices.push_back({base + ".png"});
+        } else if (prefix == "cmp" || prefix == "pa9" || prefix == "txt" || prefix == "lbl") {
+            choices.push_back({base + ".png"});
+        }
+    }
+    return choices;
+}
+
+bool knownKind(const std::string& name) {
+    static const std::set<std::string> kinds = {"bg_", "lbl", "loc", "cmp", "pa9", "txt",
+                                                "btn", "chk", "rec", "pos", "off"};
+    return kinds.count(Localiser::getFilename(name).substr(0, 3)) != 0;
+}
+
+std::string missingFrames(const Pack& pack, const std::vector<std::string>& sheets, const std::string& name) {
+    const auto choices = framesFor(name);
+    if (choices.empty())
+        return "";
+    for (const auto& choice : choices) {
+        bool all = true;
+        for (const std::string& frame : choice) all = all && pack.has(sheets, frame);
+        if (all)
+            return "";
+    }
+    return choices.front().front();
+}
+
+// A "rec_W_H_RRGGBBAA" name: width, height and eight hexadecimal digits.
+bool isRectName(const std::string& name) {
+    static const std::regex rect(R"(rec_\d+_\d+_[0-9A-Fa-f]{8}(_.*)?)");
+    return std::regex_match(name, rect);
+}
+
+std::vector<fs::path> layoutFiles() {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(sourceRoot() / "assets" / "layouts"))
+        if (entry.path().extension() == ".plist")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The code outside comments: a line's text from an unquoted "//" on is dropped.
+std::string withoutComments(const std::string& text) {
+    std::string out;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        bool quoted = false;
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '"' && (i == 0 || line[i - 1] != '\\'))
+                quoted = !quoted;
+            if (!quoted && line.compare(i, 2, "//") == 0) {
+                line.resize(i);
+                break;
+            }
+        }
+        out += line + "\n";
+    }
+    return out;
+}
+
+// Every name of the library's code (outside comments) that the pattern captures, with a file that
+// names it: the first of the groups that matched.
+std::map<std::string, std::string> namesInCode(const std::regex& pattern,
+                                               const std::vector<int>& groups = {1}) {
+    std::map<std::string, std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(sourceRoot() / "src")) {
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".cpp" && ext != ".h")
+            continue;
+        const std::string text = withoutComments(readFile(entry.path()));
+        for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it)
+            for (int group : groups)
+                if ((*it)[group].matched) {
+                    names.emplace((*it)[group].str(), fs::relative(entry.path(), sourceRoot()).string());
+                    break;
+                }
+    }
+    return names;
+}
+
+class AssetPackTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(packageRoot() / "textures")) << "build the sheets target first";
+        engine::FileUtils::getInstance()->setSearchPaths({packageRoot().string()});
+        pack_ = readPack();
+    }
+
+    Pack pack_;
+};
+
+TEST_F(AssetPackTest, EveryLayoutObjectHasItsFramesAndEveryPropertyIsWellFormed) {
+    const auto files = layoutFiles();
+    ASSERT_FALSE(files.empty());
+    // Properties may name an object of a layout added before, so any layout's object counts.
+    std::set<std::string> objects;
+    for (const fs::path& file : files)
+        for (const auto& [key, value] :
+             engine::FileUtils::getInstance()->getValueMapFromFile("layouts/" + file.filename().string()))
+            objects.insert(key);
+    // Numbers may be written as numbers or as texts.
+    auto isNumber = [](const engine::Value& value) {
+        return value.isNumber() || std::regex_match(value.asString(), std::regex(R"(-?\d+(\.\d+)?)"));
+    };
+    std::string faults;
+    for (const fs::path& file : files) {
+        const std::string layout = file.stem().string();
+        const engine::ValueMap dict =
+            engine::FileUtils::getInstance()->getValueMapFromFile("layouts/" + layout + ".plist");
+        if (dict.empty())
+            faults += "\n  " + layout + ": not packaged, broken or empty";
+        // A view named after its layout loads its own sheet beside the shared ones.
+        std::vector<std::string> sheets = SHARED_SHEETS;
+        sheets.push_back(layout);
+        for (const auto& [key, value] : dict) {
+            const size_t colon = key.find(':');
+            if (colon != std::string::npos) {
+                const std::string object = key.substr(0, colon), property = key.substr(colon + 1);
+                if (!objects.count(object))
+                    faults += "\n  " + layout + ": " + key + " names no object of any layout";
+                const bool point = property == "size" || property == "anchor";
+                if (point && !std::regex_match(value.asString(), std::regex(R"(\{-?[\d.]+,-?[\d.]+\})")))
+                    faults += "\n  " + layout + ": " + key + " is no {x,y} text";
+                else if (!point && property != "scale" && property != "rotation" && property != "z")
+                    faults += "\n  " + layout + ": " + key + " is no property the views know";
+                else if (!point && !isNumber(value))
+                    faults += "\n  " + layout + ": " + key + " is no number";
+                continue;
+            }
+            if (!std::regex_match(value.asString(), std::regex(R"(\{-?[\d.]+,-?[\d.]+\})")))
+                faults += "\n  " + layout + ": " + key + " has no {x,y} position";
+            if (!knownKind(key))
+                faults += "\n  " + layout + ": " + key + " is of no object kind";
+            else if (key.rfind("rec", 0) == 0 && !isRectName(key))
+                faults += "\n  " + layout + ": " + key + " is no rec_W_H_RRGGBBAA name";
+            else if (const std::string missing = missingFrames(pack_, sheets, key); !missing.empty())
+                faults += "\n  " + layout + ": " + key + " needs " + missing;
+        }
+    }
+    EXPECT_TRUE(faults.empty()) << faults;
+}
+
+TEST_F(AssetPackTest, EveryFrameTheCodeNamesIsInASheet) {
+    std::map<std::string, std::string> asked =
+        namesInCode(std::regex(R"re("((?:cmp|pa9|btn|chk|txt|lbl)_[a-z0-9_]*[a-z0-9])")re"));
+    // Whole frame names (suffixes such as "_pressed.png" are completed by the code).
+    std::map<std::string, std::string> frames =
+        namesInCode(std::regex(R"re("([A-Za-z0-9][A-Za-z0-9_]*\.png)")re"));
+    // What the game view base asks for by name or builds from a family.
+    for (const char* frame :
+         {"bg_wallpaper.png", "cmp_avatar_mask.png", "cmp_avatar_default.png", "ball_large_gloss.png"})
+        frames.emplace(frame, "the game view base");
+    for (int level = 1; level <= 100; ++level)
+        frames.emplace("cmp_level_icon_" + std::to_string(level / 5 * 5) + ".png", "the level icons");
+    for (const char* object : {"cmp_top_banner", "btn_back", "btn_menu", "cmp_main_menu_top_panel",
+                               "btn_framed_blue_plus_1", "btn_framed_blue_plus_2"})
+        asked.emplace(object, "the game view base and the credits panel");
+
+    std::vector<std::string> everySheet;
+    for (const auto& [name, sheet] : pack_.sheets) everySheet.push_back(name);
+    std::string missing;
+    for (const auto& [frame, file] : frames)
+        // A picture packaged as a file of its own (a model's texture) is no frame.
+        if (!pack_.has(everySheet, frame) && !fs::exists(packageRoot() / "models" / frame))
+            missing += "\n  " + frame + " (" + file + ")";
+    for (const auto& [name, file] : asked)
+        if (const std::string frame = missingFrames(pack_, everySheet, name); !frame.empty())
+            missing += "\n  " + frame + " for " + name + " (" + file + ")";
+    EXPECT_TRUE(missing.empty()) << "add these to a recipe in assets/sheets/:" << missing;
+}
+
+TEST_F(AssetPackTest, EveryLayoutTheCodeLoadsIsPackagedWithItsMarkers) {
+    // addObjects(screen, layout, ...) or addObjects(layout, params, ...), and getLayoutPlist(layout).
+    std::map<std::string, std::string> layouts;
+    for (const auto& [name, file] : namesInCode(std::regex(R"re(getLayoutPlist\s*\(\s*"([a-z0-9_]+)")re")))
+        layouts.emplace(name, file);
+    const std::regex addObjects(R"re(addObjects\s*\(\s*"([a-z0-9_]*)"\s*,\s*(?:"([a-z0-9_]+)")?)re");
+    for (const auto& [name, file] : namesInCode(addObjects, {2, 1}))
+        if (!name.empty())
+            layouts.emplace(name, file);
+
+    // Layouts named through constants: the dialogs' by kind (the message and the ball go to these
+    // markers), the credits panel's and the splash view's.
+    const std::map<std::string, std::vector<std::string>> required = {
+        {"loading", {"pos_text", "pos_loading_ball"}},
+        {"success", {"pos_text"}},
+        {"generic_error", {"pos_text"}},
+        {"splash_screen", {}},
+        {"credits_panel",
+         {"pos_credits_amount_1", "pos_credits_amount_2", "btn_framed_blue_plus_1",
+          "btn_framed_blue_plus_2"}},
+    };
+    for (const auto& [name, keys] : required)
+        layouts.emplace(name, "the dialogs, the credits panel and the splash view");
+
+    std::string missing;
+    for (const auto& [layout, file] : layouts) {
+        if (!fs::exists(packageRoot() / "layouts" / (layout + ".plist"))) {
+            missing += "\n  layouts/" + layout + ".plist (" + file + ")";
+            continue;
+        }
+        auto keys = required.find(layout);
+        if (keys == required.end())
+            continue;
+        const engine::ValueMap dict =
+            engine::FileUtils::getInstance()->getValueMapFromFile("layouts/" + layout + ".plist");
+        for (const std::string& key : keys->second)
+            if (!dict.contains(key))
+                missing += "\n  " + key + " in layouts/" + layout + ".plist";
+    }
+    EXPECT_TRUE(missing.empty()) << missing;
+}
+
+TEST_F(AssetPackTest, SheetsFitTheirTexturesWithoutOverlaps) {
+    ASSERT_FALSE(pack_.sheets.empty());
+    for (const auto& name : SHARED_SHEETS) EXPECT_TRUE(pack_.sheets.count(name)) << name;
+    auto check = [](const std::string& name, const Sheet& sheet) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(sheet.frames.empty());
+        // The cache clean-up cuts 8 characters off texture keys: ".pvr.ccz".
+        const std::string expected = fs::path(name).filename().string() + ".pvr.ccz";
+        EXPECT_EQ(sheet.texture, expected);
+        const std::string bytes =
+            readFile(packageRoot() / "textures" / fs::path(name).parent_path() / sheet.texture);
+        ASSERT_GE(bytes.size(), 24u);
+        EXPECT_EQ(bytes.substr(1, 3), "PNG");
+        auto be32 = [&](size_t at) {
+            return static_cast<float>((static_cast<unsigned char>(bytes[at]) << 24) |
+                                      (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+                                      (static_cast<unsigned char>(bytes[at + 2]) << 8) |
+                                      static_cast<unsigned char>(bytes[at + 3]));
+        };
+        EXPECT_EQ(be32(16), sheet.size.width);
+        EXPECT_EQ(be32(20), sheet.size.height);
+        for (const auto& [frame, rect] : sheet.rects) {
+            EXPECT_GT(rect.size.width, 0) << frame;
+            EXPECT_GE(rect.origin.x, 0) << frame;
+            EXPECT_GE(rect.origin.y, 0) << frame;
+            EXPECT_LE(rect.getMaxX(), sheet.size.width) << frame;
+            EXPECT_LE(rect.getMaxY(), sheet.size.height) << frame;
+            for (const auto& [other, otherRect] : sheet.rects) {
+                if (other >= frame)
+                    continue;
+                EXPECT_FALSE(rect.getMaxX() > otherRect.origin.x && otherRect.getMaxX() > rect.origin.x &&
+                             rect.getMaxY() > otherRect.origin.y && otherRect.getMaxY() > rect.origin.y)
+                    << frame << " overlaps " << other;
+            }
+        }
+    };
+    for (const auto& [name, sheet] : pack_.sheets) check(name, sheet);
+    for (const auto& [name, sheet] : pack_.variants) check(name, sheet);
+}
+
+TEST_F(AssetPackTest, LanguageVariantsOnlyOverrideFramesOfTheirSheet) {
+    EXPECT_TRUE(pack_.variants.count(std::string("common_components/") + Localiser::ENGLISH))
+        << "British English falls back on it";
+    for (const auto& [name, variant] : pack_.variants) {
+        const std::string sheet = fs::path(name).parent_path().string();
+        const std::string language = fs::path(name).filename().string();
+        EXPECT_TRUE(std::regex_match(language, std::regex("[a-z]{2}(-[A-Za-z]+)?"))) << name;
+        auto base = pack_.sheets.find(sheet);
+        ASSERT_NE(base, pack_.sheets.end()) << name << " has no sheet " << sheet;
+        for (const std::string& frame : variant.frames) {
+            EXPECT_TRUE(base->second.frames.count(frame)) << name << ": " << frame << " overrides nothing";
+            EXPECT_EQ(variant.rects.at(frame).size, base->second.rects.at(frame).size)
+                << name << ": " << frame << " changes size";
+        }
+    }
+}
+
+TEST_F(AssetPackTest, TheEngineCacheLoadsSheetsAndVariantsReplaceFrames) {
+    auto* cache = engine::SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("textures/common_components.plist"));
+    engine::SpriteFrame* mask = cache->getSpriteFrameByName("cmp_avatar_mask.png");
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->getRect().size, engine::Size(128, 128));
+    engine::SpriteFrame* menu = cache->getSpriteFrameByName("btn_menu_unpressed.png");
+    ASSERT_NE(menu, nullptr);
+    const engine::Rect baseRect = menu->getRect();
+
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("textures/common_components/de.plist"));
+    engine::SpriteFrame* german = cache->getSpriteFrameByName("btn_menu_unpressed.png");
+    ASSERT_NE(german, nullptr);
+    EXPECT_NE(german, menu);
+    EXPECT_EQ(german->getRect().size, baseRect.size);
+    // Frames the variant doesn't draw stay those of the sheet.
+    EXPECT_EQ(cache->getSpriteFrameByName("cmp_avatar_mask.png"), mask);
+}
+
+TEST_F(AssetPackTest, BallModelsAreClosedOutwardFacingMeshes) {
+    for (const char* model : {"pool_ball.obj", "pool_ball_high.obj"}) {
+        SCOPED_TRACE(model);
+        engine::ObjMesh mesh;
+        std::string error;
+        ASSERT_TRUE(engine::ObjMesh::parse(readFile(packageRoot() / "models" / model), mesh, error)) << error;
+        ASSERT_GT(mesh.triangleCount(), 100u);
+        int inward = 0;
+        double area = 0;
+        for (size_t t = 0; t < mesh.triangleCount(); ++t) {
+            const engine::Vec3 a = mesh.positions[mesh.corners[3 * t].position];
+            const engine::Vec3 b = mesh.positions[mesh.corners[3 * t + 1].position];
+            const engine::Vec3 c = mesh.positions[mesh.corners[3 * t + 2].position];
+            for (int k = 0; k < 3; ++k) {
+                const auto& corner = mesh.corners[3 * t + k];
+                ASSERT_GE(corner.uv, 0);
+                const engine::Vec2 uv = mesh.uvs[static_cast<size_t>(corner.uv)];
+                EXPECT_TRUE(uv.x >= 0 && uv.x <= 1 && uv.y >= 0 && uv.y <= 1);
+            }
+            // Back-face culling needs counter-clockwise faces seen from outside.
+            const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+            const double vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+            const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+            const double outward = nx * (a.x + b.x + c.x) + ny * (a.y + b.y + c.y) + nz * (a.z + b.z + c.z);
+            inward += outward <= 0;
+            area += std::sqrt(nx * nx + ny * ny + nz * nz) / 2;
+        }
+        EXPECT_EQ(inward, 0);
+        // Closed: the faces cover (nearly) the whole sphere of the model's radius.
+        double radius = 0;
+        for (const engine::Vec3& p : mesh.positions)
+            radius = std::max(radius, std::sqrt(double(p.x) * p.x + double(p.y) * p.y + double(p.z) * p.z));
+        EXPECT_NEAR(area / (4 * 3.14159265358979 * radius * radius), 1.0, 0.03);
+    }
+    // Every model the code names is packaged.
+    for (const auto& [model, file] : namesInCode(std::regex(R"re("([A-Za-z0-9_]+\.obj)")re")))
+        EXPECT_TRUE(fs::exists(packageRoot() / "models" / model)) << model << " (" << file << ")";
+    const std::string texture = readFile(packageRoot() / "models" / "ball_large_texture.png");
+    ASSERT_GE(texture.size(), 8u);
+    EXPECT_EQ(texture.substr(1, 3), "PNG");
+    engine::Sprite3D* ball =
+        engine::Sprite3D::create("models/pool_ball_high.obj", "models/ball_large_texture.png");
+    ASSERT_NE(ball, nullptr);
+    EXPECT_TRUE(ball->hasMesh());
+}
+
+}  // namespace
+}  // namespace pool

@@ -1,0 +1,378 @@
+// sheet-gen: draws one sprite sheet of the package from its recipe at build time.
+//   sheet-gen RECIPE FONT OUT_PLIST OUT_TEXTURE
+// Writes the packed picture as PNG bytes to OUT_TEXTURE (named "<sheet>.pvr.ccz", the name the
+// game's cache clean-up expects; the engine decodes it by content) and its frame list to
+// OUT_PLIST in the frames/metadata form (format 2), the texture named relative to the list.
+//
+// A recipe has one frame per line; "#" starts a comment. Fields, separated by blanks:
+//   KIND NAME SHAPE WIDTHxHEIGHT FILL [edge=RRGGBB] [ink=RRGGBB] ["CAPTION"]
+// KIND "frame" gives NAME.png; "button" gives NAME_unpressed.png, NAME_pressed.png and
+// NAME_disabled.png; "checkbox" gives NAME_unchecked.png and NAME_checked.png.
+// SHAPE is rect, round (rounded corners), circle, diamond, ring, gradient (vertical, light at
+// the top), gloss (a soft white highlight) or felt (the table-cloth wallpaper). Colours are
+// RRGGBB or RRGGBBAA in hexadecimal. The caption is drawn centred in the ink colour (white by default).
+// Everything is computed from the recipe alone, so builds are byte for byte the same.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Colour {
+    uint8_t r = 0, g = 0, b = 0, a = 255;
+};
+
+// One picture of the sheet, before packing.
+struct Picture {
+    std::string name;  // frame name with ".png"
+    int width = 0;
+    int height = 0;
+    std::vector<Colour> pixels;
+    int x = 0, y = 0;  // place in the sheet
+};
+
+struct Recipe {
+    std::string kind, name, shape;
+    int width = 0, height = 0;
+    Colour fill, edge, ink{255, 255, 255, 255};
+    bool hasEdge = false;
+    std::string caption;
+};
+
+[[noreturn]] void fail(const std::string& where, const std::string& what) {
+    std::cerr << "sheet-gen: " << where << ": " << what << "\n";
+    std::exit(1);
+}
+
+bool parseColour(const std::string& text, Colour& out) {
+    if (text.size() != 6 && text.size() != 8)
+        return false;
+    for (char c : text)
+        if (!std::isxdigit(static_cast<unsigned char>(c)))
+            return false;
+    auto pair = [&](size_t at) { return static_cast<uint8_t>(std::stoi(text.substr(at, 2), nullptr, 16)); };
+    out = {pair(0), pair(2), pair(4), text.size() == 8 ? pair(6) : uint8_t{255}};
+    return true;
+}
+
+Recipe parseLine(const std::string& line, const std::string& where) {
+    Recipe recipe;
+    std::string head = line;
+    const size_t quote = line.find('"');
+    if (quote != std::string::npos) {
+        const size_t end = line.rfind('"');
+        if (end == quote)
+            fail(where, "unterminated caption");
+        recipe.caption = line.substr(quote + 1, end - quote - 1);
+        head = line.substr(0, quote);
+    }
+    std::istringstream fields(head);
+    std::string size, fill;
+    if (!(fields >> recipe.kind >> recipe.name >> recipe.shape >> size >> fill))
+        fail(where, "expected KIND NAME SHAPE WIDTHxHEIGHT FILL");
+    if (recipe.kind != "frame" && recipe.kind != "button" && recipe.kind != "checkbox")
+        fail(where, "unknown kind " + recipe.kind);
+    if (std::sscanf(size.c_str(), "%dx%d", &recipe.width, &recipe.height) != 2 || recipe.width <= 0 ||
+        recipe.height <= 0 || recipe.width > 2048 || recipe.height > 2048)
+        fail(where, "bad size " + size);
+    if (!parseColour(fill, recipe.fill))
+        fail(where, "bad colour " + fill);
+    for (std::string option; fields >> option;) {
+        if (option.rfind("edge=", 0) == 0 && parseColour(option.substr(5), recipe.edge))
+            recipe.hasEdge = true;
+        else if (option.rfind("ink=", 0) != 0 || !parseColour(option.substr(4), recipe.ink))
+            fail(where, "bad option " + option);
+    }
+    return recipe;
+}
+
+Colour scaled(Colour c, double factor) {
+    auto channel = [&](uint8_t v) { return static_cast<uint8_t>(std::clamp(v * factor, 0.0, 255.0)); };
+    return {channel(c.r), channel(c.g), channel(c.b), c.a};
+}
+
+Colour grey(Colour c) {
+    const auto level = static_cast<uint8_t>((c.r * 30 + c.g * 59 + c.b * 11) / 100 * 0.6 + 60);
+    return {level, level, level, c.a};
+}
+
+// Straight-alpha "over" of src with the coverage given.
+void blend(Colour& dst, Colour src, double coverage) {
+    const double sa = src.a / 255.0 * coverage;
+    const double da = dst.a / 255.0;
+    const double oa = sa + da * (1 - sa);
+    if (oa <= 0) {
+        dst = {0, 0, 0, 0};
+        return;
+    }
+    auto mix = [&](uint8_t s, uint8_t d) {
+        return static_cast<uint8_t>(std::lround((s * sa + d * da * (1 - sa)) / oa));
+    };
+    dst = {mix(src.r, dst.r), mix(src.g, dst.g), mix(src.b, dst.b),
+           static_cast<uint8_t>(std::lround(oa * 255))};
+}
+
+// Inside test of a shape for a point in pixel units (0..w, 0..h); inset shrinks the shape.
+bool inside(const std::string& shape, double px, double py, double w, double h, double inset) {
+    if (shape == "circle" || shape == "ring" || shape == "gloss") {
+        const double rx = w / 2 - inset, ry = h / 2 - inset;
+        if (rx <= 0 || ry <= 0)
+            return false;
+        const double dx = (px - w / 2) / rx, dy = (py - h / 2) / ry;
+        return dx * dx + dy * dy <= 1;
+    }
+    if (shape == "diamond") {
+        const double rx = w / 2 - inset, ry = h / 2 - inset;
+        return rx > 0 && ry > 0 && std::abs(px - w / 2) / rx + std::abs(py - h / 2) / ry <= 1;
+    }
+    if (px < inset || py < inset || px > w - inset || py > h - inset)
+        return false;
+    if (shape != "round")
+        return true;
+    const double r = std::max(0.0, std::min(w, h) / 4 - inset);
+    const double cx = std::clamp(px, inset + r, w - inset - r);
+    const double cy = std::clamp(py, inset + r, h - inset - r);
+    return (px - cx) * (px - cx) + (py - cy) * (py - cy) <= r * r;
+}
+
+// Coverage of one pixel by the shape, from 4 x 4 samples, so edges are smooth.
+double coverage(const std::string& shape, int x, int y, double w, double h, double inset) {
+    int hits = 0;
+    for (int sy = 0; sy < 4; ++sy)
+        for (int sx = 0; sx < 4; ++sx)
+            hits += inside(shape, x + (sx + 0.5) / 4, y + (sy + 0.5) / 4, w, h, inset);
+    return hits / 16.0;
+}
+
+void drawCaption(Picture& picture, TTF_Font* font, const std::string& caption, Colour ink) {
+    if (caption.empty())
+        return;
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, caption.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!rendered)
+        fail(picture.name, std::string("caption not drawn: ") + TTF_GetError());
+    SDL_Surface* text = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(rendered);
+    // Shrink large captions into the picture by sampling; small ones are drawn as they are.
+    const double fit = std::min({1.0, picture.width * 0.86 / text->w, picture.height * 0.8 / text->h});
+    const int tw = std::max(1, static_cast<int>(text->w * fit));
+    const int th = std::max(1, static_cast<int>(text->h * fit));
+    const int ox = (picture.width - tw) / 2, oy = (picture.height - th) / 2;
+    SDL_LockSurface(text);
+    for (int y = 0; y < th; ++y)
+        for (int x = 0; x < tw; ++x) {
+            const int sx = std::min(text->w - 1, static_cast<int>(x / fit));
+            const int sy = std::min(text->h - 1, static_cast<int>(y / fit));
+            const auto* src = static_cast<const uint8_t*>(text->pixels) + sy * text->pitch + sx * 4;
+            const int px = ox + x, py = oy + y;
+            if (px < 0 || py < 0 || px >= picture.width || py >= picture.height)
+                continue;
+            blend(picture.pixels[static_cast<size_t>(py * picture.width + px)], ink, src[3] / 255.0);
+        }
+    SDL_UnlockSurface(text);
+    SDL_FreeSurface(text);
+}
+
+Picture draw(const Recipe& recipe, const std::string& name, Colour fill, Colour edge, Colour ink,
+             const std::string& caption, TTF_Font* font) {
+    Picture picture;
+    picture.name = name;
+    picture.width = recipe.width;
+    picture.height = recipe.height;
+    picture.pixels.assign(static_cast<size_t>(recipe.width * recipe.height), Colour{0, 0, 0, 0});
+    const double w = recipe.width, h = recipe.height;
+    const double border = std::max(2.0, std::min(w, h) / 16);
+    for (int y = 0; y < recipe.height; ++y)
+        for (int x = 0; x < recipe.width; ++x) {
+            Colour& out = picture.pixels[static_cast<size_t>(y * recipe.width + x)];
+            const std::string& shape = recipe.shape;
+            if (shape == "gradient") {
+                out = scaled(fill, 1.25 - 0.5 * y / h);
+                continue;
+            }
+            if (shape == "felt") {
+                // A cloth lit from the middle: brighter in the centre, darker towards the edges.
+                const double dx = (x - w / 2) / (w / 2), dy = (y - h / 2) / (h / 2);
+                const double weave = ((x / 2 + y / 2) % 2) ? 1.0 : 0.97;
+                out = scaled(fill, (1.15 - 0.45 * std::min(1.0, dx * dx * 0.6 + dy * dy * 0.8)) * weave);
+                continue;
+            }
+            if (shape == "gloss") {
+                // A highlight in the upper left, fading out, over a faint rim.
+                const double dx = x + 0.5 - w * 0.36, dy = y + 0.5 - h * 0.32;
+                const double d = std::sqrt(dx * dx + dy * dy) / (w * 0.32);
+                const double c = coverage("circle", x, y, w, h, 0);
+                Colour light = fill;
+                light.a = static_cast<uint8_t>(fill.a * std::clamp(1 - d, 0.0, 1.0) * 0.85);
+                blend(out, light, c);
+                continue;
+            }
+            if (shape == "ring") {
+                const double outer = coverage("circle", x, y, w, h, 0);
+                const double inner = coverage("circle", x, y, w, h, std::max(3.0, w / 8));
+                blend(out, fill, std::max(0.0, outer - inner));
+                continue;
+            }
+            if (shape != "rect" && shape != "round" && shape != "circle" && shape != "diamond")
+                fail(recipe.name, "unknown shape " + shape);
+            if (recipe.hasEdge) {
+                // The edge colour is the outer band; the fill covers it inside the border.
+                blend(out, edge, coverage(shape, x, y, w, h, 0));
+                blend(out, fill, coverage(shape, x, y, w, h, border));
+            } else {
+                blend(out, fill, coverage(shape, x, y, w, h, 0));
+            }
+        }
+    drawCaption(picture, font, caption, ink);
+    return picture;
+}
+
+// Shelf packing, tallest first, with a gap of two pixels so that sampling never bleeds.
+void pack(std::vector<Picture>& pictures, int& sheetWidth, int& sheetHeight) {
+    const int gap = 2;
+    int widest = 0;
+    for (const Picture& p : pictures) widest = std::max(widest, p.width);
+    sheetWidth = std::max(1024, widest + 2 * gap);
+    std::vector<Picture*> order;
+    for (Picture& p : pictures) order.push_back(&p);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Picture* a, const Picture* b) { return a->height > b->height; });
+    int x = gap, y = gap, shelf = 0;
+    for (Picture* p : order) {
+        if (x + p->width + gap > sheetWidth) {
+            x = gap;
+            y += shelf + gap;
+            shelf = 0;
+        }
+        p->x = x;
+        p->y = y;
+        x += p->width + gap;
+        shelf = std::max(shelf, p->height);
+    }
+    sheetHeight = y + shelf + gap;
+}
+
+std::string point(int a, int b) {
+    return "{" + std::to_string(a) + "," + std::to_string(b) + "}";
+}
+
+void writePlist(const std::string& path, const std::vector<Picture>& pictures, const std::string& textureName,
+                int width, int height) {
+    std::ofstream out(path, std::ios::binary);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+        << "  <key>frames</key>\n  <dict>\n";
+    std::vector<const Picture*> byName;
+    for (const Picture& p : pictures) byName.push_back(&p);
+    std::sort(byName.begin(), byName.end(),
+              [](const Picture* a, const Picture* b) { return a->name < b->name; });
+    for (const Picture* p : byName) {
+        out << "    <key>" << p->name << "</key>\n    <dict>\n"
+            << "      <key>frame</key><string>{" << point(p->x, p->y) << "," << point(p->width, p->height)
+            << "}</string>\n"
+            << "      <key>offset</key><string>{0,0}</string>\n"
+            << "      <key>rotated</key><false/>\n"
+            << "      <key>sourceColorRect</key><string>{{0,0}," << point(p->width, p->height)
+            << "}</string>\n"
+            << "      <key>sourceSize</key><string>" << point(p->width, p->height) << "</string>\n"
+            << "    </dict>\n";
+    }
+    out << "  </dict>\n  <key>metadata</key>\n  <dict>\n"
+        << "    <key>format</key><integer>2</integer>\n"
+        << "    <key>size</key><string>" << point(width, height) << "</string>\n"
+        << "    <key>textureFileName</key><string>" << textureName << "</string>\n"
+        << "  </dict>\n</dict>\n</plist>\n";
+    if (!out)
+        fail(path, "not written");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        std::cerr << "usage: sheet-gen RECIPE FONT OUT_PLIST OUT_TEXTURE\n";
+        return 2;
+    }
+    const std::string recipePath = argv[1];
+    if (TTF_Init() != 0)
+        fail("ttf", TTF_GetError());
+    TTF_Font* font = TTF_OpenFont(argv[2], 48);
+    if (!font)
+        fail(argv[2], TTF_GetError());
+
+    std::ifstream in(recipePath);
+    if (!in)
+        fail(recipePath, "cannot be read");
+    std::vector<Picture> pictures;
+    std::set<std::string> names;
+    int lineNumber = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++lineNumber;
+        const size_t hash = line.find('#');
+        const size_t quote = line.find('"');
+        if (hash != std::string::npos && (quote == std::string::npos || hash < quote))
+            line.erase(hash);
+        if (line.find_first_not_of(" \t\r") == std::string::npos)
+            continue;
+        const std::string where = recipePath + ":" + std::to_string(lineNumber);
+        const Recipe r = parseLine(line, where);
+        auto add = [&](const std::string& name, Colour fill, Colour edge, const std::string& caption) {
+            if (!names.insert(name).second)
+                fail(where, "frame " + name + " is drawn twice");
+            pictures.push_back(draw(r, name, fill, edge, r.ink, caption, font));
+        };
+        if (r.kind == "frame") {
+            add(r.name + ".png", r.fill, r.edge, r.caption);
+        } else if (r.kind == "button") {
+            add(r.name + "_unpressed.png", r.fill, r.edge, r.caption);
+            add(r.name + "_pressed.png", scaled(r.fill, 0.72), scaled(r.edge, 0.72), r.caption);
+            add(r.name + "_disabled.png", grey(r.fill), grey(r.edge), r.caption);
+        } else {
+            add(r.name + "_unchecked.png", r.fill, r.edge, "");
+            add(r.name + "_checked.png", r.fill, r.edge, r.caption.empty() ? "\u2713" : r.caption);
+        }
+    }
+    if (pictures.empty())
+        fail(recipePath, "no frames");
+
+    int width = 0, height = 0;
+    pack(pictures, width, height);
+    SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!sheet)
+        fail("sheet", SDL_GetError());
+    SDL_LockSurface(sheet);
+    auto* bytes = static_cast<uint8_t*>(sheet->pixels);
+    std::fill(bytes, bytes + static_cast<size_t>(sheet->pitch) * height, 0);
+    for (const Picture& p : pictures)
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const Colour c = p.pixels[static_cast<size_t>(y * p.width + x)];
+                uint8_t* dst = bytes + (p.y + y) * sheet->pitch + (p.x + x) * 4;
+                dst[0] = c.r;
+                dst[1] = c.g;
+                dst[2] = c.b;
+                dst[3] = c.a;
+            }
+    SDL_UnlockSurface(sheet);
+    if (IMG_SavePNG(sheet, argv[4]) != 0)
+        fail(argv[4], IMG_GetError());
+    SDL_FreeSurface(sheet);
+
+    std::string textureName = argv[4];
+    textureName = textureName.substr(textureName.find_last_of('/') + 1);
+    writePlist(argv[3], pictures, textureName, width, height);
+    TTF_CloseFont(font);
+    TTF_Quit();
+    return 0;
+}
