@@ -27,7 +27,9 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/res/FileUtils.h"
+#include "engine/scene/IMEDispatcher.h"
 #include "engine/scene/ImageDecoder.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextMeasurer.h"
 #include "engine/sdl/MixerAudio.h"
 #include "engine/sdl/SdlImageDecoder.h"
@@ -35,6 +37,7 @@
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/sdl/SdlTextMeasurer.h"
 #include "java/desktop/DesktopJava.h"
+#include "net/platform/DisplayHelper.h"
 
 namespace {
 
@@ -253,6 +256,9 @@ int main(int argc, char** argv) {
     engine::AudioEngine::setCurrent(&audio);
     // The engine's services must not outlive what they point to.
     auto uninstall = [] {
+        engine::IMEDispatcher::getInstance()->setKeyboardHook(nullptr);
+        // The sheet loader may still be decoding with the decoder about to go.
+        engine::SpriteFrameCache::getInstance()->waitForLoader();
         engine::AudioEngine::setCurrent(nullptr);
         engine::ImageDecoder::setCurrent(nullptr);
         engine::TextMeasurer::setCurrent(nullptr);
@@ -268,6 +274,12 @@ int main(int argc, char** argv) {
     DesktopJavaStopper stopDesktopJava;
     java::setDesktopWindowSize(platform.getWindowWidth(), platform.getWindowHeight());
     platform.setResizeCallback([](int width, int height) { java::setDesktopWindowSize(width, height); });
+
+    // A text field taking or leaving the keyboard is reported as the activity reports the
+    // on-screen keyboard, from the same callback.
+    engine::IMEDispatcher::getInstance()->setKeyboardHook([](bool shown) {
+        Java_com_quillmoor_common_QMActivity_keyboardStatusChanged(nullptr, nullptr, shown ? 1 : 0);
+    });
 
     pool::AppSettings appSettings;
     appSettings.serverBaseUrl = serverUrl;

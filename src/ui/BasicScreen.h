@@ -152,6 +152,7 @@ class BasicScreen : public engine::Layer, private Observer {
     // --- alignment; alignments outside 0..7 change nothing ---
     static engine::Vec2 getAlignedPos(const engine::Vec2& position, int alignment);
     static void align(engine::Node* node, int alignment);
+    static void align(engine::Node* node, Alignment alignment) { align(node, static_cast<int>(alignment)); }
     void align(const std::string& name, int alignment);
     static void stretchHorizontal(engine::Node* node);
     static void resize(engine::Node* node);
@@ -253,6 +254,7 @@ class BasicScreen : public engine::Layer, private Observer {
                      const engine::Vec2& position, engine::Node* parent, bool shadow);
 
     std::string screenName_;
+    engine::RefPtr<engine::EventListener> keyListener_;
     std::map<std::string, engine::RefPtr<engine::Node>> objects_;
     std::map<std::string, engine::ValueMap> layouts_;
     std::map<std::string, BasicScreen*> dialogLayers_;

@@ -26,6 +26,7 @@ class CreditsUI : public BasicScreen {
 
     // The panel needs no sheet of its own and is built before this returns.
     bool init();
+    using BasicScreen::init;
     void display() override;
     // Shows the current balances again.
     void update();

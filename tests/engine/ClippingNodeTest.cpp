@@ -47,7 +47,8 @@ TEST(ClippingNodeTest, ChildrenCarryTheMaskAndTheStencilIsNotDrawn) {
     ASSERT_EQ(inside.masks[0]->stencil.size(), 1u);
     // The stencil is placed in the clipping node's space: its centre at the node's position.
     float minX = 1e9f, maxX = -1e9f;
-    for (const Vertex& v : inside.masks[0]->stencil[0].vertices) minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
+    for (const Vertex& v : inside.masks[0]->stencil[0].vertices)
+        minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
     EXPECT_NEAR((minX + maxX) / 2, 100, 1e-3);
     EXPECT_NEAR(maxX - minX, 40, 1e-3);
     EXPECT_TRUE(queue.items()[1].masks.empty());

@@ -30,14 +30,15 @@ std::string plist(const std::string& body) {
 }
 
 TEST(PlistTest, ReadsEveryKindAndKeepsTheFileOrder) {
-    Value root = parse(plist("<dict>"
-                             "<key>zeta</key><string>{640,360}</string>"
-                             "<key>alpha</key><integer>-42</integer>"
-                             "<key>mid:scale</key><real>0.75</real>"
-                             "<key>on</key><true/><key>off</key><false/>"
-                             "<key>list</key><array><string>a</string><integer>2</integer><dict/></array>"
-                             "<key>nested</key><dict><key>k</key><string>v &amp; w</string></dict>"
-                             "</dict>"));
+    Value root =
+        parse(plist("<dict>"
+                    "<key>zeta</key><string>{640,360}</string>"
+                    "<key>alpha</key><integer>-42</integer>"
+                    "<key>mid:scale</key><real>0.75</real>"
+                    "<key>on</key><true/><key>off</key><false/>"
+                    "<key>list</key><array><string>a</string><integer>2</integer><dict/></array>"
+                    "<key>nested</key><dict><key>k</key><string>v &amp; w</string></dict>"
+                    "</dict>"));
     ASSERT_EQ(root.getType(), Value::Type::MAP);
     const ValueMap& map = root.asValueMap();
     std::vector<std::string> keys;
@@ -116,7 +117,7 @@ TEST(PlistTest, BrokenDocumentsGiveAnErrorOrWhatCanBeRead) {
         {"", false},
         {"not xml at all", false},
         {"<plist><dict><key>a</key>", false},  // unterminated
-        {"<plist></plist>", false},             // no value
+        {"<plist></plist>", false},            // no value
         {"<html><body/></html>", false},
         {"\xEF\xBB\xBF<plist><dict/></plist>", true},
     };
@@ -129,15 +130,16 @@ TEST(PlistTest, BrokenDocumentsGiveAnErrorOrWhatCanBeRead) {
     }
 
     LogCapture log;
-    Value root = parse(plist("<dict>"
-                             "<key>lonely</key>"
-                             "<key>n</key><integer>twelve</integer>"
-                             "<string>no key</string>"
-                             "<key>r</key><real>1.5e</real>"
-                             "<key>big</key><integer>99999999999999999999</integer>"
-                             "<key>ok</key><string>yes</string>"
-                             "<bogus/>"
-                             "</dict>"));
+    Value root =
+        parse(plist("<dict>"
+                    "<key>lonely</key>"
+                    "<key>n</key><integer>twelve</integer>"
+                    "<string>no key</string>"
+                    "<key>r</key><real>1.5e</real>"
+                    "<key>big</key><integer>99999999999999999999</integer>"
+                    "<key>ok</key><string>yes</string>"
+                    "<bogus/>"
+                    "</dict>"));
     const ValueMap& map = root.asValueMap();
     EXPECT_FALSE(map.contains("lonely"));
     EXPECT_EQ(map.get("n").asString(), "twelve");
@@ -169,18 +171,20 @@ TEST(PlistTest, DeepNestingIsCut) {
 TEST(PlistTest, DictionaryFilesThroughFileUtils) {
     TempDir dir;
     FileUtils::getInstance()->addSearchPath(dir.path());
-    std::ofstream(dir.path() + "good.plist") << plist("<dict><key>pos_text</key><string>{1,2}</string></dict>");
+    std::ofstream(dir.path() + "good.plist")
+        << plist("<dict><key>pos_text</key><string>{1,2}</string></dict>");
     std::ofstream(dir.path() + "array.plist") << plist("<array/>");
     std::ofstream(dir.path() + "broken.plist") << "<plist><dict>";
 
-    EXPECT_EQ(FileUtils::getInstance()->getValueMapFromFile("good.plist").get("pos_text").asString(), "{1,2}");
+    EXPECT_EQ(FileUtils::getInstance()->getValueMapFromFile("good.plist").get("pos_text").asString(),
+              "{1,2}");
     struct Case {
         const char* file;
         const char* logged;
     };
-    for (const Case& c : {Case{"missing.plist", "no property list missing.plist"},
-                          Case{"array.plist", "array.plist is broken"},
-                          Case{"broken.plist", "broken.plist is broken"}}) {
+    for (const Case& c :
+         {Case{"missing.plist", "no property list missing.plist"},
+          Case{"array.plist", "array.plist is broken"}, Case{"broken.plist", "broken.plist is broken"}}) {
         LogCapture log;
         EXPECT_TRUE(FileUtils::getInstance()->getValueMapFromFile(c.file).empty()) << c.file;
         EXPECT_TRUE(log.contains(c.logged)) << c.file;

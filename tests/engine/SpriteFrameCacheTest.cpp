@@ -33,7 +33,9 @@ class SpriteFrameCacheTest : public ::testing::Test {
         ImageDecoder::setCurrent(nullptr);
     }
 
-    void write(const std::string& name, const std::string& text) { std::ofstream(dir_.path() + name) << text; }
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(dir_.path() + name) << text;
+    }
 
     // A format-2 sheet with frames "name" → "{{x,y},{w,h}}" and its texture beside it.
     void sheet(const std::string& name, const std::vector<std::pair<std::string, std::string>>& frames,
@@ -44,8 +46,10 @@ class SpriteFrameCacheTest : public ::testing::Test {
             xml += "<key>" + frame + "</key><dict><key>frame</key><string>" + rect +
                    "</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
                    "<key>sourceSize</key><string>{0,0}</string></dict>";
-        xml += "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
-               "<key>textureFileName</key><string>" + base + ".pvr.ccz</string></dict></dict></plist>";
+        xml +=
+            "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
+            "<key>textureFileName</key><string>" +
+            base + ".pvr.ccz</string></dict></dict></plist>";
         write(name + ".plist", xml);
         write(name + ".pvr.ccz", texture);
     }
@@ -53,7 +57,8 @@ class SpriteFrameCacheTest : public ::testing::Test {
     // Requests a sheet asynchronously and records its completions.
     void request(const std::string& plist) {
         SpriteFrameCache::getInstance()->addSpriteFramesWithFileAsync(
-            plist, [this](const std::string& name, bool loaded) { done_.push_back(name + (loaded ? "+" : "-")); });
+            plist,
+            [this](const std::string& name, bool loaded) { done_.push_back(name + (loaded ? "+" : "-")); });
     }
     void settle() {
         SpriteFrameCache::getInstance()->waitForLoader();
@@ -96,7 +101,8 @@ TEST_F(SpriteFrameCacheTest, LoadsFormatTwoAndThreeSheetsAtOnce) {
     SpriteFrame* gloss = cache_->getSpriteFrameByName("ball_gloss.png");
     ASSERT_NE(gloss, nullptr);
     EXPECT_EQ(gloss->getTexture()->getPixelsWide(), 16) << "no texture name: the list's name as .png";
-    EXPECT_EQ(cache_->getLoadedFiles(), (std::vector<std::string>{"textures/two.plist", "textures/three.plist"}));
+    EXPECT_EQ(cache_->getLoadedFiles(),
+              (std::vector<std::string>{"textures/two.plist", "textures/three.plist"}));
 
     // Sheet textures are cached under their full path, whose last 8 characters are the extension.
     std::vector<std::string> keys = TextureCache::getInstance()->getTextureKeys();
@@ -136,7 +142,8 @@ TEST_F(SpriteFrameCacheTest, BrokenSheetsLoadWhatTheyCanAndSaySo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string plist = std::string("textures/") + c.name + ".plist";
-        if (!c.xml.empty()) write(plist, c.xml);
+        if (!c.xml.empty())
+            write(plist, c.xml);
         LogCapture log;
         EXPECT_EQ(cache_->addSpriteFramesWithFile(plist), c.loads);
         EXPECT_EQ(cache_->isSpriteFramesWithFileLoaded(plist), c.loads);
@@ -146,6 +153,23 @@ TEST_F(SpriteFrameCacheTest, BrokenSheetsLoadWhatTheyCanAndSaySo) {
     // No texture file: the frame exists (sizes hold) but has no pixels to draw.
     EXPECT_EQ(cache_->getSpriteFrameByName("z.png")->getOriginalSize(), Size(2, 3));
     EXPECT_FALSE(cache_->getSpriteFrameByName("z.png")->getTexture()->hasPixels());
+}
+
+TEST_F(SpriteFrameCacheTest, TextureNamesStayInsideTheSheetsFolder) {
+    write("secret.png", "SOLID 9 9");
+    for (const char* name : {"../secret.png", "/etc/passwd", "a/../../secret.png"}) {
+        SCOPED_TRACE(name);
+        cache_->resetForTests();
+        write("textures/escape.plist",
+              std::string("<plist><dict><key>frames</key><dict><key>e.png</key><dict><key>frame</key>"
+                          "<string>{{0,0},{4,4}}</string></dict></dict><key>metadata</key><dict>"
+                          "<key>textureFileName</key><string>") +
+                  name + "</string></dict></dict></plist>");
+        LogCapture log;
+        ASSERT_TRUE(cache_->addSpriteFramesWithFile("textures/escape.plist"));
+        EXPECT_TRUE(log.contains("outside its folder"));
+        EXPECT_FALSE(cache_->getSpriteFrameByName("e.png")->getTexture()->hasPixels());
+    }
 }
 
 TEST_F(SpriteFrameCacheTest, TexturesAreReadByTheirContent) {
@@ -178,21 +202,25 @@ TEST_F(SpriteFrameCacheTest, AsyncRequestsCompleteOnceEachInOrderOnTheGuiThread)
                                                "textures/menu/de.plist+", "textures/menu/de.plist+"}));
     // The variant, loaded later, overrides the same-named frame.
     EXPECT_EQ(cache_->getSpriteFrameByName("shared.png")->getRect().size, Size(7, 7));
-    EXPECT_EQ(cache_->getLoadedFiles(), (std::vector<std::string>{"textures/menu.plist", "textures/menu/de.plist"}));
+    EXPECT_EQ(cache_->getLoadedFiles(),
+              (std::vector<std::string>{"textures/menu.plist", "textures/menu/de.plist"}));
 
     settle();
     EXPECT_EQ(done_.size(), 4u) << "exactly one completion per request";
 }
 
 TEST_F(SpriteFrameCacheTest, ManyRequestsAllComplete) {
-    for (int i = 0; i < 20; ++i) sheet("textures/s" + std::to_string(i), {{"f" + std::to_string(i) + ".png", "{{0,0},{2,2}}"}});
+    for (int i = 0; i < 20; ++i)
+        sheet("textures/s" + std::to_string(i), {{"f" + std::to_string(i) + ".png", "{{0,0},{2,2}}"}});
     for (int i = 0; i < 20; ++i) {
         request("textures/s" + std::to_string(i) + ".plist");
-        if (i % 3 == 0) Director::getInstance()->stepFrame(0);  // completions may land between requests
+        if (i % 3 == 0)
+            Director::getInstance()->stepFrame(0);  // completions may land between requests
     }
     settle();
     ASSERT_EQ(done_.size(), 20u);
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(done_[static_cast<size_t>(i)], "textures/s" + std::to_string(i) + ".plist+");
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(done_[static_cast<size_t>(i)], "textures/s" + std::to_string(i) + ".plist+");
     EXPECT_EQ(cache_->getSpriteFrameNames().size(), 20u);
 }
 
@@ -248,7 +276,8 @@ TEST_F(SpriteFrameCacheTest, TextureCacheKeysFromFilesAndBytes) {
         EXPECT_EQ(textures->addImage("absent.png"), nullptr);
         EXPECT_TRUE(log.contains("absent.png"));
     }
-    EXPECT_EQ(textures->getTextureKeys(), (std::vector<std::string>{dir_.path() + "pic.png", "https://pics.example/1.jpg"}));
+    EXPECT_EQ(textures->getTextureKeys(),
+              (std::vector<std::string>{dir_.path() + "pic.png", "https://pics.example/1.jpg"}));
 
     fromBytes->retain();
     textures->removeTextureForKey("https://pics.example/1.jpg");

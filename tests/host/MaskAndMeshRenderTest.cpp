@@ -6,9 +6,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,17 +96,18 @@ class MaskAndMeshRenderTest : public ::testing::Test {
         SDL_FreeSurface(loaded);
         pixels.resize(static_cast<size_t>(SIDE) * SIDE * 4);
         for (int y = 0; y < SIDE; ++y)
-            std::memcpy(&pixels[static_cast<size_t>(y) * SIDE * 4], static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch,
-                        SIDE * 4);
+            std::memcpy(&pixels[static_cast<size_t>(y) * SIDE * 4],
+                        static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch, SIDE * 4);
         SDL_FreeSurface(rgba);
     }
     // The colour under a design point (y up).
     ::testing::AssertionResult at(float x, float y, const Color4B& want) const {
-        const uint8_t* p = &pixels[(static_cast<size_t>(SIDE - 1 - static_cast<int>(y)) * SIDE + static_cast<int>(x)) * 4];
+        const uint8_t* p =
+            &pixels[(static_cast<size_t>(SIDE - 1 - static_cast<int>(y)) * SIDE + static_cast<int>(x)) * 4];
         for (int i = 0; i < 3; ++i)
             if (std::abs(p[i] - (i == 0 ? want.r : i == 1 ? want.g : want.b)) > 8)
-                return ::testing::AssertionFailure() << "(" << x << "," << y << ") is (" << int(p[0]) << "," << int(p[1])
-                                                     << "," << int(p[2]) << ")";
+                return ::testing::AssertionFailure() << "(" << x << "," << y << ") is (" << int(p[0]) << ","
+                                                     << int(p[1]) << "," << int(p[2]) << ")";
         return ::testing::AssertionSuccess();
     }
 
@@ -155,7 +156,8 @@ TEST_F(MaskAndMeshRenderTest, MasksAndMeshesDrawWhereTheyShould) {
     const char* cube =
         "v -1 -1 1\nv 1 -1 1\nv 1 1 1\nv -1 1 1\nv -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\n"
         "vt 0.1 0.5\nvt 0.4 0.5\nvt 0.6 0.5\nvt 0.9 0.5\n"
-        "f 1/1 2/2 3/1 4/1\nf 6/1 5/1 8/1 7/1\nf 5/1 1/1 4/1 8/1\nf 2/3 6/4 7/4 3/3\nf 4/1 3/1 7/1 8/1\nf 5/1 6/1 2/1 1/1\n";
+        "f 1/1 2/2 3/1 4/1\nf 6/1 5/1 8/1 7/1\nf 5/1 1/1 4/1 8/1\nf 2/3 6/4 7/4 3/3\nf 4/1 3/1 7/1 8/1\nf "
+        "5/1 6/1 2/1 1/1\n";
     fs::path model = fs::temp_directory_path() / "mask_and_mesh_cube.obj";
     { std::ofstream(model) << cube; }
     Sprite3D* mesh = Sprite3D::create(model.string(), "absent.png");
@@ -183,6 +185,29 @@ TEST_F(MaskAndMeshRenderTest, MasksAndMeshesDrawWhereTheyShould) {
     EXPECT_TRUE(at(280, 100, RED));
     EXPECT_TRUE(at(340, 100, BLUE));
     EXPECT_TRUE(at(300, 170, BACKGROUND));
+}
+
+TEST_F(MaskAndMeshRenderTest, UnchangedMaskedPicturesAreComposedOnce) {
+    Scene* scene = Scene::create();
+    DrawNode* circle = DrawNode::create();
+    circle->drawSolidCircle(Vec2::ZERO, 50, 0, 90, Color4B::WHITE);
+    ClippingNode* round = ClippingNode::create(circle);
+    round->setPosition(100, 300);
+    Sprite* picture = square(100, RED);
+    round->addChild(picture);
+    scene->addChild(round);
+    Director::getInstance()->runWithScene(scene);
+
+    ASSERT_EQ(platform->run(3), 3u);
+    EXPECT_EQ(renderer->getMaskCompositionCount(), 1u);
+    EXPECT_EQ(renderer->getCachedMaskedCount(), 1u);
+
+    picture->setColor(Color3B(0, 255, 0));  // what it shows changed: composed again
+    ASSERT_EQ(platform->run(2), 2u);
+    EXPECT_EQ(renderer->getMaskCompositionCount(), 2u);
+    round->setPositionX(120);
+    ASSERT_EQ(platform->run(1), 1u);
+    EXPECT_EQ(renderer->getMaskCompositionCount(), 3u);
 }
 
 }  // namespace

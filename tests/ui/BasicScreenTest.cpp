@@ -14,6 +14,8 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
+#include "java/FakeJava.h"
+#include "java/JavaRegistry.h"
 #include "net/platform/DisplayHelper.h"
 #include "ui/BasicScreen.h"
 #include "ui/CursorTextField.h"
@@ -149,6 +151,20 @@ TEST_F(BasicScreenTest, ADialogViewJoinsTheCurrentScreenDimmedAndDisabledBehindI
     EXPECT_EQ(screen->getDialogLayer("quit_dialog"), nullptr);
     EXPECT_TRUE(static_cast<engine::MenuItem*>(screen->getObject("btn_ok"))->isEnabled());
     EXPECT_FALSE(screen->getChildByTag(BasicScreen::DIMMER_TAG)->isVisible());
+}
+
+TEST_F(BasicScreenTest, ClosingDialogsLeavesOneBackKeyListener) {
+    ProbeView* view = ProbeView::create("screen");
+    view->init("", {}, true, true);
+    ASSERT_TRUE(isScene(view));
+    view->removeDialogLayer("none");
+    view->removeDialogLayer("none");
+    engine::EventKeyboard back(engine::EventKeyboard::KeyCode::KEY_BACK, false);
+    engine::Director::getInstance()->getEventDispatcher()->dispatchEvent(&back);
+    EXPECT_EQ(recorder_->backs, 1);
+    engine::EventKeyboard other(engine::EventKeyboard::KeyCode::KEY_BACKSPACE, false);
+    engine::Director::getInstance()->getEventDispatcher()->dispatchEvent(&other);
+    EXPECT_EQ(recorder_->backs, 1) << "other keys are ignored";
 }
 
 // --- layouts ---
@@ -305,6 +321,30 @@ TEST_F(PressTest, PressesCloserThanTheDebounceAreIgnoredAndCheckBoxesDoNotRestar
     EXPECT_EQ(recorder_->presses.size(), 3u) << "a check box 0.05 s after a button";
 }
 
+TEST_F(PressTest, APressIsLoggedForAnalyticsUnlessTheButtonHasNoName) {
+    const std::string analytics = java::classPath("analytics/AnalyticsAdapter");
+    const std::string signature = "(ILjava/lang/String;Ljava/lang/String;)V";
+    java::registerValue(analytics, "log", signature, java::JValue{});
+    auto logged = [&] {
+        std::vector<std::string> values;
+        for (const auto& call : java::JavaRegistry::getInstance().calls())
+            if (call.classPath == analytics && call.signature == signature && call.args.size() == 3)
+                values.push_back(std::get<std::string>(call.args[2]));
+        return values;
+    };
+    java::JavaRegistry::getInstance().clearCalls();
+    tap(item("btn_a"));
+    ASSERT_EQ(logged().size(), 1u);
+    EXPECT_NE(logged()[0].find("\"button\""), std::string::npos) << logged()[0];
+    EXPECT_NE(logged()[0].find("\"btn_a\""), std::string::npos) << logged()[0];
+
+    engine::MenuItem* unnamed = view_->addButton("btn_b", {800, 600}, nullptr);
+    wait(0.2f);
+    tap(unnamed);
+    EXPECT_EQ(recorder_->presses, (std::vector<std::string>{"btn_a", ""}));
+    EXPECT_EQ(logged().size(), 1u) << "no event for a button without a name";
+}
+
 TEST_F(PressTest, AWallClockChangeCannotLockTheButtonsOut) {
     tap(item("btn_a"));
     // The monotonic clock only moves forward; a time of day set back by an hour is not seen here.
@@ -317,6 +357,7 @@ TEST_F(PressTest, APressOnAViewThatIsNoLongerCurrentIsIgnored) {
     ProbeView::create("next")->init("next", {}, true, true);
     tap(item("btn_a"));
     EXPECT_TRUE(recorder_->presses.empty());
+    step();
 }
 
 TEST_F(PressTest, ButtonImagesFallBackToTintedCopies) {

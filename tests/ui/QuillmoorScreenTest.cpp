@@ -240,6 +240,7 @@ TEST_F(WebAvatarTest, RemovedRowsAreNotReplacedWhenThePictureArrives) {
     deliver(answer(URL, "SOLID 16 16"));
     EXPECT_EQ(rows_->getChildrenCount(), 0u);
     EXPECT_TRUE(list_->getObjectNames().empty());
+    step();
 }
 
 }  // namespace

@@ -30,7 +30,12 @@ class PressRecorder : public ScreenState {
         presses.push_back(item ? item->getName() : "");
         return this;
     }
+    ScreenState* back() override {
+        ++backs;
+        return this;
+    }
     std::vector<std::string> presses;
+    int backs = 0;
 };
 
 // Views on the headless engine with real databases for texts and fonts: a 1280 x 720 design (or

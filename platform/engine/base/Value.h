@@ -28,7 +28,8 @@ class Value {
     Value(long v) : type_(Type::INTEGER), int_(v) {}
     Value(long long v) : type_(Type::INTEGER), int_(static_cast<int64_t>(v)) {}
     // Above the int64 range the value is clamped to it.
-    Value(unsigned long v) : type_(Type::INTEGER), int_(v > 0x7fffffffffffffffUL ? INT64_MAX : static_cast<int64_t>(v)) {}
+    Value(unsigned long v)
+        : type_(Type::INTEGER), int_(v > 0x7fffffffffffffffUL ? INT64_MAX : static_cast<int64_t>(v)) {}
     Value(float v) : type_(Type::DOUBLE), double_(v) {}
     Value(double v) : type_(Type::DOUBLE), double_(v) {}
     Value(bool v) : type_(Type::BOOLEAN), bool_(v) {}

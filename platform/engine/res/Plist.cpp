@@ -133,8 +133,8 @@ bool Plist::parse(const char* data, size_t size, Value& out, std::string& error)
     pugi::xml_parse_result result =
         document.load_buffer(data, size, pugi::parse_default & ~pugi::parse_doctype, pugi::encoding_auto);
     if (!result) {
-        error = std::string("not XML: ") + result.description() + " at offset " +
-                std::to_string(result.offset);
+        error =
+            std::string("not XML: ") + result.description() + " at offset " + std::to_string(result.offset);
         return false;
     }
     pugi::xml_node root = document.document_element();

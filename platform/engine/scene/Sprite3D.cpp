@@ -65,12 +65,14 @@ bool ObjMesh::parse(const std::string& text, ObjMesh& out, std::string& error) {
                 size_t slash = token.find('/');
                 if (slash != std::string::npos) {
                     size_t second = token.find('/', slash + 1);
-                    uvText = token.substr(slash + 1, second == std::string::npos ? std::string::npos : second - slash - 1);
+                    uvText = token.substr(
+                        slash + 1, second == std::string::npos ? std::string::npos : second - slash - 1);
                 }
                 int64_t position = 0, uv = -1;
                 if (!resolveIndex(positionText, out.positions.size(), position) ||
                     (!uvText.empty() && !resolveIndex(uvText, out.uvs.size(), uv))) {
-                    error = "line " + std::to_string(lineNumber) + ": face corner " + token + " is out of range";
+                    error =
+                        "line " + std::to_string(lineNumber) + ": face corner " + token + " is out of range";
                     return false;
                 }
                 face.push_back(Corner{static_cast<uint32_t>(position), static_cast<int32_t>(uv)});
@@ -79,7 +81,8 @@ bool ObjMesh::parse(const std::string& text, ObjMesh& out, std::string& error) {
                 error = "line " + std::to_string(lineNumber) + ": a face needs three corners";
                 return false;
             }
-            for (size_t i = 1; i + 1 < face.size(); ++i) out.corners.insert(out.corners.end(), {face[0], face[i], face[i + 1]});
+            for (size_t i = 1; i + 1 < face.size(); ++i)
+                out.corners.insert(out.corners.end(), {face[0], face[i], face[i + 1]});
         }
         // Normals, groups, materials and smoothing are not used.
     }
@@ -165,14 +168,16 @@ void Sprite3D::draw(RenderQueue& queue, const AffineTransform& nodeToWorld) {
         }
         // Orthographic view along -z: a triangle faces the viewer when it winds counter-clockwise
         // on screen (y up).
-        float area = (t.v[1].x - t.v[0].x) * (t.v[2].y - t.v[0].y) - (t.v[2].x - t.v[0].x) * (t.v[1].y - t.v[0].y);
+        float area =
+            (t.v[1].x - t.v[0].x) * (t.v[2].y - t.v[0].y) - (t.v[2].x - t.v[0].x) * (t.v[1].y - t.v[0].y);
         if (area <= 0)
             continue;
         t.z = zSum / 3;
         triangles.push_back(t);
     }
     // Far triangles first (larger z is nearer the viewer).
-    std::stable_sort(triangles.begin(), triangles.end(), [](const Projected& a, const Projected& b) { return a.z < b.z; });
+    std::stable_sort(triangles.begin(), triangles.end(),
+                     [](const Projected& a, const Projected& b) { return a.z < b.z; });
 
     DrawItem item;
     item.node = this;

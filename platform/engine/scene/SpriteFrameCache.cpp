@@ -39,9 +39,23 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
+bool hasParentComponent(const std::string& name) {
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos)
+            end = name.size();
+        if (name.compare(start, end - start, "..") == 0 && end - start == 2)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 bool startsWith(const std::vector<unsigned char>& bytes, const char* magic, size_t length) {
-    return bytes.size() >= length && std::equal(magic, magic + length, bytes.begin(),
-                                                [](char a, unsigned char b) { return static_cast<unsigned char>(a) == b; });
+    return bytes.size() >= length &&
+           std::equal(magic, magic + length, bytes.begin(),
+                      [](char a, unsigned char b) { return static_cast<unsigned char>(a) == b; });
 }
 
 // The texture's content decides how it is read: sheet textures keep the engine's compressed
@@ -68,7 +82,8 @@ SheetFile readSheet(const std::string& plist, bool decode) {
     SheetFile sheet;
     FileUtils* files = FileUtils::getInstance();
     std::string fullPath = files->fullPathForFilename(plist);
-    std::vector<unsigned char> data = fullPath.empty() ? std::vector<unsigned char>() : files->getDataFromFile(fullPath);
+    std::vector<unsigned char> data =
+        fullPath.empty() ? std::vector<unsigned char>() : files->getDataFromFile(fullPath);
     if (data.empty()) {
         log("SpriteFrameCache: no sheet %s", plist.c_str());
         return sheet;
@@ -88,6 +103,13 @@ SheetFile readSheet(const std::string& plist, bool decode) {
     // The texture: metadata's name beside the list, else the list's name as ".png".
     std::string textureName = sheet.dictionary.get("metadata").asValueMap().get("textureFileName").asString();
     std::string candidate;
+    // The name comes from the file (downloaded bundles too): it may only name a file beside it
+    // or below it.
+    if (!textureName.empty() && (textureName.front() == '/' || hasParentComponent(textureName))) {
+        log("SpriteFrameCache: sheet %s names the texture %s outside its folder; its frames draw nothing",
+            plist.c_str(), textureName.c_str());
+        return sheet;
+    }
     if (!textureName.empty()) {
         candidate = folderOf(fullPath) + textureName;
         if (!files->isFileExist(candidate) && files->isFileExist(textureName))
@@ -121,8 +143,9 @@ Texture2D* sheetTexture(SheetFile& sheet) {
     }
     Texture2D* texture = Texture2D::create();
     if (sheet.decoded) {
-        texture->initWithData(sheet.image.rgba.data(), sheet.image.rgba.size(), Texture2D::PixelFormat::RGBA8888,
-                              sheet.image.width, sheet.image.height, Size::ZERO);
+        texture->initWithData(sheet.image.rgba.data(), sheet.image.rgba.size(),
+                              Texture2D::PixelFormat::RGBA8888, sheet.image.width, sheet.image.height,
+                              Size::ZERO);
     } else if (!sheet.texturePath.empty()) {
         log("SpriteFrameCache: %s could not be decoded; its frames draw nothing", sheet.texturePath.c_str());
     }
@@ -271,7 +294,8 @@ void SpriteFrameCache::addSheet(const std::string& plist, const ValueMap& dictio
             continue;
         }
         if (!(rect.size.width > 0 && rect.size.height > 0) || !(rect.origin.x >= 0 && rect.origin.y >= 0)) {
-            log("SpriteFrameCache: frame %s of %s has an empty rectangle; skipped", name.c_str(), plist.c_str());
+            log("SpriteFrameCache: frame %s of %s has an empty rectangle; skipped", name.c_str(),
+                plist.c_str());
             continue;
         }
         if (!(source.width > 0 && source.height > 0))

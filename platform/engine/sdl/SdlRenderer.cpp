@@ -23,6 +23,8 @@ constexpr unsigned int SWEEP_EVERY = 60;
 // A text block larger than this (in pixels a side) is cut: no label needs more.
 constexpr int MAX_TEXT_PIXELS = 4096;
 constexpr float SCALE_STEPS = 256;
+// Composed masked pictures kept beyond those of the current frame.
+constexpr size_t MAX_MASKED = 64;
 
 SDL_Color toSdl(const Color4B& c) {
     return SDL_Color{c.r, c.g, c.b, c.a};
@@ -60,6 +62,7 @@ SdlRenderer::~SdlRenderer() {
     if (installed_)
         Director::getInstance()->setDrawHook(nullptr);
     for (auto& entry : textures_) SDL_DestroyTexture(entry.second.texture);
+    for (auto& entry : masked_) SDL_DestroyTexture(entry.second.texture);
     for (auto& entry : texts_) {
         if (entry.second.fill)
             SDL_DestroyTexture(entry.second.fill);
@@ -115,6 +118,18 @@ void SdlRenderer::draw(const RenderQueue& queue) {
     if (clipping_) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         clipping_ = false;
+    }
+    if (masked_.size() > MAX_MASKED) {
+        // Moving masked pictures (a scrolled list of avatars) make a new entry every frame: keep
+        // only this frame's.
+        for (auto it = masked_.begin(); it != masked_.end();) {
+            if (it->second.lastUsed != frame_) {
+                SDL_DestroyTexture(it->second.texture);
+                it = masked_.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
     if (frame_ % SWEEP_EVERY == 0)
         sweepCaches();
@@ -244,6 +259,17 @@ void SdlRenderer::drawMasked(const DrawItem& item) {
             return;
     }
 
+    std::vector<uint8_t> key = maskedKey(item, region);
+    if (!key.empty()) {
+        auto cached = masked_.find(key);
+        if (cached != masked_.end()) {
+            cached->second.lastUsed = frame_;
+            SDL_RenderCopy(renderer_, cached->second.texture, nullptr, &region);
+            return;
+        }
+    }
+
+    ++compositions_;
     std::vector<uint8_t> pixels, stencil;
     if (!renderOffscreen({&item}, region, false, pixels))
         return;
@@ -282,7 +308,50 @@ void SdlRenderer::drawMasked(const DrawItem& item) {
     clipping_ = false;
     applyClip(item);
     SDL_RenderCopy(renderer_, result, nullptr, &region);
-    SDL_DestroyTexture(result);
+    if (key.empty())
+        SDL_DestroyTexture(result);
+    else
+        masked_.emplace(std::move(key), CachedMasked{result, frame_});
+}
+
+std::vector<uint8_t> SdlRenderer::maskedKey(const DrawItem& item, const SDL_Rect& region) {
+    std::vector<uint8_t> key;
+    auto put = [&key](const void* data, size_t size) {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        key.insert(key.end(), bytes, bytes + size);
+    };
+    auto putShape = [&put](const DrawItem& shape) {
+        // A texture's id changes with its pixels, so equal ids mean equal pictures.
+        unsigned long long id = shape.texture ? shape.texture->getId() : 0;
+        put(&id, sizeof id);
+        int blend = static_cast<int>(shape.blend);
+        put(&blend, sizeof blend);
+        size_t count = shape.vertices.size();
+        put(&count, sizeof count);
+        for (const Vertex& v : shape.vertices) {
+            float numbers[4] = {v.x, v.y, v.u, v.v};
+            put(numbers, sizeof numbers);
+            uint8_t colour[4] = {v.color.r, v.color.g, v.color.b, v.color.a};
+            put(colour, sizeof colour);
+        }
+    };
+    if (item.kind != DrawItem::Kind::SHAPE)
+        return {};
+    put(&region, sizeof region);
+    putShape(item);
+    for (const auto& mask : item.masks) {
+        for (const DrawItem& s : mask->stencil)
+            if (s.kind != DrawItem::Kind::SHAPE)
+                return {};
+        float threshold = mask->alphaThreshold;
+        put(&threshold, sizeof threshold);
+        uint8_t inverted = mask->inverted ? 1 : 0;
+        put(&inverted, 1);
+        size_t count = mask->stencil.size();
+        put(&count, sizeof count);
+        for (const DrawItem& s : mask->stencil) putShape(s);
+    }
+    return key;
 }
 
 void SdlRenderer::drawShape(const DrawItem& item) {
@@ -479,6 +548,14 @@ SdlRenderer::CachedText SdlRenderer::rasterise(const TextDrawInfo& info, const S
 }
 
 void SdlRenderer::sweepCaches() {
+    for (auto it = masked_.begin(); it != masked_.end();) {
+        if (frame_ - it->second.lastUsed > CACHE_FRAMES) {
+            SDL_DestroyTexture(it->second.texture);
+            it = masked_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (frame_ - it->second.lastUsed > CACHE_FRAMES) {
             SDL_DestroyTexture(it->second.texture);

@@ -42,6 +42,10 @@ class SdlRenderer {
 
     size_t getCachedTextureCount() const { return textures_.size(); }
     size_t getCachedTextCount() const { return texts_.size(); }
+    // Masked pictures are composed offscreen (read back from the renderer) only when what they
+    // show changed; unchanged ones are drawn from the previous frame's result.
+    size_t getCachedMaskedCount() const { return masked_.size(); }
+    unsigned long getMaskCompositionCount() const { return compositions_; }
 
   private:
     // Design points (y up) to output pixels (y down).
@@ -67,6 +71,11 @@ class SdlRenderer {
         float scale = 1;  // pixels per point it was rasterised at
         unsigned int lastUsed = 0;
     };
+    // A composed masked picture, keyed by the item's and its stencils' geometry, exactly.
+    struct CachedMasked {
+        SDL_Texture* texture = nullptr;
+        unsigned int lastUsed = 0;
+    };
     // Font name, system font, size, lines, alignments, box, outline, line height, and the scale
     // in 1/256 steps.
     using TextKey =
@@ -77,6 +86,9 @@ class SdlRenderer {
     void drawItem(const DrawItem& item);
     void drawShape(const DrawItem& item);
     void drawMasked(const DrawItem& item);
+    // The exact description of a masked shape over a region; empty when the item cannot be
+    // cached (text).
+    static std::vector<uint8_t> maskedKey(const DrawItem& item, const SDL_Rect& region);
     // Pixel bounds (x0, y0, x1, y1) of an item's geometry; false when it has none.
     bool pixelBounds(const DrawItem& item, SDL_Rect& out) const;
     // Draws the items into a cleared offscreen target covering region and reads the pixels back
@@ -100,6 +112,8 @@ class SdlRenderer {
     SDL_Rect clip_{};
     std::map<unsigned long long, CachedTexture> textures_;
     std::map<TextKey, CachedText> texts_;
+    std::map<std::vector<uint8_t>, CachedMasked> masked_;
+    unsigned long compositions_ = 0;
     std::vector<SDL_Vertex> vertices_;  // reused from item to item
 };
 
