@@ -245,6 +245,9 @@ class BasicScreen : public engine::Layer, private Observer {
     bool isScreen() const { return screen_; }
 
   private:
+    // The button of an image or of picture bytes, placed on the layer's menu.
+    engine::MenuItem* placeButton(engine::Sprite* normal, engine::Sprite* pressed, engine::Sprite* disabled,
+                                  const engine::Vec2& position, engine::Node* layer);
     void sheetLoaded();
     void buildContent();
     void listenToKeyboard();

@@ -434,16 +434,7 @@ engine::MenuItem* BasicScreen::addButton(const std::string& imageName, const eng
     engine::Sprite* disabled = frameExists(imageName + "_disabled.png")
                                    ? engine::Sprite::createWithSpriteFrameName(imageName + "_disabled.png")
                                    : tinted(engine::Sprite::createWithSpriteFrameName(normalFrame), 128);
-    QMButton* button = QMButton::create(
-        normal, pressed, disabled,
-        [this](engine::Ref* sender) { buttonExecute(static_cast<engine::MenuItem*>(sender)); },
-        [this](QMButton* item) { buttonStatusUpdate(item); });
-    if (!button)
-        return nullptr;
-    engine::Node* target = targetLayer(layer);
-    button->setPosition(getScrollablePos(target, position));
-    getMenu(target)->addChild(button);
-    return button;
+    return placeButton(normal, pressed, disabled, position, layer);
 }
 
 engine::MenuItem* BasicScreen::addButton(const std::vector<unsigned char>& bytes, const std::string& key,
@@ -451,8 +442,15 @@ engine::MenuItem* BasicScreen::addButton(const std::vector<unsigned char>& bytes
     engine::Sprite* normal = createSprite(bytes, key);
     if (!normal)
         return nullptr;
+    return placeButton(normal, tinted(createSprite(bytes, key), 176), tinted(createSprite(bytes, key), 128),
+                       position, layer);
+}
+
+engine::MenuItem* BasicScreen::placeButton(engine::Sprite* normal, engine::Sprite* pressed,
+                                           engine::Sprite* disabled, const engine::Vec2& position,
+                                           engine::Node* layer) {
     QMButton* button = QMButton::create(
-        normal, tinted(createSprite(bytes, key), 176), tinted(createSprite(bytes, key), 128),
+        normal, pressed, disabled,
         [this](engine::Ref* sender) { buttonExecute(static_cast<engine::MenuItem*>(sender)); },
         [this](QMButton* item) { buttonStatusUpdate(item); });
     if (!button)
