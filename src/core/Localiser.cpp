@@ -9,6 +9,7 @@
 #include "core/StringHelper.h"
 #include "core/ToString.h"
 #include "core/Utf8Helper.h"
+#include "engine/base/Log.h"
 #include "java/JavaRegistry.h"
 
 namespace pool {
@@ -82,12 +83,19 @@ void Localiser::resume() {
 }
 
 std::string Localiser::getCurrentLanguage() {
-    std::string language = getConfigStr(CURRENT_LANGUAGE, "");
-    if (!language.empty())
+    // Views are built from the language; a database that cannot be read gives English for now
+    // and leaves the choice to a later call rather than taking the view down.
+    try {
+        std::string language = getConfigStr(CURRENT_LANGUAGE, "");
+        if (!language.empty())
+            return language;
+        language = getDefaultLanguage();
+        setCurrentLanguage(language);
         return language;
-    language = getDefaultLanguage();
-    setCurrentLanguage(language);
-    return language;
+    } catch (const std::string& error) {
+        engine::log("Localiser: no current language, using %s (%s)", ENGLISH, error.c_str());
+        return ENGLISH;
+    }
 }
 
 std::string Localiser::getDefaultLanguage() {

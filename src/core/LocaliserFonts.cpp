@@ -10,6 +10,7 @@
 #include "core/Localiser.h"
 #include "core/StringHelper.h"
 #include "core/ToString.h"
+#include "engine/base/Log.h"
 #include "engine/scene/TextMeasurer.h"
 #include "ui/ImageLabel.h"
 
@@ -142,7 +143,15 @@ void Localiser::prefetchFontsFromDb(const std::string& screen, const std::string
     std::string asked = language ? *language : getCurrentLanguage();
     applyFontLimit();
     std::string textCondition = pattern.empty() ? "" : " AND f.text_name LIKE " + quote(pattern);
-    auto rows = queryFonts(screen, textCondition, "''," + quote(asked), asked);
+    std::unique_ptr<DbResult> rows;
+    try {
+        rows = queryFonts(screen, textCondition, "''," + quote(asked), asked);
+    } catch (const std::string& error) {
+        // Not marked as fetched: the texts fall back to the default settings until a later
+        // prefetch can read the rows.
+        engine::log("Localiser: no font settings for %s (%s)", screenKey.c_str(), error.c_str());
+        return;
+    }
 
     FontMap& map = fontDetails[cacheKey.empty() ? screenKey : cacheKey];
     if (rows) {

@@ -4,6 +4,7 @@
 #include "core/NotificationQueue.h"
 #include "core/ScreenState.h"
 #include "model/BasicPlayer.h"
+#include "model/Player.h"
 #include "model/ConfigUpdate.h"
 #include "model/MatchController.h"
 #include "net/ServerRequest.h"
@@ -53,6 +54,7 @@ void resetProcessStateForTests() {
     MatchController::resetForTests();
     Engine::resetForTests();
     BasicPlayer::resetForTests();
+    Player::resetForTests();
     ConfigUpdate::resetForTests();
     ServerRequest::resetForTests();
     DeviceNotificationHelper::resetForTests();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 
+#include "model/Player.h"
 #include "ui/BasicScreen.h"
 
 namespace pool {
@@ -18,7 +18,6 @@ class CreditsUI : public BasicScreen {
     static constexpr const char* GEMS_COUNTER = "pos_credits_amount_2";
     static constexpr const char* COINS_PLUS = "btn_framed_blue_plus_1";
     static constexpr const char* GEMS_PLUS = "btn_framed_blue_plus_2";
-    static constexpr const char* CREDITS_UPDATED = "credits_updated";
 
     // Autoreleased and built; null when the panel cannot be made. first: the gems' plus button,
     // second: the coins' plus button.
@@ -32,14 +31,11 @@ class CreditsUI : public BasicScreen {
     void update();
     using BasicScreen::update;
 
-    // The text of a balance: its digits up to 999999, then millions ("1.5m").
-    static std::string getCreditsDescription(int32_t amount);
-
   protected:
     CreditsUI(bool first, bool second) : first_(first), second_(second) {}
 
   private:
-    void showBalance(const char* counter, int type);
+    void showBalance(const char* counter, CreditType type);
 
     const bool first_;
     const bool second_;

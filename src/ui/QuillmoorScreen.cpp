@@ -13,8 +13,10 @@
 #include "engine/base/Log.h"
 #include "engine/net/HttpResponse.h"
 #include "engine/scene/ClippingNode.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Sprite3D.h"
+#include "model/Player.h"
 #include "net/WebRequest.h"
 #include "net/WebResponse.h"
 #include "net/platform/DisplayHelper.h"
@@ -35,6 +37,9 @@ constexpr float BALL_GLOBAL_Z = 50000;
 constexpr float GLOSS_GLOBAL_Z = 50002;
 constexpr float DESIGN_WIDTH = 1280;
 constexpr float ALPHA_THRESHOLD = 0.01f;
+constexpr int LEVEL_ICON_Z_OFFSET = 51;
+constexpr int LEVEL_LABEL_Z_OFFSET = 52;
+const char* const SCALE_SUFFIX = ":scale";
 }  // namespace
 
 QuillmoorScreen* QuillmoorScreen::create(const std::string& screenName) {
@@ -114,6 +119,30 @@ void QuillmoorScreen::autoStretching() {
 
 std::string QuillmoorScreen::getNextAvatarName() {
     return AVATAR_PREFIX + std::to_string(++avatarCounter_);
+}
+
+engine::Node* QuillmoorScreen::addAvatar(const BasicPlayer* player, const engine::Vec2& position, int z,
+                                         float size, engine::Node* layer) {
+    if (!player) {
+        engine::log("QuillmoorScreen: no player for an avatar");
+        return nullptr;
+    }
+    if (player->hasLocalAvatar())
+        return addLocalAvatar(player->getAvatarId(), position, z, size, layer);
+    const std::string url = player->getAvatarPath();
+    if (url.empty())
+        return addLocalAvatar(player->getAvatarId(), position, z, size, layer);
+    if (const BasicPlayer::Bytes* bytes = player->getAvatar()) {
+        // Held bytes that are no picture (a download can answer with anything) show the built-in
+        // picture rather than nothing.
+        engine::Sprite* picture = createSprite(*bytes, url);
+        if (!picture || picture->getContentSize().width <= 0) {
+            engine::log("QuillmoorScreen: the held picture of player %d is no picture", player->getServerId());
+            return addLocalAvatar(player->getAvatarId(), position, z, size, layer);
+        }
+        return addByteAvatar(picture, getScrollablePos(layer, position), z, size, layer);
+    }
+    return addWebAvatar(url, position, z, size, layer);
 }
 
 engine::Node* QuillmoorScreen::addLocalAvatar(int avatarId, const engine::Vec2& position, int z, float size,
@@ -218,8 +247,10 @@ void QuillmoorScreen::updateWebAvatar(WebResponse* response) {
         return;
     const std::vector<char>& body = http->getResponseData();
     const std::vector<unsigned char> bytes(body.begin(), body.end());
-    // Placeholder: the player records keep no picture bytes yet, so a picture is not remembered
-    // for the players that show it.
+    // Later avatars of these players are made from the bytes, without a download.
+    for (Player* player : Player::getPlayers())
+        if (player->getAvatarPath() == url)
+            player->setAvatar(&bytes);
 
     auto waiting = waitingAvatars_.find(url);
     if (waiting == waitingAvatars_.end())
@@ -271,9 +302,50 @@ void QuillmoorScreen::removeAvatars(engine::Node* layer) {
     removeObjects("avatar", layer);
 }
 
+void QuillmoorScreen::addLevelIcon(const Player* player, engine::Node* avatar, const engine::ValueMap& dictionary,
+                                   const std::string& screenName) {
+    addLevelIcon(player, avatar, dictionary, screenName, LEVEL_ICON_PREFIX, LEVEL_LABEL_PREFIX);
+}
+
+void QuillmoorScreen::addLevelIcon(const Player* player, engine::Node* avatar, const engine::ValueMap& dictionary,
+                                   const std::string& screenName, const std::string& iconKey,
+                                   const std::string& labelKey) {
+    if (!player || player->isComputer())
+        return;
+    const size_t prefixLength = std::char_traits<char>::length(AVATAR_PREFIX);
+    if (!avatar || avatar->getName().size() < prefixLength) {
+        engine::log("QuillmoorScreen: no avatar for the level icon of player %d", player->getServerId());
+        return;
+    }
+    const std::string suffix = avatar->getName().substr(prefixLength);
+    engine::Node* parent = avatar->getParent();
+    const int z = avatar->getLocalZOrder();
+    // The avatar's position is already that of its layer, so the offsets are set as they are:
+    // converting them again would move the icons off the avatars of scrolled lists.
+    const engine::Vec2 iconPosition = avatar->getPosition() + getPositionFromDict(dictionary, iconKey);
+    const engine::Vec2 labelPosition = avatar->getPosition() + getPositionFromDict(dictionary, labelKey);
+
+    if (engine::Sprite* icon = addImage(player->getLevelIconName(), iconPosition, parent)) {
+        icon->setPosition(iconPosition);
+        icon->setLocalZOrder(z + LEVEL_ICON_Z_OFFSET);
+        auto scale = dictionary.find(iconKey + SCALE_SUFFIX);
+        if (scale != dictionary.end())
+            icon->setScale(scale->second.asFloat());
+        else
+            engine::log("QuillmoorScreen: no %s%s in the layout of %s", iconKey.c_str(), SCALE_SUFFIX,
+                        screenName.c_str());
+        setObject(LEVEL_ICON_PREFIX + suffix, icon);
+    }
+    if (engine::Label* label = addLabel(player->getLevel(), labelPosition, screenName, labelKey, parent)) {
+        label->setPosition(labelPosition);
+        label->setLocalZOrder(z + LEVEL_LABEL_Z_OFFSET);
+        setObject(LEVEL_LABEL_PREFIX + suffix, label);
+    }
+}
+
 void QuillmoorScreen::removeLevelIcons(engine::Node* layer) {
-    removeObjects("off_level_icon", layer);
-    removeObjects("off_level", layer);
+    removeObjects(LEVEL_ICON_PREFIX, layer);
+    removeObjects(LEVEL_LABEL_PREFIX, layer);
 }
 
 }  // namespace pool

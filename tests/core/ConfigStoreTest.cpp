@@ -16,6 +16,7 @@
 #include "engine/base/Director.h"
 #include "engine/res/FileUtils.h"
 #include "engine/res/UserDefault.h"
+#include "support/TempDir.h"
 
 namespace pool {
 namespace {
@@ -27,9 +28,7 @@ using Rows = std::vector<std::pair<std::string, std::string>>;
 class ConfigStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/config-store-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
+        root_ = makeTempDir("config-store-test");
         std::filesystem::create_directories(root_ / "package");
         std::filesystem::create_directories(root_ / "data");
         seedPath_ = (root_ / "package" / "pool.db").string();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
 #include "core/Database.h"
 #include "engine/res/FileUtils.h"
 #include "engine/res/UserDefault.h"
@@ -25,9 +26,7 @@ using NullableRows = std::vector<std::vector<std::optional<std::string>>>;
 class DatabaseFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/database-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
+        root_ = makeTempDir("database-test");
         std::filesystem::create_directories(root_ / "package" / "migrations");
         std::filesystem::create_directories(root_ / "data");
         engine::FileUtils::getInstance()->addSearchPath((root_ / "package").string());

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/TempDir.h"
 #include "core/Database.h"
 #include "core/Localiser.h"
 #include "core/NotificationQueue.h"
@@ -59,11 +60,7 @@ class LocaliserFixture : public ::testing::Test {
         std::filesystem::remove_all(package_, ec);
     }
 
-    static std::string makeTempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "localiser-test-XXXXXX").string();
-        EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-        return pattern + "/";
-    }
+    static std::string makeTempDir() { return ::makeTempDir("localiser-test") + "/"; }
 
     static void writeSeed(const std::string& path, const std::string& sql) {
         sqlite3* db = nullptr;

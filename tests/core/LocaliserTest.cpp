@@ -293,5 +293,23 @@ TEST_F(LocaliserTest, StopEmptiesTheCachesAndResumeReopens) {
     EXPECT_EQ(Localiser::getText("loc_play"), "Go");
 }
 
+TEST_F(LocaliserTest, UnreadableDatabasesGiveEnglishAndNoFontRowsUntilTheyCanBeRead) {
+    setDeviceLanguage("fr");
+    addText("loc_play", "fr", "Jouer");
+    addFont({.screen = "credits_panel", .text = "pos_credits_amount_1", .size = "44"});
+    Database::getInstance()->query("ALTER TABLE config RENAME TO config_away;", false);
+    exec("ALTER TABLE font RENAME TO font_away;");
+
+    EXPECT_EQ(Localiser::getCurrentLanguage(), "en");
+    EXPECT_NO_THROW(Localiser::prefetchFontsFromDb("credits_panel"));
+
+    // Neither fallback is kept: once the tables can be read, the real choices are made.
+    Database::getInstance()->query("ALTER TABLE config_away RENAME TO config;", false);
+    exec("ALTER TABLE font_away RENAME TO font;");
+    EXPECT_EQ(Localiser::getCurrentLanguage(), "fr");
+    Localiser::prefetchFontsFromDb("credits_panel");
+    EXPECT_EQ(Localiser::getFontSize("credits_panel", "pos_credits_amount_1"), 44);
+}
+
 }  // namespace
 }  // namespace pool

@@ -11,6 +11,7 @@
 #include "engine/event/NotificationCenter.h"
 #include "net/TestPeer.h"
 #include "net/platform/PoolDeviceNotificationHelper.h"
+#include "support/TempDir.h"
 
 namespace pool {
 namespace {
@@ -24,9 +25,7 @@ class DesktopPushTest : public ::testing::Test {
     struct Target : engine::Ref {};
 
     void SetUp() override {
-        char pattern[] = "/tmp/desktop-push-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        dir_ = makeTempDir("desktop-push-test");
         settings.serverUrl = peer.url();
         settings.idFile = dir_ + "/push-id";
         settings.retryDelay = std::chrono::milliseconds(20);

@@ -20,7 +20,7 @@
 #include <mutex>
 #include <thread>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "engine/base/Director.h"
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "engine/base/Log.h"
 #include "engine/base/Types.h"
 #include "engine/base/Value.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "TestTextures.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/base/Director.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "TestTextures.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/TempDir.h"
 #include "server/Server.h"
 
 namespace server {
@@ -34,9 +35,7 @@ protected:
     };
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "server-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary directory");
-        dir = pattern;
+        dir = makeTempDir("server-test");
         settings.databasePath = dir + "/server.db";
         settings.pushHold = std::chrono::milliseconds(200);
         settings.passwordHashIterations = 1000;  // the real work factor makes every sign-up slow

@@ -2,10 +2,9 @@
 // their refresh on a balance change.
 #include <gtest/gtest.h>
 
-#include "engine/base/Director.h"
-#include "engine/event/EventDispatcher.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "model/Player.h"
 #include "ui/CreditsUI.h"
 #include "ui/ViewFixture.h"
 
@@ -38,32 +37,30 @@ TEST_F(CreditsUITest, TheFlagsChooseThePlusButtons) {
 }
 
 TEST_F(CreditsUITest, CountersShowTheBalancesAndFollowTheirChanges) {
+    Player::setCredits(999999, CreditType::COINS);
+    Player::setCredits(7, CreditType::FRIEND_COINS);
+    Player::setCredits(1500000, CreditType::GEMS);
     CreditsUI* panel = CreditsUI::create(true, true);
     auto* coins = dynamic_cast<engine::Label*>(panel->getObject(CreditsUI::COINS_COUNTER));
     auto* gems = dynamic_cast<engine::Label*>(panel->getObject(CreditsUI::GEMS_COUNTER));
     ASSERT_NE(coins, nullptr);
     ASSERT_NE(gems, nullptr);
     EXPECT_EQ(coins->getLocalZOrder(), 500);
-    EXPECT_EQ(coins->getString(), "0");
+    EXPECT_EQ(coins->getString(), "999999") << "all six digits";
+    EXPECT_EQ(gems->getString(), "1.5m") << "the gems, not the friend coins";
 
     scene_->addChild(panel);
-    coins->setString("stale");
+    Player::setCredits(1000000, CreditType::COINS);
+    EXPECT_EQ(coins->getString(), "1m") << "refreshed at once";
     gems->setString("stale");
-    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(CreditsUI::CREDITS_UPDATED);
-    EXPECT_EQ(coins->getString(), "0");
-    EXPECT_EQ(gems->getString(), "0") << "both refresh";
+    Player::setCredits(8, CreditType::FRIEND_COINS);
+    EXPECT_EQ(gems->getString(), "1.5m") << "both refresh, whichever balance changed";
 
     panel->removeFromParent();
-    coins->setString("stale");
-    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(CreditsUI::CREDITS_UPDATED);
-    EXPECT_EQ(coins->getString(), "stale") << "its listener went with it";
-}
-
-TEST_F(CreditsUITest, BalanceDescriptions) {
-    EXPECT_EQ(CreditsUI::getCreditsDescription(999999), "999999");
-    EXPECT_EQ(CreditsUI::getCreditsDescription(1000000), "1m");
-    EXPECT_EQ(CreditsUI::getCreditsDescription(1500000), "1.5m");
-    EXPECT_EQ(CreditsUI::getCreditsDescription(0), "0");
+    Player::setCredits(12, CreditType::COINS);
+    EXPECT_EQ(coins->getString(), "1m") << "its listener went with it";
+    panel->update();
+    EXPECT_EQ(coins->getString(), "12");
 }
 
 }  // namespace

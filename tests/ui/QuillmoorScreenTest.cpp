@@ -9,8 +9,11 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Sprite3D.h"
 #include "engine/scene/SpriteFrame.h"
+#include "model/Player.h"
+#include "net/ServerRequest.h"
 #include "net/WebResponse.h"
 #include "ui/QuillmoorScreen.h"
+#include "ui/ScrollableLayer.h"
 #include "ui/ViewFixture.h"
 
 namespace pool {
@@ -38,7 +41,8 @@ class QuillmoorScreenTest : public testing::ViewFixture {
         ViewFixture::SetUp();
         sheet("bg_wallpaper", {"bg_wallpaper.png"});
         sheet("common_components", {"ball_large_gloss.png", "cmp_avatar_default.png", "cmp_avatar_mask.png",
-                                    "cmp_avatar_3.png", "cmp_top_banner.png", "btn_back.png", "btn_menu.png"});
+                                    "cmp_avatar_3.png", "cmp_top_banner.png", "btn_back.png", "btn_menu.png",
+                                    "cmp_level_icon_0.png", "cmp_level_icon_5.png"});
         sheet("nine_patch", {"pa9_dialog_bg.png"});
         layout("top", {{"cmp_top_banner", "{640,680}"}, {"btn_back", "{60,680}"}, {"btn_menu", "{1220,680}"}});
     }
@@ -51,6 +55,21 @@ class QuillmoorScreenTest : public testing::ViewFixture {
     }
 
     // An answer of the avatar download: the picture bytes, or the error text.
+    // A registered player.
+    static Player* player(int id, int avatarId, int xp = 0) {
+        Player* record = Player::create(id, "Player " + std::to_string(id), "", avatarId);
+        record->setXp(xp);
+        BasicPlayer::addPlayer(record);
+        return record;
+    }
+    static engine::SpriteFrame* frameOf(engine::Node* node) {
+        auto* sprite = dynamic_cast<engine::Sprite*>(node);
+        return sprite ? sprite->getSpriteFrame() : nullptr;
+    }
+    static engine::SpriteFrame* frame(const std::string& name) {
+        return engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+    }
+
     static WebResponse* answer(const std::string& url, const std::string& body, const std::string& error = "") {
         engine::HttpResponse* http = engine::HttpResponse::create(engine::HttpRequest::create());
         http->setResponseData(std::vector<char>(body.begin(), body.end()));
@@ -156,10 +175,93 @@ TEST_F(QuillmoorScreenTest, BuiltInAvatarsFallBackToTheDefaultPicture) {
     EXPECT_NE(again->getObject("avatar_1"), nullptr) << "every view counts from 1";
 }
 
+TEST_F(QuillmoorScreenTest, PlayersWithoutAPictureToFetchShowTheirBuiltInOne) {
+    GameView* view = screen();
+    engine::Node* own = view->addAvatar(player(1, 3), {100, 100}, 7, 64, nullptr);
+    engine::Node* computer = view->addAvatar(player(2, -1005), {200, 100}, 7, 64, nullptr);
+    engine::Node* none = view->addAvatar(player(3, 0), {300, 100}, 7, 64, nullptr);
+    ASSERT_TRUE(own && computer && none);
+    EXPECT_EQ(frameOf(own), frame("cmp_avatar_3.png"));
+    EXPECT_EQ(frameOf(computer), frame("cmp_avatar_default.png")) << "no picture of the computer in the sheet";
+    EXPECT_EQ(frameOf(none), frame("cmp_avatar_default.png"));
+    EXPECT_EQ(view->getObject("avatar_2"), computer);
+    EXPECT_FLOAT_EQ(own->getScale(), 2);
+    EXPECT_TRUE(view->getAvatarQueue().empty()) << "nothing to download";
+    EXPECT_EQ(view->addAvatar(nullptr, {0, 0}, 0, 32, nullptr), nullptr);
+}
+
+TEST_F(QuillmoorScreenTest, TheLevelIconAndNumberSitBesideTheAvatar) {
+    GameView* view = screen();
+    const engine::ValueMap& topBar = view->getLayoutPlist("top_bar");  // the packaged layout
+    Player* ann = player(1, 3, 2237);                                  // level 5
+    engine::Node* avatar = view->addAvatar(ann, {170, 672}, 7, 64, nullptr);
+    view->addLevelIcon(ann, avatar, topBar, "top_bar");
+
+    engine::Node* icon = view->getObject("off_level_icon1");
+    auto* number = dynamic_cast<engine::Label*>(view->getObject("off_level1"));
+    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(frameOf(icon), frame("cmp_level_icon_5.png"));
+    EXPECT_EQ(icon->getParent(), avatar->getParent());
+    EXPECT_EQ(icon->getPosition(), engine::Vec2(200, 646)) << "the avatar's position plus the offset";
+    EXPECT_FLOAT_EQ(icon->getScale(), 0.6f);
+    EXPECT_EQ(icon->getLocalZOrder(), 7 + 51);
+    EXPECT_EQ(number->getString(), "5");
+    EXPECT_EQ(number->getPosition(), engine::Vec2(200, 646));
+    EXPECT_EQ(number->getLocalZOrder(), 7 + 52);
+
+    // The second form reads other keys, under the same object names.
+    layout("rows", {{"off_badge", "{0,40}"}, {"off_badge:scale", "0.5"}, {"off_number", "{0,-40}"}});
+    engine::Layer* rows = engine::Layer::create();
+    view->addChild(rows);
+    Player* bob = player(2, 0, 10);  // level 1
+    engine::Node* second = view->addAvatar(bob, {400, 300}, 2, 64, rows);
+    view->addLevelIcon(bob, second, view->getLayoutPlist("rows"), "rows", "off_badge", "off_number");
+    ASSERT_NE(view->getObject("off_level_icon2"), nullptr);
+    EXPECT_EQ(frameOf(view->getObject("off_level_icon2")), frame("cmp_level_icon_0.png"));
+    EXPECT_EQ(view->getObject("off_level_icon2")->getPosition(), engine::Vec2(400, 340));
+    EXPECT_FLOAT_EQ(view->getObject("off_level_icon2")->getScale(), 0.5f);
+    EXPECT_EQ(view->getObject("off_level2")->getPosition(), engine::Vec2(400, 260));
+    EXPECT_EQ(view->getObject("off_level2")->getParent(), rows);
+
+    view->removeLevelIcons(rows);
+    EXPECT_EQ(view->getObject("off_level_icon2"), nullptr);
+    EXPECT_EQ(view->getObject("off_level2"), nullptr);
+    EXPECT_NE(view->getObject("off_level_icon1"), nullptr) << "only those of the layer";
+    view->removeLevelIcons(nullptr);
+    EXPECT_EQ(view->getObject("off_level1"), nullptr);
+}
+
+TEST_F(QuillmoorScreenTest, LevelIconsInAScrolledListStayBesideTheirAvatars) {
+    GameView* view = screen();
+    ScrollableLayer* scroll = ScrollableLayer::createVertical();
+    scroll->setContentSize({1280, 400});
+    scroll->setPosition(0, 100);
+    engine::Layer* rows = engine::Layer::create();
+    scroll->addChild(rows);
+    view->addChild(scroll);
+    Player* ann = player(1, 3, 2237);
+    engine::Node* avatar = view->addAvatar(ann, {200, 300}, 7, 64, rows);
+    ASSERT_EQ(avatar->getPosition(), engine::Vec2(200, 200)) << "the list's own position";
+    view->addLevelIcon(ann, avatar, view->getLayoutPlist("top_bar"), "top_bar");
+    EXPECT_EQ(view->getObject("off_level_icon1")->getPosition(), engine::Vec2(230, 174));
+    EXPECT_EQ(view->getObject("off_level1")->getPosition(), engine::Vec2(230, 174));
+}
+
+TEST_F(QuillmoorScreenTest, TheComputerGetsNoLevelIcon) {
+    GameView* view = screen();
+    Player* computer = player(1, -1002, 5000);
+    engine::Node* avatar = view->addAvatar(computer, {170, 672}, 7, 64, nullptr);
+    view->addLevelIcon(computer, avatar, view->getLayoutPlist("top_bar"), "top_bar");
+    EXPECT_EQ(view->getObject("off_level_icon1"), nullptr);
+    EXPECT_EQ(view->getObject("off_level1"), nullptr);
+}
+
 class WebAvatarTest : public QuillmoorScreenTest {
   protected:
     void SetUp() override {
         QuillmoorScreenTest::SetUp();
+        ServerRequest::init(20, "http://pictures.example/", "http://pictures.example/status", false);
         host_ = screen();
         // A list view that is not shown yet starts no download.
         list_ = GameView::create("list");
@@ -241,6 +343,50 @@ TEST_F(WebAvatarTest, RemovedRowsAreNotReplacedWhenThePictureArrives) {
     EXPECT_EQ(rows_->getChildrenCount(), 0u);
     EXPECT_TRUE(list_->getObjectNames().empty());
     step();
+}
+
+TEST_F(WebAvatarTest, DownloadedBytesAreKeptByEveryPlayerOfTheAddress) {
+    Player* first = player(1, -12);  // URL
+    Player* second = player(2, -12);
+    Player* other = player(3, -13);
+    deliver(answer(URL, "SOLID 16 16"));
+    const BasicPlayer::Bytes bytes{'S', 'O', 'L', 'I', 'D', ' ', '1', '6', ' ', '1', '6'};
+    ASSERT_NE(first->getAvatar(), nullptr);
+    EXPECT_EQ(*first->getAvatar(), bytes);
+    ASSERT_NE(second->getAvatar(), nullptr);
+    EXPECT_EQ(other->getAvatar(), nullptr);
+
+    // A later avatar of the player is made from the bytes, without a download.
+    engine::Node* again = list_->addAvatar(first, {50, 60}, 4, 48, rows_);
+    auto* round = dynamic_cast<engine::ClippingNode*>(again);
+    ASSERT_NE(round, nullptr);
+    EXPECT_TRUE(list_->getAvatarQueue().empty());
+    EXPECT_EQ(round->getParent(), rows_);
+    EXPECT_EQ(round->getPosition(), engine::Vec2(50, 60));
+    EXPECT_EQ(round->getLocalZOrder(), 4);
+    EXPECT_FLOAT_EQ(round->getScale() * round->getContentSize().width, 48);
+    EXPECT_EQ(list_->getObject("avatar_5"), round);
+}
+
+TEST_F(WebAvatarTest, APlayerWhosePictureIsMissingWaitsForTheDownload) {
+    Player* first = player(1, -12);
+    engine::Node* waiting = list_->addAvatar(first, {50, 60}, 4, 48, rows_);
+    EXPECT_EQ(frameOf(waiting), frame("cmp_avatar_default.png"));
+    EXPECT_EQ(list_->getWaitingAvatarCount(URL), 3u) << "joins the rows already waiting";
+    EXPECT_EQ(list_->getAvatarQueue().size(), 1u);
+}
+
+TEST_F(WebAvatarTest, FailedDownloadsKeepNothingAndBytesThatAreNoPictureShowTheBuiltInOne) {
+    Player* first = player(1, -12);
+    deliver(answer(URL, "", "Not Found"));
+    EXPECT_EQ(first->getAvatar(), nullptr);
+
+    list_->addWebAvatar(URL, {0, 0}, 0, 32, rows_);
+    deliver(answer(URL, "<html>not a picture</html>"));
+    ASSERT_NE(first->getAvatar(), nullptr) << "kept as the server sent them";
+    engine::Node* shown = list_->addAvatar(first, {50, 60}, 4, 48, rows_);
+    EXPECT_EQ(frameOf(shown), frame("cmp_avatar_default.png"));
+    EXPECT_TRUE(list_->getAvatarQueue().empty()) << "no download again";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "screens/start/FirstScreenState.h"
 
-#include "ui/BasicScreen.h"
+#include "ui/QuillmoorScreen.h"
 
 namespace pool {
 
@@ -19,8 +19,11 @@ ScreenState* FirstScreenState::show() {
     if (getCurrentScreenName() != SCREEN_NAME) {
         if (BasicScreen* current = BasicScreen::getCurrentScreen())
             current->setEnabled(false);
-        // Placeholder view until the entry screen lands.
-        BasicScreen::create(SCREEN_NAME)->showAsScene();
+        // Placeholder view until the entry screen lands: a game view, so that its dialogs show.
+        QuillmoorScreen* view = QuillmoorScreen::create(SCREEN_NAME);
+        // Only the shared sheets, at once: they hold the dialogs' pictures.
+        view->init("", {}, true, false);
+        view->showAsScene();
     } else if (BasicScreen* current = BasicScreen::getCurrentScreen()) {
         current->setEnabled(true);
     }

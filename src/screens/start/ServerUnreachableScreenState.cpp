@@ -1,7 +1,7 @@
 #include "screens/start/ServerUnreachableScreenState.h"
 
 #include "core/Localiser.h"
-#include "ui/BasicScreen.h"
+#include "ui/QuillmoorScreen.h"
 
 namespace pool {
 
@@ -22,9 +22,12 @@ ScreenState* ServerUnreachableScreenState::show() {
     if (getCurrentScreenName() != SCREEN_NAME) {
         if (BasicScreen* current = BasicScreen::getCurrentScreen())
             current->setEnabled(false);
-        // Placeholder view until the server-unreachable screen lands.
-        BasicScreen* view = BasicScreen::create(SCREEN_NAME);
+        // Placeholder view until the server-unreachable screen lands: a game view, so that its
+        // dialogs show.
         setCurrentScreenName(SCREEN_NAME);
+        QuillmoorScreen* view = QuillmoorScreen::create(SCREEN_NAME);
+        // Only the shared sheets, at once: they hold the dialogs' pictures.
+        view->init("", {}, true, false);
         view->showAsScene();
     } else if (getCurrentState() == this) {
         // A new failure report while the screen is up.
