@@ -2,7 +2,8 @@
 
 #include "core/Localiser.h"
 #include "net/ServerRequest.h"
-#include "ui/QuillmoorScreen.h"
+#include "screens/start/PlaceholderView.h"
+#include "ui/BasicScreen.h"
 
 namespace pool {
 
@@ -21,13 +22,8 @@ ServerDownScreenState* ServerDownScreenState::getInstance() {
 
 ScreenState* ServerDownScreenState::show() {
     if (getCurrentScreenName() != SCREEN_NAME) {
-        if (BasicScreen* current = BasicScreen::getCurrentScreen())
-            current->setEnabled(false);
-        // Placeholder view until the server-down screen lands: a game view, so that its dialogs show.
-        QuillmoorScreen* view = QuillmoorScreen::create(SCREEN_NAME);
-        // Only the shared sheets, at once: they hold the dialogs' pictures.
-        view->init("", {}, true, false);
-        view->showAsScene();
+        // Placeholder view until the server-down screen lands.
+        showPlaceholderView(SCREEN_NAME);
     } else if (BasicScreen* current = BasicScreen::getCurrentScreen()) {
         current->showDialog(Localiser::getText(RECONNECT_FAILED_TEXT), BasicScreen::ERROR_DIALOG,
                             ERROR_SECONDS, 0);

@@ -1,7 +1,8 @@
 #include "screens/start/ServerUnreachableScreenState.h"
 
 #include "core/Localiser.h"
-#include "ui/QuillmoorScreen.h"
+#include "screens/start/PlaceholderView.h"
+#include "ui/BasicScreen.h"
 
 namespace pool {
 
@@ -20,15 +21,9 @@ ServerUnreachableScreenState* ServerUnreachableScreenState::getInstance() {
 
 ScreenState* ServerUnreachableScreenState::show() {
     if (getCurrentScreenName() != SCREEN_NAME) {
-        if (BasicScreen* current = BasicScreen::getCurrentScreen())
-            current->setEnabled(false);
-        // Placeholder view until the server-unreachable screen lands: a game view, so that its
-        // dialogs show.
         setCurrentScreenName(SCREEN_NAME);
-        QuillmoorScreen* view = QuillmoorScreen::create(SCREEN_NAME);
-        // Only the shared sheets, at once: they hold the dialogs' pictures.
-        view->init("", {}, true, false);
-        view->showAsScene();
+        // Placeholder view until the server-unreachable screen lands.
+        showPlaceholderView(SCREEN_NAME);
     } else if (getCurrentState() == this) {
         // A new failure report while the screen is up.
         if (BasicScreen* current = BasicScreen::getCurrentScreen())

@@ -1,6 +1,7 @@
 #include "screens/start/UpdateRequiredScreenState.h"
 
-#include "ui/QuillmoorScreen.h"
+#include "screens/start/PlaceholderView.h"
+#include "ui/BasicScreen.h"
 
 namespace pool {
 
@@ -17,13 +18,8 @@ UpdateRequiredScreenState* UpdateRequiredScreenState::getInstance() {
 
 ScreenState* UpdateRequiredScreenState::show() {
     if (getCurrentScreenName() != SCREEN_NAME) {
-        if (BasicScreen* current = BasicScreen::getCurrentScreen())
-            current->setEnabled(false);
-        // Placeholder view until the update-required screen lands: a game view, so that its dialogs show.
-        QuillmoorScreen* view = QuillmoorScreen::create(SCREEN_NAME);
-        // Only the shared sheets, at once: they hold the dialogs' pictures.
-        view->init("", {}, true, false);
-        view->showAsScene();
+        // Placeholder view until the update-required screen lands.
+        showPlaceholderView(SCREEN_NAME);
     }
     if (BasicScreen* current = BasicScreen::getCurrentScreen())
         current->setEnabled(true);
