@@ -9,7 +9,10 @@
 
 namespace {
 class EngineReset : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo&) override {
+    void OnTestStart(const ::testing::TestInfo&) override { reset(); }
+    // The last test's objects go too, so leak checkers see only real leaks.
+    void OnTestProgramEnd(const ::testing::UnitTest&) override { reset(); }
+    static void reset() {
         engine::HttpClient::resetForTests();
         engine::Director::resetForTests();
         engine::FileUtils::getInstance()->resetForTests();

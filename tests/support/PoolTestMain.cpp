@@ -6,6 +6,8 @@
 namespace {
 class PoolReset : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override { pool::resetProcessStateForTests(); }
+    // The last test's objects go too, so leak checkers see only real leaks.
+    void OnTestProgramEnd(const ::testing::UnitTest&) override { pool::resetProcessStateForTests(); }
 };
 }  // namespace
 
