@@ -1,7 +1,19 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test. Extra arguments go to ctest (e.g. -L unit).
+# POOL_SANITIZE=address builds with AddressSanitizer and UndefinedBehaviorSanitizer into build-address/.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-"$top/scripts/setup.sh" "$top/build" -DPOOL_WARNINGS_AS_ERRORS=ON
-cd "$top/build"
+build="$top/build"
+args=(-DPOOL_WARNINGS_AS_ERRORS=ON)
+if [[ -n "${POOL_SANITIZE:-}" ]]; then
+  build="$top/build-$POOL_SANITIZE"
+  args+=(-DPOOL_SANITIZE="$POOL_SANITIZE")
+  export POOL_BUILD_TYPE="${POOL_BUILD_TYPE:-Debug}"
+  # Leaks are left to the leak checker of a developer's own run: system libraries (SDL's drivers)
+  # report theirs at exit.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+  export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+fi
+"$top/scripts/setup.sh" "$build" "${args[@]}"
+cd "$build"
 ctest --output-on-failure -j "$(nproc)" "$@"
