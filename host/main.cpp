@@ -24,6 +24,8 @@
 
 #include "CommandLine.h"
 #include "core/AppDelegate.h"
+#include "core/Database.h"
+#include "core/Localiser.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/res/FileUtils.h"
@@ -292,6 +294,10 @@ int main(int argc, char** argv) {
     }
     unsigned long frames = platform.run(options.frames);
     engine::log("Ended after %lu frames", frames);
+    // A phone never ends the process under the game, a desktop does: write what is delayed and
+    // wait for running background batches before the process goes.
+    pool::Database::getInstance()->close();
+    pool::Localiser::stop();
     uninstall();
     if (!options.screenshotPath.empty() && !platform.wasScreenshotWritten()) {
         std::fprintf(stderr, "%s: no screenshot: %s\n", PROGRAM, platform.getError().c_str());

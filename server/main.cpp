@@ -57,8 +57,12 @@ int main(int argc, char** argv) {
             sigwait(&signals, &signal);
             server.stop();
         });
-        stopper.detach();
-        return server.listen() ? 0 : 1;
+        const bool listened = server.listen();
+        // The stopper must be done with the server before it is destroyed: wake it if no signal
+        // came (stopping a stopped server is harmless), then wait for it.
+        pthread_kill(stopper.native_handle(), SIGTERM);
+        stopper.join();
+        return listened ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "pool-server: %s\n", e.what());
         return 1;
