@@ -20,6 +20,16 @@ T* autoreleased(T* action) {
     return action;
 }
 
+// A freshly made action, autoreleased once its duration is accepted; otherwise gone, and null.
+template <class T>
+T* withDuration(T* action, float duration) {
+    if (!action->initWithDuration(duration)) {
+        action->release();
+        return nullptr;
+    }
+    return autoreleased(action);
+}
+
 float clamp01(float t) {
     return std::clamp(t, 0.0f, 1.0f);
 }
@@ -407,12 +417,7 @@ void EveryFrame::update(float) {
 // ---- DelayTime ----
 
 DelayTime* DelayTime::create(float duration) {
-    auto* action = new DelayTime();
-    if (!action->initWithDuration(duration)) {
-        action->release();
-        return nullptr;
-    }
-    return autoreleased(action);
+    return withDuration(new DelayTime(), duration);
 }
 
 DelayTime* DelayTime::clone() const {
@@ -428,13 +433,11 @@ DelayTime* DelayTime::reverse() const {
 // position changes made meanwhile) combine instead of overwriting each other.
 
 MoveTo* MoveTo::create(float duration, const Vec2& position) {
-    auto* action = new MoveTo();
-    if (!action->initWithDuration(duration)) {
-        action->release();
+    auto* action = withDuration(new MoveTo(), duration);
+    if (!action)
         return nullptr;
-    }
     action->end_ = position;
-    return autoreleased(action);
+    return action;
 }
 
 MoveTo* MoveTo::clone() const {
@@ -462,13 +465,11 @@ void MoveTo::update(float t) {
 }
 
 MoveBy* MoveBy::create(float duration, const Vec2& delta) {
-    auto* action = new MoveBy();
-    if (!action->initWithDuration(duration)) {
-        action->release();
+    auto* action = withDuration(new MoveBy(), duration);
+    if (!action)
         return nullptr;
-    }
     action->delta_ = delta;
-    return autoreleased(action);
+    return action;
 }
 
 MoveBy* MoveBy::clone() const {
@@ -498,13 +499,11 @@ void MoveBy::update(float t) {
 // ---- RotateBy ----
 
 RotateBy* RotateBy::create(float duration, float deltaAngle) {
-    auto* action = new RotateBy();
-    if (!action->initWithDuration(duration)) {
-        action->release();
+    auto* action = withDuration(new RotateBy(), duration);
+    if (!action)
         return nullptr;
-    }
     action->delta_ = deltaAngle;
-    return autoreleased(action);
+    return action;
 }
 
 RotateBy* RotateBy::create(float duration, const Vec3& deltaAngles) {
@@ -546,14 +545,12 @@ ScaleTo* ScaleTo::create(float duration, float scale) {
 }
 
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
-    auto* action = new ScaleTo();
-    if (!action->initWithDuration(duration)) {
-        action->release();
+    auto* action = withDuration(new ScaleTo(), duration);
+    if (!action)
         return nullptr;
-    }
     action->endX_ = scaleX;
     action->endY_ = scaleY;
-    return autoreleased(action);
+    return action;
 }
 
 ScaleTo* ScaleTo::clone() const {
@@ -581,13 +578,11 @@ void ScaleTo::update(float t) {
 // ---- FadeTo, FadeIn, FadeOut ----
 
 FadeTo* FadeTo::create(float duration, uint8_t opacity) {
-    auto* action = new FadeTo();
-    if (!action->initWithDuration(duration)) {
-        action->release();
+    auto* action = withDuration(new FadeTo(), duration);
+    if (!action)
         return nullptr;
-    }
     action->to_ = opacity;
-    return autoreleased(action);
+    return action;
 }
 
 FadeTo* FadeTo::clone() const {
@@ -610,13 +605,11 @@ void FadeTo::update(float t) {
 }
 
 FadeIn* FadeIn::create(float duration) {
-    auto* action = new FadeIn();
-    if (!action->initWithDuration(duration)) {
-        action->release();
+    auto* action = withDuration(new FadeIn(), duration);
+    if (!action)
         return nullptr;
-    }
     action->to_ = 255;
-    return autoreleased(action);
+    return action;
 }
 
 FadeIn* FadeIn::clone() const {
@@ -628,13 +621,11 @@ FadeTo* FadeIn::reverse() const {
 }
 
 FadeOut* FadeOut::create(float duration) {
-    auto* action = new FadeOut();
-    if (!action->initWithDuration(duration)) {
-        action->release();
+    auto* action = withDuration(new FadeOut(), duration);
+    if (!action)
         return nullptr;
-    }
     action->to_ = 0;
-    return autoreleased(action);
+    return action;
 }
 
 FadeOut* FadeOut::clone() const {
@@ -648,13 +639,11 @@ FadeTo* FadeOut::reverse() const {
 // ---- TintTo ----
 
 TintTo* TintTo::create(float duration, uint8_t red, uint8_t green, uint8_t blue) {
-    auto* action = new TintTo();
-    if (!action->initWithDuration(duration)) {
-        action->release();
+    auto* action = withDuration(new TintTo(), duration);
+    if (!action)
         return nullptr;
-    }
     action->to_ = Color3B(red, green, blue);
-    return autoreleased(action);
+    return action;
 }
 
 TintTo* TintTo::clone() const {

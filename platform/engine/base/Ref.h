@@ -27,6 +27,19 @@ private:
     std::atomic<unsigned int> referenceCount_{1};
 };
 
+// Points a retaining member at value: the new object is retained before the old one is released,
+// so assigning the object already held is safe.
+template <class T>
+void assignRef(T*& slot, T* value) {
+    if (value == slot)
+        return;
+    if (value)
+        value->retain();
+    if (slot)
+        slot->release();
+    slot = value;
+}
+
 // Retains on construction, releases on destruction: for code outside the scene graph that keeps
 // an engine object alive.
 template <class T>

@@ -64,11 +64,7 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& frameNa
 void Scale9Sprite::setSpriteFrame(SpriteFrame* frame) {
     if (frame == frame_)
         return;
-    if (frame)
-        frame->retain();
-    if (frame_)
-        frame_->release();
-    frame_ = frame;
+    assignRef(frame_, frame);
     setContentSize(getOriginalSize());
 }
 

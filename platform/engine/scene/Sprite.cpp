@@ -62,11 +62,7 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
     if (frame == frame_)
         return;
-    if (frame)
-        frame->retain();
-    if (frame_)
-        frame_->release();
-    frame_ = frame;
+    assignRef(frame_, frame);
     setContentSize(frame ? frame->getOriginalSize() : Size::ZERO);
 }
 

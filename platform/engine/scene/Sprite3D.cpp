@@ -126,13 +126,7 @@ Sprite3D::~Sprite3D() {
 }
 
 void Sprite3D::setTexture(Texture2D* texture) {
-    if (texture == texture_)
-        return;
-    if (texture)
-        texture->retain();
-    if (texture_)
-        texture_->release();
-    texture_ = texture;
+    assignRef(texture_, texture);
 }
 
 void Sprite3D::draw(RenderQueue& queue, const AffineTransform& nodeToWorld) {
