@@ -26,7 +26,7 @@ namespace pool::testing {
 
 // The source tree, found from this file's own path.
 inline std::filesystem::path sourceRoot() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+    return std::filesystem::path(POOL_SOURCE_ROOT);
 }
 
 inline std::string readSourceFile(const std::string& relative) {

@@ -28,7 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path sourceRoot() {
-    return fs::path(__FILE__).parent_path().parent_path().parent_path();
+    return fs::path(POOL_SOURCE_ROOT);
 }
 
 // The package built beside the test binaries (<build>/tests/ui-tests → <build>/assets).
