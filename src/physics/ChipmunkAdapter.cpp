@@ -83,7 +83,8 @@ cpVect getContactPoint(const cpArbiter* arbiter) {
     return cpv((a.x + b.x) * 0.5, (a.y + b.y) * 0.5);
 }
 
-cpVect getRoundedPolygonSurfacePoint(const cpArbiter* arbiter, cpShape* polygon, cpVect centre) {
+cpVect getBallToRoundedPolygonContactPoint(const cpArbiter* arbiter, cpShape* polygon, cpShape* ball) {
+    const cpVect centre = cpBodyGetPosition(cpShapeGetBody(ball));
     if (cpArbiterGetCount(arbiter) < 1) {
         return centre;
     }
@@ -91,7 +92,8 @@ cpVect getRoundedPolygonSurfacePoint(const cpArbiter* arbiter, cpShape* polygon,
     cpShape* b = nullptr;
     cpArbiterGetShapes(arbiter, &a, &b);
     const double radius = cpPolyShapeGetRadius(polygon);
-    // Surface points lie one radius off the core along the normal (which points from a to b).
+    // The polygon's surface point lies one rounding radius off its core point along the normal
+    // (which points from a to b); the contact points are the corrected ones.
     const cpVect n = cpArbiterGetNormal(arbiter);
     cpVect core;
     if (polygon == a) {
@@ -101,12 +103,10 @@ cpVect getRoundedPolygonSurfacePoint(const cpArbiter* arbiter, cpShape* polygon,
         const cpVect p = cpArbiterGetPointB(arbiter, 0);
         core = cpv(p.x + n.x * radius, p.y + n.y * radius);
     }
-    const cpVect d = cpv(centre.x - core.x, centre.y - core.y);
-    const double length = std::sqrt(d.x * d.x + d.y * d.y);
-    if (length == 0) {
-        return core;
-    }
-    return cpv(core.x + d.x / length * radius, core.y + d.y / length * radius);
+    const double r = cpCircleShapeGetRadius(ball);
+    // The interpolation in the older library's own form: a (1 - t) + b t.
+    const double t = r / (r + radius);
+    return cpv(centre.x * (1.0 - t) + core.x * t, centre.y * (1.0 - t) + core.y * t);
 }
 
 void correctRoundedPolygonContacts(cpArbiter* arbiter) {

@@ -51,9 +51,12 @@ double getFriction(const cpArbiter* arbiter);
 double getElasticity(const cpArbiter* arbiter);
 // The first contact point: the middle between the two surface points.
 cpVect getContactPoint(const cpArbiter* arbiter);
-// The point of a rounded polygon's surface that a ball centred at `centre` touches: from the
-// polygon's core point of the first contact, one rounding radius toward the centre.
-cpVect getRoundedPolygonSurfacePoint(const cpArbiter* arbiter, cpShape* polygon, cpVect centre);
+// The first contact point of a ball (a circle) against a rounded polygon, as the library
+// generation the table was tuned on reports it: on the line from the ball's centre to the
+// polygon's nearest core point, at the fraction r / (r + rounding radius) of the way from the
+// centre. The library shipped here reports the two surface points instead; the push-out of a
+// ball held against a cushion is defined on this point. The ball's centre when no contact.
+cpVect getBallToRoundedPolygonContactPoint(const cpArbiter* arbiter, cpShape* polygon, cpShape* ball);
 
 // Works around the circle-to-rounded-polygon defect of the library release the system ships:
 // the polygon's contact point lies on the wrong side of its rounding radius, so the contact

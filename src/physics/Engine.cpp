@@ -722,8 +722,7 @@ void Engine::postSolve(cpArbiter* arbiter) {
         cushionShape = shapeB;
     }
     if (ballShape != nullptr && isBall(objectOf(ballShape))) {
-        const cpVect centre = cpBodyGetPosition(cpShapeGetBody(ballShape));
-        const cpVect q = chipmunk::getRoundedPolygonSurfacePoint(arbiter, cushionShape, centre);
+        const cpVect q = chipmunk::getBallToRoundedPolygonContactPoint(arbiter, cushionShape, ballShape);
         handleBallTableCollision(ballShape, q, r);
     }
     handleLinearVelocityAfterContact(shapeA, r, config_->lower_gripping_threshold, config_->grip_rate);

@@ -53,6 +53,14 @@ class EngineTest : public testing::Test {
         return engine().configureBalls(balls, std::vector<QuaternionDouble>(balls.size()));
     }
 
+    // A fresh box table with only the right cushion and one ball.
+    std::vector<PhysicalObject*> buildWithRightCushion(cpVect ball) {
+        config_ = boxConfig();
+        config_.table_edges = {RIGHT_EDGE};
+        config_.table_edge_count = 1;
+        return build({ball});
+    }
+
     void playUntilDone(int maxFrames = 6000) {
         for (int i = 0; i < maxFrames && !engine().isDone(); ++i) {
             engine().play(1.0f / 60.0f);
@@ -247,10 +255,7 @@ TEST_F(EngineTest, BallOverlappingACushionIsPushedOut) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        config_ = boxConfig();
-        config_.table_edges = {RIGHT_EDGE};
-        config_.table_edge_count = 1;
-        const auto balls = build({c.start});
+        const auto balls = buildWithRightCushion(c.start);
         engine().hit(c.along, 0, 0, 0, 1, c.start);
         for (int i = 0; i < 200; ++i) {
             engine().play(0.02f);
@@ -258,6 +263,48 @@ TEST_F(EngineTest, BallOverlappingACushionIsPushedOut) {
         const cpVect p = positionOf(balls[0]);
         const double distance = std::hypot(p.x - c.core.x, p.y - c.core.y);
         EXPECT_GE(distance, 10 + 10 - 0.2) << "still inside at (" << p.x << ", " << p.y << ")";
+    }
+}
+
+// Only the game's own handling moves a resting ball here: the solver's overlap correction is
+// switched off and the space is stepped directly. The first five contact steps only count; from
+// the sixth on the ball is put one radius from the contact point, which lies on the line to the
+// cushion's core at r / (r + 10) of the way, so each push takes half of what is left of the
+// overlap (r = 10) and the ball moves out, never in, even from deep inside the rounding.
+TEST_F(EngineTest, BallHeldAgainstACushionIsPushedOutFromTheContactPoint) {
+    struct Case {
+        const char* name;
+        cpVect start;
+        cpVect core;  // nearest point of the cushion's core quadrilateral
+    };
+    // Right cushion core face at x = 980; surface at 970. Corner P1 at (980, 20).
+    const Case cases[] = {
+        {"shallow", cpv(965, 250), cpv(980, 250)},
+        {"centre within the rounding", cpv(975, 250), cpv(980, 250)},
+        {"corner", cpv(980 - 9, 20 - 9), cpv(980, 20)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto balls = buildWithRightCushion(c.start);
+        cpSpaceSetCollisionBias(engine().getSpace(), 1.0);
+        const auto distance = [&] {
+            const cpVect p = positionOf(balls[0]);
+            return std::hypot(p.x - c.core.x, p.y - c.core.y);
+        };
+        double expected = std::hypot(c.start.x - c.core.x, c.start.y - c.core.y);
+        for (int step = 1; step <= 40; ++step) {
+            SCOPED_TRACE(step);
+            cpSpaceStep(engine().getSpace(), Engine::STEP);
+            if (step >= 6) {
+                expected = expected * 10 / (10 + 10) + 10;
+            }
+            ASSERT_NEAR(distance(), expected, 1e-7);
+        }
+        EXPECT_NEAR(distance(), 20, 1e-7);
+        // Pushed straight away from the core.
+        const cpVect p = positionOf(balls[0]);
+        const double cross = (p.x - c.core.x) * (c.start.y - c.core.y) - (p.y - c.core.y) * (c.start.x - c.core.x);
+        EXPECT_NEAR(cross, 0, 1e-5);
     }
 }
 
