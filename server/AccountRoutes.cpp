@@ -89,31 +89,19 @@ Json::Value signInAnswer(const UserRecord& user, const std::string& token) {
 }
 
 // Opens a new session for the user and answers with it.
-void signIn(ServerContext& context, const UserRecord& user, httplib::Response& res, const char* how) {
+void signIn(ServerContext& context, const UserRecord& user, Response& res, const char* how) {
     std::string token = Crypto::randomToken();
     context.store.addSession(Crypto::digest(token), user.id);
     context.log("user " + std::to_string(user.id) + " signed in (" + how + ")");
     Framing::answer(res, signInAnswer(user, token));
 }
 
-// The path's account id must be the token's.
-std::optional<long long> authenticateFor(ServerContext& context, const httplib::Request& request, const Call& call,
-                                         httplib::Response& res) {
-    std::optional<long long> user = Framing::authenticate(call, context.store, res);
-    if (!user) return std::nullopt;
-    if (Framing::parseInteger(request.matches[1].str()) != *user) {
-        Framing::answerError(res, 403, WRONG_ACCOUNT);
-        return std::nullopt;
-    }
-    return user;
-}
-
-void signUpGuest(ServerContext& context, const Call& call, httplib::Response& res) {
+void signUpGuest(ServerContext& context, const Call& call, Response& res) {
     UserRecord user = context.store.createGuest(languageOf(call.params[USER]));
     signIn(context, user, res, "new guest");
 }
 
-void signUp(ServerContext& context, const Call& call, httplib::Response& res) {
+void signUp(ServerContext& context, const Call& call, Response& res) {
     const Json::Value& form = call.params[USER];
     std::string username = Framing::text(form, USERNAME);
     std::string email = Framing::text(form, EMAIL);
@@ -158,7 +146,7 @@ void signUp(ServerContext& context, const Call& call, httplib::Response& res) {
     }
 }
 
-void signInWithLogin(ServerContext& context, const Call& call, httplib::Response& res) {
+void signInWithLogin(ServerContext& context, const Call& call, Response& res) {
     std::string login = Framing::text(call.params, LOGIN);
     std::string password = Framing::text(call.params, PASSWORD);
     std::optional<UserRecord> user;
@@ -173,7 +161,7 @@ void signInWithLogin(ServerContext& context, const Call& call, httplib::Response
     signIn(context, *user, res, "password");
 }
 
-void signInWithDevice(ServerContext& context, const Call& call, httplib::Response& res) {
+void signInWithDevice(ServerContext& context, const Call& call, Response& res) {
     std::string regId = Framing::text(call.params, DEVICE_REG_ID);
     if (regId.empty() || regId.size() > MAX_REG_ID) {
         Framing::answerError(res, 422, REGISTRATION_ID_MISSING);
@@ -189,7 +177,7 @@ void signInWithDevice(ServerContext& context, const Call& call, httplib::Respons
     signIn(context, *user, res, "linked device");
 }
 
-void resetPassword(ServerContext& context, const Call& call, httplib::Response& res) {
+void resetPassword(ServerContext& context, const Call& call, Response& res) {
     std::string email = Framing::text(call.params, EMAIL);
     if (!validEmail(email)) {
         Framing::answerError(res, 422, EMAIL_INVALID);
@@ -201,8 +189,8 @@ void resetPassword(ServerContext& context, const Call& call, httplib::Response& 
     Framing::answer(res, Json::Value(Json::objectValue));
 }
 
-void linkDevice(ServerContext& context, const httplib::Request& request, const Call& call, httplib::Response& res) {
-    std::optional<long long> user = authenticateFor(context, request, call, res);
+void linkDevice(ServerContext& context, const Request& request, const Call& call, Response& res) {
+    std::optional<long long> user = Framing::authenticateFor(request, call, context.store, res);
     if (!user) return;
     std::string regId = Framing::text(call.params, REG_ID);
     if (regId.empty() || regId.size() > MAX_REG_ID) {
@@ -217,38 +205,37 @@ void linkDevice(ServerContext& context, const httplib::Request& request, const C
     Framing::answer(res, Json::Value(Json::objectValue));
 }
 
-void checkSession(ServerContext& context, const httplib::Request& request, const Call& call, httplib::Response& res) {
-    if (authenticateFor(context, request, call, res)) Framing::answer(res, Json::Value(Json::objectValue));
+void checkSession(ServerContext& context, const Request& request, const Call& call, Response& res) {
+    if (Framing::authenticateFor(request, call, context.store, res)) Framing::answer(res, Json::Value(Json::objectValue));
 }
 
 }  // namespace
 
-void addAccountRoutes(httplib::Server& http, ServerContext& context) {
+void addAccountRoutes(Router& router, ServerContext& context) {
     const int minimumApi = context.settings.minimumApi;
     ServerContext* ctx = &context;
-    auto plain = [ctx](void (*handler)(ServerContext&, const Call&, httplib::Response&)) {
-        return [ctx, handler](const httplib::Request&, const Call& call, httplib::Response& res) {
+    auto plain = [ctx, minimumApi](void (*handler)(ServerContext&, const Call&, Response&)) {
+        return Framing::framed(minimumApi, [ctx, handler](const Request&, const Call& call, Response& res) {
             handler(*ctx, call, res);
-        };
+        });
     };
-    auto withPath = [ctx](void (*handler)(ServerContext&, const httplib::Request&, const Call&, httplib::Response&)) {
-        return [ctx, handler](const httplib::Request& request, const Call& call, httplib::Response& res) {
+    auto withPath = [ctx, minimumApi](void (*handler)(ServerContext&, const Request&, const Call&, Response&)) {
+        return Framing::framed(minimumApi, [ctx, handler](const Request& request, const Call& call, Response& res) {
             handler(*ctx, request, call, res);
-        };
+        });
     };
-    http.Post("/users/sign_up_guest", Framing::framed(minimumApi, plain(signUpGuest)));
-    http.Post("/users/sign_up", Framing::framed(minimumApi, plain(signUp)));
-    http.Post("/users/sign_in", Framing::framed(minimumApi, plain(signInWithLogin)));
-    http.Post("/users/sign_in_with_device_reg_id", Framing::framed(minimumApi, plain(signInWithDevice)));
-    http.Post("/users/sign_in_facebook",
-              Framing::framed(minimumApi, [](const httplib::Request&, const Call&, httplib::Response& res) {
-                  // No social network stands behind this server.
-                  Framing::answerError(res, 501, SOCIAL_SIGN_IN_UNAVAILABLE);
-              }));
-    // The game sends the trailing "/".
-    http.Post("/users/reset_password/?", Framing::framed(minimumApi, plain(resetPassword)));
-    http.Put(R"(/users/link_device/(\d+))", Framing::framed(minimumApi, withPath(linkDevice)));
-    http.Put(R"(/check_session/(\d+))", Framing::framed(minimumApi, withPath(checkSession)));
+    router.add("POST", "/users/sign_up_guest", plain(signUpGuest));
+    router.add("POST", "/users/sign_up", plain(signUp));
+    router.add("POST", "/users/sign_in", plain(signInWithLogin));
+    router.add("POST", "/users/sign_in_with_device_reg_id", plain(signInWithDevice));
+    router.add("POST", "/users/sign_in_facebook", Framing::framed(minimumApi, [](const Request&, const Call&, Response& res) {
+                   // No social network stands behind this server.
+                   Framing::answerError(res, 501, SOCIAL_SIGN_IN_UNAVAILABLE);
+               }));
+    // The game sends the trailing "/", which the router allows.
+    router.add("POST", "/users/reset_password", plain(resetPassword));
+    router.add("PUT", "/users/link_device", withPath(linkDevice), Router::PathId::NUMBER);
+    router.add("PUT", "/check_session", withPath(checkSession), Router::PathId::NUMBER);
 }
 
 }  // namespace server

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <httplib.h>
+#include "server/Router.h"
 
 #include <string>
 
@@ -14,6 +14,6 @@ inline constexpr const char* PLACEHOLDER_EMAIL_SUFFIX = "@guest.invalid";
 
 // Sign-up (guest and named), sign-in (login, social network, device registration id), password
 // reset, device link and the session check.
-void addAccountRoutes(httplib::Server& http, ServerContext& context);
+void addAccountRoutes(Router& router, ServerContext& context);
 
 }  // namespace server

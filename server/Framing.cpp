@@ -1,11 +1,9 @@
 #include "server/Framing.h"
 
-#include <json/reader.h>
-#include <json/writer.h>
-
 #include <charconv>
 #include <limits>
 #include <memory>
+#include <utility>
 
 #include "server/Crypto.h"
 #include "server/Store.h"
@@ -36,32 +34,37 @@ std::optional<int> readApi(const Json::Value& value) {
 
 }  // namespace
 
-httplib::Server::Handler Framing::framed(int minimumApi, FramedHandler handler) {
-    return [minimumApi, handler = std::move(handler)](const httplib::Request& request, httplib::Response& res) {
+Handler Framing::framed(int minimumApi, FramedHandler handler) {
+    return [minimumApi, handler = std::move(handler)](const Request& request, Response& res) {
         std::optional<Call> call = readCall(request, res, minimumApi);
         if (call) handler(request, *call, res);
     };
 }
 
-std::optional<Call> Framing::readCall(const httplib::Request& request, httplib::Response& res, int minimumApi) {
+HeldHandler Framing::framedHeld(int minimumApi, FramedHeldHandler handler) {
+    return [minimumApi, handler = std::move(handler)](const Request& request, std::shared_ptr<HeldAnswer> answer) {
+        Response res;
+        std::optional<Call> call = readCall(request, res, minimumApi);
+        if (call)
+            handler(request, *call, std::move(answer));
+        else
+            answer->send(std::move(res));
+    };
+}
+
+std::optional<Call> Framing::readCall(const Request& request, Response& res, int minimumApi) {
     Call call;
     if (bodyOfMethod(request.method)) {
-        Json::CharReaderBuilder builder;
-        builder["collectComments"] = false;
-        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-        Json::Value body;
-        std::string errors;
-        const char* begin = request.body.data();
-        if (!request.body.empty() &&
-            (!reader->parse(begin, begin + request.body.size(), &body, &errors) || !body.isObject())) {
-            answerError(res, 400, BAD_REQUEST);
-            return std::nullopt;
+        if (!request.body.empty()) {
+            std::optional<Json::Value> body = request.jsonBody();
+            if (!body) {
+                answerError(res, 400, BAD_REQUEST);
+                return std::nullopt;
+            }
+            call.params = std::move(*body);
         }
-        if (body.isObject()) call.params = body;
     } else {
-        // A repeated name keeps its first value.
-        for (const auto& [name, value] : request.params)
-            if (!call.params.isMember(name)) call.params[name] = value;
+        for (const auto& [name, value] : request.query) call.params[name] = value;
     }
 
     std::optional<int> api = readApi(call.params.get(API, Json::Value()));
@@ -80,27 +83,35 @@ std::optional<Call> Framing::readCall(const httplib::Request& request, httplib::
     return call;
 }
 
-std::optional<long long> Framing::authenticate(const Call& call, Store& store, httplib::Response& res) {
+std::optional<long long> Framing::authenticate(const Call& call, Store& store, Response& res) {
     std::optional<long long> user;
     if (!call.authToken.empty()) user = store.userForSession(Crypto::digest(call.authToken));
     if (!user) answerError(res, 401, NOT_SIGNED_IN);
     return user;
 }
 
-void Framing::answer(httplib::Response& res, const Json::Value& body, int status) {
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    res.status = status;
-    res.set_content(Json::writeString(builder, body), "application/json");
+std::optional<long long> Framing::authenticateFor(const Request& request, const Call& call, Store& store,
+                                                  Response& res) {
+    std::optional<long long> user = authenticate(call, store, res);
+    if (!user) return std::nullopt;
+    if (request.id() != *user) {
+        answerError(res, 403, WRONG_ACCOUNT);
+        return std::nullopt;
+    }
+    return user;
 }
 
-void Framing::answerError(httplib::Response& res, int status, ErrorCode code, Json::Value extra) {
+void Framing::answer(Response& res, const Json::Value& body, int status) {
+    res.json(body, status);
+}
+
+void Framing::answerError(Response& res, int status, ErrorCode code, Json::Value extra) {
     Json::Value body = extra.isObject() ? extra : Json::Value(Json::objectValue);
     body[ERROR] = static_cast<int>(code);
     answer(res, body, status);
 }
 
-void Framing::answerErrors(httplib::Response& res, int status, const std::vector<ErrorCode>& codes) {
+void Framing::answerErrors(Response& res, int status, const std::vector<ErrorCode>& codes) {
     Json::Value body(Json::objectValue);
     Json::Value& list = body[ERROR] = Json::Value(Json::arrayValue);
     for (ErrorCode code : codes) list.append(static_cast<int>(code));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <httplib.h>
 #include <json/value.h>
 
 #include <functional>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "server/ErrorCode.h"
+#include "server/Router.h"
 
 namespace server {
 
@@ -23,7 +23,9 @@ struct Call {
     std::string authToken;
 };
 
-using FramedHandler = std::function<void(const httplib::Request& request, const Call& call, httplib::Response& res)>;
+using FramedHandler = std::function<void(const Request& request, const Call& call, Response& res)>;
+using FramedHeldHandler =
+    std::function<void(const Request& request, const Call& call, std::shared_ptr<HeldAnswer> answer)>;
 
 // Reading and writing the game's wire format: every call carries "api" and, when the client holds
 // a session, "auth_token"; every answer is a JSON object, and a failure carries "error" with one
@@ -32,18 +34,24 @@ class Framing {
 public:
     // Wraps a handler: reads the call, answers 400 for a malformed one and 426 (with the minimum
     // version in "v") for a client older than minimumApi, and runs the handler otherwise.
-    static httplib::Server::Handler framed(int minimumApi, FramedHandler handler);
+    static Handler framed(int minimumApi, FramedHandler handler);
+    // The same for a held route; a malformed call is answered at once.
+    static HeldHandler framedHeld(int minimumApi, FramedHeldHandler handler);
 
     // Reads a call; on failure writes the answer into res and gives nothing.
-    static std::optional<Call> readCall(const httplib::Request& request, httplib::Response& res, int minimumApi);
+    static std::optional<Call> readCall(const Request& request, Response& res, int minimumApi);
 
     // The signed-in user of the call's token; answers 401 and gives nothing when the token is
     // missing or unknown.
-    static std::optional<long long> authenticate(const Call& call, Store& store, httplib::Response& res);
+    static std::optional<long long> authenticate(const Call& call, Store& store, Response& res);
+    // The same, and the path's id (a route registered with Router::PathId::NUMBER) must be that
+    // user's: 403 otherwise.
+    static std::optional<long long> authenticateFor(const Request& request, const Call& call, Store& store,
+                                                    Response& res);
 
-    static void answer(httplib::Response& res, const Json::Value& body, int status = 200);
-    static void answerError(httplib::Response& res, int status, ErrorCode code, Json::Value extra = Json::Value());
-    static void answerErrors(httplib::Response& res, int status, const std::vector<ErrorCode>& codes);
+    static void answer(Response& res, const Json::Value& body, int status = 200);
+    static void answerError(Response& res, int status, ErrorCode code, Json::Value extra = Json::Value());
+    static void answerErrors(Response& res, int status, const std::vector<ErrorCode>& codes);
 
     // The text member, or empty when it is missing or not a text.
     static std::string text(const Json::Value& object, const char* name);

@@ -3,6 +3,7 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "server/Store.h"
@@ -17,58 +18,128 @@ constexpr const char* READY_MATCH_COUNT = "rmc";
 constexpr const char* CHAT_ID = "cid";
 }  // namespace
 
+PushQueue::PushQueue(Store& store) : store_(store) {
+    timer_ = std::thread([this] { expire(); });
+}
+
+PushQueue::~PushQueue() {
+    stop();
+    if (timer_.joinable()) timer_.join();
+}
+
 void PushQueue::queue(long long userId, const Json::Value& payload) {
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "";
+    // Stored before the waiters are looked at: a poll that registers after this finds it in the
+    // store, one that registered before is answered here.
     store_.queuePush(userId, Json::writeString(builder, payload));
+    std::vector<std::function<void(Batch)>> answered;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        ++serial_;
+        for (auto it = waiters_.begin(); it != waiters_.end();) {
+            if (it->second.userId == userId) {
+                answered.push_back(std::move(it->second.deliver));
+                it = waiters_.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
-    changed_.notify_all();
+    if (answered.empty()) return;
+    Batch batch = peek(userId);
+    for (auto& deliver : answered) deliver(batch);
 }
 
-std::vector<Json::Value> PushQueue::waitAndTake(long long userId, std::chrono::milliseconds hold) {
-    auto deadline = std::chrono::steady_clock::now() + hold;
-    for (;;) {
-        unsigned long long seen;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (stopped_) return {};
-            seen = serial_;
-        }
-        std::vector<Json::Value> payloads = take(userId);
-        if (!payloads.empty()) return payloads;
+PushQueue::PollId PushQueue::poll(long long userId, std::chrono::milliseconds hold,
+                                  std::function<void(Batch)> deliver) {
+    PollId id;
+    {
         std::unique_lock<std::mutex> lock(mutex_);
-        // A payload queued since `seen` was read wakes this at once.
-        bool woken = changed_.wait_until(lock, deadline, [&] { return stopped_ || serial_ != seen; });
-        if (stopped_) return {};
-        if (!woken) {
+        if (stopped_) {
             lock.unlock();
-            return take(userId);
+            deliver(Batch{});
+            return 0;
         }
+        id = nextId_++;
+        waiters_.emplace(id, Waiter{userId, std::chrono::steady_clock::now() + hold, std::move(deliver)});
     }
+    changed_.notify_all();  // the timer may have to wake earlier
+    // Registered first, looked into the store after: whichever of this and queue() takes the
+    // waiter out answers it, so a payload queued in between is not missed.
+    Batch batch = peek(userId);
+    if (batch.payloads.empty()) return id;
+    std::function<void(Batch)> mine;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto found = waiters_.find(id);
+        if (found == waiters_.end()) return id;
+        mine = std::move(found->second.deliver);
+        waiters_.erase(found);
+    }
+    mine(std::move(batch));
+    return id;
+}
+
+bool PushQueue::cancel(PollId poll) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return waiters_.erase(poll) > 0;
+}
+
+void PushQueue::delivered(long long userId, const Batch& batch) {
+    if (batch.lastId > 0) store_.deletePush(userId, batch.lastId);
 }
 
 void PushQueue::stop() {
+    std::map<PollId, Waiter> waiters;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopped_ = true;
+        waiters.swap(waiters_);
     }
     changed_.notify_all();
+    for (auto& [id, waiter] : waiters) waiter.deliver(Batch{});
 }
 
-std::vector<Json::Value> PushQueue::take(long long userId) {
+void PushQueue::expire() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!stopped_) {
+        auto now = std::chrono::steady_clock::now();
+        auto next = std::chrono::steady_clock::time_point::max();
+        std::vector<Waiter> due;
+        for (auto it = waiters_.begin(); it != waiters_.end();) {
+            if (it->second.deadline <= now) {
+                due.push_back(std::move(it->second));
+                it = waiters_.erase(it);
+            } else {
+                next = std::min(next, it->second.deadline);
+                ++it;
+            }
+        }
+        if (!due.empty()) {
+            lock.unlock();
+            for (Waiter& waiter : due) waiter.deliver(peek(waiter.userId));
+            lock.lock();
+            continue;
+        }
+        if (next == std::chrono::steady_clock::time_point::max())
+            changed_.wait(lock);
+        else
+            changed_.wait_until(lock, next);
+    }
+}
+
+PushQueue::Batch PushQueue::peek(long long userId) {
     Json::CharReaderBuilder builder;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::vector<Json::Value> payloads;
-    for (const std::string& text : store_.takePush(userId)) {
+    Batch batch;
+    for (const auto& [id, text] : store_.peekPush(userId)) {
+        batch.lastId = id;
         Json::Value payload;
         std::string errors;
         // Only this class writes the column, so a row that does not parse is skipped, not fatal.
-        if (reader->parse(text.data(), text.data() + text.size(), &payload, &errors)) payloads.push_back(payload);
+        if (reader->parse(text.data(), text.data() + text.size(), &payload, &errors)) batch.payloads.push_back(payload);
     }
-    return payloads;
+    return batch;
 }
 
 Json::Value PushQueue::matchPayload(long long matchId, int readyMatchCount) {

@@ -4,8 +4,11 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace server {
@@ -14,19 +17,36 @@ class Store;
 
 // The push messages waiting for each user, and the long polls that wait for them. Whatever
 // concerns a user queues a payload here (in the game's push format, built with the helpers
-// below); the user's poll takes every waiting payload at once. Thread-safe.
+// below); the user's poll takes every waiting payload at once. A poll holds no thread while it
+// waits: one timer thread of this class ends the polls whose time is up. Thread-safe.
 class PushQueue {
 public:
-    explicit PushQueue(Store& store) : store_(store) {}
+    // The payloads a poll hands out, oldest first, and the last one's row, so that they are
+    // deleted only once they were sent.
+    struct Batch {
+        std::vector<Json::Value> payloads;
+        long long lastId = 0;
+    };
+    using PollId = unsigned long long;
 
-    // Stores the payload (a JSON object) for the user and wakes the polls that wait.
+    explicit PushQueue(Store& store);
+    ~PushQueue();
+    PushQueue(const PushQueue&) = delete;
+    PushQueue& operator=(const PushQueue&) = delete;
+
+    // Stores the payload (a JSON object) for the user and answers the polls that wait.
     void queue(long long userId, const Json::Value& payload);
 
-    // Gives the user's waiting payloads, oldest first, and deletes them. When none wait it holds
-    // the caller up to `hold` for one to be queued; stop() ends every wait at once (with nothing).
-    std::vector<Json::Value> waitAndTake(long long userId, std::chrono::milliseconds hold);
+    // Calls `deliver` once with the user's waiting payloads: at once when some wait, else when one
+    // is queued or, with none, after `hold`. It runs on the caller's, the queuing or the timer
+    // thread and must not block. Nothing is deleted until delivered() is told.
+    PollId poll(long long userId, std::chrono::milliseconds hold, std::function<void(Batch)> deliver);
+    // The poll will not be answered (its client went); false when it already was.
+    bool cancel(PollId poll);
+    // The batch reached its client: its payloads (and only those) are deleted.
+    void delivered(long long userId, const Batch& batch);
 
-    // Wakes every poll and makes later ones answer at once. For shutting down.
+    // Answers every poll with nothing and makes later ones answer at once. For shutting down.
     void stop();
 
     // The payload kinds: a match that changed ("rmc" the player's count of ready matches), a chat
@@ -38,13 +58,22 @@ public:
     static Json::Value inGamePayload(const std::string& kind);
 
 private:
-    std::vector<Json::Value> take(long long userId);
+    struct Waiter {
+        long long userId;
+        std::chrono::steady_clock::time_point deadline;
+        std::function<void(Batch)> deliver;
+    };
+
+    Batch peek(long long userId);
+    void expire();
 
     Store& store_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    unsigned long long serial_ = 0;  // counts queued payloads, so a wait cannot miss one
+    std::map<PollId, Waiter> waiters_;
+    PollId nextId_ = 1;
     bool stopped_ = false;
+    std::thread timer_;
 };
 
 }  // namespace server

@@ -17,6 +17,7 @@
 
 #include "server/Crypto.h"
 #include "server/Framing.h"
+#include "server/PushQueue.h"
 #include "server/Server.h"
 
 namespace server {
@@ -28,7 +29,7 @@ constexpr const char* DEVICE_REG_ID = "device_reg_id";
 constexpr size_t MAX_REG_ID = 4096;
 
 // The poll's user: by its session token, or else by a linked device registration id.
-std::optional<long long> pollingUser(const Call& call, ServerContext& context, httplib::Response& res) {
+std::optional<long long> pollingUser(const Call& call, ServerContext& context, Response& res) {
     std::string regId = Framing::text(call.params, DEVICE_REG_ID);
     if (!call.authToken.empty() || regId.empty()) return Framing::authenticate(call, context.store, res);
     std::optional<long long> user;
@@ -36,20 +37,39 @@ std::optional<long long> pollingUser(const Call& call, ServerContext& context, h
     if (!user) Framing::answerError(res, 401, DEVICE_NOT_LINKED);
     return user;
 }
+
+void poll(ServerContext& context, const Call& call, std::shared_ptr<HeldAnswer> answer) {
+    Response refusal;
+    std::optional<long long> user = pollingUser(call, context, refusal);
+    if (!user) {
+        answer->send(std::move(refusal));
+        return;
+    }
+    const long long userId = *user;
+    PushQueue& push = context.push;
+    PushQueue::PollId id = push.poll(userId, context.settings.pushHold, [answer, &push, userId](PushQueue::Batch batch) {
+        Json::Value body(Json::objectValue);
+        Json::Value& messages = body[MESSAGES] = Json::Value(Json::arrayValue);
+        for (const Json::Value& payload : batch.payloads) messages.append(payload);
+        Response res;
+        Framing::answer(res, body);
+        // Deleted only once sent: a poll whose client went leaves its payloads for the next one.
+        answer->send(std::move(res), [&push, userId, batch = std::move(batch)](bool sent) {
+            if (sent) push.delivered(userId, batch);
+        });
+    });
+    // A client that went frees its place at once.
+    answer->onGone([&push, id] { push.cancel(id); });
+}
 }  // namespace
 
-void addPushRoutes(httplib::Server& http, ServerContext& context) {
+void addPushRoutes(Router& router, ServerContext& context) {
     ServerContext* ctx = &context;
-    http.Get(POLL_PATH, Framing::framed(context.settings.minimumApi, [ctx](const httplib::Request&, const Call& call,
-                                                                          httplib::Response& res) {
-                 std::optional<long long> user = pollingUser(call, *ctx, res);
-                 if (!user) return;
-                 Json::Value answer(Json::objectValue);
-                 Json::Value& messages = answer[MESSAGES] = Json::Value(Json::arrayValue);
-                 for (const Json::Value& payload : ctx->push.waitAndTake(*user, ctx->settings.pushHold))
-                     messages.append(payload);
-                 Framing::answer(res, answer);
-             }));
+    router.addHeld("GET", POLL_PATH,
+                   Framing::framedHeld(context.settings.minimumApi,
+                                       [ctx](const Request&, const Call& call, std::shared_ptr<HeldAnswer> answer) {
+                                           poll(*ctx, call, std::move(answer));
+                                       }));
 }
 
 }  // namespace server

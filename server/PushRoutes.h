@@ -1,6 +1,6 @@
 #pragma once
 
-#include <httplib.h>
+#include "server/Router.h"
 
 namespace server {
 
@@ -8,6 +8,6 @@ struct ServerContext;
 
 // The long poll through which the desktop's stand-in for the phone's push service fetches the
 // messages queued for its user.
-void addPushRoutes(httplib::Server& http, ServerContext& context);
+void addPushRoutes(Router& router, ServerContext& context);
 
 }  // namespace server

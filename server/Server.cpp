@@ -6,6 +6,7 @@
 
 #include "server/AccountRoutes.h"
 #include "server/Framing.h"
+#include "server/HttpLayer.h"
 #include "server/PushRoutes.h"
 
 namespace server {
@@ -14,91 +15,118 @@ namespace {
 
 constexpr const char* LOOPBACK = "127.0.0.1";
 constexpr const char* STATUS_PATH = "/status";
-constexpr size_t MAX_BODY_BYTES = 1 << 20;
+
+unsigned slowWorkThreads() {
+    unsigned cores = std::thread::hardware_concurrency();
+    return cores > 2 ? cores / 2 : 1;
+}
 
 }  // namespace
 
 void ServerContext::log(const std::string& line) const {
+    std::string safe = Server::escapeForLog(line);
     if (settings.log)
-        settings.log(line);
+        settings.log(safe);
     else
-        std::fprintf(stderr, "pool-server: %s\n", line.c_str());
+        std::fprintf(stderr, "pool-server: %s\n", safe.c_str());
+}
+
+std::string Server::escapeForLog(const std::string& text) {
+    static const char digits[] = "0123456789abcdef";
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7f || c == '\\') {
+            escaped += "\\x";
+            escaped.push_back(digits[c >> 4]);
+            escaped.push_back(digits[c & 0x0f]);
+        } else {
+            escaped.push_back(static_cast<char>(c));
+        }
+    }
+    return escaped;
 }
 
 Server::Server(Settings settings) : settings_(std::move(settings)) {
     store_ = std::make_unique<Store>(settings_.databasePath);
     push_ = std::make_unique<PushQueue>(*store_);
-    context_ = std::make_unique<ServerContext>(ServerContext{settings_, *store_, *push_});
-
-    http_.set_payload_max_length(MAX_BODY_BYTES);
+    workers_ = std::make_unique<WorkerPool>(slowWorkThreads(), [this](const std::string& what) {
+        context_->log("internal error in slow work: " + what);
+    });
+    context_ = std::make_unique<ServerContext>(ServerContext{settings_, *store_, *push_, *workers_});
+    ServerContext* context = context_.get();
 
     // The status document has no framing: the client fetches it without "api" or a token.
-    http_.Get(STATUS_PATH, [](const httplib::Request&, httplib::Response& res) {
+    router_.add("GET", STATUS_PATH, [](const Request&, Response& res) {
         Json::Value status(Json::objectValue);
         status["status"] = "up";
         Framing::answer(res, status);
     });
-    addAccountRoutes(http_, *context_);
-    addPushRoutes(http_, *context_);
+    addAccountRoutes(router_, *context);
+    addPushRoutes(router_, *context);
 
-    // Called for every answer of 400 and above; it fills in only those no route has written:
-    // unknown paths and requests the HTTP layer refused.
-    http_.set_error_handler(httplib::Server::HandlerWithResponse(
-        [](const httplib::Request&, httplib::Response& res) {
-            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-            Framing::answerError(res, res.status, res.status == 404 ? UNKNOWN_PATH : BAD_REQUEST);
-            return httplib::Server::HandlerResponse::Handled;
-        }));
-    ServerContext* context = context_.get();
-    http_.set_exception_handler([context](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
-        std::string what = "unknown failure";
-        try {
-            if (ep) std::rethrow_exception(ep);
-        } catch (const std::exception& e) {
-            what = e.what();
-        } catch (...) {
-        }
-        context->log("internal error on " + req.method + " " + req.path + ": " + what);
-        Framing::answerError(res, 500, INTERNAL_ERROR);
-    });
+    HttpHooks hooks;
+    hooks.dispatch = [this](Request request, std::shared_ptr<HeldAnswer> answer) {
+        dispatch(std::move(request), std::move(answer));
+    };
+    hooks.refusal = [](int status) {
+        Response res;
+        Framing::answerError(res, status, status == 404 ? UNKNOWN_PATH : BAD_REQUEST);
+        return res;
+    };
     // The path only: query strings can carry the session token.
-    http_.set_logger([context](const httplib::Request& req, const httplib::Response& res) {
-        context->log(req.method + " " + req.path + " " + std::to_string(res.status));
-    });
+    hooks.answered = [context](const std::string& method, const std::string& path, int status) {
+        context->log(method + " " + path + " " + std::to_string(status));
+    };
+    http_ = std::make_unique<HttpLayer>(std::move(hooks));
 }
 
 Server::~Server() {
     stop();
+    http_.reset();
+    workers_->stop();
+}
+
+void Server::dispatch(Request request, std::shared_ptr<HeldAnswer> answer) {
+    std::optional<Router::Match> match = router_.find(request.method, request.path);
+    if (!match) {
+        Response res;
+        Framing::answerError(res, 404, UNKNOWN_PATH);
+        answer->send(std::move(res));
+        return;
+    }
+    request.pathId = match->pathId;
+    try {
+        if (match->handler) {
+            Response res;
+            (*match->handler)(request, res);
+            answer->send(std::move(res));
+        } else {
+            (*match->held)(request, answer);
+        }
+    } catch (const std::exception& e) {
+        context_->log("internal error on " + request.method + " " + request.path + ": " + e.what());
+        Response res;
+        Framing::answerError(res, 500, INTERNAL_ERROR);
+        answer->send(std::move(res));
+    }
 }
 
 int Server::bind() {
-    if (settings_.port == 0)
-        port_ = http_.bind_to_any_port(LOOPBACK);
-    else
-        port_ = http_.bind_to_port(LOOPBACK, settings_.port) ? settings_.port : -1;
+    port_ = http_->bind(LOOPBACK, settings_.port);
     return port_;
 }
 
 bool Server::listen() {
-    listenEntered_ = true;
-    bool served = false;
-    if (port_ >= 0 && !stopRequested_) {
-        context_->log("serving on http://" + std::string(LOOPBACK) + ":" + std::to_string(port_) + "/");
-        served = http_.listen_after_bind();
-    }
-    listenDone_ = true;
-    return served;
+    if (port_ < 0) return false;
+    context_->log("serving on http://" + std::string(LOOPBACK) + ":" + std::to_string(port_) + "/");
+    return http_->listen();
 }
 
 void Server::stop() {
-    stopRequested_ = true;
-    // Polls first: the HTTP layer waits for its request threads to finish.
+    // Polls first: they answer empty instead of being cut off.
     push_->stop();
-    if (!listenEntered_) return;  // listen() will see the request and not serve
-    // listen() has begun: wait until its loop runs (or it gave up), because the HTTP layer
-    // only stops a running loop.
-    while (!http_.is_running() && !listenDone_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    http_.stop();
+    http_->stop();
 }
 
 }  // namespace server

@@ -1,15 +1,14 @@
 #pragma once
 
-#include <httplib.h>
-
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "server/PushQueue.h"
+#include "server/Router.h"
 #include "server/Store.h"
+#include "server/WorkerPool.h"
 
 namespace server {
 
@@ -33,9 +32,16 @@ struct ServerContext {
     const Settings& settings;
     Store& store;
     PushQueue& push;
+    WorkerPool& workers;
     // printf-style is avoided on purpose: callers pass finished lines without secrets in them.
+    // Control bytes are escaped, so no part of a line can forge another.
     void log(const std::string& line) const;
+    // Runs slow work (hashing, long computations) on the server's worker threads, never on the
+    // threads that answer requests; a held route answers from there.
+    void offload(std::function<void()> job) const { workers.post(std::move(job)); }
 };
+
+class HttpLayer;
 
 // The local game server: the game's endpoints over HTTP on 127.0.0.1 only, state in one SQLite
 // file. bind() and listen() are separate so a test can learn the port before serving on its own
@@ -56,17 +62,21 @@ public:
     Store& store() { return *store_; }
     PushQueue& pushQueue() { return *push_; }
 
+    // Log lines hold the request's path with its control bytes escaped as \xNN.
+    static std::string escapeForLog(const std::string& text);
+
 private:
+    void dispatch(Request request, std::shared_ptr<HeldAnswer> answer);
+
+    // Destroyed in reverse: the HTTP layer goes first, while everything its routes use is there.
     Settings settings_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<PushQueue> push_;
+    std::unique_ptr<WorkerPool> workers_;
     std::unique_ptr<ServerContext> context_;
-    httplib::Server http_;
+    Router router_;
+    std::unique_ptr<HttpLayer> http_;
     int port_ = -1;
-    // The HTTP layer ignores a stop that comes before its loop runs; these close that gap.
-    std::atomic<bool> stopRequested_{false};
-    std::atomic<bool> listenEntered_{false};
-    std::atomic<bool> listenDone_{false};
 };
 
 }  // namespace server

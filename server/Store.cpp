@@ -275,23 +275,19 @@ void Store::queuePush(long long userId, const std::string& payload) {
     insert.bind(1, userId).bind(2, payload).bind(3, now()).run();
 }
 
-std::vector<std::string> Store::takePush(long long userId) {
+std::vector<std::pair<long long, std::string>> Store::peekPush(long long userId) {
     std::lock_guard<std::mutex> lock(mutex_);
-    std::vector<std::string> payloads;
-    long long lastId = 0;
-    {
-        Statement query(db_, "SELECT id, payload FROM push_messages WHERE user_id = ? ORDER BY id");
-        query.bind(1, userId);
-        while (query.step()) {
-            lastId = query.integer(0);
-            payloads.push_back(query.text(1));
-        }
-    }
-    if (!payloads.empty()) {
-        Statement remove(db_, "DELETE FROM push_messages WHERE user_id = ? AND id <= ?");
-        remove.bind(1, userId).bind(2, lastId).run();
-    }
+    std::vector<std::pair<long long, std::string>> payloads;
+    Statement query(db_, "SELECT id, payload FROM push_messages WHERE user_id = ? ORDER BY id");
+    query.bind(1, userId);
+    while (query.step()) payloads.emplace_back(query.integer(0), query.text(1));
     return payloads;
+}
+
+void Store::deletePush(long long userId, long long lastId) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Statement remove(db_, "DELETE FROM push_messages WHERE user_id = ? AND id <= ?");
+    remove.bind(1, userId).bind(2, lastId).run();
 }
 
 }  // namespace server

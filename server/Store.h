@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -61,8 +62,10 @@ public:
     std::optional<long long> userForDevice(const std::string& regIdDigest);
 
     void queuePush(long long userId, const std::string& payload);
-    // The user's waiting payloads, oldest first; they are deleted.
-    std::vector<std::string> takePush(long long userId);
+    // The user's waiting payloads with their rows, oldest first; they stay until deletePush().
+    std::vector<std::pair<long long, std::string>> peekPush(long long userId);
+    // Deletes the user's payloads up to and including the row `lastId`.
+    void deletePush(long long userId, long long lastId);
 
 private:
     void exec(const char* sql);
