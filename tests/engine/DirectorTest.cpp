@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "engine/action/ActionInterval.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/GLView.h"
 #include "engine/base/Scheduler.h"
@@ -111,6 +112,28 @@ TEST_F(DirectorTest, FirstSceneShowsAtOnceAndTheLatestReplacementWins) {
     EXPECT_TRUE(last->isRunning());
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "enter dropped"), 0);
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "destroy dropped"), 1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "destroy first"), 1);
+}
+
+// Two replacements before the next frame: the first never shows, and its running actions must not
+// keep it alive. Replacing with the scene already pending changes nothing.
+TEST_F(DirectorTest, SupersededPendingSceneIsCleanedUpAndReleased) {
+    director->runWithScene(JournalScene::create("first"));
+    auto* dropped = JournalScene::create("dropped");
+    dropped->runAction(RepeatForever::create(DelayTime::create(1)));
+    director->replaceScene(dropped);
+    auto* last = JournalScene::create("last");
+    director->replaceScene(last);
+    AutoreleasePool::getInstance()->clear();  // the director's references are the only ones
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "cleanup dropped"), 1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "destroy dropped"), 1);
+
+    director->replaceScene(last);
+    director->stepFrame(0);
+    EXPECT_EQ(director->getRunningScene(), last);
+    EXPECT_TRUE(last->isRunning());
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "enter last"), 1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "destroy last"), 0);
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "destroy first"), 1);
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "engine/base/Director.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
@@ -241,6 +244,92 @@ TEST_F(NodeLifeTest, CleanupAndDestructionDropTimersAndListeners) {
     EXPECT_FALSE(dispatcher->hasEventListener("doomed"));
     step();
     EXPECT_EQ(calls, 0);
+}
+
+// A node whose chosen hook removes a sibling from their parent, and which counts destructions.
+class SiblingRemover : public Node {
+public:
+    enum class Hook { ENTER, EXIT, CLEANUP };
+    static SiblingRemover* create(int* destroyed) {
+        auto* node = new SiblingRemover(destroyed);
+        node->autorelease();
+        return node;
+    }
+    ~SiblingRemover() override { ++*destroyed_; }
+    void removeOn(Hook hook, Node* sibling) {
+        hook_ = hook;
+        victim_ = sibling;
+    }
+    void onEnter() override {
+        Node::onEnter();
+        fire(Hook::ENTER);
+    }
+    void onExit() override {
+        Node::onExit();
+        fire(Hook::EXIT);
+    }
+    void cleanup() override {
+        Node::cleanup();
+        fire(Hook::CLEANUP);
+    }
+
+private:
+    explicit SiblingRemover(int* destroyed) : destroyed_(destroyed) {}
+    void fire(Hook hook) {
+        if (hook != hook_ || !victim_) return;
+        Node* victim = std::exchange(victim_, nullptr);
+        victim->removeFromParentAndCleanup(true);  // drops the victim's last reference
+    }
+    int* destroyed_;
+    Hook hook_ = Hook::ENTER;
+    Node* victim_ = nullptr;
+};
+
+// Each walk over children (removeAllChildren, onEnter, onExit, cleanup) meets a hook that frees a
+// sibling not yet visited; run under AddressSanitizer this is where a walk over bare pointers
+// reads freed memory.
+TEST_F(NodeLifeTest, HookRemovingASiblingDuringAWalk) {
+    using Hook = SiblingRemover::Hook;
+    struct Case {
+        const char* name;
+        Hook hook;
+        bool removesAll;
+        std::function<void(Node* parent)> walk;
+    };
+    const std::vector<Case> cases = {
+        {"removeAllChildren", Hook::EXIT, true, [](Node* parent) { parent->removeAllChildren(); }},
+        {"removeAllChildren without clean-up", Hook::EXIT, true,
+         [](Node* parent) { parent->removeAllChildrenWithCleanup(false); }},
+        {"onEnter", Hook::ENTER, false, [this](Node* parent) { scene->addChild(parent); }},
+        {"onExit", Hook::EXIT, false, [](Node* parent) { parent->removeFromParentAndCleanup(false); }},
+        {"cleanup", Hook::CLEANUP, false, [](Node* parent) { parent->removeFromParentAndCleanup(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int destroyed = 0;
+        RefPtr<Node> parent(Node::create());
+        auto* first = SiblingRemover::create(&destroyed);
+        auto* second = SiblingRemover::create(&destroyed);
+        auto* third = SiblingRemover::create(&destroyed);
+        parent->addChild(first, 0);
+        parent->addChild(second, 1);
+        parent->addChild(third, 2);
+        if (c.hook != Hook::ENTER) scene->addChild(parent.get());
+        step();  // the pool lets go: the parent's references are the only ones
+        first->removeOn(c.hook, second);
+
+        c.walk(parent.get());
+        EXPECT_EQ(destroyed, c.removesAll ? 3 : 1) << "each removed child goes exactly once";
+        if (c.hook == Hook::ENTER) {
+            EXPECT_TRUE(first->isRunning());
+            EXPECT_TRUE(third->isRunning());
+        } else if (!c.removesAll) {
+            EXPECT_FALSE(first->isRunning());
+        }
+        scene->removeAllChildren();
+        parent.reset();
+        EXPECT_EQ(destroyed, 3);
+    }
 }
 
 TEST(NodeVisitTest, DrawOrderAndGlobalZ) {

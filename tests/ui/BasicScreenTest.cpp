@@ -3,6 +3,9 @@
 // dialogs, enabling, the keyboard shift and alignment.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "core/Localiser.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
@@ -36,6 +39,12 @@ class ProbeView : public BasicScreen {
     }
     void display() override { ++displays; }
     void autoStretching() override { ++stretches; }
+    void onExit() override {
+        BasicScreen::onExit();
+        if (exitHook)
+            std::exchange(exitHook, nullptr)();
+    }
+    std::function<void()> exitHook;
     std::string getDialogLayerName() const override { return dialogName_; }
     int displays = 0;
     int stretches = 0;
@@ -151,6 +160,28 @@ TEST_F(BasicScreenTest, ADialogViewJoinsTheCurrentScreenDimmedAndDisabledBehindI
     EXPECT_EQ(screen->getDialogLayer("quit_dialog"), nullptr);
     EXPECT_TRUE(static_cast<engine::MenuItem*>(screen->getObject("btn_ok"))->isEnabled());
     EXPECT_FALSE(screen->getChildByTag(BasicScreen::DIMMER_TAG)->isVisible());
+}
+
+// A dialog whose exit closes its sibling dialog while the scene changes: the sibling goes in the
+// middle of the walk over the screen's children (under AddressSanitizer, a walk over bare pointers
+// reads it after it was freed).
+TEST_F(BasicScreenTest, ADialogClosingItsSiblingWhileTheSceneChanges) {
+    ProbeView* screen = ProbeView::create("screen");
+    screen->init("", {}, true, true);
+    ASSERT_TRUE(isScene(screen));
+    ProbeView* first = ProbeView::create("", "first_dialog");
+    first->init("", {}, false, true);
+    ProbeView* second = ProbeView::create("", "second_dialog");
+    second->init("", {}, false, true);
+    step();
+    ASSERT_EQ(second->getParent(), screen);
+    first->exitHook = [screen] { screen->removeDialogLayer("second_dialog"); };
+
+    ProbeView* next = ProbeView::create("next");
+    next->init("", {}, true, true);
+    ASSERT_TRUE(isScene(next));
+    EXPECT_FALSE(first->isRunning());
+    EXPECT_EQ(screen->getDialogLayer("second_dialog"), nullptr);
 }
 
 TEST_F(BasicScreenTest, ClosingDialogsLeavesOneBackKeyListener) {

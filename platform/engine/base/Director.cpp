@@ -53,10 +53,7 @@ void Director::resetForTests() {
     Director* d = getInstance();
     // First, so that text fields dying below call no keyboard hook of the previous test.
     IMEDispatcher::getInstance()->resetForTests();
-    if (Scene* next = d->nextScene_) {
-        d->nextScene_ = nullptr;
-        next->release();
-    }
+    d->dropPendingScene();
     if (Scene* running = d->runningScene_) {
         d->runningScene_ = nullptr;
         if (running->isRunning()) running->onExit();
@@ -136,14 +133,20 @@ void Director::replaceScene(Scene* scene) {
         runWithScene(scene);
         return;
     }
+    if (scene == nextScene_) return;
     // The latest request wins, also over one still pending.
-    if (nextScene_) {
-        nextScene_->release();
-        nextScene_ = nullptr;
-    }
+    dropPendingScene();
     if (scene == runningScene_) return;
     scene->retain();
     nextScene_ = scene;
+}
+
+void Director::dropPendingScene() {
+    Scene* dropped = std::exchange(nextScene_, nullptr);
+    if (!dropped) return;
+    // It never ran, but actions and timers started on it hold it; they go with it.
+    dropped->cleanup();
+    dropped->release();
 }
 
 void Director::setAnimationInterval(double seconds) {

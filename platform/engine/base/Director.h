@@ -67,6 +67,9 @@ private:
     Director();
     ~Director();
 
+    // Cleans up and releases a replacement that never showed.
+    void dropPendingScene();
+
     GLView* glView_ = nullptr;
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<EventDispatcher> eventDispatcher_;

@@ -85,8 +85,11 @@ bool Node::insertChild(Node* child, int z) {
 }
 
 void Node::detachChild(Node* child, bool cleanup) {
-    if (running_) child->onExit();
+    // The child's hooks may remove siblings, or the child itself, from this node.
+    RefPtr<Node> keep(child);
+    if (child->running_) child->onExit();
     if (cleanup) child->cleanup();
+    if (child->parent_ != this) return;  // a hook already took it out
     child->parent_ = nullptr;
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it != children_.end()) children_.erase(it);
@@ -107,15 +110,15 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    // Detach from a copy: a child's onExit may remove siblings.
-    std::vector<Node*> leaving;
-    leaving.swap(children_);
-    for (Node* child : leaving) {
-        if (running_) child->onExit();
-        if (cleanup) child->cleanup();
-        child->parent_ = nullptr;
-        child->release();
-    }
+    // A child's hooks may remove (and free) siblings, so the walk holds each one and skips those
+    // already gone.
+    for (const RefPtr<Node>& child : retainedChildren())
+        if (child->parent_ == this) detachChild(child.get(), cleanup);
+}
+
+std::vector<RefPtr<Node>> Node::retainedChildren() const {
+    const std::vector<Node*>& children = getChildren();
+    return std::vector<RefPtr<Node>>(children.begin(), children.end());
 }
 
 Node* Node::getChildByTag(int tag) const {
@@ -272,9 +275,13 @@ Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
 
 // ---- Life cycle ----
 
+// The walks below hold every child while they run: a child's hook may remove a sibling, which
+// then leaves the walk (the removal itself takes a running sibling out of the running scene).
+
 void Node::onEnter() {
     // Children first, as the engine does: a node's own onEnter code finds its subtree running.
-    for (Node* child : std::vector<Node*>(getChildren())) child->onEnter();
+    for (const RefPtr<Node>& child : retainedChildren())
+        if (child->parent_ == this && !child->running_) child->onEnter();
     resume();
     running_ = true;
 }
@@ -282,14 +289,16 @@ void Node::onEnter() {
 void Node::onExit() {
     pause();
     running_ = false;
-    for (Node* child : std::vector<Node*>(getChildren())) child->onExit();
+    for (const RefPtr<Node>& child : retainedChildren())
+        if (child->parent_ == this && child->running_) child->onExit();
 }
 
 void Node::cleanup() {
     actions()->removeAllActionsFromTarget(this);
     scheduler()->unscheduleAllForTarget(this);
     dispatcher()->removeEventListenersForTarget(this, false);
-    for (Node* child : std::vector<Node*>(getChildren())) child->cleanup();
+    for (const RefPtr<Node>& child : retainedChildren())
+        if (child->parent_ == this) child->cleanup();
 }
 
 void Node::update(float) {}

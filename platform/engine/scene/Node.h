@@ -150,6 +150,8 @@ private:
     // False (and nothing changes) when the child already has a parent.
     bool insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);
+    // The children in child order, each retained for a walk whose hooks may change the tree.
+    std::vector<RefPtr<Node>> retainedChildren() const;
 
     Node* parent_ = nullptr;
     mutable std::vector<Node*> children_;
