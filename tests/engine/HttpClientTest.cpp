@@ -230,6 +230,51 @@ TEST_F(HttpClientTest, RefusedConnectionGivesMinusOneWithTheTransportsText) {
     EXPECT_EQ(answers[0].tag, url);
 }
 
+// A peer on 127.0.0.1 that lets connections in (the kernel completes them) and then never reads
+// nor answers.
+class SilentPeer {
+public:
+    SilentPeer() {
+        sock_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(sock_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(sock_, 64);
+        socklen_t length = sizeof address;
+        ::getsockname(sock_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentPeer() { ::close(sock_); }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+private:
+    int sock_ = -1;
+    int port_ = 0;
+};
+
+TEST_F(HttpClientTest, APeerThatGoesSilentIsGivenUpAfterTheReadTimeOut) {
+    SilentPeer silent;
+    EXPECT_EQ(HttpClient::getInstance()->getTimeoutForRead(), HttpClient::READ_TIMEOUT_SECONDS);
+    HttpClient::getInstance()->setTimeoutForRead(1);
+    // No time-out of the caller's own: the transfer must still end.
+    HttpClient::getInstance()->send(makeRequest(Type::GET, silent.url("/status.json")));
+    ASSERT_TRUE(stepUntil([&] { return answers.size() == 1; }));
+    EXPECT_EQ(answers[0].code, HttpResponse::STATUS_NO_CONNECTION);
+    EXPECT_FALSE(answers[0].succeed);
+    EXPECT_NE(answers[0].error, "");
+}
+
+TEST_F(HttpClientTest, StalledDownloadsDoNotStarveOtherCalls) {
+    SilentPeer silent;
+    for (int i = 0; i < 6; ++i)
+        HttpClient::getInstance()->send(makeRequest(Type::GET, silent.url("/file/bundle" + std::to_string(i))));
+    HttpClient::getInstance()->send(makeRequest(Type::GET, peer.url("/echo")));
+    ASSERT_TRUE(stepUntil([&] { return !answers.empty(); }));
+    EXPECT_EQ(answers[0].body, "echo:GET");
+    EXPECT_EQ(answers.size(), 1u) << "the silent transfers are still waiting";
+}
+
 TEST_F(HttpClientTest, AnswersArriveOnlyWhenAFrameRuns) {
     HttpClient::getInstance()->send(makeRequest(Type::GET, peer.url("/echo")));
     {
@@ -339,16 +384,25 @@ struct SelfSignedCertificate {
     }
 };
 
+// An HTTPS peer on 127.0.0.1 answering "/secure" with the given certificate.
+struct TlsPeer {
+    explicit TlsPeer(const SelfSignedCertificate& certificate)
+        : server(certificate.certFile.c_str(), certificate.keyFile.c_str()), peer(&server) {
+        EXPECT_TRUE(server.is_valid());
+        server.Get("/secure", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("secret", "text/plain");
+        });
+        peer.start();
+    }
+    std::string url() const { return peer.url("/secure", "https"); }
+    httplib::SSLServer server;
+    Peer peer;
+};
+
 TEST_F(HttpClientTest, HttpsPeersAreAlwaysVerified) {
     SelfSignedCertificate certificate;
-    httplib::SSLServer tlsServer(certificate.certFile.c_str(), certificate.keyFile.c_str());
-    ASSERT_TRUE(tlsServer.is_valid());
-    tlsServer.Get("/secure", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("secret", "text/plain");
-    });
-    Peer tlsPeer(&tlsServer);
-    tlsPeer.start();
-    std::string url = tlsPeer.url("/secure", "https");
+    TlsPeer tlsPeer(certificate);
+    std::string url = tlsPeer.url();
 
     // No CA file named: the system's store, which does not know this peer.
     HttpClient::getInstance()->setSSLVerification("");
@@ -362,6 +416,39 @@ TEST_F(HttpClientTest, HttpsPeersAreAlwaysVerified) {
     EXPECT_NE(answers[0].error, "");
     EXPECT_EQ(answers[1].code, 200);
     EXPECT_EQ(answers[1].body, "secret");
+}
+
+// The folder form of a trust store: the certificate under its subject hash.
+std::string trustFolderFor(const SelfSignedCertificate& certificate, const TempDir& folder) {
+    FILE* in = std::fopen(certificate.certFile.c_str(), "r");
+    X509* cert = PEM_read_X509(in, nullptr, nullptr, nullptr);
+    std::fclose(in);
+    char name[32];
+    std::snprintf(name, sizeof name, "%08lx.0", X509_subject_name_hash(cert));
+    FILE* out = std::fopen((folder.path() + name).c_str(), "w");
+    PEM_write_X509(out, cert);
+    std::fclose(out);
+    X509_free(cert);
+    return folder.path();
+}
+
+TEST_F(HttpClientTest, ANamedCaFileIsTheOnlyTrust) {
+    SelfSignedCertificate certificate, other;
+    TlsPeer tlsPeer(certificate);
+    std::string url = tlsPeer.url();
+    // The system's folder trusts the peer...
+    TempDir folder;
+    HttpClient::getInstance()->setSystemCertificateFolderForTests(trustFolderFor(certificate, folder));
+    HttpClient::getInstance()->setSSLVerification("");
+    HttpClient::getInstance()->send(makeRequest(Type::GET, url));
+    ASSERT_TRUE(stepUntil([&] { return answers.size() == 1; }));
+    EXPECT_EQ(answers[0].code, 200);
+
+    // ...but a named CA file that does not vouch for it wins.
+    HttpClient::getInstance()->setSSLVerification(other.certFile);
+    HttpClient::getInstance()->send(makeRequest(Type::GET, url));
+    ASSERT_TRUE(stepUntil([&] { return answers.size() == 2; }));
+    EXPECT_EQ(answers[1].code, HttpResponse::STATUS_NO_CONNECTION);
 }
 
 }  // namespace

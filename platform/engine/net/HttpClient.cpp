@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/base/Director.h"
@@ -12,8 +13,8 @@
 
 namespace engine {
 
-// What a worker needs and produces. The request reference is taken and dropped on the GUI thread
-// only: a job is destroyed either by the delivery (which runs there) or by resetForTests.
+// What a transfer needs and produces. The request reference is taken and dropped on the GUI
+// thread only: a job is destroyed either by the delivery (which runs there) or by resetForTests.
 struct HttpClient::Job {
     RefPtr<HttpRequest> request;
     unsigned long generation = 0;
@@ -22,17 +23,49 @@ struct HttpClient::Job {
     std::vector<std::string> headers;
     std::vector<char> body;
     std::string caFile;
+    std::string systemCertificates;
+    long connectTimeout = 0;
+    long readTimeout = 0;
 
     long responseCode = 0;
     bool succeed = false;
     std::vector<char> data;
     std::vector<char> header;
     std::string error;
+
+    // Owned by the transfer thread while the transfer runs.
+    CURL* curl = nullptr;
+    curl_slist* headerList = nullptr;
+    char errorBuffer[CURL_ERROR_SIZE] = {0};
+
+    void finish(CURLcode result) {
+        if (result == CURLE_OK) {
+            long code = 0;
+            curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+            responseCode = code;
+            succeed = code >= 200 && code <= 299;
+        } else {
+            responseCode = HttpResponse::STATUS_NO_CONNECTION;
+            error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(result);
+        }
+        release();
+    }
+    void release() {
+        if (curl) curl_easy_cleanup(curl);
+        curl = nullptr;
+        curl_slist_free_all(headerList);
+        headerList = nullptr;
+    }
+    ~Job() { release(); }
 };
 
 namespace {
 
 HttpClient* instance = nullptr;
+// The longest the transfer thread sleeps when nothing happens; a send or a reset wakes it at once.
+constexpr int IDLE_POLL_MILLISECONDS = 1000;
+// Below this many bytes a second for the read time-out, a transfer counts as stalled.
+constexpr long STALLED_BYTES_PER_SECOND = 1;
 
 size_t appendBytes(char* data, size_t size, size_t count, void* out) {
     auto* bytes = static_cast<std::vector<char>*>(out);
@@ -40,8 +73,8 @@ size_t appendBytes(char* data, size_t size, size_t count, void* out) {
     return size * count;
 }
 
-int abortWhenStopping(void* stopping, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<std::atomic<bool>*>(stopping)->load() ? 1 : 0;
+CURLM* multiOf(void* handle) {
+    return static_cast<CURLM*>(handle);
 }
 
 }  // namespace
@@ -61,7 +94,7 @@ HttpClient::HttpClient() = default;
 void HttpClient::resetForTests() {
     if (!instance) return;
     HttpClient* client = instance;
-    client->stopWorkers();
+    client->stopTransfers();
     std::vector<std::unique_ptr<Job>> dropped;
     {
         std::lock_guard<std::mutex> lock(client->mutex_);
@@ -74,19 +107,20 @@ void HttpClient::resetForTests() {
     }
     dropped.clear();  // releases the requests, here on the GUI thread
     client->caFile_.clear();
+    client->connectTimeout_ = CONNECT_TIMEOUT_SECONDS;
+    client->readTimeout_ = READ_TIMEOUT_SECONDS;
+    client->systemCertificates_.clear();
 }
 
-void HttpClient::stopWorkers() {
-    std::vector<std::thread> stopping;
+void HttpClient::stopTransfers() {
+    std::thread stopping;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
-        stopping.swap(workers_);
+        if (multi_) curl_multi_wakeup(multiOf(multi_));
+        stopping.swap(transfers_);
     }
-    wake_.notify_all();
-    for (auto& worker : stopping) worker.join();
-    std::lock_guard<std::mutex> lock(mutex_);
-    busy_ = 0;
+    if (stopping.joinable()) stopping.join();
 }
 
 void HttpClient::send(HttpRequest* request) {
@@ -99,64 +133,108 @@ void HttpClient::send(HttpRequest* request) {
     job->headers = request->getHeaders();
     job->body = request->getRequestData();
     job->caFile = caFile_;
+    job->systemCertificates = systemCertificates_;
+    job->connectTimeout = connectTimeout_;
+    job->readTimeout = readTimeout_;
 
     std::lock_guard<std::mutex> lock(mutex_);
     waiting_.push_back(std::move(job));
-    size_t idle = workers_.size() - busy_;
-    if (waiting_.size() > idle && workers_.size() < MAX_WORKERS) {
-        workers_.emplace_back([this] { workerLoop(); });
+    if (!transfers_.joinable()) {
+        multi_ = curl_multi_init();
+        transfers_ = std::thread([this] { transferLoop(); });
+    } else if (multi_) {
+        curl_multi_wakeup(multiOf(multi_));
     }
-    wake_.notify_one();
 }
 
-void HttpClient::workerLoop() {
-    std::unique_lock<std::mutex> lock(mutex_);
+void HttpClient::transferLoop() {
+    CURLM* multi = multiOf(multi_);
+    std::vector<std::unique_ptr<Job>> running;
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_.load() || !waiting_.empty(); });
-        if (stopping_) return;
-        std::unique_ptr<Job> job = std::move(waiting_.front());
-        waiting_.pop_front();
-        ++busy_;
-        lock.unlock();
-        perform(*job);
-        lock.lock();
-        --busy_;
-        if (stopping_) {
-            abandoned_.push_back(std::move(job));
-            return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (stopping_) break;
+            while (!waiting_.empty()) {
+                running.push_back(std::move(waiting_.front()));
+                waiting_.pop_front();
+                start(*running.back());
+                if (running.back()->curl) {
+                    curl_multi_add_handle(multi, running.back()->curl);
+                } else {
+                    deliver(std::move(running.back()));
+                    running.pop_back();
+                }
+            }
         }
-        // Still under the lock, so a reset cannot swap the scheduler while this is handed over.
-        deliver(std::move(job));
+        int active = 0;
+        curl_multi_perform(multi, &active);
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            auto it = std::find_if(running.begin(), running.end(),
+                                   [&](const std::unique_ptr<Job>& job) { return job->curl == message->easy_handle; });
+            if (it == running.end()) continue;
+            CURLcode result = message->data.result;
+            curl_multi_remove_handle(multi, (*it)->curl);
+            (*it)->finish(result);
+            std::unique_ptr<Job> done = std::move(*it);
+            running.erase(it);
+            // Under the lock, so a reset cannot swap the scheduler while this is handed over.
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (stopping_) {
+                abandoned_.push_back(std::move(done));
+            } else {
+                deliver(std::move(done));
+            }
+        }
+        curl_multi_poll(multi, nullptr, 0, IDLE_POLL_MILLISECONDS, nullptr);
     }
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& job : running) {
+        curl_multi_remove_handle(multi, job->curl);
+        job->release();
+        abandoned_.push_back(std::move(job));
+    }
+    curl_multi_cleanup(multi);
+    multi_ = nullptr;
 }
 
-void HttpClient::perform(Job& job) {
+void HttpClient::start(Job& job) {
     CURL* curl = curl_easy_init();
     if (!curl) {
         job.responseCode = HttpResponse::STATUS_NO_CONNECTION;
         job.error = "could not start a transfer";
         return;
     }
-    char errorBuffer[CURL_ERROR_SIZE] = {0};
-    curl_slist* headerList = nullptr;
-    for (const std::string& line : job.headers) headerList = curl_slist_append(headerList, line.c_str());
+    job.curl = curl;
+    for (const std::string& line : job.headers) job.headerList = curl_slist_append(job.headerList, line.c_str());
 
     curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // several workers: no alarm signals
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, CONNECT_TIMEOUT_SECONDS);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, job.errorBuffer);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    // Each exchange has a connection of its own, closed when it ends, as a peer may expect.
+    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+    // Every transfer ends: a peer that accepts and then goes silent, or trickles, is given up.
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, job.connectTimeout);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, STALLED_BYTES_PER_SECOND);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, job.readTimeout);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, TRANSFER_TIMEOUT_SECONDS);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, job.headerList);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBytes);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &job.data);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, appendBytes);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &job.header);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, abortWhenStopping);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stopping_);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!job.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, job.caFile.c_str());
+    if (!job.caFile.empty()) {
+        // The named file is the only trust: the system's certificate folder is left out.
+        curl_easy_setopt(curl, CURLOPT_CAINFO, job.caFile.c_str());
+        curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+    } else if (!job.systemCertificates.empty()) {
+        curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
+        curl_easy_setopt(curl, CURLOPT_CAPATH, job.systemCertificates.c_str());
+    }
 
     auto sendBody = [&] {
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(job.body.size()));
@@ -179,19 +257,6 @@ void HttpClient::perform(Job& job) {
             if (!job.body.empty()) sendBody();
             break;
     }
-
-    CURLcode result = curl_easy_perform(curl);
-    if (result == CURLE_OK) {
-        long code = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
-        job.responseCode = code;
-        job.succeed = code >= 200 && code <= 299;
-    } else {
-        job.responseCode = HttpResponse::STATUS_NO_CONNECTION;
-        job.error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(result);
-    }
-    curl_slist_free_all(headerList);
-    curl_easy_cleanup(curl);
 }
 
 void HttpClient::deliver(std::unique_ptr<Job> job) {
