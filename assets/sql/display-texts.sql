@@ -35,4 +35,20 @@ INSERT INTO localised_text (text_name, language, label_text) VALUES
     ('month_9', 'en', 'September'),
     ('month_10', 'en', 'October'),
     ('month_11', 'en', 'November'),
-    ('month_12', 'en', 'December');
+    ('month_12', 'en', 'December'),
+
+    -- Sign-in, the social network and the store.
+    ('msg_login', 'en', 'Logging in...'),
+    ('msg_login_failed', 'en', 'The sign-in did not work. Please try again.'),
+    ('msg_login_fb', 'en', 'Connecting to the social network...'),
+    ('msg_user_link_facebook', 'en', 'Linking your social network account...'),
+    ('msg_user_unlink_facebook', 'en', 'Unlinking your social network account...'),
+    ('msg_user_link_facebook_failed', 'en', 'Could not connect to the social network. Please try again.'),
+    ('msg_purchase_google_connect_failed', 'en', 'Could not reach the Google Play store. Please try again later.'),
+    ('msg_purchase_google_no_account', 'en', 'Please sign in to a Google account on this device to buy items.'),
+    ('msg_purchase_amazon_connect_failed', 'en', 'Could not reach the Amazon Appstore. Please try again later.'),
+    ('msg_purchase_amazon_no_account', 'en', 'Please sign in to an Amazon account on this device to buy items.'),
+    ('msg_purchase_samsung_connect_failed', 'en', 'Could not reach the Samsung store. Please try again later.'),
+    ('msg_purchase_samsung_no_account', 'en', 'Please sign in to a Samsung account on this device to buy items.'),
+    ('msg_purchase__connect_failed', 'en', 'Could not reach the store. Please try again later.'),
+    ('msg_purchase__no_account', 'en', 'Please sign in to your store account on this device to buy items.');

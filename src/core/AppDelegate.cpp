@@ -16,13 +16,16 @@
 #include "engine/base/Log.h"
 #include "model/MatchController.h"
 #include "model/Player.h"
+#include "net/Facebook.h"
 #include "net/ServerRequest.h"
+#include "net/Twitter.h"
 #include "net/platform/AnalyticsHelper.h"
 #include "net/platform/DeviceNotificationHelper.h"
 #include "net/platform/DisplayHelper.h"
 #include "net/platform/FaqHelper.h"
 #include "net/platform/PlatformHelper.h"
 #include "net/platform/PoolDeviceNotificationHelper.h"
+#include "net/platform/PurchaseHelper.h"
 #include "net/platform/SoundHelper.h"
 #include "screens/start/ConfigUpdateScreenState.h"
 #include "screens/start/SplashScreenState.h"
@@ -84,6 +87,14 @@ bool AppDelegate::applicationDidFinishLaunching() {
     PoolDeviceNotificationHelper::create();
     ServerRequest::init(SERVER_API_VERSION, settings_.serverBaseUrl, settings_.serverStatusUrl, false);
     DeviceNotificationHelper::init();
+    // The social client and the store bridge exist before any step of start-up uses them; the
+    // Java layer may report to them from then on.
+    Facebook* social = Facebook::getInstance();
+    social->init(settings_.socialAppId, settings_.socialPageId);
+    social->setAddresses(settings_.socialGraphUrl.empty() ? settings_.serverBaseUrl + "graph/" : settings_.socialGraphUrl,
+                         settings_.socialPageUrl);
+    Twitter::setPageAddresses(settings_.shortMessageAppPage, settings_.shortMessageWebPage);
+    PurchaseHelper::getInstance();
     ScreenState::setShouldListentoNetworkChange(false);
     // From here on the splash controller runs the rest of start-up.
     ScreenState::changeState(SplashScreenState::getInstance());

@@ -13,6 +13,16 @@ struct AppSettings {
     std::string serverBaseUrl = "http://127.0.0.1:8080/";
     // The address of the server status document.
     std::string serverStatusUrl = "http://127.0.0.1:8080/status";
+    // The social network: the application and page ids, its graph interface (empty: the local
+    // server's sandbox network under "graph/") and the base of its mobile pages.
+    std::string socialAppId = "quillmoor-pool";
+    std::string socialPageId = "quillmoorpool";
+    std::string socialGraphUrl;
+    std::string socialPageUrl = "https://m.facebook.com/";
+    // The short-message network's user pages: its app link and its web page, each followed by
+    // the account name.
+    std::string shortMessageAppPage = "twitter://user?screen_name=";
+    std::string shortMessageWebPage = "https://twitter.com/";
 };
 
 // The application object the engine calls: starts every service of the game in a fixed order,

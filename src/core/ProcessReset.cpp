@@ -9,7 +9,11 @@
 #include "model/MatchController.h"
 #include "net/ServerRequest.h"
 #include "net/platform/DeviceNotificationHelper.h"
+#include "net/Facebook.h"
+#include "net/Twitter.h"
 #include "net/platform/FaqHelper.h"
+#include "net/platform/PesterHelper.h"
+#include "net/platform/PurchaseHelper.h"
 #include "screens/start/ConfigUpdateScreenState.h"
 #include "screens/start/FirstScreenState.h"
 #include "screens/start/NetworkDownScreenState.h"
@@ -59,6 +63,10 @@ void resetProcessStateForTests() {
     ServerRequest::resetForTests();
     DeviceNotificationHelper::resetForTests();
     FaqHelper::resetForTests();
+    Facebook::resetForTests();
+    Twitter::resetForTests();
+    PurchaseHelper::resetForTests();
+    PesterHelper::resetForTests();
     Localiser::resetForTests();
     resetConfigStoreForTests();
     Database::resetForTests();

@@ -48,6 +48,7 @@ const char* const DEVICE_REG_ID = "device_reg_id";
 const char* const REG_ID = "reg_id";
 const char* const DEVICE_TYPE = "type";
 const char* const ID = "id";
+const char* const SIGN_IN_FAILED_TEXT = "msg_login_failed";
 
 // Analytics: the user's id and e-mail address as properties of destination 1.
 constexpr int ANALYTICS_DESTINATION = 1;
@@ -351,7 +352,17 @@ void ServerRequest::completedLogin(WebResponse* response, const Callback& callba
     const Json::Value* data = jsonOf(response);
     Json::Value reply = data && data->isObject() ? *data : Json::Value(Json::objectValue);
     const Json::Value& id = reply[ID];
-    currentUser = id.isInt() ? id.asInt() : 0;
+    // A reply that names no user signs nobody in: taking it as user 0 would store a session for
+    // an account that does not exist.
+    if (!id.isInt()) {
+        // Never empty, so the callback cannot take the failure for a success.
+        std::string text = Localiser::getText(SIGN_IN_FAILED_TEXT);
+        response->setError(text.empty() ? SIGN_IN_FAILED_TEXT : text);
+        if (callback)
+            callback(response);
+        return;
+    }
+    currentUser = id.asInt();
     session = textMember(reply, AUTH_TOKEN);
     std::string email = textMember(reply, EMAIL);
     if (endsWith(email, PLACEHOLDER_EMAIL_SUFFIX))

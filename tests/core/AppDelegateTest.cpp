@@ -145,7 +145,10 @@ class AppDelegateTest : public testing::LocaliserFixture {
 
     // Sleeps are recorded, never slept.
     AppDelegate makeApp() {
-        return AppDelegate(AppSettings{"http://127.0.0.1:9/game/", "http://127.0.0.1:9/status"},
+        AppSettings settings;
+        settings.serverBaseUrl = "http://127.0.0.1:9/game/";
+        settings.serverStatusUrl = "http://127.0.0.1:9/status";
+        return AppDelegate(settings,
                            [this](unsigned int seconds) {
                                sleeps_.push_back(seconds);
                                snapshots_.push_back(snapshot("sleep"));

@@ -119,9 +119,11 @@ TEST_F(AccountRequestTest, ASignUpSendsTheFormUnderUser) {
         parseJson(peer.received("/users/sign_up")[0].body),
         parseJson(R"({"api": 20, "user": {"username": "ann", "email": "ann@example.org", "password": "pw-2",
                             "password_confirmation": "pw-2", "language": "en"}})"));
-    // A reply without "id" stores user 0.
-    EXPECT_EQ(ServerRequest::getCurrentUser(), 0);
-    EXPECT_EQ(getConfigInt("user", -1), 0);
+    // A reply without "id" signs nobody in: the caller sees a failure and no session is stored.
+    EXPECT_FALSE(answer.error.empty());
+    EXPECT_EQ(ServerRequest::getCurrentUser(), ServerRequest::NO_USER);
+    EXPECT_EQ(getConfigStr("session", ""), "");
+    EXPECT_EQ(peer.count("/users/link_device/0"), 0u);
 }
 
 TEST_F(AccountRequestTest, AFailedSignInStoresNothing) {

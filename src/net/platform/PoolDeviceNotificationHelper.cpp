@@ -4,9 +4,9 @@
 #include <string>
 
 #include "core/NotificationQueue.h"
-#include "core/PointerWrapper.h"
 #include "java/JavaRegistry.h"
 #include "net/RefString.h"
+#include "net/platform/JsonPayloadWrapper.h"
 
 namespace pool {
 
@@ -41,16 +41,8 @@ const InGameRoute IN_GAME_ROUTES[] = {
     {"e", PoolDeviceNotificationHelper::TOURNAMENT_NOTIFICATION_RECEIVED},
 };
 
-// A wrapper that owns its copy of the payload, so the copy goes when the queue has posted the
-// notification and released the wrapper.
-class PayloadWrapper : public PointerWrapper {
-  public:
-    explicit PayloadWrapper(const Json::Value& payload) : PointerWrapper(new Json::Value(payload)) {}
-    ~PayloadWrapper() override { delete static_cast<Json::Value*>(getValue()); }
-};
-
 void queuePayload(const char* notification, const Json::Value& payload) {
-    NotificationQueue::pushNotification(notification, new PayloadWrapper(payload), true);
+    NotificationQueue::pushNotification(notification, JsonPayloadWrapper::copyOf(payload), true);
 }
 
 }  // namespace
