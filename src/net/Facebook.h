@@ -78,6 +78,7 @@ class Facebook : public engine::Ref {
 
     // --- sharing ---
     void post(const std::string& message);
+    void post(const char* message) { post(std::string(message)); }
     void post(const Json::Value& message);
     void publishFeedDialog(const std::string& name, const std::string& caption, const std::string& description,
                            const std::string& link, const std::string& picture);
