@@ -22,3 +22,50 @@ CREATE TABLE ball (
     x REAL,
     y REAL
 );
+
+-- The signed-in user's matches as last known (the balls are in "ball"). The column order is the
+-- order a full select returns.
+CREATE TABLE match (
+    id INTEGER PRIMARY KEY,
+    user_id INTEGER,
+    last_move_num INTEGER,
+    opponent_last_turn_first_move_num INTEGER,
+    opponent_last_turn_final_move_num INTEGER,
+    current_user_id INTEGER,
+    current_user_group INTEGER,
+    opponent_id INTEGER,
+    opponent_group INTEGER,
+    winning_user_id INTEGER,
+    state INTEGER,
+    read_chat_count INTEGER,
+    seconds_since_last_update INTEGER,
+    updated_at INTEGER,
+    should_update_from_server INTEGER,
+    should_show_replay INTEGER,
+    has_shown_replay INTEGER,
+    final_move_foul_type INTEGER,
+    ball_group_changed_move_num INTEGER,
+    can_receive_friend_credits INTEGER,
+    has_shown_flipping INTEGER,
+    guideline_type INTEGER,
+    match_outcome_type INTEGER,
+    match_outcome_point INTEGER,
+    streak_amount INTEGER,
+    streak_point INTEGER,
+    match_outcome_xp INTEGER,
+    streak_xp INTEGER,
+    credit_reward INTEGER,
+    friend_credit_reward INTEGER,
+    user_pocketed_balls TEXT,
+    opponent_pocketed_balls TEXT
+);
+
+-- Players met so far, kept across runs (experience and statistics come from the server).
+CREATE TABLE player (
+    id INTEGER PRIMARY KEY,
+    name TEXT,
+    facebook_id TEXT,
+    avatar_id INTEGER,
+    division_id INTEGER,
+    last_update INTEGER
+);

@@ -136,8 +136,9 @@ void AppDelegate::applicationWillEnterForeground() {
 
 std::string debugMsgFunction() {
     std::string text = "v" + std::to_string(BUILD_VERSION) + "\n";
-    if (Player* player = Player::getCurrentPlayer())
-        text += player->getName() + "\n";
+    // The current player is never null; with nobody signed in it is a stand-in record.
+    if (ServerRequest::isLoggedIn())
+        text += Player::getCurrentPlayer()->getName() + "\n";
     else
         text += "Not logged in\n";
     char rate[32];

@@ -7,6 +7,7 @@
 #include "model/Player.h"
 #include "model/ConfigUpdate.h"
 #include "model/MatchController.h"
+#include "model/WallClock.h"
 #include "net/ServerRequest.h"
 #include "net/platform/DeviceNotificationHelper.h"
 #include "net/Facebook.h"
@@ -59,6 +60,7 @@ void resetProcessStateForTests() {
     Engine::resetForTests();
     BasicPlayer::resetForTests();
     Player::resetForTests();
+    resetWallClockForTests();
     ConfigUpdate::resetForTests();
     ServerRequest::resetForTests();
     DeviceNotificationHelper::resetForTests();

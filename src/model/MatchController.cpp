@@ -41,6 +41,13 @@ Match* MatchController::getMatch(int id) const {
     return it == matches_.end() ? nullptr : it->second;
 }
 
+std::vector<Match*> MatchController::getMatches() const {
+    std::vector<Match*> matches;
+    matches.reserve(matches_.size());
+    for (const auto& [id, match] : matches_) matches.push_back(match);
+    return matches;
+}
+
 void MatchController::pause() {
     for (auto& [id, match] : matches_) engine::NotificationCenter::getInstance()->removeAllObservers(match);
 }

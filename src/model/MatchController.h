@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include "engine/base/Ref.h"
 
@@ -21,6 +22,8 @@ class MatchController : public engine::Ref {
     // Null when none is registered.
     Match* getMatch(int id) const;
     int getMatchCount() const { return static_cast<int>(matches_.size()); }
+    // Every registered match, in id order.
+    std::vector<Match*> getMatches() const;
 
     // Background: every match stops observing the notification centre.
     void pause();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,12 +17,29 @@ enum class CreditType : int {
     GEMS = 2,
 };
 
-// The player record the game creates (see BasicPlayer), with the levels of experience and the
-// signed-in user's balances, which live for the process. GUI thread.
+// The player record the game creates (see BasicPlayer): league division and statistics, the
+// merge of the server's player lists and statistics, the local table "player", levels of
+// experience, and the signed-in user's process-wide values (balances, equipped cue, the
+// server's random values, queue flags). GUI thread; the list merge also on the match-list
+// merge's worker, under the match controller's model lock.
 class Player : public BasicPlayer {
   public:
+    // Reply key of a list of players.
+    static constexpr const char* PLAYERS = "u";
+    // Queued custom event, without data, after player data changed.
+    static constexpr const char* HAS_UPDATED = "has_updated_player";
     // Dispatched at once, without data, whenever a balance changes.
     static constexpr const char* CREDITS_UPDATED = "credits_updated";
+    static constexpr const char* PLAYER_DETAILS_PATH = "player_details";
+    static constexpr const char* USERS_PATH = "users";
+    static constexpr const char* DEFAULT_CUE_ID_KEY = "default_cue_id";
+    static constexpr const char* VIEWED_XP_KEY = "viewed_xp";
+    static constexpr const char* PLAYER_TABLE = "player";
+    // The name of an opponent whose details could not be fetched.
+    static constexpr const char* PLACEHOLDER_NAME = "Opponent";
+    // Attempts of a synchronous save while the database fails.
+    static constexpr int SAVE_ATTEMPTS = 10;
+    static constexpr int NO_DIVISION = -1;
     static constexpr int CREDIT_TYPES = 3;
     static constexpr int LAST_LEVEL = 100;
     // Entry k: the experience that takes level k + 1 to level k + 2.
@@ -29,21 +47,74 @@ class Player : public BasicPlayer {
 
     // With one reference, which the caller holds.
     static Player* create(int serverId, const std::string& name, const std::string& facebookId = "",
-                          int avatarId = 0);
+                          int avatarId = 0, int divisionId = 1);
 
-    // The signed-in user's record, or null when nobody is signed in. A signed-in user without a
-    // record gets an empty one, registered.
-    static Player* getCurrentPlayer();
-    // The registry's record of the id, or null.
+    static void addPlayer(Player* player) { BasicPlayer::addPlayer(player); }
+    // The registry's record; when there is none and the main database is open, the table's row
+    // becomes one. Null when there is still none.
     static Player* getPlayer(int id);
+    // Never null: the signed-in user's record, from the registry, the table, or made empty.
+    static Player* getCurrentPlayer();
     // Every record of the registry, in ascending id order.
     static std::vector<Player*> getPlayers();
 
-    // Wins and losses.
     int getCompletedMatches() const override;
+    // Wins x 100 / completed matches, 0 without any.
+    int getWinRate() const;
+    // Balls potted x 100 / moves, 0 without any.
+    int getAccuracy() const;
+    int getForfeits() const { return forfeits_; }
+    int getTotalMoves() const { return totalMoves_; }
+    int getBallsPotted() const { return ballsPotted_; }
+    int getTopDivisionId() const { return topDivisionId_; }
+    int getTopPosition() const { return topPosition_; }
+    int getTotalPoints() const { return totalPoints_; }
+    int getDivisionId() const { return divisionId_; }
+
+    // Merges a reply that carries a list of players ("u"): new records, changed names, avatars,
+    // social ids, divisions and xp, the equipped cue, the viewed xp and the random values; the
+    // changed rows are written (as one background batch, or at once), then HAS_UPDATED is
+    // queued. A reply without "u" changes nothing. Any thread (see the class comment).
+    static void updatePlayers(const Json::Value& reply, bool inBackground);
+    // A details answer: merged in the background; after a failure every match opponent without
+    // a record gets a placeholder one.
+    static void updatePlayers(WebResponse* response);
+    // GET "player_details" of the ids (-1 skipped); the answer goes to updatePlayers.
+    static void fetchPlayersDetailsFromServer(int id);
+    static void fetchPlayersDetailsFromServer(const std::vector<int>& ids);
+    // The map's values in key order (tournament slots).
+    static void fetchPlayersDetailsFromServer(const std::map<int, int>& slots);
+    void onUpdateCompleted(WebResponse* response) override;
+
+    // Makes records of the table's rows of the ids (an empty list does nothing).
+    static void loadPlayers(const std::vector<int>& ids);
+    // The statement that writes the record's row.
+    std::string getSaveQuery() const;
+    // Writes the row when changed: queued in the background, or at once with up to
+    // SAVE_ATTEMPTS attempts; a row that could not be written stays changed for the next save.
+    void save(bool inBackground) override;
+
+    // The equipped cue (setting "default_cue_id", 1 when unset); with send, told to the server.
+    static int getDefaultCueId();
+    static void setDefaultCueId(int id, bool send);
+    // The next of the server's random values; 1.0 (which grants no reward) when none is left.
+    static float nextRandValue();
+    static size_t getRandValueCount();
+
+    static bool isQueued() { return BasicPlayer::isQueued(); }
+    static void setIsQueued(bool queued) { BasicPlayer::setIsQueued(queued); }
+    static bool isQueuedForLiveMatch();
+    static void setIsQueuedForLiveMatch(bool queued);
+    static int getUnplayedFriendCount();
+    static void setUnplayedFriendCount(int count);
 
     // Level 1 up to xp 24, then one level per width of XP_ARRAY, up to LAST_LEVEL.
     static int getLevelFromXp(int xp);
+    // The xp gained inside the level of a total.
+    static int getCurrentXpLevelFromXp(int xp);
+    // The width of the level of a total; the last level keeps the width of the one before, so
+    // that an xp bar never divides by 0.
+    static int getXpRequiredToLevelUpFromXp(int xp);
     // The sprite frame of the level's icon: one icon per five levels.
     static std::string getLevelIconName(int level);
     std::string getLevelIconName() const { return getLevelIconName(getLevel()); }
@@ -54,15 +125,25 @@ class Player : public BasicPlayer {
     // no balance changes nothing.
     static void setCredits(int32_t amount, CreditType type);
 
-    // Also zeroes the balances.
+    // Also zeroes the balances and the process-wide values.
     static void resetForTests();
 
   protected:
     int _getLevelFromXp(int xp) const override { return getLevelFromXp(xp); }
+    int _getCurrentXpLevelFromXp(int xp) const override { return getCurrentXpLevelFromXp(xp); }
+    int _getXpRequiredToLevelUpFromXp(int xp) const override { return getXpRequiredToLevelUpFromXp(xp); }
 
   private:
-    Player(int serverId, std::string name, std::string facebookId, int avatarId)
-        : BasicPlayer(serverId, std::move(name), 0, std::move(facebookId), avatarId) {}
+    Player(int serverId, std::string name, std::string facebookId, int avatarId, int divisionId)
+        : BasicPlayer(serverId, std::move(name), 0, std::move(facebookId), avatarId), divisionId_(divisionId) {}
+
+    int forfeits_ = 0;
+    int totalMoves_ = 0;
+    int ballsPotted_ = 0;
+    int topDivisionId_ = 0;
+    int topPosition_ = 0;
+    int totalPoints_ = 0;
+    int divisionId_;
 
     static std::array<int32_t, CREDIT_TYPES> credits;
 };

@@ -24,6 +24,7 @@
 #include "model/ConfigUpdate.h"
 #include "model/Match.h"
 #include "model/MatchController.h"
+#include "table/MatchState.h"
 #include "model/Player.h"
 #include "net/ServerRequest.h"
 #include "net/platform/DeviceNotificationHelper.h"
@@ -246,7 +247,7 @@ TEST_F(AppDelegateTest, ALaunchWhoseDatabaseCannotBeOpenedStillReachesTheSplash)
 TEST_F(AppDelegateTest, GoingToTheBackgroundStopsTheServicesInOrder) {
     AppDelegate app = makeApp();
     app.applicationDidFinishLaunching();
-    Match* match = Match::create(5);
+    Match* match = new Match(5, 1, 1, 2, getStateForInt(203));
     MatchController::getInstance()->setMatch(match);
     MatchController::getInstance()->resume();
     ASSERT_TRUE(engine::NotificationCenter::getInstance()->hasObserver(match, "chat_notification_received5"));
@@ -292,7 +293,7 @@ TEST_F(AppDelegateTest, TheBackgroundWaitIsSkippedWithoutMusicOrWhileAPhoneRings
 TEST_F(AppDelegateTest, ComingBackRestartsTheServicesAndKeepsTheCurrentControllerAtFirst) {
     AppDelegate app = makeApp();
     app.applicationDidFinishLaunching();
-    Match* match = Match::create(5);
+    Match* match = new Match(5, 1, 1, 2, getStateForInt(203));
     MatchController::getInstance()->setMatch(match);
     ScreenState::changeState(recorder());
     app.applicationDidEnterBackground();

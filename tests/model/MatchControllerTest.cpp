@@ -1,14 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "core/LocaliserFixture.h"
 #include "core/NotificationQueue.h"
 #include "engine/event/NotificationCenter.h"
 #include "model/Match.h"
 #include "model/MatchController.h"
+#include "table/MatchState.h"
 
 namespace pool {
 namespace {
+
+// Matches read the equipped cue from the configuration store.
+using MatchControllerTest = testing::LocaliserFixture;
+
+Match* newMatch(int id) {
+    return new Match(id, 1, 1, 2, getStateForInt(203));
+}
 
 void postChat(int matchId) {
     NotificationQueue::pushNotification(("chat_notification_received" + std::to_string(matchId)).c_str(),
@@ -16,10 +26,10 @@ void postChat(int matchId) {
     NotificationQueue::postAll();
 }
 
-TEST(MatchControllerTest, MatchesCountTheirChatsOnlyWhileTheControllerIsResumed) {
+TEST_F(MatchControllerTest, MatchesCountTheirChatsOnlyWhileTheControllerIsResumed) {
     MatchController* controller = MatchController::getInstance();
-    Match* first = Match::create(12);
-    Match* second = Match::create(13);
+    Match* first = newMatch(12);
+    Match* second = newMatch(13);
     controller->setMatch(first);
     controller->setMatch(second);
 
@@ -56,20 +66,22 @@ TEST(MatchControllerTest, MatchesCountTheirChatsOnlyWhileTheControllerIsResumed)
     engine::NotificationCenter::getInstance()->removeAllObservers(&target);
 }
 
-TEST(MatchControllerTest, RegistersMatchesById) {
+TEST_F(MatchControllerTest, RegistersMatchesById) {
     MatchController* controller = MatchController::getInstance();
     EXPECT_EQ(controller->getMatch(4), nullptr);
-    Match* match = Match::create(4);
+    Match* match = newMatch(4);
     controller->setMatch(match);
     controller->setMatch(match);
     EXPECT_EQ(controller->getMatch(4), match);
     EXPECT_EQ(controller->getMatchCount(), 1);
     EXPECT_EQ(match->getReferenceCount(), 1u);
 
-    Match* replacement = Match::create(4);
+    Match* replacement = newMatch(4);
     controller->setMatch(replacement);
     EXPECT_EQ(controller->getMatch(4), replacement);
     EXPECT_EQ(controller->getMatchCount(), 1);
+    controller->setMatch(newMatch(2));
+    EXPECT_EQ(controller->getMatches(), (std::vector<Match*>{controller->getMatch(2), replacement}));
 }
 
 }  // namespace

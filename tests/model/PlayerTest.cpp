@@ -25,8 +25,13 @@ engine::RefPtr<Player> owned(Player* player) {
 
 TEST(PlayerTest, TheCurrentPlayerIsTheSignedInUsersRecord) {
     BasicPlayer::addPlayer(Player::create(3, "Ann"));
-    EXPECT_EQ(Player::getCurrentPlayer(), nullptr) << "nobody is signed in";
-    EXPECT_EQ(BasicPlayer::getCurrentPlayer(), nullptr);
+    EXPECT_EQ(BasicPlayer::getCurrentPlayer(), nullptr) << "nobody is signed in";
+    // Never null: with nobody signed in the record of id -1 stands in.
+    Player* nobody = Player::getCurrentPlayer();
+    ASSERT_NE(nobody, nullptr);
+    EXPECT_EQ(nobody->getServerId(), -1);
+    EXPECT_EQ(BasicPlayer::getPlayer(-1), nobody);
+    EXPECT_FALSE(nobody->isChanged()) << "no row is written until it changes";
 
     ServerRequest::setCurrentUserForTests(3);
     ASSERT_NE(Player::getCurrentPlayer(), nullptr);
@@ -93,8 +98,8 @@ TEST(PlayerTest, CompletedMatchesOfAPlayerAreItsWinsAndLosses) {
     engine::RefPtr<Player> player = owned(Player::create(1, "Ann"));
     player->setWins(7);
     player->setLosses(3);
-    player->setDraws(2);
     EXPECT_EQ(player->getCompletedMatches(), 10);
+    EXPECT_EQ(player->getWinRate(), 70);
 }
 
 TEST(PlayerTest, LevelsFollowTheExperienceTable) {
