@@ -229,9 +229,10 @@ TEST_F(GameModeTest, NextModes) {
         engine::RefPtr<Match> match = makeMatch(getStateByRuleAndMode(&NormalPlayRule::RULE, table.mode));
         for (int value = 0; value < MATCH_ACTION_COUNT; ++value) {
             const A action = static_cast<A>(value);
-            if (!listed.count({table.mode, action}))
+            if (!listed.count({table.mode, action})) {
                 EXPECT_EQ(table.mode->getNextMode(match.get(), action, true), table.mode)
                     << "mode " << table.mode->getId() << ", action " << value;
+            }
         }
     }
 }

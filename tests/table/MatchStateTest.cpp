@@ -61,8 +61,9 @@ TEST(MatchStateIdTest, IdsNameAModeAndARule) {
         EXPECT_EQ(state->getMode()->getId(), c.mode);
         EXPECT_EQ(state->getId(), c.id);
         EXPECT_EQ(state->getMode(), GameMode::getMode(c.mode));
-        if (c.mode > 0)
+        if (c.mode > 0) {
             EXPECT_EQ(state->getRule()->getId(), c.rule);
+        }
         EXPECT_EQ(getStateForInt(c.id), state) << "one shared object per id";
         EXPECT_EQ(state->getTotalBallCount(), 16);
     }
