@@ -52,3 +52,7 @@ INSERT INTO localised_text (text_name, language, label_text) VALUES
     ('msg_purchase_samsung_no_account', 'en', 'Please sign in to a Samsung account on this device to buy items.'),
     ('msg_purchase__connect_failed', 'en', 'Could not reach the store. Please try again later.'),
     ('msg_purchase__no_account', 'en', 'Please sign in to your store account on this device to buy items.');
+
+-- Ads: the more-games page could not be shown.
+INSERT INTO localised_text (text_name, language, label_text) VALUES
+    ('msg_no_more_game', 'en', 'No more games to show right now. Please try again later.');

@@ -69,3 +69,10 @@ CREATE TABLE player (
     division_id INTEGER,
     last_update INTEGER
 );
+
+-- House ads: one row per picture name, kept from the server's configuration.
+CREATE TABLE qm_ad (
+    image TEXT PRIMARY KEY,
+    app_id TEXT,
+    size INTEGER
+);

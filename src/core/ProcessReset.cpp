@@ -1,5 +1,6 @@
 #include "core/ProcessReset.h"
 
+#include "core/AssetHelper.h"
 #include "core/ConfigStore.h"
 #include "core/NotificationQueue.h"
 #include "core/ScreenState.h"
@@ -9,9 +10,12 @@
 #include "model/MatchController.h"
 #include "model/WallClock.h"
 #include "net/ServerRequest.h"
+#include "net/platform/AdDisplayStrategy.h"
+#include "net/platform/AdHelper.h"
 #include "net/platform/DeviceNotificationHelper.h"
 #include "net/Facebook.h"
 #include "net/Twitter.h"
+#include "net/platform/InternalAd.h"
 #include "net/platform/FaqHelper.h"
 #include "net/platform/PesterHelper.h"
 #include "net/platform/PurchaseHelper.h"
@@ -69,6 +73,10 @@ void resetProcessStateForTests() {
     Twitter::resetForTests();
     PurchaseHelper::resetForTests();
     PesterHelper::resetForTests();
+    AdDisplayStrategy::resetForTests();
+    AdHelper::resetForTests();
+    InternalAd::resetForTests();
+    AssetHelper::resetForTests();
     Localiser::resetForTests();
     resetConfigStoreForTests();
     Database::resetForTests();

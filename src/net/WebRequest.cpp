@@ -103,7 +103,7 @@ WebRequest::~WebRequest() {
 
 void WebRequest::request(const std::string& url, const std::vector<std::string>& headers,
                          const Json::Value& params, Method method, const Callback& callback,
-                         WebResponseType type, int timeoutSeconds, bool useSsl) {
+                         WebResponseType type, int timeoutSeconds, bool useSsl, size_t maxResponseBytes) {
     // Owns itself until its reply or its time-out has been delivered.
     auto* exchange = new WebRequest(type, callback);
     requestWithHandler(
@@ -111,13 +111,15 @@ void WebRequest::request(const std::string& url, const std::vector<std::string>&
         [exchange](engine::HttpClient* client, engine::HttpResponse* response) {
             exchange->handleResponse(client, response);
         },
-        timeoutSeconds, useSsl);
+        timeoutSeconds, useSsl, maxResponseBytes);
 }
 
 void WebRequest::requestWithHandler(const std::string& url, const std::vector<std::string>& headers,
                                     const Json::Value& params, Method method, WebRequest* exchange,
-                                    const Handler& handler, int timeoutSeconds, bool useSsl) {
+                                    const Handler& handler, int timeoutSeconds, bool useSsl,
+                                    size_t maxResponseBytes) {
     engine::HttpRequest* request = engine::HttpRequest::create();
+    request->setMaxResponseSize(maxResponseBytes);
     request->setRequestType(method);
     request->setResponseCallback(handler);
     request->setHeaders(headers);

@@ -38,14 +38,16 @@ class WebRequest : public engine::Ref {
 
     // Sends one exchange; the result arrives only through the callback (may be empty), exactly
     // once and always later, on the GUI thread. params is an object or null; timeoutSeconds is
-    // whole seconds or NO_TIMEOUT; useSsl names the game server's CA file for the peer check.
+    // whole seconds or NO_TIMEOUT; useSsl names the game server's CA file for the peer check;
+    // maxResponseBytes above 0 fails a longer answer as a broken transfer.
     static void request(const std::string& url, const std::vector<std::string>& headers,
                         const Json::Value& params, Method method, const Callback& callback,
-                        WebResponseType type, int timeoutSeconds, bool useSsl);
+                        WebResponseType type, int timeoutSeconds, bool useSsl, size_t maxResponseBytes = 0);
     // Builds and sends the HTTP request of the exchange with the given reply handler.
     static void requestWithHandler(const std::string& url, const std::vector<std::string>& headers,
                                    const Json::Value& params, Method method, WebRequest* exchange,
-                                   const Handler& handler, int timeoutSeconds, bool useSsl);
+                                   const Handler& handler, int timeoutSeconds, bool useSsl,
+                                   size_t maxResponseBytes = 0);
 
     void handleResponse(engine::HttpClient* client, engine::HttpResponse* response);
     void timeout(float dt);

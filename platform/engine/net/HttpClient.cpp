@@ -26,6 +26,9 @@ struct HttpClient::Job {
     std::string systemCertificates;
     long connectTimeout = 0;
     long readTimeout = 0;
+    // 0: no limit. The body is cut off (and the transfer fails) once it would pass the limit.
+    size_t maxResponseSize = 0;
+    bool overflowed = false;
 
     long responseCode = 0;
     bool succeed = false;
@@ -47,6 +50,10 @@ struct HttpClient::Job {
         } else {
             responseCode = HttpResponse::STATUS_NO_CONNECTION;
             error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(result);
+            if (overflowed || result == CURLE_FILESIZE_EXCEEDED) {
+                error = "answer larger than " + std::to_string(maxResponseSize) + " bytes";
+                data.clear();
+            }
         }
         release();
     }
@@ -72,6 +79,21 @@ size_t appendBytes(char* data, size_t size, size_t count, void* out) {
     bytes->insert(bytes->end(), data, data + size * count);
     return size * count;
 }
+
+}  // namespace
+
+size_t HttpClient::appendBody(char* data, size_t size, size_t count, void* out) {
+    auto* job = static_cast<Job*>(out);
+    const size_t length = size * count;
+    if (job->maxResponseSize && job->data.size() + length > job->maxResponseSize) {
+        job->overflowed = true;
+        return 0;
+    }
+    job->data.insert(job->data.end(), data, data + length);
+    return length;
+}
+
+namespace {
 
 CURLM* multiOf(void* handle) {
     return static_cast<CURLM*>(handle);
@@ -136,6 +158,7 @@ void HttpClient::send(HttpRequest* request) {
     job->systemCertificates = systemCertificates_;
     job->connectTimeout = connectTimeout_;
     job->readTimeout = readTimeout_;
+    job->maxResponseSize = request->getMaxResponseSize();
 
     std::lock_guard<std::mutex> lock(mutex_);
     waiting_.push_back(std::move(job));
@@ -221,8 +244,10 @@ void HttpClient::start(Job& job) {
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, job.readTimeout);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, TRANSFER_TIMEOUT_SECONDS);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, job.headerList);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBytes);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &job.data);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &job);
+    if (job.maxResponseSize)
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job.maxResponseSize));
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, appendBytes);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &job.header);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);

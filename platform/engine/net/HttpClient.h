@@ -68,6 +68,8 @@ private:
 
     void transferLoop();
     void start(Job& job);
+    // The transfer's body writer: out is the job, whose limit it keeps.
+    static size_t appendBody(char* data, size_t size, size_t count, void* out);
     void deliver(std::unique_ptr<Job> job);
     void stopTransfers();
 

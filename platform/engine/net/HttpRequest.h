@@ -41,6 +41,11 @@ public:
     void setTag(const std::string& tag) { tag_ = tag; }
     const std::string& getTag() const { return tag_; }
 
+    // The most body bytes the answer may carry; a longer one breaks off as a failed transfer.
+    // 0: no limit.
+    void setMaxResponseSize(size_t bytes) { maxResponseSize_ = bytes; }
+    size_t getMaxResponseSize() const { return maxResponseSize_; }
+
     void setResponseCallback(HttpResponseCallback callback) { callback_ = std::move(callback); }
     const HttpResponseCallback& getResponseCallback() const { return callback_; }
 
@@ -53,6 +58,7 @@ private:
     std::vector<std::string> headers_;
     std::vector<char> data_;
     std::string tag_;
+    size_t maxResponseSize_ = 0;
     HttpResponseCallback callback_;
 };
 

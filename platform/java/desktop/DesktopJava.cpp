@@ -12,6 +12,7 @@
 
 #include "engine/base/Log.h"
 #include "java/JavaRegistry.h"
+#include "java/desktop/DesktopAds.h"
 #include "java/desktop/DesktopPush.h"
 
 extern char** environ;
@@ -31,6 +32,8 @@ constexpr int32_t DESKTOP_STORE_TYPE = 1;
 
 // The push service, while one runs.
 std::shared_ptr<DesktopPush> desktopPush;
+// The simulated ad networks, while they run.
+std::shared_ptr<DesktopAds> desktopAds;
 
 std::mutex windowMutex;
 int windowWidth = 0;
@@ -169,6 +172,8 @@ void setDesktopWindowSize(int width, int height) {
 void stopDesktopImplementations() {
     if (std::shared_ptr<DesktopPush> push = std::move(desktopPush))
         push->stop();
+    if (std::shared_ptr<DesktopAds> ads = std::move(desktopAds))
+        ads->stop();
 }
 
 void registerDesktopImplementations(const DesktopSettings& settings) {
@@ -185,6 +190,11 @@ void registerDesktopImplementations(const DesktopSettings& settings) {
         // A desktop that registered in an earlier run listens from the start, as a phone does.
         desktopPush->startIfRegistered();
     }
+
+    if (desktopAds)
+        desktopAds->stop();
+    desktopAds = std::make_shared<DesktopAds>(settings.ads);
+    registerAdAdapters(desktopAds);
 
     registry.registerMethod(ACTIVITY, "getLanguage", "()Ljava/lang/String;",
                             [](const JArgs&) -> JValue { return environmentLanguage(); });

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "java/desktop/DesktopAds.h"
+
 namespace java {
 
 // What the desktop program allows its Java-layer stand-in to do.
@@ -23,12 +25,14 @@ struct DesktopSettings {
     // is not registered, so the game sees a device without push and polls its server itself.
     std::string pushServerUrl;
     std::string pushIdFile;
+    // The simulated ad networks.
+    DesktopAdSettings ads;
 };
 
 // Registers the methods of the layer that a desktop can answer honestly: language, window size
 // and diagonal, keyboard (none on screen), web pages (not shown), addresses and store pages
-// (opened with xdg-open when allowed), store type, phone calls, network status and analytics
-// (logged). Call on the host's start-up, before the library starts.
+// (opened with xdg-open when allowed), store type, phone calls, network status, analytics
+// (logged) and simulated ad networks. Call on the host's start-up, before the library starts.
 void registerDesktopImplementations(const DesktopSettings& settings);
 
 // Stops what registerDesktopImplementations started (the push poll). Call before the host exits.
