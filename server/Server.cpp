@@ -8,6 +8,7 @@
 #include "server/Framing.h"
 #include "server/HttpLayer.h"
 #include "server/PushRoutes.h"
+#include "server/ServiceContent.h"
 
 namespace server {
 
@@ -64,6 +65,7 @@ Server::Server(Settings settings) : settings_(std::move(settings)) {
     });
     addAccountRoutes(router_, *context);
     addPushRoutes(router_, *context);
+    addServiceContentRoutes(router_, *context);
 
     HttpHooks hooks;
     hooks.dispatch = [this](Request request, std::shared_ptr<HeldAnswer> answer) {

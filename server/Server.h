@@ -25,6 +25,9 @@ struct Settings {
     int minimumApi = 20;
     // Where log lines go; stderr when empty. Lines never hold tokens, passwords or registration ids.
     LogFunction log;
+    // The folder of the files it hands out (asset bundles, house-ad pictures); empty: the one the
+    // build makes.
+    std::string contentPath;
 };
 
 // What the route groups share.

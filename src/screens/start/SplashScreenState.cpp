@@ -1,6 +1,9 @@
 #include "screens/start/SplashScreenState.h"
 
+#include "core/AssetHelper.h"
 #include "net/ServerRequest.h"
+#include "net/platform/AdDisplayStrategy.h"
+#include "net/platform/AdHelper.h"
 #include "net/platform/DeviceNotificationHelper.h"
 #include "screens/start/FirstScreenState.h"
 #include "screens/start/NetworkDownScreenState.h"
@@ -14,6 +17,8 @@ namespace pool {
 
 namespace {
 const char* const SCREEN_NAME = "splash_screen";
+// The packaged sheet that asset bundles may replace in the writable directory.
+const char* const AVATAR_SHEET = "avatar";
 SplashScreenState* instance = nullptr;
 }  // namespace
 
@@ -48,6 +53,12 @@ ScreenState* SplashScreenState::show() {
 void SplashScreenState::initialise() {
     // A second "server_up" must not start the steps again.
     removeListener(ServerRequest::SERVER_UP);
+    // The platform services first: the ad service with its house ads and banner, the bundle
+    // helper with its copy of the avatar sheet, and the ad strategy for matches against people,
+    // which counts shots from here on.
+    AdHelper::init();
+    AssetHelper::getInstance()->init(AVATAR_SHEET);
+    NewPlayerAdDisplayStrategy::getInstance();
     // Placeholder: the counted start-up steps (store items, configuration, player, social
     // re-login, stored matches) and the routing come with the start-up sequence.
 }
