@@ -30,7 +30,7 @@ class AdDisplayStrategyTest : public testing::LocaliserFixture {
   protected:
     void SetUp() override {
         LocaliserFixture::SetUp();
-        match = Match::create(7);
+        match = new Match(7, ME, ME, ME + 1, nullptr);
         AdDisplayStrategy::Model model;
         model.currentMatch = [this] { return hasMatch ? match : nullptr; };
         model.opponent = [this](Match*) { return opponent; };
