@@ -135,7 +135,15 @@ void AppDelegate::applicationWillEnterForeground() {
 }
 
 std::string debugMsgFunction() {
+    // A false positive of GCC 12 at -O3: -Wrestrict inside std::string's operator+.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
     std::string text = "v" + std::to_string(BUILD_VERSION) + "\n";
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     // The current player is never null; with nobody signed in it is a stand-in record.
     if (ServerRequest::isLoggedIn())
         text += Player::getCurrentPlayer()->getName() + "\n";

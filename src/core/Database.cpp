@@ -99,7 +99,15 @@ std::string redactQuotedValues(const std::string& sql) {
 }
 
 std::string quoted(const std::string& text) {
+    // A false positive of GCC 12 at -O3: -Wrestrict inside std::string's operator+.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
     return "'" + Database::escape(text) + "'";
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 }
 
 bool isIdentifier(const std::string& name) {

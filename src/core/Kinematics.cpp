@@ -88,7 +88,16 @@ std::vector<float> solveCurve(const std::vector<float>& xs, const std::vector<fl
     }
 
     // Augmented Vandermonde matrix: x^0 ... x^(n-1), then y. Powers in double, stored as float.
+    // A false positive of GCC 12 at -O3: n, the size of an existing vector, is far below the
+    // largest allocation.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Walloc-size-larger-than="
+#endif
     std::vector<std::vector<float>> rows(n, std::vector<float>(n + 1));
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     for (size_t i = 0; i < n; ++i) {
         for (size_t p = 0; p < n; ++p)
             rows[i][p] =

@@ -30,7 +30,15 @@ std::map<std::string, std::string> textDetails;
 std::set<std::string> prefetchedTexts;
 
 std::string quote(const std::string& value) {
+    // A false positive of GCC 12 at -O3: -Wrestrict inside std::string's operator+.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
     return "'" + Database::escape(value) + "'";
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 }
 
 void applyTextLimit() {
@@ -134,8 +142,16 @@ std::vector<std::string> Localiser::getSupportedLanguages() {
 std::string Localiser::getText(const std::string& name, const std::vector<std::string>& arguments) {
     std::string text = getTextFormat(name);
     // From the highest number down, so that "%1" never takes the start of "%10".
+    // A false positive of GCC 12 at -O3: -Wrestrict inside std::string's operator+.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
     for (size_t i = arguments.size(); i >= 1; --i)
         replaceAll(text, "%" + toString(static_cast<unsigned int>(i)), arguments[i - 1]);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     if (name != APP_NAME) {
         std::string appName = getTextFormat(APP_NAME);
         replaceAll(text, APP_NAME_TOKEN, appName);

@@ -43,7 +43,15 @@ engine::Size shadowOffset = DEFAULT_SHADOW_OFFSET;
 int shadowBlurRadius = DEFAULT_SHADOW_BLUR;
 
 std::string quote(const std::string& value) {
+    // A false positive of GCC 12 at -O3: -Wrestrict inside std::string's operator+.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
     return "'" + Database::escape(value) + "'";
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 }
 
 std::string trimSpaces(const std::string& text) {

@@ -93,7 +93,15 @@ void checkMapping(const Json::Value& columns, const std::string& source, size_t 
 
 std::string textLiteral(const std::optional<std::string>& value) {
     // NULL stays NULL: an empty text in its place would change what the row means.
+    // A false positive of GCC 12 at -O3: -Wrestrict inside std::string's operator+.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
     return value ? "'" + Database::escape(*value) + "'" : "NULL";
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 }
 
 }  // namespace

@@ -73,7 +73,15 @@ class LocaliserFixture : public ::testing::Test {
         ASSERT_EQ(rc, SQLITE_OK) << message;
     }
 
+    // A false positive of GCC 12 at -O3: -Wrestrict inside std::string's operator+.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
     static std::string q(const std::string& value) { return "'" + Database::escape(value) + "'"; }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
     static void exec(const std::string& sql) { Localiser::db->query(sql, false); }
 

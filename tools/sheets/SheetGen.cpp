@@ -265,7 +265,15 @@ void pack(std::vector<Picture>& pictures, int& sheetWidth, int& sheetHeight) {
 }
 
 std::string point(int a, int b) {
+    // A false positive of GCC 12 at -O3: -Wrestrict inside std::string's operator+.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
     return "{" + std::to_string(a) + "," + std::to_string(b) + "}";
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 }
 
 void writePlist(const std::string& path, const std::vector<Picture>& pictures, const std::string& textureName,
