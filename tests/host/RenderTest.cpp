@@ -309,6 +309,71 @@ TEST_F(RenderTest, TestSceneMatchesItsReferencePicture) {
         << "pixels differ; compare " << actualPath << " with " << referencePath;
 }
 
+// A window-sized picture drawn 1:1, as every screen's wallpaper is, shows exactly its texels
+// across a 1280x720 window, also under a dialog's dimming: no seam or shifted column where the
+// two triangles of its quad would meet.
+TEST_F(RenderTest, WindowSizedPicturesShowTheirTexelsExactly) {
+    SdlPlatform::Settings settings;
+    settings.headless = true;
+    settings.paced = false;
+    settings.width = static_cast<int>(DESIGN_W);
+    settings.height = static_cast<int>(DESIGN_H);
+    SdlPlatform large(settings);
+    ASSERT_TRUE(large.init()) << large.getError();
+    ASSERT_NE(large.getRenderer(), nullptr);
+    SdlRenderer drawing(large.getRenderer(), *measurer);
+    drawing.install();
+    Director::getInstance()->getOpenGLView()->setFrameSize(DESIGN_W, DESIGN_H);
+    Director::getInstance()->getOpenGLView()->setDesignResolutionSize(DESIGN_W, DESIGN_H, ResolutionPolicy::SHOW_ALL);
+
+    // Every texel tells its column and row.
+    const int w = static_cast<int>(DESIGN_W), h = static_cast<int>(DESIGN_H);
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            p[0] = static_cast<uint8_t>(x), p[1] = static_cast<uint8_t>(y), p[2] = static_cast<uint8_t>((x >> 8) * 40 + (y >> 8));
+            p[3] = 255;
+        }
+    for (bool dimmed : {false, true}) {
+        SCOPED_TRACE(dimmed ? "dimmed" : "plain");
+        Scene* scene = Scene::create();
+        Texture2D* texture = Texture2D::create();
+        texture->initWithData(rgba.data(), rgba.size(), Texture2D::PixelFormat::RGBA8888, w, h, Size::ZERO);
+        Sprite* wallpaper = Sprite::createWithTexture(texture);
+        wallpaper->setPosition(DESIGN_W / 2, DESIGN_H / 2);
+        scene->addChild(wallpaper);
+        if (dimmed)
+            scene->addChild(LayerColor::create(Color4B(0, 0, 0, 204), DESIGN_W, DESIGN_H));
+        if (Director::getInstance()->getRunningScene())
+            Director::getInstance()->replaceScene(scene);
+        else
+            Director::getInstance()->runWithScene(scene);
+        fs::path path = buildDir() / "host" / "render_wallpaper.actual.png";
+        large.setScreenshotPath(path.string());
+        ASSERT_EQ(large.run(1), 1u);
+        Picture shot;
+        ASSERT_TRUE(loadPicture(path, shot));
+        ASSERT_EQ(shot.w, w);
+        ASSERT_EQ(shot.h, h);
+        // Dimming keeps 51/255 of each channel: the same texel always gives the same pixel.
+        int wrong = 0, firstX = -1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* texel = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+                const uint8_t* pixel = shot.at(x, y);
+                bool same = true;
+                for (int c = 0; c < 3; ++c)
+                    same = same && std::abs(pixel[c] - (dimmed ? texel[c] * 51 / 255 : texel[c])) <= (dimmed ? 1 : 0);
+                if (!same) {
+                    ++wrong;
+                    firstX = firstX < 0 ? x : firstX;
+                }
+            }
+        EXPECT_EQ(wrong, 0) << "first wrong pixel in column " << firstX;
+    }
+}
+
 TEST_F(RenderTest, TextsAreRasterisedOnceAndDroppedWhenUnused) {
     Scene* scene = Scene::create();
     Label* label = Label::createWithTTF(TTFConfig("fonts/Lato.ttf", 30), "Cached");

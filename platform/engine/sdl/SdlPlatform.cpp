@@ -70,8 +70,10 @@ SdlPlatform::~SdlPlatform() {
     if (videoStarted_)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     // The override must not outlive this platform: a later windowed one would stay offscreen.
-    if (settings_.headless)
+    if (settings_.headless) {
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    }
 }
 
 bool SdlPlatform::init() {
@@ -100,6 +102,8 @@ bool SdlPlatform::init() {
         return false;
     }
 
+    if (settings_.headless)
+        useSoftwareFramebuffer();
     // Pacing is the loop's own (the animation interval), so no vertical sync.
     renderer_ = SDL_CreateRenderer(window_, -1, settings_.headless ? SDL_RENDERER_SOFTWARE : 0);
     if (!renderer_ && !settings_.headless)
@@ -115,6 +119,14 @@ bool SdlPlatform::init() {
     }
     log("SDL video driver: %s", SDL_GetCurrentVideoDriver());
     return true;
+}
+
+void SdlPlatform::useSoftwareFramebuffer() {
+    // The software renderer draws into the window's framebuffer. On the offscreen driver SDL would
+    // otherwise emulate that framebuffer with a texture of a GL renderer of its own (EGL), which
+    // costs a copy and a present per frame and tens of megabytes for nothing anyone sees; the
+    // driver's own framebuffer is plain memory.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
 }
 
 std::string SdlPlatform::getVideoDriver() const {

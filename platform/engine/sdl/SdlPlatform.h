@@ -83,6 +83,8 @@ class SdlPlatform {
     static constexpr SDL_Color CLEAR_COLOR{0, 60, 30, 255};
 
   private:
+    // Headless: the software renderer draws into the video driver's own framebuffer.
+    static void useSoftwareFramebuffer();
     void enterBackground();
     void enterForeground();
     void handleMouse(const SDL_Event& event);

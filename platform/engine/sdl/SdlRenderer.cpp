@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 #include "engine/base/Director.h"
@@ -53,10 +54,34 @@ void whiten(SDL_Surface* surface) {
         for (int x = 0; x < surface->w; ++x) row[x * 4] = row[x * 4 + 1] = row[x * 4 + 2] = 255;
 }
 
+bool sameColour(const SDL_Color& a, const SDL_Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+bool sameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
+    return a.position.x == b.position.x && a.position.y == b.position.y && a.tex_coord.x == b.tex_coord.x &&
+           a.tex_coord.y == b.tex_coord.y && sameColour(a.color, b.color);
+}
+
+// The first pixel on the far side of a quad's edge at a: a quad covers the pixels whose centres
+// lie inside it.
+int coveredFrom(float a) {
+    return static_cast<int>(std::ceil(a - 0.5f));
+}
+
 }  // namespace
 
+bool SdlRenderer::MaskedKeyLess::operator()(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) const {
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a.empty() ? false : std::memcmp(a.data(), b.data(), a.size()) < 0;
+}
+
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlTextMeasurer& fonts)
-    : renderer_(renderer), fonts_(fonts) {}
+    : renderer_(renderer), fonts_(fonts) {
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 SdlRenderer::~SdlRenderer() {
     if (installed_)
@@ -318,7 +343,15 @@ std::vector<uint8_t> SdlRenderer::maskedKey(const DrawItem& item, const SDL_Rect
     std::vector<uint8_t> key;
     auto put = [&key](const void* data, size_t size) {
         const auto* bytes = static_cast<const uint8_t*>(data);
+        // A false positive of GCC 12 at -O3: it sizes the growing key by an earlier allocation.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
         key.insert(key.end(), bytes, bytes + size);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     };
     auto putShape = [&put](const DrawItem& shape) {
         // A texture's id changes with its pixels, so equal ids mean equal pictures.
@@ -374,7 +407,89 @@ void SdlRenderer::drawShape(const DrawItem& item) {
         vertices_[i].color = toSdl(v.color);
         vertices_[i].tex_coord = SDL_FPoint{v.u, v.v};
     }
-    SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(count), nullptr, 0);
+    drawTriangles(texture, vertices_.data(), count);
+}
+
+void SdlRenderer::drawTriangles(SDL_Texture* texture, const SDL_Vertex* vertices, size_t count) {
+    // Runs of triangles go to the geometry call together; a quad that is a plain rectangle on
+    // screen is copied (or filled) instead, in its place in the order, which is both exact at
+    // its edges and far cheaper than rasterising its two triangles.
+    size_t run = 0;
+    auto flush = [&](size_t end) {
+        if (end > run)
+            SDL_RenderGeometry(renderer_, texture, vertices + run, static_cast<int>(end - run), nullptr, 0);
+    };
+    RectangleCopy copy;
+    for (size_t i = 0; i + 6 <= count; i += 6) {
+        if (asRectangle(texture, vertices + i, copy)) {
+            flush(i);
+            drawRectangle(texture, vertices[i].color, copy);
+            run = i + 6;
+        }
+    }
+    flush(count);
+}
+
+bool SdlRenderer::asRectangle(SDL_Texture* texture, const SDL_Vertex* quad, RectangleCopy& out) const {
+    // The layout of a quad as the nodes list it: (bl, br, tr) and (bl, tr, tl).
+    const SDL_Vertex &bl = quad[0], &br = quad[1], &tr = quad[2], &tl = quad[5];
+    if (!sameVertex(quad[3], bl) || !sameVertex(quad[4], tr) || !sameColour(bl.color, br.color) ||
+        !sameColour(bl.color, tr.color) || !sameColour(bl.color, tl.color))
+        return false;
+    // Axis-aligned and unrotated on screen, the picture too: x and u change only along the
+    // bottom and top edges, y and v only along the sides.
+    if (bl.position.y != br.position.y || tl.position.y != tr.position.y || bl.position.x != tl.position.x ||
+        br.position.x != tr.position.x || bl.tex_coord.y != br.tex_coord.y || tl.tex_coord.y != tr.tex_coord.y ||
+        bl.tex_coord.x != tl.tex_coord.x || br.tex_coord.x != tr.tex_coord.x)
+        return false;
+    // Quads that meet share their edges' coordinates, so they also meet in whole pixels.
+    const int xl = coveredFrom(bl.position.x), xr = coveredFrom(br.position.x);
+    const int yb = coveredFrom(bl.position.y), yt = coveredFrom(tl.position.y);
+    out.destination = SDL_FRect{static_cast<float>(std::min(xl, xr)), static_cast<float>(std::min(yb, yt)),
+                                static_cast<float>(std::abs(xr - xl)), static_cast<float>(std::abs(yb - yt))};
+    out.flip = SDL_FLIP_NONE;
+    if (out.destination.w == 0 || out.destination.h == 0)
+        return true;  // covers no pixel centre: nothing to draw
+    if (!texture)
+        return true;
+    int width = 0, height = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
+    // The picture's part to the nearest whole texels (pieces of one picture that meet share
+    // their edges here too), flipped where u or v runs against x or y.
+    const int ul = static_cast<int>(std::lround(bl.tex_coord.x * static_cast<float>(width)));
+    const int ur = static_cast<int>(std::lround(br.tex_coord.x * static_cast<float>(width)));
+    const int vb = static_cast<int>(std::lround(bl.tex_coord.y * static_cast<float>(height)));
+    const int vt = static_cast<int>(std::lround(tl.tex_coord.y * static_cast<float>(height)));
+    if (ur == ul || vb == vt)
+        return false;
+    if ((ur < ul) != (xr < xl))
+        out.flip |= SDL_FLIP_HORIZONTAL;
+    if ((vb < vt) != (yb < yt))
+        out.flip |= SDL_FLIP_VERTICAL;
+    out.source = SDL_Rect{std::min(ul, ur), std::min(vb, vt), std::abs(ur - ul), std::abs(vb - vt)};
+    return true;
+}
+
+void SdlRenderer::drawRectangle(SDL_Texture* texture, const SDL_Color& colour, const RectangleCopy& copy) {
+    if (copy.destination.w == 0 || copy.destination.h == 0)
+        return;
+    if (!texture) {
+        SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
+        SDL_RenderFillRectF(renderer_, &copy.destination);
+        return;
+    }
+    SDL_SetTextureColorMod(texture, colour.r, colour.g, colour.b);
+    SDL_SetTextureAlphaMod(texture, colour.a);
+    // The software renderer's triangles take the nearest texel; its copies do the same, so that a
+    // picture looks alike whichever way it is drawn.
+    if (software_)
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    SDL_RenderCopyExF(renderer_, texture, &copy.source, &copy.destination, 0, nullptr,
+                      static_cast<SDL_RendererFlip>(copy.flip));
+    if (software_)
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
 }
 
 SDL_Texture* SdlRenderer::textureFor(const Texture2D* texture) {
@@ -437,7 +552,7 @@ void SdlRenderer::drawTextMask(SDL_Texture* mask, const CachedText& text, const 
     SDL_Vertex bl = corner(x0, yBottom, 0, 1), br = corner(x1, yBottom, 1, 1);
     SDL_Vertex quad[6] = {bl, br, tr, bl, tr, tl};
     SDL_SetTextureBlendMode(mask, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer_, mask, quad, 6, nullptr, 0);
+    drawTriangles(mask, quad, 6);
 }
 
 const SdlRenderer::CachedText* SdlRenderer::textFor(const TextDrawInfo& info, const Size& box, float scale) {

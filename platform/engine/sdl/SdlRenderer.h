@@ -76,6 +76,12 @@ class SdlRenderer {
         SDL_Texture* texture = nullptr;
         unsigned int lastUsed = 0;
     };
+    // Shorter keys first, then by their bytes. (The library's lexicographic order of byte
+    // vectors trips a false -Wstringop-overread of GCC 12 at -O3 that no pragma at a line of
+    // ours reaches: it is reported inside the map's own code.)
+    struct MaskedKeyLess {
+        bool operator()(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) const;
+    };
     // Font name, system font, size, lines, alignments, box, outline, line height, and the scale
     // in 1/256 steps.
     using TextKey =
@@ -85,6 +91,21 @@ class SdlRenderer {
     void applyClip(const DrawItem& item);
     void drawItem(const DrawItem& item);
     void drawShape(const DrawItem& item);
+    // Triangles in output pixels, three per triangle; quads that are rectangles on screen are
+    // copied.
+    void drawTriangles(SDL_Texture* texture, const SDL_Vertex* vertices, size_t count);
+    // A quad's six vertices as a rectangle to copy: the part of the picture (texels) and where it
+    // goes (pixels), with its flips.
+    struct RectangleCopy {
+        SDL_Rect source{};
+        SDL_FRect destination{};
+        int flip = SDL_FLIP_NONE;
+    };
+    // Whether the quad is an axis-aligned, unrotated rectangle of whole pixels, in one colour and
+    // (with a texture) of as many whole texels; then out says how to copy it.
+    bool asRectangle(SDL_Texture* texture, const SDL_Vertex* quad, RectangleCopy& out) const;
+    // Copies the picture's part (or fills the rectangle, without a texture) in the colour.
+    void drawRectangle(SDL_Texture* texture, const SDL_Color& colour, const RectangleCopy& copy);
     void drawMasked(const DrawItem& item);
     // The exact description of a masked shape over a region; empty when the item cannot be
     // cached (text).
@@ -106,13 +127,14 @@ class SdlRenderer {
     SDL_Renderer* renderer_;
     SdlTextMeasurer& fonts_;
     bool installed_ = false;
+    bool software_ = false;  // SDL's software renderer
     Mapping mapping_;
     unsigned int frame_ = 0;
     bool clipping_ = false;
     SDL_Rect clip_{};
     std::map<unsigned long long, CachedTexture> textures_;
     std::map<TextKey, CachedText> texts_;
-    std::map<std::vector<uint8_t>, CachedMasked> masked_;
+    std::map<std::vector<uint8_t>, CachedMasked, MaskedKeyLess> masked_;
     unsigned long compositions_ = 0;
     std::vector<SDL_Vertex> vertices_;  // reused from item to item
 };
