@@ -11,6 +11,7 @@
 #include "engine/event/NotificationCenter.h"
 #include "java/FakeJava.h"
 #include "model/Match.h"
+#include "model/Player.h"
 #include "net/ServerRequest.h"
 
 namespace pool {
@@ -246,6 +247,29 @@ TEST_F(AdDisplayStrategyTest, TheFifthAdIsLoggedOnce) {
     EXPECT_EQ(std::get<int32_t>(logged[0].args[0]), 1);
     EXPECT_EQ(std::get<std::string>(logged[0].args[1]), AdDisplayStrategy::FIVE_ADS_EVENT);
     EXPECT_EQ(getConfigInt(AdDisplayStrategy::ADS_COUNT, 0), 5);
+}
+
+}  // namespace
+}  // namespace pool
+
+namespace pool {
+namespace {
+
+// The model as the game reads it: the opponent's player record decides the strategy.
+class AdStrategyModelTest : public testing::LocaliserFixture {};
+
+TEST_F(AdStrategyModelTest, TheOpponentsRecordChoosesTheStrategy) {
+    engine::RefPtr<Match> match(new Match(3, 1, 1, 2, nullptr));
+    match->release();
+    // No record of the opponent: not the computer.
+    AdDisplayStrategy::getStrategy(nullptr, match.get());
+    EXPECT_EQ(AdDisplayStrategy::getCurrentStrategyType(), AdDisplayStrategy::STRATEGY_PEOPLE);
+    Player* computer = Player::create(2, "Computer", "", BasicPlayer::LAST_SERVER_AVATAR - 1);
+    BasicPlayer::addPlayer(computer);
+    EXPECT_EQ(AdDisplayStrategy::getStrategy(nullptr, match.get()), ComputerAdDisplayStrategy::getInstance());
+    BasicPlayer::addPlayer(Player::create(2, "Person"));
+    EXPECT_EQ(AdDisplayStrategy::getStrategy(nullptr, match.get()), NewPlayerAdDisplayStrategy::getInstance());
+    EXPECT_EQ(AdDisplayStrategy::defaultModel().winningUserId(match.get()), Match::NO_WINNER);
 }
 
 }  // namespace

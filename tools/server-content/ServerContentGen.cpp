@@ -1,14 +1,17 @@
 // server-content-gen: the files the local game server hands out, made at build time from the
 // package's own assets.
-//   server-content-gen OUT [--bundle NAME FILE...]... [--ads RECIPE]
+//   server-content-gen OUT [--bundle NAME FILE...]... [--font TTF] [--ads RECIPE]
 // A bundle becomes OUT/file/NAME.zip holding the files under their own names; the house-ad
 // recipe (name, size class, store id, colour a line) becomes OUT/ad/<name>.png pictures and the
-// list OUT/ad/house_ads.txt that the server reads.
+// list OUT/ad/house_ads.txt that the server reads; with a font, each picture carries its app's
+// name.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_ttf.h>
 #include <zip.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -59,8 +62,25 @@ bool writeBundle(const fs::path& out, const std::string& name, const std::vector
     return zipClose(zip, nullptr) == ZIP_OK && ok;
 }
 
-// A framed picture in the colour, lighter towards the top, with a band across its middle.
-bool writePicture(const fs::path& path, unsigned colour) {
+// "quillmoor_darts" reads "Quillmoor Darts".
+std::string caption(const std::string& name) {
+    std::string text;
+    bool start = true;
+    for (char c : name) {
+        if (c == '_') {
+            text += ' ';
+            start = true;
+            continue;
+        }
+        text += start ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+        start = false;
+    }
+    return text;
+}
+
+// A picture in the colour, lighter towards the top, with a band across its middle that holds
+// the caption when a font is given.
+bool writePicture(const fs::path& path, unsigned colour, TTF_Font* font, const std::string& text) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, PICTURE_WIDTH, PICTURE_HEIGHT, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface)
         return fail(SDL_GetError());
@@ -73,12 +93,20 @@ bool writePicture(const fs::path& path, unsigned colour) {
     }
     SDL_Rect band{24, PICTURE_HEIGHT / 2 - 18, PICTURE_WIDTH - 48, 36};
     SDL_FillRect(surface, &band, SDL_MapRGBA(surface->format, 255, 255, 255, 220));
+    if (font) {
+        const SDL_Color ink{static_cast<Uint8>(red / 2), static_cast<Uint8>(green / 2), static_cast<Uint8>(blue / 2), 255};
+        if (SDL_Surface* label = TTF_RenderUTF8_Blended(font, text.c_str(), ink)) {
+            SDL_Rect at{(PICTURE_WIDTH - label->w) / 2, (PICTURE_HEIGHT - label->h) / 2, label->w, label->h};
+            SDL_BlitSurface(label, nullptr, surface, &at);
+            SDL_FreeSurface(label);
+        }
+    }
     const bool saved = IMG_SavePNG(surface, path.string().c_str()) == 0;
     SDL_FreeSurface(surface);
     return saved || fail("cannot write " + path.string());
 }
 
-bool writeHouseAds(const fs::path& out, const std::string& recipe) {
+bool writeHouseAds(const fs::path& out, const std::string& recipe, TTF_Font* font) {
     fs::create_directories(out / "ad");
     std::ifstream in(recipe);
     if (!in)
@@ -94,7 +122,8 @@ bool writeHouseAds(const fs::path& out, const std::string& recipe) {
         int size = 0;
         if (!(fields >> name >> size >> appId >> colour))
             return fail("bad recipe line: " + line);
-        if (!writePicture(out / "ad" / (name + ".png"), static_cast<unsigned>(std::strtoul(colour.c_str(), nullptr, 16))))
+        if (!writePicture(out / "ad" / (name + ".png"), static_cast<unsigned>(std::strtoul(colour.c_str(), nullptr, 16)),
+                          font, caption(name)))
             return false;
         list << name << ' ' << size << ' ' << appId << '\n';
     }
@@ -109,6 +138,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path out = argv[1];
+    TTF_Font* font = nullptr;
     for (int i = 2; i < argc;) {
         const std::string flag = argv[i++];
         if (flag == "--bundle" && i < argc) {
@@ -117,8 +147,13 @@ int main(int argc, char** argv) {
             while (i < argc && std::string(argv[i]).rfind("--", 0) != 0) files.push_back(argv[i++]);
             if (!writeBundle(out, name, files))
                 return 1;
+        } else if (flag == "--font" && i < argc) {
+            if (TTF_Init() != 0 || !(font = TTF_OpenFont(argv[i++], 22))) {
+                std::fprintf(stderr, "server-content-gen: cannot open the font: %s\n", TTF_GetError());
+                return 1;
+            }
         } else if (flag == "--ads" && i < argc) {
-            if (!writeHouseAds(out, argv[i++]))
+            if (!writeHouseAds(out, argv[i++], font))
                 return 1;
         } else {
             std::fprintf(stderr, "server-content-gen: unknown argument %s\n", flag.c_str());

@@ -5,6 +5,8 @@
 #include "core/ConfigStore.h"
 #include "core/NotificationQueue.h"
 #include "engine/event/NotificationCenter.h"
+#include "model/Match.h"
+#include "model/Player.h"
 #include "net/ServerRequest.h"
 #include "net/platform/AnalyticsHelper.h"
 
@@ -23,7 +25,7 @@ constexpr int ACTIONS_BEFORE_AD = 4;
 constexpr int SHOTS_IN_MATCH_BEFORE_AD = 2;
 
 AdDisplayStrategy::Model& modelSlot() {
-    static AdDisplayStrategy::Model instance;
+    static AdDisplayStrategy::Model instance = AdDisplayStrategy::defaultModel();
     return instance;
 }
 
@@ -37,6 +39,24 @@ void addToCounter(const char* key, int amount) {
 }
 
 }  // namespace
+
+AdDisplayStrategy::Model AdDisplayStrategy::defaultModel() {
+    Model model;
+    model.currentMatch = [] { return static_cast<Match*>(nullptr); };
+    model.opponent = [](Match* match) {
+        Player* opponent = match ? Player::getPlayer(match->getOpponentId()) : nullptr;
+        if (!opponent)
+            return Opponent::NONE;
+        return opponent->isComputer() ? Opponent::COMPUTER : Opponent::PERSON;
+    };
+    model.winningUserId = [](Match* match) { return match ? match->getWinningUserId() : 0; };
+    model.shotsCountFromLastMatch = [] { return 0; };
+    model.ballsPotted = [] {
+        Player* player = Player::getCurrentPlayer();
+        return player ? player->getBallsPotted() : 0;
+    };
+    return model;
+}
 
 void AdDisplayStrategy::setModel(Model model) {
     modelSlot() = std::move(model);
@@ -265,7 +285,7 @@ void AdDisplayStrategy::resetForTests() {
     currentInterstitialName.clear();
     currentShortVideoName.clear();
     currentVideoName.clear();
-    modelSlot() = Model();
+    modelSlot() = defaultModel();
     clockSlot() = nullptr;
 }
 

@@ -40,20 +40,21 @@ class AdDisplayStrategy : public engine::Ref, private Observer {
     // Who the current match is against, as the strategies need to know it.
     enum class Opponent { NONE, PERSON, COMPUTER };
 
-    // What the strategies read of the match and player model. Until the model offers these,
-    // the defaults answer "no current match"; the model sets its own at start-up and tests set
-    // theirs.
+    // What the strategies read of the match and player model. The defaults read the match
+    // record and the player registry; the match controller has no current match and no shot
+    // count yet, so until it has, they answer "no current match" and 0. Tests set their own.
     struct Model {
-        std::function<Match*()> currentMatch = [] { return nullptr; };
+        std::function<Match*()> currentMatch;
         // NONE when the opponent has no player record.
-        std::function<Opponent(Match*)> opponent = [](Match*) { return Opponent::NONE; };
-        // 0 while the match has no winner.
-        std::function<int(Match*)> winningUserId = [](Match*) { return 0; };
+        std::function<Opponent(Match*)> opponent;
+        // Match::NO_WINNER while the match has no winner.
+        std::function<int(Match*)> winningUserId;
         // The match controller's count of shots since the last match update.
-        std::function<int()> shotsCountFromLastMatch = [] { return 0; };
+        std::function<int()> shotsCountFromLastMatch;
         // The signed-in player's balls potted.
-        std::function<int()> ballsPotted = [] { return 0; };
+        std::function<int()> ballsPotted;
     };
+    static Model defaultModel();
     static void setModel(Model model);
     // Seconds since the epoch; tests set their own.
     using Clock = std::function<int64_t()>;
