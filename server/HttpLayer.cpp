@@ -1,136 +1,429 @@
+// The HTTP transport on Boost.Beast over Boost.Asio: a few threads serve every connection, so a
+// held answer (a long poll, a call waiting for its hash) costs a connection, never a thread.
 #include "server/HttpLayer.h"
 
-#include <httplib.h>
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 
+#include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <list>
+#include <cctype>
 #include <mutex>
-#include <optional>
+#include <set>
 #include <thread>
+#include <vector>
 
 namespace server {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
 
 namespace {
 
 constexpr size_t MAX_BODY_BYTES = 1 << 20;
+// Request line and headers together; the game sends a few hundred bytes.
+constexpr size_t MAX_HEADER_BYTES = 16 * 1024;
+// The listen queue: many clients may connect at once.
+constexpr int BACKLOG = 1024;
+// A request's header must arrive whole within this, however slowly it trickles in.
+constexpr auto HEADER_TIME = std::chrono::seconds(10);
+constexpr auto BODY_TIME = std::chrono::seconds(10);
+// A kept-alive connection that sends nothing for this long is closed.
+constexpr auto IDLE_TIME = std::chrono::seconds(15);
+constexpr auto WRITE_TIME = std::chrono::seconds(10);
+// Bytes a client may send ahead while its answer is held (pipelining); more ends the watch.
+constexpr size_t MAX_AHEAD_BYTES = 64 * 1024;
 
-// A held answer whose request thread waits for it.
-class WaitedAnswer : public HeldAnswer {
-public:
-    void send(Response response, std::function<void(bool)> sent) override {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (response_ || gone_) {
-                if (sent && gone_ && !response_) sent(false);
-                return;
-            }
-            response_ = std::move(response);
-            sent_ = std::move(sent);
-        }
-        changed_.notify_all();
-    }
-    void onGone(std::function<void()> gone) override {
-        bool now = false;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (gone_) now = true;
-            else goneHandlers_.push_back(std::move(gone));
-        }
-        if (now) gone();
-    }
-    // Until send() or goAway(); the answer, or nothing when it went away.
-    std::optional<Response> wait(std::function<void(bool)>& sent) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return response_ || gone_; });
-        sent = std::move(sent_);
-        return response_;
-    }
-    void goAway() {
-        std::vector<std::function<void()>> handlers;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (response_ || gone_) return;
-            gone_ = true;
-            handlers.swap(goneHandlers_);
-        }
-        changed_.notify_all();
-        for (auto& handler : handlers) handler();
-    }
+unsigned serviceThreads() {
+    return std::max(4u, std::thread::hardware_concurrency());
+}
 
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::optional<Response> response_;
-    std::function<void(bool)> sent_;
-    bool gone_ = false;
-    std::vector<std::function<void()>> goneHandlers_;
-};
+std::string_view view(beast::string_view text) {
+    return {text.data(), text.size()};
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// %XX decoding; in a query string "+" stands for a space.
+std::string decode(std::string_view text, bool query) {
+    std::string decoded;
+    decoded.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+            decoded.push_back(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
+            i += 2;
+        } else if (c == '+' && query) {
+            decoded.push_back(' ');
+        } else {
+            decoded.push_back(c);
+        }
+    }
+    return decoded;
+}
+
+void parseTarget(std::string_view target, Request& request) {
+    size_t question = target.find('?');
+    request.path = decode(target.substr(0, question), false);
+    if (question == std::string_view::npos) return;
+    std::string_view query = target.substr(question + 1);
+    while (!query.empty()) {
+        size_t amp = query.find('&');
+        std::string_view pair = query.substr(0, amp);
+        size_t equals = pair.find('=');
+        if (!pair.empty())
+            request.query.emplace(decode(pair.substr(0, equals), true),
+                                  equals == std::string_view::npos ? "" : decode(pair.substr(equals + 1), true));
+        if (amp == std::string_view::npos) break;
+        query.remove_prefix(amp + 1);
+    }
+}
+
+// Anything but a plain body: the game never compresses, and a compressed body could inflate far
+// past the body limit.
+bool encodedBody(const http::request_parser<http::string_body>::value_type& header) {
+    auto plain = [](beast::string_view value, const char* allowed) {
+        std::string text(value);
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+        text.erase(std::remove_if(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); }),
+                   text.end());
+        return text.empty() || text == allowed;
+    };
+    return !plain(header[http::field::content_encoding], "identity") ||
+           !plain(header[http::field::transfer_encoding], "chunked");
+}
+
+class Session;
 
 }  // namespace
 
 struct HttpLayer::Impl {
     HttpHooks hooks;
-    httplib::Server http;
-    // The HTTP layer ignores a stop that comes before its loop runs; these close that gap.
-    std::atomic<bool> stopRequested{false};
-    std::atomic<bool> listenEntered{false};
-    std::atomic<bool> listenDone{false};
-    std::mutex heldMutex;
-    std::list<std::shared_ptr<WaitedAnswer>> held;
+    asio::io_context io{static_cast<int>(serviceThreads())};
+    tcp::acceptor acceptor{io};
+    std::atomic<bool> stopped{false};
+    std::atomic<bool> running{false};
+    std::mutex sessionsMutex;
+    std::set<std::shared_ptr<Session>> sessions;
 
-    void serve(const httplib::Request& req, httplib::Response& res) {
-        Request request;
-        request.method = req.method;
-        request.path = req.path;
-        for (const auto& [name, value] : req.params) request.query.emplace(name, value);
-        for (const auto& [name, value] : req.headers) request.headers.emplace(name, value);
-        request.body = req.body;
-
-        auto answer = std::make_shared<WaitedAnswer>();
-        std::list<std::shared_ptr<WaitedAnswer>>::iterator entry;
-        {
-            std::lock_guard<std::mutex> lock(heldMutex);
-            entry = held.insert(held.end(), answer);
-        }
-        if (stopRequested) answer->goAway();
-        hooks.dispatch(std::move(request), answer);
-        std::function<void(bool)> sent;
-        std::optional<Response> response = answer->wait(sent);
-        {
-            std::lock_guard<std::mutex> lock(heldMutex);
-            held.erase(entry);
-        }
-        if (!response) response = hooks.refusal(503);
-        res.status = response->status;
-        for (const auto& [name, value] : response->headers) res.set_header(name, value);
-        res.set_content(response->body, response->contentType);
-        if (sent) sent(true);
-    }
+    void accept();
+    void closeAll();
 };
 
-HttpLayer::HttpLayer(HttpHooks hooks) : impl_(std::make_unique<Impl>()) {
-    Impl* impl = impl_.get();
-    impl->hooks = std::move(hooks);
-    impl->http.set_payload_max_length(MAX_BODY_BYTES);
-    auto serve = [impl](const httplib::Request& req, httplib::Response& res) { impl->serve(req, res); };
-    impl->http.Get(".*", serve);
-    impl->http.Post(".*", serve);
-    impl->http.Put(".*", serve);
-    impl->http.Delete(".*", serve);
-    impl->http.Patch(".*", serve);
-    impl->http.Options(".*", serve);
-    // Called for every answer of 400 and above; it fills in only requests the HTTP layer refused.
-    impl->http.set_error_handler(
-        httplib::Server::HandlerWithResponse([impl](const httplib::Request&, httplib::Response& res) {
-            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-            Response refusal = impl->hooks.refusal(res.status);
-            res.set_content(refusal.body, refusal.contentType);
-            return httplib::Server::HandlerResponse::Handled;
-        }));
-    impl->http.set_logger([impl](const httplib::Request& req, const httplib::Response& res) {
-        impl->hooks.answered(req.method, req.path, res.status);
+namespace {
+
+class SessionAnswer;
+
+// One client connection: reads a request, hands it on, writes its answer, and reads the next.
+// Everything of it runs on its strand.
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(tcp::socket socket, HttpLayer::Impl& layer) : stream_(std::move(socket)), layer_(layer) {}
+
+    void start() {
+        beast::error_code ignored;
+        // The answer leaves in one write; no waiting for the client's acknowledgement.
+        stream_.socket().set_option(tcp::no_delay(true), ignored);
+        readHeader();
+    }
+
+    asio::any_io_executor executor() { return stream_.get_executor(); }
+
+    // From any thread.
+    void deliver(Response response, std::function<void(bool)> sent);
+    void close() {
+        asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->shutDown(); });
+    }
+
+private:
+    void readHeader() {
+        parser_.emplace();
+        parser_->header_limit(MAX_HEADER_BYTES);
+        parser_->body_limit(MAX_BODY_BYTES);
+        // The first request gets the header time; later ones on a kept-alive connection the idle time.
+        stream_.expires_after(served_ ? IDLE_TIME : HEADER_TIME);
+        http::async_read_header(stream_, buffer_, *parser_,
+                                [self = shared_from_this()](beast::error_code ec, size_t) { self->onHeader(ec); });
+    }
+
+    void onHeader(beast::error_code ec) {
+        if (ec) return refuseOrClose(ec);
+        if (encodedBody(parser_->get())) return refuse(415);
+        if (parser_->is_done()) return onRequest();
+        stream_.expires_after(BODY_TIME);
+        if (beast::iequals(parser_->get()[http::field::expect], "100-continue")) {
+            static const char CONTINUE[] = "HTTP/1.1 100 Continue\r\n\r\n";
+            asio::async_write(stream_, asio::buffer(CONTINUE, sizeof CONTINUE - 1),
+                              [self = shared_from_this()](beast::error_code error, size_t) {
+                                  if (error) return self->shutDown();
+                                  self->readBody();
+                              });
+            return;
+        }
+        readBody();
+    }
+
+    void readBody() {
+        http::async_read(stream_, buffer_, *parser_,
+                         [self = shared_from_this()](beast::error_code error, size_t) {
+                             if (error) return self->refuseOrClose(error);
+                             self->onRequest();
+                         });
+    }
+
+    void refuseOrClose(beast::error_code ec) {
+        if (ec == http::error::header_limit) return refuse(431);
+        if (ec == http::error::body_limit) return refuse(413);
+        if (ec == http::error::end_of_stream || ec == asio::error::eof || ec == beast::error::timeout ||
+            ec == asio::error::operation_aborted || ec == asio::error::connection_reset || !parser_->got_some())
+            return shutDown();
+        refuse(400);
+    }
+
+    // An answer the layer gives itself; the connection closes after it, since what follows on it
+    // cannot be trusted.
+    void refuse(int status) {
+        keepAlive_ = false;
+        refused_ = true;
+        method_ = "-";
+        path_ = "-";
+        if (parser_->is_header_done()) {
+            Request request;
+            parseTarget(view(parser_->get().target()), request);
+            method_ = std::string(parser_->get().method_string());
+            path_ = request.path;
+        }
+        awaiting_ = true;
+        write(layer_.hooks.refusal(status), {});
+    }
+
+    // After a refusal the client may still be sending what was refused: that is read and dropped
+    // (within limits) before the connection closes, so that the client reads the answer instead
+    // of a reset connection.
+    void drain() {
+        beast::error_code ignored;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        stream_.expires_after(std::chrono::seconds(2));
+        buffer_.clear();
+        stream_.async_read_some(buffer_.prepare(64 * 1024), [self = shared_from_this()](beast::error_code ec, size_t bytes) {
+            self->drained_ += bytes;
+            if (ec || self->drained_ > 4 * MAX_BODY_BYTES) return self->shutDown();
+            self->drain();
+        });
+    }
+
+    void onRequest();
+    void watch();
+    void write(Response response, std::function<void(bool)> sent);
+
+    void onWritten(beast::error_code ec, std::function<void(bool)> sent) {
+        writing_ = false;
+        if (sent) sent(!ec);
+        if (!ec) layer_.hooks.answered(method_, path_, status_);
+        answer_.reset();
+        ++served_;
+        if (!ec && refused_ && !layer_.stopped) return drain();
+        if (ec || !keepAlive_ || layer_.stopped) return shutDown();
+        if (watching_) {
+            // The watch on the held connection ends first; it goes on to the next request.
+            stream_.socket().cancel();
+            return;
+        }
+        readHeader();
+    }
+
+    void shutDown();
+
+    beast::tcp_stream stream_;
+    HttpLayer::Impl& layer_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    std::optional<http::response<http::string_body>> response_;
+    std::weak_ptr<SessionAnswer> answer_;
+    std::string method_, path_;
+    int status_ = 0;
+    unsigned served_ = 0;
+    bool keepAlive_ = true;
+    bool awaiting_ = false;  // a request is out for its answer
+    bool watching_ = false;  // a read watches for the client leaving while its answer is held
+    bool writing_ = false;
+    bool closed_ = false;
+    bool refused_ = false;
+    size_t drained_ = 0;
+
+    friend class SessionAnswer;
+};
+
+// The answer to one request, handed to the routes. Keeps its connection alive until it is sent.
+class SessionAnswer : public HeldAnswer {
+public:
+    explicit SessionAnswer(std::shared_ptr<Session> session) : session_(std::move(session)) {}
+    ~SessionAnswer() override {
+        // A route that dropped its answer unsent: the client hears of a failure, not nothing.
+        if (!done_.exchange(true)) session_->deliver(session_->layer_.hooks.refusal(500), {});
+    }
+
+    void send(Response response, std::function<void(bool)> sent) override {
+        if (done_.exchange(true)) return;
+        session_->deliver(std::move(response), std::move(sent));
+    }
+
+    void onGone(std::function<void()> gone) override {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!gone_) {
+                goneHandlers_.push_back(std::move(gone));
+                return;
+            }
+        }
+        gone();
+    }
+
+    // On the session's strand.
+    void clientGone() {
+        std::vector<std::function<void()>> handlers;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (gone_) return;
+            gone_ = true;
+            handlers.swap(goneHandlers_);
+        }
+        for (auto& handler : handlers) handler();
+    }
+
+private:
+    std::shared_ptr<Session> session_;
+    std::atomic<bool> done_{false};
+    std::mutex mutex_;
+    bool gone_ = false;
+    std::vector<std::function<void()>> goneHandlers_;
+};
+
+void Session::onRequest() {
+    stream_.expires_never();
+    auto& message = parser_->get();
+    Request request;
+    request.method = std::string(message.method_string());
+    parseTarget(view(message.target()), request);
+    for (const auto& field : message) request.headers.emplace(std::string(field.name_string()), std::string(field.value()));
+    request.body = std::move(message.body());
+    keepAlive_ = message.keep_alive();
+    method_ = request.method;
+    path_ = request.path;
+
+    auto answer = std::make_shared<SessionAnswer>(shared_from_this());
+    answer_ = answer;
+    awaiting_ = true;
+    layer_.hooks.dispatch(std::move(request), std::move(answer));
+    // An answer given at once has been written by now; only a held one needs the watch.
+    if (awaiting_) watch();
+}
+
+// While the answer is held, a read on the connection tells when the client closes it.
+void Session::watch() {
+    if (watching_ || closed_ || buffer_.size() >= MAX_AHEAD_BYTES) return;
+    watching_ = true;
+    stream_.socket().async_read_some(
+        buffer_.prepare(4096), [self = shared_from_this()](beast::error_code ec, size_t bytes) {
+            self->watching_ = false;
+            self->buffer_.commit(bytes);
+            if (ec && ec != asio::error::operation_aborted) {
+                // The client went before its answer.
+                if (auto answer = self->answer_.lock()) answer->clientGone();
+                if (!self->writing_) self->shutDown();
+                return;
+            }
+            if (self->closed_) return;
+            if (self->awaiting_) {
+                self->watch();
+            } else if (!self->writing_) {
+                // The answer went out while this watched: on to the next request.
+                self->readHeader();
+            }
+        });
+}
+
+void Session::deliver(Response response, std::function<void(bool)> sent) {
+    asio::dispatch(stream_.get_executor(),
+                   [self = shared_from_this(), response = std::move(response), sent = std::move(sent)]() mutable {
+                       if (self->closed_ || !self->awaiting_) {
+                           if (sent) sent(false);
+                           return;
+                       }
+                       self->write(std::move(response), std::move(sent));
+                   });
+}
+
+void Session::write(Response response, std::function<void(bool)> sent) {
+    awaiting_ = false;
+    writing_ = true;
+    status_ = response.status;
+    response_.emplace(static_cast<http::status>(response.status), 11);
+    auto& message = *response_;
+    message.set(http::field::content_type, response.contentType);
+    for (const auto& [name, value] : response.headers) message.set(name, value);
+    message.body() = std::move(response.body);
+    message.keep_alive(keepAlive_ && !layer_.stopped);
+    message.prepare_payload();
+    stream_.expires_after(WRITE_TIME);
+    // Header and body go out together in one gathered write.
+    http::async_write(stream_, message, [self = shared_from_this(), sent = std::move(sent)](beast::error_code ec, size_t) mutable {
+        self->onWritten(ec, std::move(sent));
     });
+}
+
+void Session::shutDown() {
+    if (closed_) return;
+    closed_ = true;
+    if (auto answer = answer_.lock()) answer->clientGone();
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+    stream_.socket().close(ignored);
+    std::lock_guard<std::mutex> lock(layer_.sessionsMutex);
+    layer_.sessions.erase(shared_from_this());
+}
+
+}  // namespace
+
+void HttpLayer::Impl::accept() {
+    acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+        if (stopped || !acceptor.is_open()) return;
+        if (!ec) {
+            auto session = std::make_shared<Session>(std::move(socket), *this);
+            {
+                std::lock_guard<std::mutex> lock(sessionsMutex);
+                sessions.insert(session);
+            }
+            // Started on its own strand, like everything else it does.
+            asio::dispatch(session->executor(), [session] { session->start(); });
+        }
+        accept();
+    });
+}
+
+void HttpLayer::Impl::closeAll() {
+    std::set<std::shared_ptr<Session>> open;
+    {
+        std::lock_guard<std::mutex> lock(sessionsMutex);
+        open = sessions;
+    }
+    for (const auto& session : open) session->close();
+}
+
+HttpLayer::HttpLayer(HttpHooks hooks) : impl_(std::make_unique<Impl>()) {
+    impl_->hooks = std::move(hooks);
 }
 
 HttpLayer::~HttpLayer() {
@@ -138,33 +431,53 @@ HttpLayer::~HttpLayer() {
 }
 
 int HttpLayer::bind(const std::string& host, int port) {
-    if (port == 0) return impl_->http.bind_to_any_port(host);
-    return impl_->http.bind_to_port(host, port) ? port : -1;
+    beast::error_code ec;
+    tcp::endpoint endpoint(asio::ip::make_address(host, ec), static_cast<unsigned short>(port));
+    if (ec) return -1;
+    tcp::acceptor& acceptor = impl_->acceptor;
+    acceptor.open(endpoint.protocol(), ec);
+    if (!ec) acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec) acceptor.bind(endpoint, ec);
+    if (!ec) acceptor.listen(BACKLOG, ec);
+    if (ec) {
+        beast::error_code ignored;
+        acceptor.close(ignored);
+        return -1;
+    }
+    return acceptor.local_endpoint().port();
 }
 
 bool HttpLayer::listen() {
-    impl_->listenEntered = true;
-    bool served = false;
-    if (!impl_->stopRequested) served = impl_->http.listen_after_bind();
-    impl_->listenDone = true;
-    return served;
+    if (impl_->stopped || !impl_->acceptor.is_open()) return false;
+    impl_->running = true;
+    impl_->accept();
+    std::vector<std::thread> threads;
+    for (unsigned i = 1; i < serviceThreads(); ++i) threads.emplace_back([this] { impl_->io.run(); });
+    impl_->io.run();
+    for (std::thread& thread : threads) thread.join();
+    return true;
 }
 
 void HttpLayer::stop() {
-    impl_->stopRequested = true;
-    {
-        std::list<std::shared_ptr<WaitedAnswer>> held;
-        {
-            std::lock_guard<std::mutex> lock(impl_->heldMutex);
-            held = impl_->held;
+    if (impl_->stopped.exchange(true)) return;
+    asio::post(impl_->io, [impl = impl_.get()] {
+        beast::error_code ignored;
+        impl->acceptor.close(ignored);
+    });
+    impl_->closeAll();
+    // The connections close on their own threads; they get a moment before the loop ends.
+    if (impl_->running) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(impl_->sessionsMutex);
+                if (impl_->sessions.empty()) break;
+            }
+            if (std::chrono::steady_clock::now() > deadline) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        for (auto& answer : held) answer->goAway();
     }
-    if (!impl_->listenEntered) return;  // listen() will see the request and not serve
-    // listen() has begun: wait until its loop runs (or it gave up), because the HTTP layer
-    // only stops a running loop.
-    while (!impl_->http.is_running() && !impl_->listenDone) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    impl_->http.stop();
+    impl_->io.stop();
 }
 
 }  // namespace server

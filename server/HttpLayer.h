@@ -33,8 +33,9 @@ public:
     // Ends listen() and every held answer; a stop before listen() makes listen() return at once.
     void stop();
 
+    struct Impl;  // opaque; public only for the connections that live inside it
+
 private:
-    struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 
