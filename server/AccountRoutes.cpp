@@ -7,13 +7,17 @@
 
 #include <json/value.h>
 
+#include <utf8.h>
+
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <vector>
 
 #include "server/Crypto.h"
 #include "server/Framing.h"
 #include "server/Server.h"
+#include "server/SignInLimiter.h"
 #include "server/Store.h"
 
 namespace server {
@@ -42,6 +46,16 @@ constexpr size_t MIN_USERNAME = 3, MAX_USERNAME = 20;
 constexpr size_t MIN_PASSWORD = 6, MAX_PASSWORD = 128;
 constexpr size_t MAX_EMAIL = 254;
 constexpr size_t MAX_REG_ID = 4096;
+
+// What the sign-in calls share: the failure counts, and a hash that no password matches, checked
+// for a login without an account so that it costs as much as a wrong password.
+struct SignInState {
+    explicit SignInState(const Settings& settings)
+        : limiter(settings.signInFailureLimit, settings.signInFailureWindow, settings.clock),
+          decoyHash(Crypto::hashPassword(Crypto::randomToken(), settings.passwordCost)) {}
+    SignInLimiter limiter;
+    const std::string decoyHash;
+};
 
 bool endsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -74,6 +88,8 @@ bool validEmail(const std::string& email) {
     size_t dot = domain.find('.');
     if (dot == 0 || dot == std::string::npos || domain.back() == '.') return false;
     if (std::any_of(email.begin(), email.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; })) return false;
+    // Stored and answered as sent: what is not UTF-8 would come back altered.
+    if (!utf8::is_valid(email.begin(), email.end())) return false;
     return !endsWith(lower(email), PLACEHOLDER_EMAIL_SUFFIX);
 }
 
@@ -128,7 +144,7 @@ void signUp(ServerContext& context, const Call& call, Response& res) {
     }
 
     // The slow hash runs outside the store's lock.
-    std::string hash = Crypto::hashPassword(password, context.settings.passwordHashIterations);
+    std::string hash = Crypto::hashPassword(password, context.settings.passwordCost);
     UserRecord user;
     switch (context.store.createUser(username, email, hash, languageOf(form), &user)) {
         case Store::CreateOutcome::CREATED:
@@ -146,17 +162,38 @@ void signUp(ServerContext& context, const Call& call, Response& res) {
     }
 }
 
-void signInWithLogin(ServerContext& context, const Call& call, Response& res) {
+void signInWithLogin(ServerContext& context, SignInState& state, const Call& call, Response& res) {
     std::string login = Framing::text(call.params, LOGIN);
     std::string password = Framing::text(call.params, PASSWORD);
+    if (!state.limiter.allowed(login)) {
+        Framing::answerError(res, 429, TOO_MANY_SIGN_INS);
+        return;
+    }
     std::optional<UserRecord> user;
-    if (!login.empty() && !password.empty() && password.size() <= MAX_PASSWORD)
+    if (!login.empty() && password.size() <= MAX_PASSWORD && utf8::is_valid(login.begin(), login.end()))
         user = context.store.findUserByLogin(login);
-    // Guests have no password and cannot sign in this way. One answer for every failure, so the
-    // call does not tell which accounts exist.
-    if (!user || user->passwordHash.empty() || !Crypto::verifyPassword(password, user->passwordHash)) {
+    // Attempts at one account through its other login count too.
+    const std::string accountKey = user ? "#" + std::to_string(user->id) : "";
+    if (user && !state.limiter.allowed(accountKey)) {
+        Framing::answerError(res, 429, TOO_MANY_SIGN_INS);
+        return;
+    }
+    // Guests have no password and cannot sign in this way. Every failure gives one answer after
+    // one hash's work, so the call does not tell which accounts exist.
+    const bool hasPassword = user && !user->passwordHash.empty();
+    const bool verified = Crypto::verifyPassword(password, hasPassword ? user->passwordHash : state.decoyHash);
+    if (!hasPassword || !verified) {
+        state.limiter.failed(login);
+        if (user) state.limiter.failed(accountKey);
         Framing::answerError(res, 422, WRONG_LOGIN);
         return;
+    }
+    state.limiter.succeeded(login);
+    state.limiter.succeeded(accountKey);
+    // Hashes of the former scheme or of another cost are replaced now that the password is known.
+    if (Crypto::needsRehash(user->passwordHash, context.settings.passwordCost)) {
+        user->passwordHash = Crypto::hashPassword(password, context.settings.passwordCost);
+        context.store.setPasswordHash(user->id, user->passwordHash);
     }
     signIn(context, *user, res, "password");
 }
@@ -214,6 +251,7 @@ void checkSession(ServerContext& context, const Request& request, const Call& ca
 void addAccountRoutes(Router& router, ServerContext& context) {
     const int minimumApi = context.settings.minimumApi;
     ServerContext* ctx = &context;
+    auto state = std::make_shared<SignInState>(context.settings);
     auto plain = [ctx, minimumApi](void (*handler)(ServerContext&, const Call&, Response&)) {
         return Framing::framed(minimumApi, [ctx, handler](const Request&, const Call& call, Response& res) {
             handler(*ctx, call, res);
@@ -224,9 +262,29 @@ void addAccountRoutes(Router& router, ServerContext& context) {
             handler(*ctx, request, call, res);
         });
     };
+    // Calls that hash a password run on the server's workers, so that the hashing never holds up
+    // the other calls.
+    auto hashing = [ctx, minimumApi](std::function<void(const Call&, Response&)> handler) {
+        return Framing::framedHeld(minimumApi, [ctx, handler](const Request& request, const Call& call,
+                                                             std::shared_ptr<HeldAnswer> answer) {
+            ctx->offload([ctx, handler, call, answer, method = request.method, path = request.path] {
+                Response res;
+                try {
+                    handler(call, res);
+                } catch (const std::exception& e) {
+                    ctx->log("internal error on " + method + " " + path + ": " + e.what());
+                    Framing::answerError(res, 500, INTERNAL_ERROR);
+                }
+                answer->send(std::move(res));
+            });
+        });
+    };
     router.add("POST", "/users/sign_up_guest", plain(signUpGuest));
-    router.add("POST", "/users/sign_up", plain(signUp));
-    router.add("POST", "/users/sign_in", plain(signInWithLogin));
+    router.addHeld("POST", "/users/sign_up",
+                   hashing([ctx](const Call& call, Response& res) { signUp(*ctx, call, res); }));
+    router.addHeld("POST", "/users/sign_in", hashing([ctx, state](const Call& call, Response& res) {
+                       signInWithLogin(*ctx, *state, call, res);
+                   }));
     router.add("POST", "/users/sign_in_with_device_reg_id", plain(signInWithDevice));
     router.add("POST", "/users/sign_in_facebook", Framing::framed(minimumApi, [](const Request&, const Call&, Response& res) {
                    // No social network stands behind this server.

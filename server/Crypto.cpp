@@ -3,6 +3,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <sodium.h>
 
 #include <charconv>
 #include <stdexcept>
@@ -58,7 +59,24 @@ std::vector<unsigned char> pbkdf2(const std::string& password, const std::vector
     return hash;
 }
 
+void initSodium() {
+    static const bool ready = sodium_init() >= 0;
+    if (!ready) throw std::runtime_error("libsodium cannot start");
+}
+
+bool isArgon2id(const std::string& stored) {
+    return stored.rfind("$argon2id$", 0) == 0;
+}
+
 }  // namespace
+
+PasswordCost PasswordCost::standard() {
+    return {crypto_pwhash_argon2id_OPSLIMIT_INTERACTIVE, crypto_pwhash_argon2id_MEMLIMIT_INTERACTIVE};
+}
+
+PasswordCost PasswordCost::lowest() {
+    return {crypto_pwhash_argon2id_OPSLIMIT_MIN, crypto_pwhash_argon2id_MEMLIMIT_MIN};
+}
 
 std::string Crypto::randomToken() {
     std::vector<unsigned char> bytes = randomBytes(32);
@@ -73,7 +91,22 @@ std::string Crypto::digest(const std::string& text) {
     return toHex(hash, length);
 }
 
-std::string Crypto::hashPassword(const std::string& password, int iterations) {
+std::string Crypto::hashPassword(const std::string& password, const PasswordCost& cost) {
+    initSodium();
+    char encoded[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str_alg(encoded, password.data(), password.size(), cost.operations, cost.memoryBytes,
+                              crypto_pwhash_ALG_ARGON2ID13) != 0)
+        throw std::runtime_error("password hashing failed (out of memory)");
+    return encoded;
+}
+
+bool Crypto::needsRehash(const std::string& stored, const PasswordCost& cost) {
+    initSodium();
+    if (!isArgon2id(stored)) return true;
+    return crypto_pwhash_str_needs_rehash(stored.c_str(), cost.operations, cost.memoryBytes) != 0;
+}
+
+std::string Crypto::hashPasswordPbkdf2(const std::string& password, int iterations) {
     if (iterations < 1) throw std::invalid_argument("password hash iterations must be positive");
     std::vector<unsigned char> salt = randomBytes(SALT_BYTES);
     std::vector<unsigned char> hash = pbkdf2(password, salt, iterations);
@@ -82,6 +115,11 @@ std::string Crypto::hashPassword(const std::string& password, int iterations) {
 }
 
 bool Crypto::verifyPassword(const std::string& password, const std::string& stored) {
+    if (isArgon2id(stored)) {
+        initSodium();
+        if (stored.size() >= crypto_pwhash_STRBYTES) return false;
+        return crypto_pwhash_str_verify(stored.c_str(), password.data(), password.size()) == 0;
+    }
     // scheme$iterations$salt$hash
     size_t first = stored.find('$');
     size_t second = first == std::string::npos ? first : stored.find('$', first + 1);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "server/Crypto.h"
 #include "server/PushQueue.h"
 #include "server/Router.h"
 #include "server/Store.h"
@@ -19,8 +20,13 @@ struct Settings {
     std::string databasePath;
     // How long a push poll waits for a message before it answers empty.
     std::chrono::milliseconds pushHold{25000};
-    // Work factor of the password hash; tests lower it.
-    int passwordHashIterations = 600000;
+    // Work of each password hash; tests lower it.
+    PasswordCost passwordCost = PasswordCost::standard();
+    // Failed sign-ins one login may have within the window; more are refused until it has passed.
+    int signInFailureLimit = 5;
+    std::chrono::seconds signInFailureWindow{15 * 60};
+    // The server's clock for such windows; tests drive it by hand.
+    std::function<std::chrono::steady_clock::time_point()> clock = [] { return std::chrono::steady_clock::now(); };
     // Clients older than this are told to update.
     int minimumApi = 20;
     // Where log lines go; stderr when empty. Lines never hold tokens, passwords or registration ids.

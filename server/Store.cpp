@@ -224,6 +224,12 @@ std::optional<UserRecord> Store::findUser(long long id) {
     return readUser(query);
 }
 
+void Store::setPasswordHash(long long userId, const std::string& passwordHash) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Statement update(db_, "UPDATE users SET password_hash = ? WHERE id = ?");
+    update.bind(1, passwordHash).bind(2, userId).run();
+}
+
 std::optional<UserRecord> Store::findUserByLogin(const std::string& login) {
     std::lock_guard<std::mutex> lock(mutex_);
     // A user name never holds "@", so the two columns cannot both match different rows.

@@ -51,6 +51,7 @@ public:
     bool emailTaken(const std::string& email);
 
     std::optional<UserRecord> findUser(long long id);
+    void setPasswordHash(long long userId, const std::string& passwordHash);
     // By user name or e-mail address, without regard to case.
     std::optional<UserRecord> findUserByLogin(const std::string& login);
 

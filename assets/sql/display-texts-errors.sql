@@ -22,4 +22,5 @@ INSERT INTO localised_text (text_name, language, label_text) VALUES
     ('error_10207', 'en', 'Wrong user name, e-mail address or password.'),
     ('error_10208', 'en', 'Signing in with a social network is not available on this server.'),
     ('error_10209', 'en', 'This device has no registration for notifications.'),
-    ('error_10210', 'en', 'This device is not linked to an account. Please log in.');
+    ('error_10210', 'en', 'This device is not linked to an account. Please log in.'),
+    ('error_10211', 'en', 'Too many failed attempts to log in. Please try again in a few minutes.');

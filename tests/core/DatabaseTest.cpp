@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 #include <thread>
@@ -37,6 +39,19 @@ engine::RefPtr<Database> makeDatabase() {
 void waitForBatches(Database* db) {
     db->lock();
     db->unlock();
+}
+
+// Hands queued notifications out until `done` holds (or a generous deadline passes). A batch's
+// worker frees the query lock before it queues its completion event, so after waitForBatches()
+// the event may still be a moment away: the test waits for the event itself.
+bool postUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        NotificationQueue::postAll();
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::yield();
+    }
 }
 
 std::vector<std::string> column(const NullableRows& rows, size_t i = 0) {
@@ -424,6 +439,7 @@ TEST_F(DatabaseTest, BatchesRunInTheOrderAskedFromAnyThread) {
     ASSERT_FALSE(seenBySecondAsker.empty());
     EXPECT_EQ(seenBySecondAsker.front(), "first");
     EXPECT_EQ(configNames(db), (std::vector<std::string>{"first", "second"}));
+    EXPECT_TRUE(postUntil([&] { return saved >= 2; }));
     NotificationQueue::postAll();
     EXPECT_EQ(saved, 2);
 }
@@ -440,7 +456,7 @@ TEST_F(DatabaseTest, AFailedStatementDoesNotStopTheBatchOrLeaveItsTransactionOpe
                                             "INSERT INTO config VALUES ('b', '1');"};
 
     db->backgroundQuery(batch, true, "done");
-    waitForBatches(db);
+    EXPECT_TRUE(postUntil([&] { return done >= 1; }));
     NotificationQueue::postAll();
     EXPECT_EQ(done, 1);
     EXPECT_EQ(storedConfigNames(), (std::vector<std::string>{"a", "b"}));

@@ -36,7 +36,7 @@ class GameServerFixture : public LocaliserFixture {
         server::Settings settings;
         settings.databasePath = serverDir_ + "server.db";
         settings.pushHold = std::chrono::milliseconds(300);
-        settings.passwordHashIterations = 1000;  // the real work factor makes every sign-up slow
+        settings.passwordCost = server::PasswordCost::lowest();  // the real cost makes every sign-up slow
         settings.log = [](const std::string&) {};
         server_ = std::make_unique<server::Server>(settings);
         ASSERT_GT(server_->bind(), 0);

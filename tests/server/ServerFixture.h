@@ -38,7 +38,7 @@ protected:
         dir = makeTempDir("server-test");
         settings.databasePath = dir + "/server.db";
         settings.pushHold = std::chrono::milliseconds(200);
-        settings.passwordHashIterations = 1000;  // the real work factor makes every sign-up slow
+        settings.passwordCost = server::PasswordCost::lowest();  // the real cost makes every sign-up slow
         settings.log = [this](const std::string& line) {
             std::lock_guard<std::mutex> lock(logMutex);
             logLines.push_back(line);

@@ -42,7 +42,7 @@ TEST_F(StoreTest, SecretsAreNeitherStoredNorLoggedInTheClear) {
     std::string stored = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
     sqlite3_finalize(query);
     sqlite3_close(db);
-    EXPECT_EQ(stored.rfind("pbkdf2-sha256$1000$", 0), 0u) << stored;
+    EXPECT_EQ(stored.rfind("$argon2id$", 0), 0u) << stored;
     EXPECT_TRUE(Crypto::verifyPassword(password, stored));
 
     // Nowhere in the file, nowhere in the log.
@@ -59,15 +59,15 @@ TEST_F(StoreTest, SecretsAreNeitherStoredNorLoggedInTheClear) {
 }
 
 TEST(CryptoTest, PasswordHashesAreSaltedAndVerifyOnlyTheirPassword) {
-    std::string a = Crypto::hashPassword("secret-pw", 1000);
-    std::string b = Crypto::hashPassword("secret-pw", 1000);
+    std::string a = Crypto::hashPassword("secret-pw", PasswordCost::lowest());
+    std::string b = Crypto::hashPassword("secret-pw", PasswordCost::lowest());
     EXPECT_NE(a, b);
     EXPECT_TRUE(Crypto::verifyPassword("secret-pw", a));
     EXPECT_TRUE(Crypto::verifyPassword("secret-pw", b));
     EXPECT_FALSE(Crypto::verifyPassword("secret-pW", a));
     // Values that are not ours never verify (and never crash).
     for (std::string bad : {std::string(""), std::string("secret-pw"), std::string("pbkdf2-sha256$1000$zz$00"),
-                            std::string("pbkdf2-sha256$0$") + a.substr(a.find('$', 15)),
+                            std::string("pbkdf2-sha256$0$00$00"),
                             std::string("md5$1000$00$00"), a.substr(0, a.size() - 2)}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(Crypto::verifyPassword("secret-pw", bad));
