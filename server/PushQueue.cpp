@@ -89,6 +89,11 @@ void PushQueue::delivered(long long userId, const Batch& batch) {
     if (batch.lastId > 0) store_.deletePush(userId, batch.lastId);
 }
 
+size_t PushQueue::waiting() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return waiters_.size();
+}
+
 void PushQueue::stop() {
     std::map<PollId, Waiter> waiters;
     {

@@ -46,6 +46,9 @@ public:
     // The batch reached its client: its payloads (and only those) are deleted.
     void delivered(long long userId, const Batch& batch);
 
+    // Polls waiting now.
+    size_t waiting();
+
     // Answers every poll with nothing and makes later ones answer at once. For shutting down.
     void stop();
 

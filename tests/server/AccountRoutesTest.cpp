@@ -1,21 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <regex>
 
 #include "ServerFixture.h"
 #include "server/AccountRoutes.h"
+#include "server/Crypto.h"
 #include "server/ErrorCode.h"
 
 namespace server {
 namespace {
 
 using AccountRoutesTest = ServerFixture;
-
-Json::Value codes(std::initializer_list<int> list) {
-    Json::Value array(Json::arrayValue);
-    for (int code : list) array.append(code);
-    return array;
-}
 
 TEST_F(AccountRoutesTest, GuestSignUpGivesIdTokenAndPlaceholderEmail) {
     Reply first = signUpGuest();
@@ -104,6 +101,49 @@ TEST_F(AccountRoutesTest, SignUpReportsEveryProblem) {
     }
     // Nothing of the refused sign-ups was kept.
     EXPECT_EQ(signIn("Carol", "secret-pw").status, 422);
+}
+
+TEST_F(AccountRoutesTest, AFormerPasswordHashVerifiesAndIsReplacedAtSignIn) {
+    Reply alice = signUp("Alice", "alice@example.org", "secret-pw", "secret-pw");
+    ASSERT_EQ(alice.status, 200);
+    const long long id = alice.json["id"].asInt64();
+    server->store().setPasswordHash(id, Crypto::hashPasswordPbkdf2("old-secret", 1000));
+
+    EXPECT_EQ(signIn("Alice", "secret-pw").status, 422);
+    EXPECT_EQ(server->store().findUser(id)->passwordHash.rfind("pbkdf2-sha256$", 0), 0u);  // a failure changes nothing
+    ASSERT_EQ(signIn("Alice", "old-secret").status, 200);
+    const std::string upgraded = server->store().findUser(id)->passwordHash;
+    EXPECT_EQ(upgraded.rfind("$argon2id$", 0), 0u) << upgraded;
+    EXPECT_FALSE(Crypto::needsRehash(upgraded, settings.passwordCost));
+    EXPECT_EQ(signIn("alice@example.org", "old-secret").status, 200);
+    EXPECT_EQ(server->store().findUser(id)->passwordHash, upgraded);  // once is enough
+}
+
+TEST_F(AccountRoutesTest, RepeatedFailedSignInsAreRefusedUntilTheWindowHasPassed) {
+    stop();
+    auto now = std::make_shared<std::atomic<long long>>(0);
+    settings.clock = [now] { return std::chrono::steady_clock::time_point(std::chrono::seconds(now->load())); };
+    start();
+    ASSERT_EQ(signUp("Alice", "alice@example.org", "secret-pw", "secret-pw").status, 200);
+    for (int i = 0; i < settings.signInFailureLimit; ++i) ASSERT_EQ(signIn("Alice", "wrong-pw").status, 422);
+    // Now even the right password is refused, through either login of the account.
+    for (const char* login : {"Alice", "ALICE", "alice@example.org"}) {
+        SCOPED_TRACE(login);
+        Reply refused = signIn(login, "secret-pw");
+        EXPECT_EQ(refused.status, 429);
+        EXPECT_EQ(refused.json["error"], Json::Value(TOO_MANY_SIGN_INS));
+    }
+    // A login without an account is limited alike, so the limit tells nothing.
+    for (int i = 0; i < settings.signInFailureLimit; ++i) ASSERT_EQ(signIn("nobody", "wrong-pw").status, 422);
+    EXPECT_EQ(signIn("nobody", "wrong-pw").status, 429);
+
+    now->store(settings.signInFailureWindow.count());
+    EXPECT_EQ(signIn("Alice", "secret-pw").status, 200);
+    // Success clears the count: failures short of the limit never add up across successes.
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i + 1 < settings.signInFailureLimit; ++i) ASSERT_EQ(signIn("Alice", "wrong-pw").status, 422);
+        EXPECT_EQ(signIn("Alice", "secret-pw").status, 200);
+    }
 }
 
 TEST_F(AccountRoutesTest, CallsNeedingASessionRefuseMissingWrongOrForeignTokens) {
