@@ -33,50 +33,43 @@ void PushQueue::queue(long long userId, const Json::Value& payload) {
     // Stored before the waiters are looked at: a poll that registers after this finds it in the
     // store, one that registered before is answered here.
     store_.queuePush(userId, Json::writeString(builder, payload));
-    std::vector<std::function<void(Batch)>> answered;
+    wake(userId);
+}
+
+void PushQueue::wake(long long userId) {
+    std::function<void(Batch)> deliver;
+    Batch batch;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        for (auto it = waiters_.begin(); it != waiters_.end();) {
-            if (it->second.userId == userId) {
-                answered.push_back(std::move(it->second.deliver));
-                it = waiters_.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        auto oldest = std::find_if(waiters_.begin(), waiters_.end(),
+                                   [userId](const auto& entry) { return entry.second.userId == userId; });
+        if (oldest == waiters_.end()) return;
+        batch = take(userId);
+        if (batch.lastId == 0) return;
+        deliver = std::move(oldest->second.deliver);
+        waiters_.erase(oldest);
     }
-    if (answered.empty()) return;
-    Batch batch = peek(userId);
-    for (auto& deliver : answered) deliver(batch);
+    deliver(std::move(batch));
 }
 
 PushQueue::PollId PushQueue::poll(long long userId, std::chrono::milliseconds hold,
                                   std::function<void(Batch)> deliver) {
-    PollId id;
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (stopped_) {
-            lock.unlock();
-            deliver(Batch{});
-            return 0;
-        }
-        id = nextId_++;
-        waiters_.emplace(id, Waiter{userId, std::chrono::steady_clock::now() + hold, std::move(deliver)});
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (stopped_) {
+        lock.unlock();
+        deliver(Batch{});
+        return 0;
     }
+    Batch batch = take(userId);
+    if (batch.lastId != 0) {
+        lock.unlock();
+        deliver(std::move(batch));
+        return 0;
+    }
+    PollId id = nextId_++;
+    waiters_.emplace(id, Waiter{userId, std::chrono::steady_clock::now() + hold, std::move(deliver)});
+    lock.unlock();
     changed_.notify_all();  // the timer may have to wake earlier
-    // Registered first, looked into the store after: whichever of this and queue() takes the
-    // waiter out answers it, so a payload queued in between is not missed.
-    Batch batch = peek(userId);
-    if (batch.payloads.empty()) return id;
-    std::function<void(Batch)> mine;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto found = waiters_.find(id);
-        if (found == waiters_.end()) return id;
-        mine = std::move(found->second.deliver);
-        waiters_.erase(found);
-    }
-    mine(std::move(batch));
     return id;
 }
 
@@ -86,7 +79,26 @@ bool PushQueue::cancel(PollId poll) {
 }
 
 void PushQueue::delivered(long long userId, const Batch& batch) {
-    if (batch.lastId > 0) store_.deletePush(userId, batch.lastId);
+    if (batch.lastId <= 0) return;
+    store_.deletePush(userId, batch.lastId);
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = handedOut_.find(userId);
+    if (found != handedOut_.end() && found->second <= batch.lastId) handedOut_.erase(found);
+}
+
+void PushQueue::returned(long long userId, const Batch& batch) {
+    if (batch.lastId <= 0) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto found = handedOut_.find(userId);
+        if (found == handedOut_.end()) return;
+        // Everything from the batch's first row on is handed out anew.
+        if (batch.firstId - 1 > 0)
+            found->second = std::min(found->second, batch.firstId - 1);
+        else
+            handedOut_.erase(found);
+    }
+    wake(userId);
 }
 
 size_t PushQueue::waiting() {
@@ -110,10 +122,10 @@ void PushQueue::expire() {
     while (!stopped_) {
         auto now = std::chrono::steady_clock::now();
         auto next = std::chrono::steady_clock::time_point::max();
-        std::vector<Waiter> due;
+        std::vector<std::pair<std::function<void(Batch)>, Batch>> due;
         for (auto it = waiters_.begin(); it != waiters_.end();) {
             if (it->second.deadline <= now) {
-                due.push_back(std::move(it->second));
+                due.emplace_back(std::move(it->second.deliver), take(it->second.userId));
                 it = waiters_.erase(it);
             } else {
                 next = std::min(next, it->second.deadline);
@@ -122,7 +134,7 @@ void PushQueue::expire() {
         }
         if (!due.empty()) {
             lock.unlock();
-            for (Waiter& waiter : due) waiter.deliver(peek(waiter.userId));
+            for (auto& [deliver, batch] : due) deliver(std::move(batch));
             lock.lock();
             continue;
         }
@@ -133,17 +145,22 @@ void PushQueue::expire() {
     }
 }
 
-PushQueue::Batch PushQueue::peek(long long userId) {
+PushQueue::Batch PushQueue::take(long long userId) {
+    auto handed = handedOut_.find(userId);
+    const long long after = handed == handedOut_.end() ? 0 : handed->second;
     Json::CharReaderBuilder builder;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Batch batch;
     for (const auto& [id, text] : store_.peekPush(userId)) {
+        if (id <= after) continue;
+        if (batch.firstId == 0) batch.firstId = id;
         batch.lastId = id;
         Json::Value payload;
         std::string errors;
         // Only this class writes the column, so a row that does not parse is skipped, not fatal.
         if (reader->parse(text.data(), text.data() + text.size(), &payload, &errors)) batch.payloads.push_back(payload);
     }
+    if (batch.lastId > 0) handedOut_[userId] = batch.lastId;
     return batch;
 }
 

@@ -21,11 +21,11 @@ class Store;
 // waits: one timer thread of this class ends the polls whose time is up. Thread-safe.
 class PushQueue {
 public:
-    // The payloads a poll hands out, oldest first, and the last one's row, so that they are
-    // deleted only once they were sent.
+    // The payloads a poll hands out, oldest first, and their rows, so that they are deleted only
+    // once they were sent.
     struct Batch {
         std::vector<Json::Value> payloads;
-        long long lastId = 0;
+        long long firstId = 0, lastId = 0;
     };
     using PollId = unsigned long long;
 
@@ -39,12 +39,15 @@ public:
 
     // Calls `deliver` once with the user's waiting payloads: at once when some wait, else when one
     // is queued or, with none, after `hold`. It runs on the caller's, the queuing or the timer
-    // thread and must not block. Nothing is deleted until delivered() is told.
+    // thread and must not block. A payload handed out goes to no other poll until returned(); it
+    // is deleted only when delivered() is told. Of several polls of one user the oldest gets it.
     PollId poll(long long userId, std::chrono::milliseconds hold, std::function<void(Batch)> deliver);
     // The poll will not be answered (its client went); false when it already was.
     bool cancel(PollId poll);
     // The batch reached its client: its payloads (and only those) are deleted.
     void delivered(long long userId, const Batch& batch);
+    // The batch did not reach its client: its payloads go to the user's next poll.
+    void returned(long long userId, const Batch& batch);
 
     // Polls waiting now.
     size_t waiting();
@@ -67,13 +70,18 @@ private:
         std::function<void(Batch)> deliver;
     };
 
-    Batch peek(long long userId);
+    // Takes what no poll holds yet; with mutex_ held.
+    Batch take(long long userId);
+    // Answers the user's oldest waiting poll when payloads wait for it.
+    void wake(long long userId);
     void expire();
 
     Store& store_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::map<PollId, Waiter> waiters_;
+    // Per user, the last row handed out to a poll whose answer is still on its way.
+    std::map<long long, long long> handedOut_;
     PollId nextId_ = 1;
     bool stopped_ = false;
     std::thread timer_;

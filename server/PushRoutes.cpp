@@ -55,7 +55,10 @@ void poll(ServerContext& context, const Call& call, std::shared_ptr<HeldAnswer> 
         Framing::answer(res, body);
         // Deleted only once sent: a poll whose client went leaves its payloads for the next one.
         answer->send(std::move(res), [&push, userId, batch = std::move(batch)](bool sent) {
-            if (sent) push.delivered(userId, batch);
+            if (sent)
+                push.delivered(userId, batch);
+            else
+                push.returned(userId, batch);
         });
     });
     // A client that went frees its place at once.

@@ -146,13 +146,14 @@ TEST_F(HardeningTest, HeldPollsHoldUpNoOtherCall) {
     for (size_t i = 1; i < 100; ++i) polls[i]->close();
     EXPECT_TRUE(eventually([&] { return server->pushQueue().waiting() == POLLS - 100; }));
 
-    // A payload reaches every poll still held.
-    server->pushQueue().queue(id, PushQueue::matchPayload(3, 1));
+    // Each payload answers one of the polls still held, the oldest first.
+    for (int i = 100; i < POLLS; ++i) server->pushQueue().queue(id, PushQueue::matchPayload(i, 1));
     for (size_t i = 100; i < polls.size(); ++i) {
         std::string body;
         ASSERT_EQ(polls[i]->readStatus(&body), 200);
-        EXPECT_NE(body.find("\"mid\":\"3\""), std::string::npos) << body;
+        EXPECT_NE(body.find("\"mid\""), std::string::npos) << body;
     }
+    EXPECT_TRUE(eventually([&] { return rowCount("push_messages") == 0; }));
 }
 
 TEST_F(HardeningTest, APayloadQueuedAfterItsPollLeftWaitsForTheNextPoll) {
@@ -183,20 +184,29 @@ TEST(PushQueueTest, HandedOutPayloadsAreDeletedOnlyOnceDelivered) {
         Store store(dir + "/server.db");
         PushQueue queue(store);
         const long long user = store.createGuest("en").id;
-        // With payloads waiting, a poll is answered before poll() returns.
+        auto pollNow = [&] {
+            // With payloads waiting, a poll is answered before poll() returns.
+            PushQueue::Batch got;
+            queue.poll(user, std::chrono::seconds(60), [&](PushQueue::Batch batch) { got = std::move(batch); });
+            return got;
+        };
         queue.queue(user, PushQueue::inGamePayload("f"));
-        PushQueue::Batch first;
-        queue.poll(user, std::chrono::seconds(60), [&](PushQueue::Batch batch) { first = std::move(batch); });
+        PushQueue::Batch first = pollNow();
         ASSERT_EQ(first.payloads.size(), 1u);
-        // Not delivered (the client had gone): the next poll gets it again, with what came since.
+        // While the first answer is on its way a second poll gets only what came since.
         queue.queue(user, PushQueue::inGamePayload("l"));
-        PushQueue::Batch second;
-        queue.poll(user, std::chrono::seconds(60), [&](PushQueue::Batch batch) { second = std::move(batch); });
-        ASSERT_EQ(second.payloads.size(), 2u);
-        // Delivering the first batch deletes only what it held.
+        PushQueue::Batch second = pollNow();
+        ASSERT_EQ(second.payloads.size(), 1u);
+        EXPECT_EQ(second.payloads[0]["i"], Json::Value("l"));
+        // The second did not reach its client: the next poll gets it again.
+        queue.returned(user, second);
+        PushQueue::Batch third = pollNow();
+        ASSERT_EQ(third.payloads.size(), 1u);
+        EXPECT_EQ(third.payloads[0]["i"], Json::Value("l"));
+        // Delivering deletes only what the batch held.
         queue.delivered(user, first);
         EXPECT_EQ(store.peekPush(user).size(), 1u);
-        queue.delivered(user, second);
+        queue.delivered(user, third);
         EXPECT_TRUE(store.peekPush(user).empty());
     }
     std::error_code ec;
