@@ -71,7 +71,7 @@ bool isArgon2id(const std::string& stored) {
 }  // namespace
 
 PasswordCost PasswordCost::standard() {
-    return {crypto_pwhash_argon2id_OPSLIMIT_INTERACTIVE, crypto_pwhash_argon2id_MEMLIMIT_INTERACTIVE};
+    return {2, 19u << 20};
 }
 
 PasswordCost PasswordCost::lowest() {

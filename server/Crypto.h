@@ -9,7 +9,8 @@ namespace server {
 struct PasswordCost {
     unsigned long long operations = 0;
     size_t memoryBytes = 0;
-    // Argon2id at the cost meant for interactive sign-ins (2 passes over 64 MiB).
+    // Argon2id at the cost commonly advised for sign-ins: 2 passes over 19 MiB. (64 MiB hashes
+    // made every other call of a busy server wait on the memory they map and unmap.)
     static PasswordCost standard();
     // The least the hash allows; for tests, where the standard cost makes every sign-up slow.
     static PasswordCost lowest();

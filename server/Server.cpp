@@ -17,9 +17,11 @@ namespace {
 constexpr const char* LOOPBACK = "127.0.0.1";
 constexpr const char* STATUS_PATH = "/status";
 
+// A quarter of the cores: a password hash takes its memory's bandwidth as well as a core, and
+// the rest stay for the calls.
 unsigned slowWorkThreads() {
     unsigned cores = std::thread::hardware_concurrency();
-    return cores > 2 ? cores / 2 : 1;
+    return cores >= 8 ? cores / 4 : 2;
 }
 
 }  // namespace

@@ -130,6 +130,11 @@ Store::Store(const std::string& path) {
     sqlite3_busy_timeout(db_, 5000);
     try {
         exec("PRAGMA foreign_keys = ON;");
+        // Write-ahead logging: a change commits without waiting for the disk each time, so the
+        // lock every call shares is held for microseconds, not for a flush. A crash can lose the
+        // last changes but never corrupts the file.
+        exec("PRAGMA journal_mode = WAL;");
+        exec("PRAGMA synchronous = NORMAL;");
         exec(SCHEMA);
     } catch (...) {
         sqlite3_close(db_);

@@ -1,8 +1,16 @@
 #include "server/WorkerPool.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <exception>
 
 namespace server {
+
+namespace {
+constexpr int NICENESS = 10;
+}  // namespace
 
 WorkerPool::WorkerPool(unsigned threads, std::function<void(const std::string&)> failed)
     : failed_(std::move(failed)) {
@@ -39,6 +47,9 @@ void WorkerPool::stop() {
 }
 
 void WorkerPool::run() {
+    // Slow work yields the processor to the threads that answer requests: under load the calls
+    // stay quick and only the slow work waits. (On Linux the niceness is each thread's own.)
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), NICENESS);
     for (;;) {
         std::function<void()> job;
         {
