@@ -149,11 +149,11 @@ void BasicPlayer::updateWhitelist(const Json::Value* reply) {
     whitelist.clear();
     if (whitelistJson.isArray())
         for (const Json::Value& id : whitelistJson)
-            if (id.isIntegral())
+            if (id.isInt())
                 whitelist.insert(id.asInt());
     setConfigJson(WHITELIST_KEY, whitelistJson, true);
     const Json::Value& chat = (*reply)[NON_WHITELIST_CHAT_KEY];
-    setConfigBool(NON_WHITELIST_CHAT_KEY, chat.isBool() ? chat.asBool() : chat.isIntegral() && chat.asInt() != 0,
+    setConfigBool(NON_WHITELIST_CHAT_KEY, chat.isBool() ? chat.asBool() : chat.isInt() && chat.asInt() != 0,
                   true);
 }
 

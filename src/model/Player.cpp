@@ -37,8 +37,9 @@ bool hasBalance(CreditType type) {
     return index >= 0 && index < Player::CREDIT_TYPES;
 }
 
+// An integer member of a reply; anything else (missing, mistyped, out of range) is the fallback.
 int intOf(const Json::Value& value, int fallback = 0) {
-    return value.isIntegral() ? value.asInt() : value.isDouble() ? static_cast<int>(value.asDouble()) : fallback;
+    return value.isInt() ? value.asInt() : fallback;
 }
 
 std::string textOf(const Json::Value& value) {
@@ -131,7 +132,7 @@ void Player::updatePlayers(const Json::Value& reply, bool inBackground) {
     // Rows kept from earlier runs become the records that the merge updates.
     std::vector<int> unknown;
     for (const Json::Value& entry : entries)
-        if (entry.isObject() && entry["id"].isIntegral() && !BasicPlayer::getPlayer(entry["id"].asInt()))
+        if (entry.isObject() && entry["id"].isInt() && !BasicPlayer::getPlayer(entry["id"].asInt()))
             unknown.push_back(entry["id"].asInt());
     if (Database::getInstance()->isOpen())
         loadPlayers(unknown);
@@ -150,7 +151,7 @@ void Player::updatePlayers(const Json::Value& reply, bool inBackground) {
 
     std::vector<std::string> statements;
     for (const Json::Value& entry : entries) {
-        if (!entry.isObject() || !entry["id"].isIntegral())
+        if (!entry.isObject() || !entry["id"].isInt())
             continue;
         const int id = entry["id"].asInt();
         const std::string name = textOf(entry["n"]);

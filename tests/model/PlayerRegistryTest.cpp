@@ -86,7 +86,9 @@ TEST_F(PlayerRegistryTest, MergingAListOfPlayers) {
         {"id": 5, "n": "Bobby", "a": -7, "did": 3, "xp": 0},
         {"id": 6, "n": "", "a": -1002, "did": 1, "xp": 12},
         {"n": "no id"},
-        {"id": 7, "n": "Cy", "a": 2, "did": 1}
+        {"id": 99999999999, "n": "no id of ours"},
+        {"id": 7, "n": "Cy", "a": 2, "did": 1},
+        {"id": 8, "n": 5, "fb": 7, "a": "x", "did": [1], "xp": 1e12}
     ], "vxp": 380, "rv": [0.25, 1, "x"]})"),
                           false);
 
@@ -109,7 +111,9 @@ TEST_F(PlayerRegistryTest, MergingAListOfPlayers) {
     EXPECT_EQ(Player::nextRandValue(), 1.0f);
     EXPECT_EQ(Player::getRandValueCount(), 0u) << "values that are no number are left out";
     EXPECT_EQ(rows(), (std::vector<std::string>{"4|Ann|4711|0|2|0", "5|Bobby||-7|3|1234", "6|||-1002|1|0",
-                                                "7|Cy||2|1|0"}));
+                                                "7|Cy||2|1|0", "8|||0|0|0"}))
+        << "mistyped members take their defaults";
+    EXPECT_EQ(Player::getPlayer(8)->getXp(), 0);
     EXPECT_EQ(updates.drain(), (std::vector<std::string>{Player::HAS_UPDATED}));
 }
 
