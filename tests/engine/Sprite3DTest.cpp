@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <string>
 
@@ -106,10 +108,168 @@ TEST_F(Sprite3DTest, OnlyFacesTowardsTheViewerAreDrawn) {
     DrawItem turned = drawOne(cube);
     EXPECT_EQ(turned.vertices.size(), 18u);
 
-    // Mirrored, the other sides face the screen.
+    // Mirrored, the front still faces the screen: the mirror turns its winding, not its side.
     cube->setRotation3D(Vec3::ZERO);
     cube->setScaleX(-10);
     EXPECT_EQ(drawOne(cube).vertices.size(), 6u);
+
+    // Without culling every face is drawn, the far ones first.
+    cube->setScaleX(10);
+    cube->setCullFaceEnabled(false);
+    EXPECT_EQ(drawOne(cube).vertices.size(), 36u);
+}
+
+// Every vertex of two items, in order, within a tolerance.
+void expectSameVertices(const DrawItem& a, const DrawItem& b) {
+    ASSERT_EQ(a.vertices.size(), b.vertices.size());
+    for (size_t i = 0; i < a.vertices.size(); ++i) {
+        EXPECT_NEAR(a.vertices[i].x, b.vertices[i].x, 1e-3) << i;
+        EXPECT_NEAR(a.vertices[i].y, b.vertices[i].y, 1e-3) << i;
+    }
+}
+
+TEST_F(Sprite3DTest, TheAdditionalTransformTurnsTheMeshInModelSpaceBeforeItsRotation) {
+    constexpr float DEG = 3.14159265358979f / 180;
+    const Quaternion aboutX = Quaternion::fromAxisAngle(Vec3(1, 0, 0), 30 * DEG);
+    const Quaternion aboutY = Quaternion::fromAxisAngle(Vec3(0, 1, 0), 45 * DEG);
+    // The matrix of a quaternion turns points as the quaternion does.
+    const Vec3 p(0.3f, -2, 5);
+    const Vec3 byMatrix = Mat4::createRotation(aboutY * aboutX).transformPoint(p);
+    const Vec3 byQuaternion = (aboutY * aboutX).rotate(p);
+    EXPECT_NEAR(byMatrix.x, byQuaternion.x, 1e-5);
+    EXPECT_NEAR(byMatrix.y, byQuaternion.y, 1e-5);
+    EXPECT_NEAR(byMatrix.z, byQuaternion.z, 1e-5);
+    const Mat4 composed = Mat4::createRotation(aboutY) * Mat4::createRotation(aboutX);
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(composed.m[i], Mat4::createRotation(aboutY * aboutX).m[i], 1e-6);
+
+    auto cube = [](const Vec3& rotation, const Mat4& additional) {
+        Sprite3D* c = Sprite3D::create("models/cube.obj", "models/skin.png");
+        c->setPosition(50, 60);
+        c->setScale(10);
+        c->setRotation3D(rotation);
+        c->setAdditionalTransform(additional);
+        return drawOne(c);
+    };
+    // A ball's spin alone draws as the same turn given as a rotation.
+    expectSameVertices(cube(Vec3::ZERO, Mat4::createRotation(aboutY * aboutX)), cube(Vec3(30, 45, 0), Mat4()));
+    // With both, the spin comes first: y after x here equals x as spin and y as rotation.
+    expectSameVertices(cube(Vec3(0, 45, 0), Mat4::createRotation(aboutX)),
+                       cube(Vec3::ZERO, Mat4::createRotation(aboutY * aboutX)));
+
+    // The spin stays out of the node's 2D transform: the box and the children do not turn.
+    Sprite3D* ball = Sprite3D::create("models/cube.obj", "models/skin.png");
+    ball->setPosition(50, 60);
+    const AffineTransform before = ball->getNodeToParentTransform();
+    ball->setAdditionalTransform(Mat4::createRotation(Quaternion::fromAxisAngle(Vec3(0, 0, 1), 90 * DEG)));
+    EXPECT_TRUE(ball->hasAdditionalTransform());
+    const AffineTransform after = ball->getNodeToParentTransform();
+    EXPECT_EQ(after.a, before.a);
+    EXPECT_EQ(after.b, before.b);
+    EXPECT_EQ(after.tx, before.tx);
+    ball->setAdditionalTransform(Mat4::IDENTITY);
+    EXPECT_FALSE(ball->hasAdditionalTransform());
+}
+
+TEST_F(Sprite3DTest, AFlatNodeTakesTheAdditionalTransformInItsPlane) {
+    constexpr float DEG = 3.14159265358979f / 180;
+    Sprite* bar = Sprite::createWithTexture(test::solidTexture(40, 10));
+    bar->setPosition(100, 100);
+    bar->setAdditionalTransform(Mat4::createRotation(Quaternion::fromAxisAngle(Vec3(0, 0, 1), 90 * DEG)));
+    // Turned a quarter counter-clockwise about its own origin (the lower-left corner), before the
+    // anchor's offset (20, 5): the 40x10 box stands upright, left of x 80.
+    const Rect box = bar->getBoundingBox();
+    EXPECT_NEAR(box.size.width, 10, 1e-4);
+    EXPECT_NEAR(box.size.height, 40, 1e-4);
+    EXPECT_NEAR(box.getMinX(), 70, 1e-4);
+    EXPECT_NEAR(box.getMinY(), 95, 1e-4);
+    bar->setAdditionalTransform(Mat4::createTranslation(Vec3(5, 0, 0)));
+    EXPECT_NEAR(bar->getBoundingBox().getMinX(), 85, 1e-4);
+}
+
+TEST_F(Sprite3DTest, HoldersHangTheirPictureAtTheirPositionAndSortItByWorldDepth) {
+    // The table's structure: a floor below everything, pocket and table pictures in holders, a
+    // ball with its shadow and gloss in holders, and a flat cue over them.
+    Node* view = Node::create();
+    auto holder = [&](float depth, int z, float pictureDepth = 0) {
+        Sprite* picture = Sprite::createWithTexture(test::solidTexture(40, 20));
+        picture->setPositionZ(pictureDepth);
+        Sprite3D* h = Sprite3D::create();
+        h->setContentSize(picture->getContentSize());
+        h->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+        h->setPositionZ(depth);
+        h->addChild(picture, z, 1000);
+        view->addChild(h);
+        return h;
+    };
+    Sprite* floor = Sprite::createWithTexture(test::solidTexture(4, 4));
+    floor->setGlobalZOrder(-500);
+    view->addChild(floor);
+    Sprite* cue = Sprite::createWithTexture(test::solidTexture(4, 4));
+    view->addChild(cue, 5);
+    Sprite3D* table = holder(99, 99);
+    table->setPosition(300, 200);
+    Sprite3D* pocket = holder(-499, -499);
+    pocket->setRotation(90);
+    pocket->setPosition(100, 50);
+    Sprite3D* gloss = holder(103, 103, 103);
+    Sprite3D* shadow = holder(101, 101);
+    Sprite3D* ball = Sprite3D::create("models/cube.obj", "models/skin.png");
+    ball->setPositionZ(102);
+    view->addChild(ball, 102);
+
+    RenderQueue queue;
+    view->visit(queue, AffineTransform::IDENTITY);
+    std::vector<const DrawItem*> order = queue.drawOrder();
+    ASSERT_EQ(order.size(), 7u);
+    std::vector<const Node*> drawn;
+    for (const DrawItem* item : order)
+        drawn.push_back(item->node->getParent() == view ? item->node : item->node->getParent());
+    EXPECT_EQ(drawn, (std::vector<const Node*>{floor, pocket, table, shadow, ball, gloss, cue}));
+    EXPECT_TRUE(order[2]->is3D);
+    EXPECT_FLOAT_EQ(order[2]->depth, 99);
+    EXPECT_FLOAT_EQ(order[5]->depth, 206) << "the gloss picture's own depth adds to its holder's";
+    EXPECT_FALSE(order[6]->is3D) << "outside a holder a picture stays flat";
+
+    // The holder's box is centred on its position, and so is its picture.
+    EXPECT_EQ(table->getBoundingBox(), Rect(280, 190, 40, 20));
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+    for (const Vertex& v : order[2]->vertices) {
+        minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
+        minY = std::min(minY, v.y), maxY = std::max(maxY, v.y);
+    }
+    EXPECT_FLOAT_EQ(minX, 280);
+    EXPECT_FLOAT_EQ(maxX, 320);
+    EXPECT_FLOAT_EQ(minY, 190);
+    EXPECT_FLOAT_EQ(maxY, 210);
+    // A turned holder turns its picture about the position: a quarter turn stands it upright.
+    for (const Vertex& v : order[1]->vertices) {
+        EXPECT_NEAR(std::abs(v.x - 100), 10, 1e-3);
+        EXPECT_NEAR(std::abs(v.y - 50), 20, 1e-3);
+    }
+}
+
+TEST_F(Sprite3DTest, AThreeDimensionalMoveCarriesTheDepth) {
+    Sprite3D* ball = Sprite3D::create("models/cube.obj", "models/skin.png");
+    ball->setPosition(10, 20);
+    ball->setPositionZ(102);
+    Scene* scene = Scene::create();
+    scene->addChild(ball);
+    Director::getInstance()->runWithScene(scene);
+    ball->runAction(MoveTo::create(2.0f, Vec3(110, 220, 102)));
+    Director::getInstance()->stepFrame(0);
+    Director::getInstance()->stepFrame(1.0f);
+    EXPECT_NEAR(ball->getPositionX(), 60, 1e-3);
+    EXPECT_NEAR(ball->getPositionY(), 120, 1e-3);
+    EXPECT_FLOAT_EQ(ball->getPositionZ(), 102) << "the ball keeps its depth";
+    // The depth moves with the rest, and a copy moves it too.
+    ball->stopAllActions();
+    ball->runAction(MoveTo::create(1.0f, Vec3(0, 0, -498))->clone());
+    Director::getInstance()->stepFrame(0);
+    Director::getInstance()->stepFrame(0.5f);
+    EXPECT_NEAR(ball->getPositionZ(), -198, 1e-3);
+    Director::getInstance()->stepFrame(0.5f);
+    EXPECT_NEAR(ball->getPositionZ(), -498, 1e-3);
+    EXPECT_NEAR(ball->getPositionX(), 0, 1e-3);
 }
 
 TEST_F(Sprite3DTest, MeshesDrawBeforeFlatItemsOfTheirZBackToFront) {

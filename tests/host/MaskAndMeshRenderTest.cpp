@@ -55,6 +55,14 @@ Sprite* square(float side, const Color4B& c) {
     return s;
 }
 
+// A cube whose front and other faces show the left half of its texture and whose right face (+x)
+// shows the right half.
+const char* const CUBE =
+    "v -1 -1 1\nv 1 -1 1\nv 1 1 1\nv -1 1 1\nv -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\n"
+    "vt 0.1 0.5\nvt 0.4 0.5\nvt 0.6 0.5\nvt 0.9 0.5\n"
+    "f 1/1 2/2 3/1 4/1\nf 6/1 5/1 8/1 7/1\nf 5/1 1/1 4/1 8/1\nf 2/3 6/4 7/4 3/3\nf 4/1 3/1 7/1 8/1\nf "
+    "5/1 6/1 2/1 1/1\n";
+
 // A 20-pixel opaque disc on transparency, like the avatar mask.
 Texture2D* discMask() {
     return texture(40, 40, [](int x, int y) {
@@ -153,13 +161,8 @@ TEST_F(MaskAndMeshRenderTest, MasksAndMeshesDrawWhereTheyShould) {
     scene->addChild(ring);
 
     // Bottom right: a cube turned to show its front (red) and, turned 30° about y, a blue side.
-    const char* cube =
-        "v -1 -1 1\nv 1 -1 1\nv 1 1 1\nv -1 1 1\nv -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\n"
-        "vt 0.1 0.5\nvt 0.4 0.5\nvt 0.6 0.5\nvt 0.9 0.5\n"
-        "f 1/1 2/2 3/1 4/1\nf 6/1 5/1 8/1 7/1\nf 5/1 1/1 4/1 8/1\nf 2/3 6/4 7/4 3/3\nf 4/1 3/1 7/1 8/1\nf "
-        "5/1 6/1 2/1 1/1\n";
     fs::path model = fs::temp_directory_path() / "mask_and_mesh_cube.obj";
-    { std::ofstream(model) << cube; }
+    { std::ofstream(model) << CUBE; }
     Sprite3D* mesh = Sprite3D::create(model.string(), "absent.png");
     ASSERT_NE(mesh, nullptr);
     mesh->setTexture(texture(10, 2, [](int x, int) { return x < 5 ? RED : BLUE; }));
@@ -185,6 +188,80 @@ TEST_F(MaskAndMeshRenderTest, MasksAndMeshesDrawWhereTheyShould) {
     EXPECT_TRUE(at(280, 100, RED));
     EXPECT_TRUE(at(340, 100, BLUE));
     EXPECT_TRUE(at(300, 170, BACKGROUND));
+}
+
+TEST_F(MaskAndMeshRenderTest, HoldersGradientsSpunMeshesAndPolygonsDrawWhereTheyShould) {
+    Scene* scene = Scene::create();
+    // Below the 3D items, as the table's floor is.
+    LayerColor* background = LayerColor::create(BACKGROUND, SIDE, SIDE);
+    background->setGlobalZOrder(-1);
+    scene->addChild(background);
+
+    // Top left: a bar fading from red at its near end to blue at its far end.
+    LayerGradient* bar = LayerGradient::create(RED, BLUE, Vec2(1, 0));
+    bar->setIgnoreAnchorPointForPosition(false);
+    bar->setAnchorPoint(Vec2(0, 0.5f));
+    bar->setContentSize(Size(200, 40));
+    bar->setPosition(0, 360);
+    scene->addChild(bar);
+
+    // Top right: a ball between its shadow and its gloss, each picture in a holder at its depth; the
+    // shadow is added last and still lies below the ball.
+    auto holder = [&](float depth, float side, const Color4B& colour) {
+        Sprite* picture = square(side, colour);
+        Sprite3D* h = Sprite3D::create();
+        h->setContentSize(Size(side, side));
+        h->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+        h->setPosition(300, 300);
+        h->setPositionZ(depth);
+        h->addChild(picture, 0, 1000);
+        return h;
+    };
+    fs::path model = fs::temp_directory_path() / "holder_and_spin_cube.obj";
+    { std::ofstream(model) << CUBE; }
+    auto mesh = [&](const Vec2& at, float scale) {
+        Sprite3D* m = Sprite3D::create(model.string(), "absent.png");
+        m->setTexture(texture(10, 2, [](int x, int) { return x < 5 ? RED : BLUE; }));
+        m->setScale(scale);
+        m->setPosition(at);
+        return m;
+    };
+    scene->addChild(holder(103, 10, BLUE));
+    Sprite3D* ball = mesh(Vec2(300, 300), 20);
+    ball->setPositionZ(102);
+    scene->addChild(ball);
+    scene->addChild(holder(101, 60, GREEN));
+
+    // Bottom left: a cube spun a quarter turn about y by its additional transform shows its right
+    // face (blue) in front.
+    Sprite3D* spun = mesh(Vec2(100, 100), 30);
+    spun->setAdditionalTransform(
+        Mat4::createRotation(Quaternion::fromAxisAngle(Vec3(0, 1, 0), -3.14159265f / 2)));
+    scene->addChild(spun);
+
+    // Bottom right: a solid polygon and, over it, a disc.
+    DrawNode* shapes = DrawNode::create();
+    const Vec2 quad[4] = {Vec2(-40, -30), Vec2(40, -30), Vec2(40, 30), Vec2(-40, 30)};
+    shapes->drawSolidPoly(quad, 4, GREEN);
+    shapes->drawSolidCircle(Vec2(0, 0), 15, 0, 360, RED);
+    shapes->setPosition(300, 100);
+    scene->addChild(shapes);
+
+    shoot(scene);
+    fs::remove(model);
+
+    EXPECT_TRUE(at(5, 360, RED));
+    EXPECT_TRUE(at(195, 360, BLUE));
+    EXPECT_TRUE(at(100, 360, Color4B(125, 45, 115, 255))) << "half way";
+    EXPECT_TRUE(at(100, 385, BACKGROUND));
+    EXPECT_TRUE(at(300, 300, BLUE)) << "the gloss over the ball";
+    EXPECT_TRUE(at(312, 300, RED)) << "the ball over its shadow";
+    EXPECT_TRUE(at(325, 300, GREEN)) << "the shadow around the ball";
+    EXPECT_TRUE(at(100, 100, BLUE));
+    EXPECT_TRUE(at(100, 135, BACKGROUND));
+    EXPECT_TRUE(at(300, 100, RED));
+    EXPECT_TRUE(at(335, 100, GREEN));
+    EXPECT_TRUE(at(345, 100, BACKGROUND));
 }
 
 TEST_F(MaskAndMeshRenderTest, UnchangedMaskedPicturesAreComposedOnce) {

@@ -440,8 +440,17 @@ MoveTo* MoveTo::create(float duration, const Vec2& position) {
     return action;
 }
 
+MoveTo* MoveTo::create(float duration, const Vec3& position) {
+    MoveTo* action = create(duration, Vec2(position.x, position.y));
+    if (!action)
+        return nullptr;
+    action->movesDepth_ = true;
+    action->endZ_ = position.z;
+    return action;
+}
+
 MoveTo* MoveTo::clone() const {
-    return create(duration_, end_);
+    return movesDepth_ ? create(duration_, Vec3(end_.x, end_.y, endZ_)) : create(duration_, end_);
 }
 
 MoveTo* MoveTo::reverse() const {
@@ -453,6 +462,8 @@ void MoveTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     start_ = previous_ = target->getPosition();
     delta_ = end_ - start_;
+    startZ_ = previousZ_ = target->getPositionZ();
+    deltaZ_ = endZ_ - startZ_;
 }
 
 void MoveTo::update(float t) {
@@ -462,6 +473,11 @@ void MoveTo::update(float t) {
     Vec2 position = start_ + delta_ * t;
     target_->setPosition(position);
     previous_ = position;
+    if (movesDepth_) {
+        startZ_ += target_->getPositionZ() - previousZ_;
+        previousZ_ = startZ_ + deltaZ_ * t;
+        target_->setPositionZ(previousZ_);
+    }
 }
 
 MoveBy* MoveBy::create(float duration, const Vec2& delta) {

@@ -157,10 +157,11 @@ class DelayTime : public ActionInterval {
 
 // Moves the node to a position: by the distance from where the node is when the action starts.
 // Moves add to the position frame by frame, so moves side by side (and position changes made
-// meanwhile) combine.
+// meanwhile) combine. A 3D point moves the depth (position Z) as well.
 class MoveTo : public ActionInterval {
   public:
     static MoveTo* create(float duration, const Vec2& position);
+    static MoveTo* create(float duration, const Vec3& position);
     MoveTo* clone() const override;
     MoveTo* reverse() const override;  // none
     void startWithTarget(Node* target) override;
@@ -170,6 +171,8 @@ class MoveTo : public ActionInterval {
     MoveTo() = default;
 
     Vec2 end_, start_, delta_, previous_;
+    bool movesDepth_ = false;
+    float endZ_ = 0, startZ_ = 0, deltaZ_ = 0, previousZ_ = 0;
 };
 
 // Moves the node by a distance.

@@ -138,4 +138,56 @@ Vec3 Quaternion::rotate(const Vec3& v) const {
     return v + t * w + cross(q, t);
 }
 
+const Mat4 Mat4::IDENTITY{};
+
+Mat4 Mat4::createRotation(const Quaternion& q) {
+    const float x2 = q.x + q.x, y2 = q.y + q.y, z2 = q.z + q.z;
+    const float xx = q.x * x2, xy = q.x * y2, xz = q.x * z2;
+    const float yy = q.y * y2, yz = q.y * z2, zz = q.z * z2;
+    const float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
+    Mat4 r;
+    r.m[0] = 1 - (yy + zz), r.m[1] = xy + wz, r.m[2] = xz - wy;
+    r.m[4] = xy - wz, r.m[5] = 1 - (xx + zz), r.m[6] = yz + wx;
+    r.m[8] = xz + wy, r.m[9] = yz - wx, r.m[10] = 1 - (xx + yy);
+    return r;
+}
+
+Mat4 Mat4::createTranslation(const Vec3& t) {
+    Mat4 r;
+    r.m[12] = t.x, r.m[13] = t.y, r.m[14] = t.z;
+    return r;
+}
+
+Mat4 Mat4::createScale(const Vec3& s) {
+    Mat4 r;
+    r.m[0] = s.x, r.m[5] = s.y, r.m[10] = s.z;
+    return r;
+}
+
+Mat4 Mat4::operator*(const Mat4& o) const {
+    Mat4 r;
+    for (int c = 0; c < 4; ++c)
+        for (int row = 0; row < 4; ++row) {
+            float sum = 0;
+            for (int k = 0; k < 4; ++k) sum += m[k * 4 + row] * o.m[c * 4 + k];
+            r.m[c * 4 + row] = sum;
+        }
+    return r;
+}
+
+Vec3 Mat4::transformPoint(const Vec3& p) const {
+    return Vec3(m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+                m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]);
+}
+
+bool Mat4::isIdentity() const {
+    return *this == IDENTITY;
+}
+
+bool Mat4::operator==(const Mat4& o) const {
+    for (int i = 0; i < 16; ++i)
+        if (m[i] != o.m[i]) return false;
+    return true;
+}
+
 }  // namespace engine

@@ -104,6 +104,25 @@ struct Quaternion {
     Vec3 rotate(const Vec3& v) const;
 };
 
+// A 3D transform as a 4x4 matrix, column-major (m[column * 4 + row]), acting on column vectors:
+// p' = M · p. Nodes take one as their additional transform (a ball's spin).
+struct Mat4 {
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    constexpr Mat4() = default;
+    // The rotation of a unit quaternion.
+    static Mat4 createRotation(const Quaternion& q);
+    static Mat4 createTranslation(const Vec3& t);
+    static Mat4 createScale(const Vec3& s);
+    // this applied after other: (this · other)(p) = this(other(p)).
+    Mat4 operator*(const Mat4& other) const;
+    Vec3 transformPoint(const Vec3& p) const;
+    bool isIdentity() const;
+    bool operator==(const Mat4& o) const;
+    // The part that acts on x and y of points in the plane z = 0.
+    AffineTransform toAffine() const { return AffineTransform{m[0], m[1], m[4], m[5], m[12], m[13]}; }
+    static const Mat4 IDENTITY;
+};
+
 // Engine text forms: "{x,y}", "{w,h}", "{{x,y},{w,h}}". Malformed text gives zeros.
 Vec2 pointFromString(const std::string& text);
 Size sizeFromString(const std::string& text);

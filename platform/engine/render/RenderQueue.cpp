@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 
@@ -24,6 +25,10 @@ void RenderQueue::add(DrawItem item) {
     }
     if (!masks_.empty())
         item.masks.insert(item.masks.begin(), masks_.begin(), masks_.end());
+    if (depthSorting_ > 0 && !item.is3D) {
+        item.is3D = true;
+        item.depth = worldDepth(item.node);
+    }
     items_.push_back(std::move(item));
 }
 
@@ -31,6 +36,21 @@ void RenderQueue::clear() {
     items_.clear();
     clips_.clear();
     masks_.clear();
+    depthSorting_ = 0;
+}
+
+void RenderQueue::popDepthSorting() {
+    if (depthSorting_ == 0) {
+        log("RenderQueue: popDepthSorting without a matching push");
+        return;
+    }
+    --depthSorting_;
+}
+
+float RenderQueue::worldDepth(const Node* node) {
+    float depth = 0;
+    for (const Node* n = node; n; n = n->getParent()) depth += n->getPositionZ();
+    return depth;
 }
 
 std::vector<const DrawItem*> RenderQueue::drawOrder() const {

@@ -108,6 +108,14 @@ class RenderQueue {
     void popMask();
     bool isMasking() const { return !masks_.empty(); }
 
+    // Between these, inside a 3D holder, flat items become 3D items at their node's world depth,
+    // so a holder's pictures sort among the meshes. Holders nest.
+    void pushDepthSorting() { ++depthSorting_; }
+    void popDepthSorting();
+    bool isDepthSorting() const { return depthSorting_ > 0; }
+    // A node's world depth: the sum of the position Z of the node and of its ancestors.
+    static float worldDepth(const Node* node);
+
     // Appends the quad bl, br, tr, tl as the two triangles (bl, br, tr) and (bl, tr, tl).
     static void appendQuad(std::vector<Vertex>& out, const Vertex& bl, const Vertex& br, const Vertex& tr,
                            const Vertex& tl);
@@ -116,6 +124,7 @@ class RenderQueue {
     std::vector<DrawItem> items_;
     std::vector<Rect> clips_;
     std::vector<std::shared_ptr<const ClipMask>> masks_;
+    int depthSorting_ = 0;
 };
 
 }  // namespace engine

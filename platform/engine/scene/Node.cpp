@@ -213,6 +213,12 @@ void Node::setRotation3D(const Vec3& degrees) {
     setRotation(degrees.z);
 }
 
+void Node::setAdditionalTransform(const Mat4& transform) {
+    additionalTransform_ = transform;
+    hasAdditionalTransform_ = !transform.isIdentity();
+    markTransformDirty();
+}
+
 const AffineTransform& Node::getNodeToParentTransform() const {
     if (!transformDirty_) return transform_;
     // node-to-parent = T(position [+ scaled anchor when the anchor is ignored]) · R · S · T(-anchor).
@@ -234,6 +240,8 @@ const AffineTransform& Node::getNodeToParentTransform() const {
     }
     t.tx = x - (t.a * anchor.x + t.c * anchor.y);
     t.ty = y - (t.b * anchor.x + t.d * anchor.y);
+    if (hasAdditionalTransform_ && !appliesAdditionalTransformInModelSpace())
+        t = t.concat(additionalTransform_.toAffine());
     transform_ = t;
     transformDirty_ = false;
     return transform_;

@@ -87,6 +87,11 @@ public:
     // Degrees about x and y (right-handed, used by 3D nodes) and z (the 2D rotation, clockwise).
     virtual void setRotation3D(const Vec3& degrees);
     Vec3 getRotation3D() const { return Vec3(rotationX_, rotationY_, rotation_); }
+    // A transform applied to the node's own points before its position, rotation and scale. A 2D
+    // node takes its part in the plane (Mat4::toAffine); a 3D sprite turns its mesh by all of it.
+    void setAdditionalTransform(const Mat4& transform);
+    const Mat4& getAdditionalTransform() const { return additionalTransform_; }
+    bool hasAdditionalTransform() const { return hasAdditionalTransform_; }
     virtual void setVisible(bool visible) { visible_ = visible; }
     bool isVisible() const { return visible_; }
     virtual void setOpacity(uint8_t opacity) { opacity_ = opacity; }
@@ -144,6 +149,9 @@ public:
 protected:
     Node();
     void markTransformDirty() { transformDirty_ = true; }
+    // True for nodes that apply the additional transform to their 3D model themselves: their 2D
+    // transform leaves it out.
+    virtual bool appliesAdditionalTransformInModelSpace() const { return false; }
     void sortAllChildren() const;
 
 private:
@@ -170,6 +178,8 @@ private:
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
     float rotationX_ = 0, rotationY_ = 0;
+    Mat4 additionalTransform_;
+    bool hasAdditionalTransform_ = false;
     bool visible_ = true;
     uint8_t opacity_ = 255;
     Color3B color_;

@@ -1,6 +1,7 @@
 #include "engine/scene/Sprite3D.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -129,16 +130,34 @@ void Sprite3D::setTexture(Texture2D* texture) {
     assignRef(texture_, texture);
 }
 
+void Sprite3D::visit(RenderQueue& queue, const AffineTransform& parentToWorld) {
+    if (!isVisible())
+        return;
+    // The anchor's offset is undone: mesh and children hang at the position.
+    const Vec2 anchor = getAnchorPointInPoints();
+    AffineTransform toAnchor;
+    toAnchor.tx = anchor.x;
+    toAnchor.ty = anchor.y;
+    const AffineTransform nodeToWorld = parentToWorld.concat(getNodeToParentTransform()).concat(toAnchor);
+    queue.pushDepthSorting();
+    const std::vector<Node*>& children = getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) children[i]->visit(queue, nodeToWorld);
+    draw(queue, nodeToWorld);
+    for (; i < children.size(); ++i) children[i]->visit(queue, nodeToWorld);
+    queue.popDepthSorting();
+}
+
 void Sprite3D::draw(RenderQueue& queue, const AffineTransform& nodeToWorld) {
     if (mesh_.corners.empty())
         return;
-    // Model space: turned about x and then y; the node's 2D transform (position, z rotation,
-    // scale) places the result, and scale X scales depth too.
+    // Model space: turned by the additional transform, then about x and y; the node's 2D
+    // transform (position, z rotation, scale) places the result, and scale X scales depth too.
     Vec3 rotation = getRotation3D();
     Quaternion turn = Quaternion::fromEulerDegrees(Vec3(rotation.x, rotation.y, 0));
-    float depthScale = getScaleX();
-    float depth = 0;
-    for (const Node* n = this; n; n = n->getParent()) depth += n->getPositionZ();
+    const bool additional = hasAdditionalTransform();
+    const Mat4& spin = getAdditionalTransform();
+    const float depthScale = std::abs(getScaleX());
 
     struct Projected {
         Vertex v[3];
@@ -146,15 +165,19 @@ void Sprite3D::draw(RenderQueue& queue, const AffineTransform& nodeToWorld) {
     };
     std::vector<Projected> triangles;
     triangles.reserve(mesh_.triangleCount());
-    // The 2D transform's orientation: a mirrored node shows its triangles' other side.
     const Color3B& tint = getColor();
     const Color4B color(tint.r, tint.g, tint.b, getOpacity());
+    // A mirrored 2D transform shows the triangles' other side.
+    const float orientation = nodeToWorld.a * nodeToWorld.d - nodeToWorld.b * nodeToWorld.c < 0 ? -1.0f : 1.0f;
     for (size_t i = 0; i + 2 < mesh_.corners.size(); i += 3) {
         Projected t;
         float zSum = 0;
         for (int k = 0; k < 3; ++k) {
             const ObjMesh::Corner& c = mesh_.corners[i + static_cast<size_t>(k)];
-            Vec3 p = turn.rotate(mesh_.positions[c.position]);
+            Vec3 p = mesh_.positions[c.position];
+            if (additional)
+                p = spin.transformPoint(p);
+            p = turn.rotate(p);
             Vec2 world = nodeToWorld.apply(Vec2(p.x, p.y));
             Vec2 uv = c.uv >= 0 ? mesh_.uvs[static_cast<size_t>(c.uv)] : Vec2::ZERO;
             t.v[k] = Vertex{world.x, world.y, uv.x, uv.y, color};
@@ -164,7 +187,7 @@ void Sprite3D::draw(RenderQueue& queue, const AffineTransform& nodeToWorld) {
         // on screen (y up).
         float area =
             (t.v[1].x - t.v[0].x) * (t.v[2].y - t.v[0].y) - (t.v[2].x - t.v[0].x) * (t.v[1].y - t.v[0].y);
-        if (area <= 0)
+        if (cullFace_ && area * orientation <= 0)
             continue;
         t.z = zSum / 3;
         triangles.push_back(t);
@@ -181,7 +204,7 @@ void Sprite3D::draw(RenderQueue& queue, const AffineTransform& nodeToWorld) {
     item.globalZ = getGlobalZOrder();
     item.texture = texture_;
     item.is3D = true;
-    item.depth = depth;
+    item.depth = RenderQueue::worldDepth(this);
     item.vertices.reserve(triangles.size() * 3);
     for (const Projected& t : triangles) item.vertices.insert(item.vertices.end(), {t.v[0], t.v[1], t.v[2]});
     queue.add(std::move(item));

@@ -28,10 +28,15 @@ struct ObjMesh {
     static bool parse(const std::string& text, ObjMesh& out, std::string& error);
 };
 
-// A textured mesh drawn with an orthographic projection: the node's 2D transform places it,
-// rotation3D turns it (x, then y, in model space), scale X also scales depth; triangles facing
-// away from the viewer are culled and the rest drawn back to front. Content size stays zero. An
-// empty Sprite3D (create()) draws nothing of its own and serves as a holder. GUI thread only.
+// A textured mesh drawn with an orthographic projection: the additional transform turns the mesh
+// in model space, rotation3D turns the result (x, then y), the node's 2D transform (position, z
+// rotation, scale) places it, and scale X also scales depth. Triangles facing away from the viewer
+// are culled (unless culling is switched off) and the rest drawn back to front. Content size
+// stays zero. An empty Sprite3D (create()) draws nothing of its own and serves as a holder: the
+// flat pictures below it sort among the meshes by their world depth (the sum of position Z up the
+// tree). A 3D sprite hangs its mesh and its children at its position: its anchor and content size
+// only shape its bounding box, so a holder sized as its picture and anchored at its centre has
+// the picture, placed at its origin, centred in that box. GUI thread only.
 class Sprite3D : public Node {
   public:
     static Sprite3D* create();
@@ -44,15 +49,21 @@ class Sprite3D : public Node {
     const ObjMesh& getMesh() const { return mesh_; }
     Texture2D* getTexture() const { return texture_; }
     void setTexture(Texture2D* texture);  // retains
+    // On by default: a closed convex mesh then needs no depth buffer.
+    void setCullFaceEnabled(bool enabled) { cullFace_ = enabled; }
+    bool isCullFaceEnabled() const { return cullFace_; }
 
+    void visit(RenderQueue& queue, const AffineTransform& parentToWorld) override;
     void draw(RenderQueue& queue, const AffineTransform& nodeToWorld) override;
 
   protected:
     Sprite3D() = default;
+    bool appliesAdditionalTransformInModelSpace() const override { return true; }
 
   private:
     ObjMesh mesh_;
     Texture2D* texture_ = nullptr;
+    bool cullFace_ = true;
 };
 
 }  // namespace engine
