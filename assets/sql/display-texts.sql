@@ -56,3 +56,8 @@ INSERT INTO localised_text (text_name, language, label_text) VALUES
 -- Ads: the more-games page could not be shown.
 INSERT INTO localised_text (text_name, language, label_text) VALUES
     ('msg_no_more_game', 'en', 'No more games to show right now. Please try again later.');
+
+-- The table view.
+INSERT INTO localised_text (text_name, language, label_text) VALUES
+    ('loc_cueball_spin', 'en', 'Spin'),
+    ('msg_add_xp', 'en', '+%1 XP');

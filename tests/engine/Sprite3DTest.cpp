@@ -90,7 +90,8 @@ TEST_F(Sprite3DTest, OnlyFacesTowardsTheViewerAreDrawn) {
     Sprite3D* cube = Sprite3D::create("models/cube.obj", "models/skin.png");
     ASSERT_NE(cube, nullptr);
     ASSERT_NE(cube->getTexture(), nullptr);
-    EXPECT_EQ(cube->getContentSize(), Size::ZERO);
+    EXPECT_EQ(cube->getContentSize(), Size(2, 2)) << "the model's extent";
+    EXPECT_EQ(cube->getAnchorPoint(), Vec2::ANCHOR_MIDDLE);
     cube->setPosition(100, 200);
     cube->setScale(10);
 

@@ -25,6 +25,7 @@
 #include "engine/sdl/SdlPlatform.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/sdl/SdlTextMeasurer.h"
+#include "Screenshot.h"
 
 namespace {
 
@@ -93,20 +94,8 @@ class MaskAndMeshRenderTest : public ::testing::Test {
 
     // Draws one frame of the scene and reads the screenshot back (RGBA rows, y down).
     void shoot(Scene* scene) {
-        Director::getInstance()->runWithScene(scene);
-        fs::path path = fs::read_symlink("/proc/self/exe").parent_path() / "mask_and_mesh.actual.png";
-        platform->setScreenshotPath(path.string());
-        ASSERT_EQ(platform->run(1), 1u);
-        ASSERT_TRUE(platform->wasScreenshotWritten()) << platform->getError();
-        SDL_Surface* loaded = IMG_Load(path.c_str());
-        ASSERT_NE(loaded, nullptr);
-        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(loaded);
-        pixels.resize(static_cast<size_t>(SIDE) * SIDE * 4);
-        for (int y = 0; y < SIDE; ++y)
-            std::memcpy(&pixels[static_cast<size_t>(y) * SIDE * 4],
-                        static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch, SIDE * 4);
-        SDL_FreeSurface(rgba);
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        ASSERT_TRUE(test::shootFrame(*platform, scene, "mask_and_mesh_" + name + ".actual.png", SIDE, SIDE, pixels));
     }
     // The colour under a design point (y up).
     ::testing::AssertionResult at(float x, float y, const Color4B& want) const {

@@ -21,6 +21,7 @@
 #include "engine/scene/Sprite3D.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "physics/ReferenceTable.h"
 
 namespace pool {
 namespace {
@@ -45,6 +46,11 @@ std::string readFile(const fs::path& path) {
 
 // The sheets of a game view beside its own: loaded for every one of them.
 const std::vector<std::string> SHARED_SHEETS = {"bg_wallpaper", "common_components", "nine_patch"};
+// Layouts shown with sheets of other names: the table view's with the balls' and the table's.
+const std::map<std::string, std::vector<std::string>> LAYOUT_SHEETS = {
+    {"game_pool", {"balls", "table_0"}},
+    {"gameplay", {"gameplay", "balls", "table_0"}},
+};
 
 struct Sheet {
     std::set<std::string> frames;
@@ -225,6 +231,8 @@ TEST_F(AssetPackTest, EveryLayoutObjectHasItsFramesAndEveryPropertyIsWellFormed)
         // A view named after its layout loads its own sheet beside the shared ones.
         std::vector<std::string> sheets = SHARED_SHEETS;
         sheets.push_back(layout);
+        if (auto more = LAYOUT_SHEETS.find(layout); more != LAYOUT_SHEETS.end())
+            sheets.insert(sheets.end(), more->second.begin(), more->second.end());
         for (const auto& [key, value] : dict) {
             const size_t colon = key.find(':');
             if (colon != std::string::npos) {
@@ -444,6 +452,27 @@ TEST_F(AssetPackTest, BallModelsAreClosedOutwardFacingMeshes) {
         engine::Sprite3D::create("models/pool_ball_high.obj", "models/ball_large_texture.png");
     ASSERT_NE(ball, nullptr);
     EXPECT_TRUE(ball->hasMesh());
+}
+
+TEST_F(AssetPackTest, TheTablesBallsAreAsLargeAsTheirBodiesAndEveryBallAndCueHasItsPicture) {
+    // Drawn at the table's scale, the table's ball must cover its body, no more and no less.
+    engine::ObjMesh mesh;
+    std::string error;
+    ASSERT_TRUE(engine::ObjMesh::parse(readFile(packageRoot() / "models" / "pool_ball.obj"), mesh, error)) << error;
+    double radius = 0;
+    for (const engine::Vec3& p : mesh.positions)
+        radius = std::max(radius, std::sqrt(double(p.x) * p.x + double(p.y) * p.y + double(p.z) * p.z));
+    double ballRadius = 0;
+    for (const auto& [name, value] : referenceTableConfig())
+        if (name == "ball_radius")
+            ballRadius = value;
+    EXPECT_NEAR(radius, ballRadius, 1e-4);
+    // The mesh's texture by ball number, and the packaged cue pictures (the catalogue falls back
+    // on cue 1).
+    auto isPng = [](const fs::path& path) { return readFile(path).substr(1, 3) == "PNG"; };
+    for (int ball = 0; ball <= 15; ++ball)
+        EXPECT_TRUE(isPng(packageRoot() / "models" / ("ball_" + std::to_string(ball) + ".png"))) << ball;
+    EXPECT_TRUE(isPng(packageRoot() / "layouts" / "cue" / "1.png"));
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
-// model-gen: writes the package's ball models and the large ball's texture at build time.
-//   model-gen OUTPUT_DIR FONT
-// Writes "pool_ball.obj" (the table's balls) and "pool_ball_high.obj" (the finer ball of the
-// loading dialog): spheres of radius RADIUS with texture coordinates that wrap a picture once
-// around the equator, faces counter-clockwise seen from outside. And "ball_large_texture.png":
-// such a picture of the black ball, a round white spot with its number facing the viewer.
+// model-gen: writes the package's ball models, the balls' textures and the cue pictures at
+// build time.
+//   model-gen OUTPUT_DIR FONT CUE_DIR
+// Writes "pool_ball.obj" (the table's balls, of the reference table's ball radius, so that drawn
+// at the table's scale a ball is as large as its body) and "pool_ball_high.obj" (the finer ball of
+// the loading dialog): spheres with texture coordinates that wrap a picture once around the
+// equator, faces counter-clockwise seen from outside. The pictures, "ball_<n>.png" for the
+// table's sixteen balls and "ball_large_texture.png" for the loading dialog's black ball, have a
+// round white spot with the number facing the viewer (and a second one on the far side). Into
+// CUE_DIR: "<id>.png", the picture of each cue of the catalogue, butt on the left, tip on the
+// right (the table mirrors it).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -15,13 +20,18 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <string>
+
+#include "physics/ReferenceTable.h"
 
 namespace {
 
 const double PI = 3.14159265358979323846;
 // Model units: at the loading dialog's scale of 4.25 the ball is about as wide as its gloss.
-const double RADIUS = 13.0;
+const double HIGH_RADIUS = 13.0;
+// Cues of the catalogue with a packaged picture.
+const int CUE_COUNT = 12;
 
 [[noreturn]] void fail(const std::string& what) {
     std::cerr << "model-gen: " << what << "\n";
@@ -30,16 +40,16 @@ const double RADIUS = 13.0;
 
 // A UV sphere: rings + 1 rows of segments + 1 vertices (the seam and the poles repeat, so each
 // face has its own texture coordinates), two triangles per quad.
-void writeSphere(const std::string& path, int segments, int rings) {
+void writeSphere(const std::string& path, int segments, int rings, double radius) {
     std::ofstream out(path);
-    out << "# ball: UV sphere, " << segments << " segments, " << rings << " rings, radius " << RADIUS << "\n";
+    out << "# ball: UV sphere, " << segments << " segments, " << rings << " rings, radius " << radius << "\n";
     char line[128];
     for (int r = 0; r <= rings; ++r) {
         const double lat = PI / 2 - PI * r / rings;  // top to bottom
         for (int s = 0; s <= segments; ++s) {
             const double lon = 2 * PI * s / segments;
-            std::snprintf(line, sizeof line, "v %.6f %.6f %.6f\n", RADIUS * std::cos(lat) * std::sin(lon),
-                          RADIUS * std::sin(lat), RADIUS * std::cos(lat) * std::cos(lon));
+            std::snprintf(line, sizeof line, "v %.6f %.6f %.6f\n", radius * std::cos(lat) * std::sin(lon),
+                          radius * std::sin(lat), radius * std::cos(lat) * std::cos(lon));
             out << line;
         }
     }
@@ -63,70 +73,133 @@ void writeSphere(const std::string& path, int segments, int rings) {
         fail(path + " not written");
 }
 
-// The black ball: texel (u, v) is the point at longitude 2πu and latitude π(0.5 - v) row-wise;
-// the spot is the cap around longitude 0 on the equator, the number drawn on its tangent plane.
-void writeBallTexture(const std::string& path, const std::string& fontPath) {
-    const int width = 512, height = 256;
-    TTF_Font* font = TTF_OpenFont(fontPath.c_str(), 96);
-    if (!font)
-        fail(fontPath + ": " + TTF_GetError());
-    SDL_Surface* glyph = TTF_RenderUTF8_Blended(font, "8", SDL_Color{255, 255, 255, 255});
-    if (!glyph)
-        fail(TTF_GetError());
-    SDL_Surface* number = SDL_ConvertSurfaceFormat(glyph, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(glyph);
+struct Rgb {
+    double r, g, b;  // 0..1
+};
+
+// A ball's picture: texel (u, v) is the point at longitude 2πu and latitude π(0.5 - v) row-wise.
+// A solid is its colour all over; a stripe is white with its colour in a band around the equator.
+// Two white spots, the caps around longitude 0 and π on the equator, carry the number drawn on
+// their tangent planes; the cue ball has small red dots there instead, so its turning shows.
+void writeBallTexture(const std::string& path, TTF_Font* font, int number, Rgb colour, bool stripe, int width,
+                      int height) {
+    SDL_Surface* glyph = nullptr;
+    if (number > 0) {
+        SDL_Surface* rendered =
+            TTF_RenderUTF8_Blended(font, std::to_string(number).c_str(), SDL_Color{255, 255, 255, 255});
+        if (!rendered)
+            fail(TTF_GetError());
+        glyph = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(rendered);
+        SDL_LockSurface(glyph);
+    }
     SDL_Surface* texture = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_LockSurface(number);
     SDL_LockSurface(texture);
-    const double spot = 0.42;                           // angular radius of the white spot
-    const double numberHeight = std::tan(spot) * 1.45;  // the glyph's box height on the tangent plane
+    const Rgb white{0.96, 0.95, 0.91}, ink{0.08, 0.08, 0.08}, dot{0.8, 0.1, 0.1};
+    const double spot = number > 0 ? 0.42 : 0.12;     // angular radius of the spots
+    const double numberHeight = std::tan(0.42) * 1.45;  // the glyph's box height on the tangent plane
+    const double band = 0.52;                           // a stripe's half height, in radians
+    auto mix = [](Rgb a, Rgb b, double k) { return Rgb{a.r + (b.r - a.r) * k, a.g + (b.g - a.g) * k, a.b + (b.b - a.b) * k}; };
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const double lon = 2 * PI * (x + 0.5) / width;
             const double lat = PI * (0.5 - (y + 0.5) / height);
-            const double px = std::cos(lat) * std::sin(lon), py = std::sin(lat),
-                         pz = std::cos(lat) * std::cos(lon);
-            double shade = 0.08;  // black
-            const double angle = std::acos(std::clamp(pz, -1.0, 1.0));
+            const double px = std::cos(lat) * std::sin(lon), py = std::sin(lat), pz = std::cos(lat) * std::cos(lon);
+            Rgb c = colour;
+            if (stripe)
+                c = mix(white, colour, std::clamp((band - std::abs(lat)) / 0.02 + 0.5, 0.0, 1.0));
+            // The nearer of the two spots: the front (+z) or the back (-z).
+            const double facing = std::abs(pz);
+            const double angle = std::acos(std::clamp(facing, -1.0, 1.0));
             if (angle < spot + 0.01) {
-                shade = 0.08 + 0.88 * std::clamp((spot + 0.01 - angle) / 0.02, 0.0, 1.0);
-                // The number on the plane tangent at the spot's centre.
-                const double tx = px / pz, ty = py / pz;
-                const double scale = number->h / numberHeight;
-                const int gx = static_cast<int>(tx * scale + number->w / 2.0);
-                const int gy = static_cast<int>(-ty * scale + number->h / 2.0);
-                if (pz > 0 && gx >= 0 && gy >= 0 && gx < number->w && gy < number->h) {
-                    const auto* g = static_cast<const uint8_t*>(number->pixels) + gy * number->pitch + gx * 4;
-                    shade -= (shade - 0.08) * g[3] / 255.0;
+                const double edge = std::clamp((spot + 0.01 - angle) / 0.02, 0.0, 1.0);
+                c = mix(c, number > 0 ? white : dot, edge);
+                if (glyph) {
+                    // Seen from outside, the back spot's tangent plane runs the other way in x.
+                    const double tx = (pz > 0 ? px : -px) / facing, ty = py / facing;
+                    const double scale = glyph->h / numberHeight;
+                    const int gx = static_cast<int>(tx * scale + glyph->w / 2.0);
+                    const int gy = static_cast<int>(-ty * scale + glyph->h / 2.0);
+                    if (gx >= 0 && gy >= 0 && gx < glyph->w && gy < glyph->h) {
+                        const auto* g = static_cast<const uint8_t*>(glyph->pixels) + gy * glyph->pitch + gx * 4;
+                        c = mix(c, ink, g[3] / 255.0 * edge);
+                    }
                 }
             }
             auto* dst = static_cast<uint8_t*>(texture->pixels) + y * texture->pitch + x * 4;
-            const auto level = static_cast<uint8_t>(std::lround(shade * 255));
-            dst[0] = dst[1] = dst[2] = level;
+            dst[0] = static_cast<uint8_t>(std::lround(c.r * 255));
+            dst[1] = static_cast<uint8_t>(std::lround(c.g * 255));
+            dst[2] = static_cast<uint8_t>(std::lround(c.b * 255));
             dst[3] = 255;
         }
     SDL_UnlockSurface(texture);
-    SDL_UnlockSurface(number);
     if (IMG_SavePNG(texture, path.c_str()) != 0)
         fail(path + ": " + IMG_GetError());
     SDL_FreeSurface(texture);
-    SDL_FreeSurface(number);
-    TTF_CloseFont(font);
+    if (glyph) {
+        SDL_UnlockSurface(glyph);
+        SDL_FreeSurface(glyph);
+    }
+}
+
+// A cue from above: a tapered stick, butt (left) to tip (right): the butt's wrap, the shaft in the
+// cue's wood, a white ferrule and a blue tip. The shades of each cue differ a little.
+void writeCuePicture(const std::string& path, int id) {
+    const int width = 520, height = 16;
+    const Rgb woods[] = {{0.80, 0.62, 0.38}, {0.55, 0.33, 0.18}, {0.30, 0.20, 0.14}, {0.85, 0.75, 0.55}};
+    const Rgb wraps[] = {{0.10, 0.10, 0.12}, {0.55, 0.10, 0.10}, {0.12, 0.25, 0.55}, {0.15, 0.45, 0.20}};
+    const Rgb wood = woods[id % 4], wrap = wraps[(id / 4) % 4];
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_LockSurface(picture);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double t = (x + 0.5) / width;                   // 0 at the butt, 1 at the tip
+            const double half = (height / 2.0 - 1) * (1 - 0.55 * t);  // the taper
+            const double off = std::abs(y + 0.5 - height / 2.0);
+            const double cover = std::clamp(half - off + 0.5, 0.0, 1.0);
+            Rgb c = t < 0.3 ? wrap : t > 0.985 ? Rgb{0.2, 0.35, 0.75} : t > 0.96 ? Rgb{0.95, 0.95, 0.92} : wood;
+            if (t < 0.3 && std::fmod(x, 12.0) < 1.5)
+                c = {c.r * 0.6, c.g * 0.6, c.b * 0.6};  // the wrap's rings
+            // Round: lit along the top, darker towards the edges.
+            const double light = 1.15 - 0.5 * (off / std::max(1.0, half)) - (y + 0.5 < height / 2.0 ? 0 : 0.1);
+            auto* dst = static_cast<uint8_t*>(picture->pixels) + y * picture->pitch + x * 4;
+            dst[0] = static_cast<uint8_t>(std::lround(std::clamp(c.r * light, 0.0, 1.0) * 255));
+            dst[1] = static_cast<uint8_t>(std::lround(std::clamp(c.g * light, 0.0, 1.0) * 255));
+            dst[2] = static_cast<uint8_t>(std::lround(std::clamp(c.b * light, 0.0, 1.0) * 255));
+            dst[3] = static_cast<uint8_t>(std::lround(cover * 255));
+        }
+    SDL_UnlockSurface(picture);
+    if (IMG_SavePNG(picture, path.c_str()) != 0)
+        fail(path + ": " + IMG_GetError());
+    SDL_FreeSurface(picture);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: model-gen OUTPUT_DIR FONT\n";
+    if (argc != 4) {
+        std::cerr << "usage: model-gen OUTPUT_DIR FONT CUE_DIR\n";
         return 2;
     }
     const std::string dir = argv[1];
     if (TTF_Init() != 0)
         fail(TTF_GetError());
-    writeSphere(dir + "/pool_ball.obj", 24, 16);
-    writeSphere(dir + "/pool_ball_high.obj", 48, 32);
-    writeBallTexture(dir + "/ball_large_texture.png", argv[2]);
+    TTF_Font* font = TTF_OpenFont(argv[2], 96);
+    if (!font)
+        fail(std::string(argv[2]) + ": " + TTF_GetError());
+    const std::map<std::string, double> table(pool::referenceTableConfig().begin(), pool::referenceTableConfig().end());
+    writeSphere(dir + "/pool_ball.obj", 24, 16, table.at("ball_radius"));
+    writeSphere(dir + "/pool_ball_high.obj", 48, 32, HIGH_RADIUS);
+    writeBallTexture(dir + "/ball_large_texture.png", font, 8, Rgb{0.08, 0.08, 0.08}, false, 512, 256);
+    const Rgb colours[8] = {{0.96, 0.95, 0.91}, {0.96, 0.77, 0.09}, {0.12, 0.31, 0.71}, {0.83, 0.16, 0.16},
+                            {0.35, 0.16, 0.55}, {0.94, 0.48, 0.10}, {0.10, 0.54, 0.29}, {0.48, 0.12, 0.12}};
+    for (int n = 0; n <= 15; ++n) {
+        // The cue ball, the solids 1 to 7, the black 8 and the stripes 9 to 15 in the solids' colours.
+        const Rgb colour = n == 8 ? Rgb{0.08, 0.08, 0.08} : colours[n < 8 ? n : n - 8];
+        writeBallTexture(dir + "/ball_" + std::to_string(n) + ".png", font, n, colour, n > 8, 256, 128);
+    }
+    for (int id = 1; id <= CUE_COUNT; ++id) writeCuePicture(std::string(argv[3]) + "/" + std::to_string(id) + ".png", id);
+    TTF_CloseFont(font);
     TTF_Quit();
     return 0;
 }

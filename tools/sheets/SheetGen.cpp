@@ -9,7 +9,11 @@
 // KIND "frame" gives NAME.png; "button" gives NAME_unpressed.png, NAME_pressed.png and
 // NAME_disabled.png; "checkbox" gives NAME_unchecked.png and NAME_checked.png.
 // SHAPE is rect, round (rounded corners), circle, diamond, ring, gradient (vertical, light at
-// the top), gloss (a soft white highlight) or felt (the table-cloth wallpaper). Colours are
+// the top), gloss (a soft white highlight), felt (the table-cloth wallpaper), table (the table
+// from above in the reference table's geometry: cloth in the fill, rails in the edge colour),
+// pocket (a dark hole), shadow (a soft round shadow), arrows (two chevrons pointing down), cross,
+// dotted (a ring of dashes), power (a bar from green at the bottom to red at the top) or boards
+// (floor planks). Colours are
 // RRGGBB or RRGGBBAA in hexadecimal. The caption is drawn centred in the ink colour (white by default).
 // Everything is computed from the recipe alone, so builds are byte for byte the same.
 #include <SDL.h>
@@ -28,6 +32,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "TablePicture.h"
 
 namespace {
 
@@ -194,10 +200,87 @@ Picture draw(const Recipe& recipe, const std::string& name, Colour fill, Colour 
     picture.pixels.assign(static_cast<size_t>(recipe.width * recipe.height), Colour{0, 0, 0, 0});
     const double w = recipe.width, h = recipe.height;
     const double border = std::max(2.0, std::min(w, h) / 16);
+    if (recipe.shape == "table") {
+        const auto pixels = sheets::drawTablePicture(recipe.width, recipe.height, {fill.r, fill.g, fill.b, fill.a},
+                                                     {edge.r, edge.g, edge.b, edge.a});
+        for (size_t i = 0; i < pixels.size(); ++i)
+            picture.pixels[i] = Colour{pixels[i].r, pixels[i].g, pixels[i].b, pixels[i].a};
+        drawCaption(picture, font, caption, ink);
+        return picture;
+    }
     for (int y = 0; y < recipe.height; ++y)
         for (int x = 0; x < recipe.width; ++x) {
             Colour& out = picture.pixels[static_cast<size_t>(y * recipe.width + x)];
             const std::string& shape = recipe.shape;
+            const double cx = x + 0.5 - w / 2, cy = y + 0.5 - h / 2;
+            const double radial = std::sqrt(cx * cx / (w * w / 4) + cy * cy / (h * h / 4));
+            if (shape == "pocket") {
+                // Black in the middle, the fill colour towards the rim.
+                Colour hole = scaled(fill, std::clamp(radial, 0.0, 1.0) * 0.8 + 0.05);
+                blend(out, hole, coverage("circle", x, y, w, h, 0));
+                continue;
+            }
+            if (shape == "shadow") {
+                Colour dark = fill;
+                const double fade = std::clamp(1 - radial * radial, 0.0, 1.0);
+                dark.a = static_cast<uint8_t>(fill.a * std::pow(fade, 1.5));
+                blend(out, dark, 1);
+                continue;
+            }
+            if (shape == "arrows" || shape == "cross") {
+                // Strokes as distances to line segments (pixel units, y down).
+                auto distance = [&](double ax, double ay, double bx, double by) {
+                    const double px = x + 0.5, py = y + 0.5, dx = bx - ax, dy = by - ay;
+                    const double t = std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+                    return std::hypot(px - ax - t * dx, py - ay - t * dy);
+                };
+                double d = 1e9;
+                const double stroke = std::max(2.0, std::min(w, h) / 8);
+                if (shape == "cross") {
+                    d = std::min(distance(w * 0.2, h * 0.2, w * 0.8, h * 0.8), distance(w * 0.8, h * 0.2, w * 0.2, h * 0.8));
+                } else {
+                    for (double top : {0.15, 0.5})
+                        d = std::min({d, distance(w * 0.15, h * top, w * 0.5, h * (top + 0.3)),
+                                      distance(w * 0.5, h * (top + 0.3), w * 0.85, h * top)});
+                }
+                if (recipe.hasEdge)
+                    blend(out, edge, std::clamp(stroke / 2 + 1.5 - d, 0.0, 1.0));
+                blend(out, fill, std::clamp(stroke / 2 + 0.5 - d, 0.0, 1.0));
+                continue;
+            }
+            if (shape == "dotted") {
+                const double angle = std::atan2(cy, cx);
+                const bool dash = std::fmod(angle + 4 * 3.14159265358979, 3.14159265358979 / 6) < 3.14159265358979 / 10;
+                const double outer = coverage("circle", x, y, w, h, 0);
+                const double inner = coverage("circle", x, y, w, h, std::max(2.0, w / 10));
+                if (dash)
+                    blend(out, fill, std::max(0.0, outer - inner));
+                continue;
+            }
+            if (shape == "power") {
+                // Green at the bottom through yellow to red at the top.
+                const double t = 1 - (y + 0.5) / h;
+                const Colour green{60, 200, 70, 255}, yellow{240, 210, 50, 255}, red{230, 50, 40, 255};
+                auto mix = [](Colour a, Colour b, double k) {
+                    auto c = [&](uint8_t u, uint8_t v) { return static_cast<uint8_t>(std::lround(u + (v - u) * k)); };
+                    return Colour{c(a.r, b.r), c(a.g, b.g), c(a.b, b.b), 255};
+                };
+                Colour c = t < 0.5 ? mix(green, yellow, t * 2) : mix(yellow, red, t * 2 - 1);
+                c.a = fill.a;
+                blend(out, c, coverage("round", x, y, w, h, 0));
+                continue;
+            }
+            if (shape == "boards") {
+                // Four planks a tile, each its own shade, with dark joints and a faint grain.
+                const int plank = static_cast<int>(y * 4 / h);
+                const double joint = std::fmod(y * 4.0 / h, 1.0);
+                double light = 0.9 + 0.1 * ((plank * 7) % 3) / 2.0;
+                light *= 1 + 0.05 * std::sin(x * 0.09 + plank * 1.7 + 2 * std::sin(y * 0.3));
+                if (joint < 0.04 || (plank % 2 == 0 && std::abs(x - w * 0.6) < 1))
+                    light *= 0.55;
+                out = scaled(fill, light);
+                continue;
+            }
             if (shape == "gradient") {
                 out = scaled(fill, 1.25 - 0.5 * y / h);
                 continue;

@@ -94,6 +94,10 @@ bool ObjMesh::parse(const std::string& text, ObjMesh& out, std::string& error) {
     return true;
 }
 
+Sprite3D::Sprite3D() {
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+}
+
 Sprite3D* Sprite3D::create() {
     auto* sprite = new Sprite3D();
     sprite->autorelease();
@@ -113,6 +117,13 @@ Sprite3D* Sprite3D::create(const std::string& modelPath, const std::string& text
         return nullptr;
     }
     Sprite3D* sprite = create();
+    // The model's extent across the screen, in model units (a ball: its diameter).
+    Vec3 low = mesh.positions.front(), high = low;
+    for (const Vec3& p : mesh.positions) {
+        low = Vec3(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+        high = Vec3(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+    }
+    sprite->setContentSize(Size(high.x - low.x, high.y - low.y));
     sprite->mesh_ = std::move(mesh);
     if (Texture2D* texture = TextureCache::getInstance()->addImage(texturePath))
         sprite->setTexture(texture);

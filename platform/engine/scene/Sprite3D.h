@@ -31,8 +31,8 @@ struct ObjMesh {
 // A textured mesh drawn with an orthographic projection: the additional transform turns the mesh
 // in model space, rotation3D turns the result (x, then y), the node's 2D transform (position, z
 // rotation, scale) places it, and scale X also scales depth. Triangles facing away from the viewer
-// are culled (unless culling is switched off) and the rest drawn back to front. Content size
-// stays zero. An empty Sprite3D (create()) draws nothing of its own and serves as a holder: the
+// are culled (unless culling is switched off) and the rest drawn back to front. The content size
+// is the model's extent in x and y (model units), the anchor its centre. An empty Sprite3D (create()) draws nothing of its own and serves as a holder: the
 // flat pictures below it sort among the meshes by their world depth (the sum of position Z up the
 // tree). A 3D sprite hangs its mesh and its children at its position: its anchor and content size
 // only shape its bounding box, so a holder sized as its picture and anchored at its centre has
@@ -57,7 +57,7 @@ class Sprite3D : public Node {
     void draw(RenderQueue& queue, const AffineTransform& nodeToWorld) override;
 
   protected:
-    Sprite3D() = default;
+    Sprite3D();
     bool appliesAdditionalTransformInModelSpace() const override { return true; }
 
   private:

@@ -14,6 +14,7 @@
 #include "engine/render/RenderQueue.h"
 #include "engine/scene/Texture2D.h"
 #include "engine/sdl/SdlTextMeasurer.h"
+#include "engine/sdl/TriangleSplit.h"
 
 namespace engine {
 
@@ -416,7 +417,11 @@ void SdlRenderer::drawTriangles(SDL_Texture* texture, const SDL_Vertex* vertices
     // its edges and far cheaper than rasterising its two triangles.
     size_t run = 0;
     auto flush = [&](size_t end) {
-        if (end > run)
+        if (end <= run)
+            return;
+        if (texture && splitLargeTriangles(vertices + run, end - run, split_))
+            SDL_RenderGeometry(renderer_, texture, split_.data(), static_cast<int>(split_.size()), nullptr, 0);
+        else
             SDL_RenderGeometry(renderer_, texture, vertices + run, static_cast<int>(end - run), nullptr, 0);
     };
     RectangleCopy copy;

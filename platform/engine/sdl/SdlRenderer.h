@@ -137,6 +137,7 @@ class SdlRenderer {
     std::map<std::vector<uint8_t>, CachedMasked, MaskedKeyLess> masked_;
     unsigned long compositions_ = 0;
     std::vector<SDL_Vertex> vertices_;  // reused from item to item
+    std::vector<SDL_Vertex> split_;     // large textured triangles, cut (TriangleSplit.h)
 };
 
 }  // namespace engine
