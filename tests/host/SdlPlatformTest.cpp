@@ -273,6 +273,49 @@ TEST_F(SdlPlatformTest, TheLeftMouseButtonIsTouchZeroInDesignPoints) {
               (std::vector<std::string>{"began 0 (200,1400)", "moved 0 (220,1360)", "ended 0 (240,1320)"}));
 }
 
+TEST_F(SdlPlatformTest, AMouseDragCarriesItsStartAndPreviousPointsAsAFingerDoes) {
+    // The table aims by the angle between the previous and the current point around the cue ball,
+    // pulls the power bar by the distance from the start, and tells a tap from a drag by both.
+    TouchLog log;
+    std::vector<std::string> steps;
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    auto point = [](const engine::Vec2& p) {
+        return "(" + std::to_string(static_cast<int>(std::lround(p.x))) + "," +
+               std::to_string(static_cast<int>(std::lround(p.y))) + ")";
+    };
+    auto record = [&](const char* kind) {
+        return [&, kind](engine::Touch* touch, engine::Event*) {
+            steps.push_back(std::string(kind) + " start " + point(touch->getStartLocation()) + " previous " +
+                            point(touch->getPreviousLocation()) + " now " + point(touch->getLocation()));
+        };
+    };
+    listener->onTouchBegan = [&](engine::Touch* touch, engine::Event* event) {
+        record("began")(touch, event);
+        return true;
+    };
+    listener->onTouchMoved = record("moved");
+    listener->onTouchEnded = record("ended");
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, -1);
+
+    platform->handleEvent(mouseButton(SDL_MOUSEBUTTONDOWN, 100, 100));
+    platform->handleEvent(mouseMotion(110, 100));
+    platform->handleEvent(mouseMotion(110, 120));
+    platform->handleEvent(mouseButton(SDL_MOUSEBUTTONUP, 115, 130));
+    // A click without motion is a tap: down and up at one point.
+    platform->handleEvent(mouseButton(SDL_MOUSEBUTTONDOWN, 300, 200));
+    platform->handleEvent(mouseButton(SDL_MOUSEBUTTONUP, 300, 200));
+    EXPECT_EQ(steps, (std::vector<std::string>{
+                         "began start (200,1240) previous (200,1240) now (200,1240)",
+                         "moved start (200,1240) previous (200,1240) now (220,1240)",
+                         "moved start (200,1240) previous (220,1240) now (220,1200)",
+                         "ended start (200,1240) previous (220,1200) now (230,1180)",
+                         "began start (600,1040) previous (600,1040) now (600,1040)",
+                         "ended start (600,1040) previous (600,1040) now (600,1040)",
+                     }));
+    EXPECT_TRUE(log.events.empty()) << "the claimed touches were swallowed before the later listener";
+}
+
 TEST_F(SdlPlatformTest, FingersAreTouchesNumberedByTheLowestFreeIndex) {
     TouchLog log;
     platform->handleEvent(finger(SDL_FINGERDOWN, 71, 0.5f, 0.5f));
