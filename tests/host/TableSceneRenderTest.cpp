@@ -26,6 +26,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Sprite3D.h"
+#include "engine/scene/Texture2D.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/sdl/SdlImageDecoder.h"
@@ -169,6 +170,40 @@ TEST_F(TableSceneRenderTest, TheRackedTableShowsEveryBallOnTheClothThePhysicsHas
     const Rgb wood = at(shaft);
     EXPECT_TRUE(wood.r > wood.g && wood.r > wood.b + 40) << wood.r << "," << wood.g << "," << wood.b;
     EXPECT_GT(at(Vec2(cueBall.x + 40, cueBall.y)).light(), atTable(900, 700).light() + 40);
+}
+
+TEST_F(TableSceneRenderTest, ALargeTurnedPictureKeepsItsShape) {
+    // Drawn as two triangles, a picture as large as the table, turned, came out sheared by SDL's
+    // software renderer: its triangles are cut smaller on the way. Four quarters of a 1100x600
+    // picture, each its own colour.
+    const int w = 1100, h = 600;
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    const Rgb quarters[4] = {{220, 30, 30}, {30, 60, 200}, {40, 170, 60}, {250, 250, 250}};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Rgb& c = quarters[(y < h / 2 ? 0 : 2) + (x < w / 2 ? 0 : 1)];
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            p[0] = static_cast<uint8_t>(c.r), p[1] = static_cast<uint8_t>(c.g), p[2] = static_cast<uint8_t>(c.b),
+            p[3] = 255;
+        }
+    Texture2D* texture = Texture2D::create();
+    texture->initWithData(rgba.data(), rgba.size(), Texture2D::PixelFormat::RGBA8888, w, h, Size::ZERO);
+    Scene* scene = Scene::create();
+    Sprite* picture = Sprite::createWithTexture(texture);
+    picture->setPosition(640, 360);
+    picture->setRotation(1);
+    scene->addChild(picture);
+    shoot(scene);
+    // Each quarter's middle, turned clockwise by 1° about the picture's centre: (x, y) goes to
+    // (cx + sy, -sx + cy). Texture rows run top down: red is the upper left.
+    const float c = std::cos(test::TableScene::DEG), s = std::sin(test::TableScene::DEG);
+    for (int q = 0; q < 4; ++q) {
+        SCOPED_TRACE(q);
+        const float x = q % 2 ? 275.0f : -275.0f, y = q < 2 ? 150.0f : -150.0f;
+        const Rgb got = at(Vec2(640 + c * x + s * y, 360 - s * x + c * y));
+        EXPECT_LE(std::abs(got.r - quarters[q].r) + std::abs(got.g - quarters[q].g) + std::abs(got.b - quarters[q].b), 24)
+            << got.r << "," << got.g << "," << got.b;
+    }
 }
 
 }  // namespace
