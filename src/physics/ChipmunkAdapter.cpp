@@ -128,9 +128,35 @@ void correctRoundedPolygonContacts(cpArbiter* arbiter) {
     cpArbiterSetContactPointSet(arbiter, &set);
 }
 
+void setVelocity(cpBody* body, cpVect velocity) { body->v = velocity; }
+
+void setAngularVelocity(cpBody* body, double angularVelocity) { body->w = angularVelocity; }
+
+void setPosition(cpBody* body, cpVect position) {
+    const cpVect p = body->p = cpvadd(cpTransformVect(body->transform, body->cog), position);
+    // The library's transform from position and angle, with the rotation the transform already
+    // holds: every change of the angle leaves its sine and cosine there.
+    const cpVect rot = cpv(body->transform.a, body->transform.b);
+    const cpVect c = body->cog;
+    body->transform = cpTransformNewTranspose(rot.x, -rot.y, p.x - (c.x * rot.x - c.y * rot.y), rot.y, rot.x,
+                                              p.y - (c.x * rot.y + c.y * rot.x));
+}
+
 void roundBodyRotation(cpBody* body) {
     const cpVect rotation = cpvround(cpBodyGetRotation(body), 100000000.0);
     cpBodySetAngle(body, std::atan2(rotation.y, rotation.x));
+}
+
+double roundBodyRotation(cpBody* body, double settled) {
+    const double angle = cpBodyGetAngle(body);
+    if (angle == settled) {
+        return settled;
+    }
+    roundBodyRotation(body);
+    // A rounding does not always leave its own result unchanged (the rounded vector is not of
+    // unit length), so only an angle that came through one unchanged counts as settled.
+    const double rounded = cpBodyGetAngle(body);
+    return rounded == angle ? rounded : std::nan("");
 }
 
 }  // namespace pool::chipmunk

@@ -64,9 +64,21 @@ cpVect getBallToRoundedPolygonContactPoint(const cpArbiter* arbiter, cpShape* po
 // Moves that point by twice the radius along the normal. No effect on other pairs.
 void correctRoundedPolygonContacts(cpArbiter* arbiter);
 
+// A dynamic body's velocity, angular velocity and position written as the library's setters write
+// them, but without waking the body (nothing on the table sleeps: the space never lets bodies
+// fall asleep) and without the library's debug checks of the body, which cost more than the
+// sub-step's own arithmetic. setPosition keeps the body's rotation.
+void setVelocity(cpBody* body, cpVect velocity);
+void setAngularVelocity(cpBody* body, double angularVelocity);
+void setPosition(cpBody* body, cpVect position);
+
 // Rounds the body's rotation vector to 1e-8. Chipmunk keeps the rotation as an angle, so the
 // rounded vector is written back as its angle; balls are circles about their centre, so the
 // rotation never changes a contact.
 void roundBodyRotation(cpBody* body);
+// The same, for a ball whose rotation has come back to the angle that one rounding left unchanged
+// the last time (`settled`, NaN for none): that rounding would change nothing again, so it is
+// skipped. Returns the new settled angle.
+double roundBodyRotation(cpBody* body, double settled);
 
 }  // namespace pool::chipmunk

@@ -111,6 +111,7 @@ void Engine::releaseTable() {
     ownedSpace_.reset();
     space_ = nullptr;
     objects_.clear();
+    balls_.clear();
     cueBall_ = nullptr;
     shapeOrder_.clear();
     pocketPull_.clear();
@@ -244,6 +245,7 @@ std::vector<PhysicalObject*> Engine::configureBalls(const std::vector<cpVect>& p
         object->setProperty(PhysicalObject::PROPERTY_CUSHION_STEPS, 0);
         object->setRotation(k < rotations.size() ? rotations[k] : QuaternionDouble{});
         shapeOrder_[shape] = static_cast<int>(objects_.size());
+        balls_.push_back(BallSlot{object, body, std::nan("")});
         result.push_back(object);
         cpShapeSetUserData(shape, object);
         if (absent) {
@@ -402,24 +404,21 @@ void Engine::play(float dt) {
 
 void Engine::stepOnce(double k, double thr, double rate, double lim) {
     const double r = config_->ball_radius;
-    for (const auto& owned : objects_) {
-        PhysicalObject* ball = owned.get();
-        if (!isBall(ball)) {
-            continue;
-        }
-        cpBody* body = cpShapeGetBody(ball->getShape());
+    for (const BallSlot& slot : balls_) {
+        PhysicalObject* ball = slot.object;
+        cpBody* body = slot.body;
         const cpVect v = ball->getLinearVelocity();
         if (ball->spinSpeed != 0) {
             const double spin = ball->spinSpeed;
             const Vec3Double& axis = ball->spinAxis;
             const double s = spin * r;
             const double g = getFriction(thr, rate, s);
-            cpBodySetVelocity(body, cpv(round8(axis.y * (s * g)) + v.x, round8(-(axis.x * (s * g))) + v.y));
-            cpBodySetAngularVelocity(body, axis.z * spin);
+            chipmunk::setVelocity(body, cpv(round8(axis.y * (s * g)) + v.x, round8(-(axis.x * (s * g))) + v.y));
+            chipmunk::setAngularVelocity(body, axis.z * spin);
             ball->setProperty(PhysicalObject::PROPERTY_MOVING, 1);
         } else {
-            cpBodySetVelocity(body, v);
-            cpBodySetAngularVelocity(body, 0);
+            chipmunk::setVelocity(body, v);
+            chipmunk::setAngularVelocity(body, 0);
             ball->setProperty(PhysicalObject::PROPERTY_MOVING, v.x != 0 || v.y != 0 ? 1 : 0);
         }
     }
@@ -427,13 +426,13 @@ void Engine::stepOnce(double k, double thr, double rate, double lim) {
     cpSpaceStep(space_, STEP);
     done_ = true;
 
-    for (const auto& owned : objects_) {
-        PhysicalObject* ball = owned.get();
-        if (!isBall(ball) || ball->getProperty(PhysicalObject::PROPERTY_REMOVED) != 0) {
+    for (BallSlot& slot : balls_) {
+        PhysicalObject* ball = slot.object;
+        if (ball->getProperty(PhysicalObject::PROPERTY_REMOVED) != 0) {
             continue;
         }
         cpShape* shape = ball->getShape();
-        cpBody* body = cpShapeGetBody(shape);
+        cpBody* body = slot.body;
         if (ball->spinSpeed != 0) {
             const double spin = ball->spinSpeed;
             const double speed = length(cpBodyGetVelocity(body));
@@ -496,16 +495,16 @@ void Engine::stepOnce(double k, double thr, double rate, double lim) {
             done_ = false;
         }
         if (ball->getProperty(PhysicalObject::PROPERTY_MOVING) != 0) {
-            cpBodySetPosition(body, round8(cpBodyGetPosition(body)));
-            chipmunk::roundBodyRotation(body);
+            chipmunk::setPosition(body, round8(cpBodyGetPosition(body)));
+            slot.settledAngle = chipmunk::roundBodyRotation(body, slot.settledAngle);
             const cpVect bv = cpBodyGetVelocity(body);
             if (bv.x * bv.x + bv.y * bv.y < STOP_SPEED_SQUARED) {
-                cpBodySetVelocity(body, cpv(0, 0));
+                chipmunk::setVelocity(body, cpv(0, 0));
                 if (ball->spinSpeed < -STOP_SPIN || ball->spinSpeed > STOP_SPIN) {
                     done_ = false;
                 }
             } else {
-                cpBodySetVelocity(body, round8(bv));
+                chipmunk::setVelocity(body, round8(bv));
                 done_ = false;
             }
         }
@@ -593,8 +592,8 @@ bool Engine::begin(cpArbiter* arbiter) {
     cpBody* bodyB = cpShapeGetBody(shapeB);
     for (cpBody* body : {bodyA, bodyB}) {
         if (isDynamic(body)) {
-            cpBodySetPosition(body, round8(cpBodyGetPosition(body)));
-            cpBodySetVelocity(body, round8(cpBodyGetVelocity(body)));
+            chipmunk::setPosition(body, round8(cpBodyGetPosition(body)));
+            chipmunk::setVelocity(body, round8(cpBodyGetVelocity(body)));
         }
     }
     if (isBall(a) && isBall(b)) {
@@ -696,7 +695,7 @@ void handleBallTableCollision(cpShape* shape, cpVect point, double radius) {
     const cpVect position = cpBodyGetPosition(body);
     const cpVect d = cpv(point.x - position.x, point.y - position.y);
     const double m = 1 / (length(d) + DBL_MIN_BIAS);
-    cpBodySetPosition(body, cpv(point.x - radius * (d.x * m), point.y - radius * (d.y * m)));
+    chipmunk::setPosition(body, cpv(point.x - radius * (d.x * m), point.y - radius * (d.y * m)));
 }
 
 void Engine::postSolve(cpArbiter* arbiter) {
@@ -707,7 +706,7 @@ void Engine::postSolve(cpArbiter* arbiter) {
     for (cpShape* shape : {shapeA, shapeB}) {
         cpBody* body = cpShapeGetBody(shape);
         if (isDynamic(body)) {
-            cpBodySetAngularVelocity(body, 0);
+            chipmunk::setAngularVelocity(body, 0);
         }
     }
     PhysicalObject* a = objectOf(shapeA);
@@ -748,7 +747,7 @@ void Engine::handleLinearVelocityAfterContact(cpShape* shape, double radius, dou
         ball->setLinearVelocity(cpv(round8(bv.x - (sy * g1) * g2), round8(bv.y + (sx * g1) * g2)));
     } else {
         const cpVect rounded = round8(bv);
-        cpBodySetVelocity(body, rounded);
+        chipmunk::setVelocity(body, rounded);
         ball->setLinearVelocity(rounded);
     }
 }

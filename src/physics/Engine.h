@@ -157,6 +157,13 @@ class Engine {
     cpBody* staticBody_ = nullptr;
     PhysicalObject* cueBall_ = nullptr;
     std::vector<std::unique_ptr<PhysicalObject>> objects_;
+    // The balls of the object list, in its order, with what every sub-step needs of them at hand.
+    struct BallSlot {
+        PhysicalObject* object;
+        cpBody* body;
+        double settledAngle;  // see chipmunk::roundBodyRotation
+    };
+    std::vector<BallSlot> balls_;
     float timeAccumulator_ = 0;
     double linearDecelerationPerStep_ = 0;
     double angularDecelerationPerStep_ = 0;

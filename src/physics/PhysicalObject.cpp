@@ -6,13 +6,9 @@ namespace pool {
 
 PhysicalObject::PhysicalObject(cpShape* shape, int types) : shape_(shape), types_(types) {}
 
-int PhysicalObject::getProperty(int id) const {
+int PhysicalObject::getOtherProperty(int id) const {
     const auto found = properties_.find(id);
     return found == properties_.end() ? 0 : found->second;
-}
-
-void PhysicalObject::setProperty(int id, int value) {
-    properties_[id] = value;
 }
 
 void PhysicalObject::addObserver(Observer observer) {

@@ -2,6 +2,7 @@
 
 #include <chipmunk/chipmunk.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <vector>
@@ -40,8 +41,17 @@ class PhysicalObject {
     // True when the object shares at least one type bit with `bits`.
     bool isType(int bits) const { return (types_ & bits) != 0; }
 
-    int getProperty(int id) const;
-    void setProperty(int id, int value);
+    // The engine's own ids (100 to 700) live in fixed slots, read and written every sub-step;
+    // any other id in a map.
+    int getProperty(int id) const {
+        return isSlot(id) ? slots_[static_cast<size_t>(id / SLOT_STEP)] : getOtherProperty(id);
+    }
+    void setProperty(int id, int value) {
+        if (isSlot(id))
+            slots_[static_cast<size_t>(id / SLOT_STEP)] = value;
+        else
+            properties_[id] = value;
+    }
 
     cpVect getLinearVelocity() const { return linearVelocity_; }
     void setLinearVelocity(cpVect velocity) { linearVelocity_ = velocity; }
@@ -60,10 +70,16 @@ class PhysicalObject {
     QuaternionDouble rotation{};
 
   private:
+    static constexpr int SLOT_STEP = 100;
+    static constexpr int SLOT_COUNT = 8;
+    static bool isSlot(int id) { return id >= 0 && id < SLOT_STEP * SLOT_COUNT && id % SLOT_STEP == 0; }
+    int getOtherProperty(int id) const;
+
     cpShape* shape_;
     int types_;
     cpVect linearVelocity_{0, 0};
     std::vector<Observer> observers_;
+    std::array<int, SLOT_COUNT> slots_{};
     std::map<int, int> properties_;
 };
 

@@ -34,6 +34,15 @@ TEST(PhysicalObjectTest, TypeBitsAndProperties) {
     ball.setProperty(700, 3);
     ball.setProperty(700, 5);
     EXPECT_EQ(ball.getProperty(700), 5);
+    // Ids beside the engine's own keep their values apart from them.
+    for (int id : {0, 250, 800, 900, -100, 12345}) {
+        ball.setProperty(id, id + 1);
+    }
+    for (int id : {0, 250, 800, 900, -100, 12345}) {
+        EXPECT_EQ(ball.getProperty(id), id + 1) << id;
+    }
+    EXPECT_EQ(ball.getProperty(700), 5);
+    EXPECT_EQ(ball.getProperty(200), 0);
     ball.setLinearVelocity(cpv(2, -3));
     EXPECT_EQ(ball.getLinearVelocity().y, -3);
     ball.setRotation(QuaternionDouble{0, 0, 1, 0});
