@@ -2,7 +2,7 @@
 // the game_pool layout, the ball model and its textures, a cue picture), drawn headless through
 // the real renderer at the design size and probed where the reference table's geometry puts the
 // cloth, the cushions, the rails, the pockets, the balls and the cue. The frame is kept as
-// table_scene.actual.png beside the test binary.
+// table_scene_<test>.actual.png beside the test binary.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -75,7 +75,9 @@ class TableSceneRenderTest : public ::testing::Test {
     }
 
     void shoot(Scene* scene) {
-        ASSERT_TRUE(test::shootFrame(*platform_, scene, "table_scene.actual.png", W, H, pixels_));
+        // One file per test: the suite's tests run in parallel processes.
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        ASSERT_TRUE(test::shootFrame(*platform_, scene, "table_scene_" + name + ".actual.png", W, H, pixels_));
     }
     // The colour under a design point (y up).
     Rgb at(const Vec2& p) const {
