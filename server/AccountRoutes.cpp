@@ -66,7 +66,8 @@ std::string lower(std::string text) {
     return text;
 }
 
-// A language code such as "en", "en-UK" or "zh-Hans"; anything else falls back to English.
+}  // namespace
+
 std::string languageOf(const Json::Value& object) {
     std::string language = Framing::text(object, LANGUAGE);
     bool valid = !language.empty() && language.size() <= 16 &&
@@ -79,6 +80,8 @@ bool validUsername(const std::string& name) {
            std::all_of(name.begin(), name.end(),
                        [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '.' || c == '-'; });
 }
+
+namespace {
 
 bool validEmail(const std::string& email) {
     size_t at = email.find('@');
@@ -104,13 +107,16 @@ Json::Value signInAnswer(const UserRecord& user, const std::string& token) {
     return answer;
 }
 
-// Opens a new session for the user and answers with it.
+}  // namespace
+
 void signIn(ServerContext& context, const UserRecord& user, Response& res, const char* how) {
     std::string token = Crypto::randomToken();
     context.store.addSession(Crypto::digest(token), user.id);
     context.log("user " + std::to_string(user.id) + " signed in (" + how + ")");
     Framing::answer(res, signInAnswer(user, token));
 }
+
+namespace {
 
 void signUpGuest(ServerContext& context, const Call& call, Response& res) {
     UserRecord user = context.store.createGuest(languageOf(call.params[USER]));
@@ -286,10 +292,6 @@ void addAccountRoutes(Router& router, ServerContext& context) {
                        signInWithLogin(*ctx, *state, call, res);
                    }));
     router.add("POST", "/users/sign_in_with_device_reg_id", plain(signInWithDevice));
-    router.add("POST", "/users/sign_in_facebook", Framing::framed(minimumApi, [](const Request&, const Call&, Response& res) {
-                   // No social network stands behind this server.
-                   Framing::answerError(res, 501, SOCIAL_SIGN_IN_UNAVAILABLE);
-               }));
     // The game sends the trailing "/", which the router allows.
     router.add("POST", "/users/reset_password", plain(resetPassword));
     router.add("PUT", "/users/link_device", withPath(linkDevice), Router::PathId::NUMBER);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <json/value.h>
+
 #include "server/Router.h"
 
 #include <string>
@@ -7,6 +9,7 @@
 namespace server {
 
 struct ServerContext;
+struct UserRecord;
 
 // Accounts e-mail addresses never end in this: guests carry a placeholder address made of
 // "guest", their id and this suffix, which the game neither stores nor shows.
@@ -15,5 +18,14 @@ inline constexpr const char* PLACEHOLDER_EMAIL_SUFFIX = "@guest.invalid";
 // Sign-up (guest and named), sign-in (login, social network, device registration id), password
 // reset, device link and the session check.
 void addAccountRoutes(Router& router, ServerContext& context);
+
+// Opens a new session for the user and answers with it ("how" goes into the log line). Shared by
+// every way of signing in.
+void signIn(ServerContext& context, const UserRecord& user, Response& res, const char* how);
+// The "language" member of a sign-up or sign-in: a code such as "en", "en-UK" or "zh-Hans";
+// anything else falls back to English.
+std::string languageOf(const Json::Value& object);
+// 3 to 20 letters, digits, "_", "." or "-".
+bool validUsername(const std::string& name);
 
 }  // namespace server

@@ -29,6 +29,16 @@ enum ErrorCode : int {
     REGISTRATION_ID_MISSING = 10209,
     DEVICE_NOT_LINKED = 10210,
     TOO_MANY_SIGN_INS = 10211,  // the login failed too often; it is refused for a while
+
+    // The social network and the store
+    SOCIAL_TOKEN_INVALID = 10600,        // the social network does not know the access token (or revoked it)
+    SOCIAL_ACCOUNT_TAKEN = 10601,        // the social account is linked to another game account
+    SOCIAL_ALREADY_LINKED = 10602,       // this game account is linked to another social account
+    SOCIAL_NOT_LINKED = 10603,           // the game account has no social account
+    PURCHASE_SIGNATURE_INVALID = 10610,  // the purchase record is not the store's, or was changed
+    PURCHASE_RECORD_INVALID = 10611,     // the record lacks its order, product or token
+    PURCHASE_OF_ANOTHER_ACCOUNT = 10612, // the order was credited to another account
+    PURCHASES_UNAVAILABLE = 10613,       // the server holds no key to check the store's signatures
 };
 
 // Every code above, so that a test can check each one has its text.
@@ -37,6 +47,8 @@ inline constexpr std::array ALL_ERROR_CODES = {
     UNKNOWN_PATH,     INTERNAL_ERROR,     USERNAME_INVALID, USERNAME_TAKEN,    USERNAME_RESERVED,
     EMAIL_INVALID,    EMAIL_TAKEN,        PASSWORD_INVALID, PASSWORD_MISMATCH, WRONG_LOGIN,
     SOCIAL_SIGN_IN_UNAVAILABLE, REGISTRATION_ID_MISSING, DEVICE_NOT_LINKED, TOO_MANY_SIGN_INS,
+    SOCIAL_TOKEN_INVALID, SOCIAL_ACCOUNT_TAKEN, SOCIAL_ALREADY_LINKED, SOCIAL_NOT_LINKED,
+    PURCHASE_SIGNATURE_INVALID, PURCHASE_RECORD_INVALID, PURCHASE_OF_ANOTHER_ACCOUNT, PURCHASES_UNAVAILABLE,
 };
 
 }  // namespace server

@@ -79,12 +79,39 @@ void Router::addHeld(const std::string& method, const std::string& path, HeldHan
 void Router::insert(const std::string& method, const std::string& path, PathId id, Route route) {
     std::string key = withoutTrailingSlash(path);
     if (key.empty() || key[0] != '/') throw std::invalid_argument("a route's path starts with '/': " + path);
+    size_t star = key.find("/*/");
+    if (star != std::string::npos) {
+        if (id != PathId::NONE || key.find('*', star + 2) != std::string::npos)
+            throw std::invalid_argument("a pattern route has one \"*\" and no id: " + path);
+        patterns_.push_back(Pattern{method, key.substr(0, star + 1), key.substr(star + 2), std::move(route)});
+        return;
+    }
     auto& kinds = routes_[method][key];
     if (kinds.count(id)) throw std::invalid_argument("route registered twice: " + method + " " + path);
     kinds.emplace(id, std::move(route));
 }
 
 std::optional<Router::Match> Router::find(const std::string& method, const std::string& path) const {
+    if (std::optional<Match> match = findExact(method, path)) return match;
+    std::string key = withoutTrailingSlash(path);
+    for (const Pattern& pattern : patterns_) {
+        if (pattern.method != method || key.size() <= pattern.prefix.size() + pattern.suffix.size()) continue;
+        if (key.compare(0, pattern.prefix.size(), pattern.prefix) != 0 ||
+            key.compare(key.size() - pattern.suffix.size(), pattern.suffix.size(), pattern.suffix) != 0)
+            continue;
+        std::string segment =
+            key.substr(pattern.prefix.size(), key.size() - pattern.prefix.size() - pattern.suffix.size());
+        if (segment.find('/') != std::string::npos) continue;
+        Match match;
+        if (pattern.route.handler) match.handler = &pattern.route.handler;
+        if (pattern.route.held) match.held = &pattern.route.held;
+        match.pathId = segment;
+        return match;
+    }
+    return std::nullopt;
+}
+
+std::optional<Router::Match> Router::findExact(const std::string& method, const std::string& path) const {
     auto byMethod = routes_.find(method);
     if (byMethod == routes_.end()) return std::nullopt;
     const auto& paths = byMethod->second;

@@ -74,6 +74,8 @@ public:
         NUMBER,  // the path and "/<decimal digits>" ("/check_session/12")
         TEXT,    // the path and one non-empty segment ("/bundles/tables.zip")
     };
+    // A path may also hold one "*" segment inside it ("/graph/*/picture"): it matches any one
+    // non-empty segment there, which the request gets as its pathId. Paths without one win.
 
     // A route answers at once: the handler fills in the response before it returns. It runs on a
     // request thread, so it must not wait long (a held route or ServerContext::offload does that).
@@ -96,9 +98,16 @@ private:
         HeldHandler held;
     };
     void insert(const std::string& method, const std::string& path, PathId id, Route route);
+    std::optional<Match> findExact(const std::string& method, const std::string& path) const;
+
+    struct Pattern {
+        std::string method, prefix, suffix;  // "/graph/" and "/picture" around the "*"
+        Route route;
+    };
 
     // (method, path, kind of id) -> route
     std::map<std::string, std::map<std::string, std::map<PathId, Route>>> routes_;
+    std::vector<Pattern> patterns_;
 };
 
 }  // namespace server

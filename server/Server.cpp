@@ -9,6 +9,7 @@
 #include "server/HttpLayer.h"
 #include "server/PushRoutes.h"
 #include "server/ServiceContent.h"
+#include "server/ServiceRoutes.h"
 
 namespace server {
 
@@ -66,6 +67,7 @@ Server::Server(Settings settings) : settings_(std::move(settings)) {
         Framing::answer(res, status);
     });
     addAccountRoutes(router_, *context);
+    addServiceRoutes(router_, *context);
     addPushRoutes(router_, *context);
     addServiceContentRoutes(router_, *context);
 

@@ -29,6 +29,9 @@ struct Settings {
     std::function<std::chrono::steady_clock::time_point()> clock = [] { return std::chrono::steady_clock::now(); };
     // Clients older than this are told to update.
     int minimumApi = 20;
+    // The store's public key (Ed25519, base64 in a file) that purchase records must be signed
+    // with; without it no purchase is accepted.
+    std::string purchaseKeyFile;
     // Where log lines go; stderr when empty. Lines never hold tokens, passwords or registration ids.
     LogFunction log;
     // The folder of the files it hands out (asset bundles, house-ad pictures); empty: the one the

@@ -7,6 +7,8 @@
 
 #include <chrono>
 
+#include "server/SqliteStatement.h"
+
 namespace server {
 
 namespace {
@@ -51,54 +53,6 @@ long long now() {
         .count();
 }
 
-// One prepared statement; binds by position, finalised on every path.
-class Statement {
-public:
-    Statement(sqlite3* db, const std::string& sql) : db_(db) {
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement_, nullptr) != SQLITE_OK) fail();
-    }
-    ~Statement() { sqlite3_finalize(statement_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    Statement& bind(int index, const std::string& text) {
-        if (sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) !=
-            SQLITE_OK)
-            fail();
-        return *this;
-    }
-    Statement& bind(int index, long long value) {
-        if (sqlite3_bind_int64(statement_, index, value) != SQLITE_OK) fail();
-        return *this;
-    }
-    // True while a row is ready.
-    bool step() {
-        int rc = sqlite3_step(statement_);
-        if (rc == SQLITE_ROW) return true;
-        if (rc == SQLITE_DONE) return false;
-        fail();
-        return false;
-    }
-    // Runs a statement that returns no rows; false when a uniqueness constraint refused it.
-    bool run() {
-        int rc = sqlite3_step(statement_);
-        if (rc == SQLITE_DONE) return true;
-        if (sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_UNIQUE) return false;
-        fail();
-        return false;
-    }
-    std::string text(int column) const {
-        const unsigned char* value = sqlite3_column_text(statement_, column);
-        return value ? reinterpret_cast<const char*>(value) : "";
-    }
-    long long integer(int column) const { return sqlite3_column_int64(statement_, column); }
-
-private:
-    [[noreturn]] void fail() { throw StoreError(sqlite3_errmsg(db_)); }
-
-    sqlite3* db_;
-    sqlite3_stmt* statement_ = nullptr;
-};
 
 UserRecord readUser(const Statement& row) {
     UserRecord user;
@@ -120,27 +74,10 @@ Store::Store(const std::string& path) {
     // Creating it empty first fixes its mode; SQLite keeps the mode of an existing file.
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd >= 0) ::close(fd);
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
-        std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw StoreError("cannot open the database: " + message);
-    }
-    sqlite3_busy_timeout(db_, 5000);
-    try {
-        exec("PRAGMA foreign_keys = ON;");
-        // Write-ahead logging: a change commits without waiting for the disk each time, so the
-        // lock every call shares is held for microseconds, not for a flush. A crash can lose the
-        // last changes but never corrupts the file.
-        exec("PRAGMA journal_mode = WAL;");
-        exec("PRAGMA synchronous = NORMAL;");
-        exec(SCHEMA);
-    } catch (...) {
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw;
-    }
+    // Write-ahead logging: a change commits without waiting for the disk each time, so the
+    // lock every call shares is held for microseconds, not for a flush. A crash can lose the
+    // last changes but never corrupts the file.
+    db_ = openDatabase(path, true, std::string("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;") + SCHEMA);
 }
 
 Store::~Store() {
@@ -148,12 +85,7 @@ Store::~Store() {
 }
 
 void Store::exec(const char* sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::string message = error ? error : sqlite3_errmsg(db_);
-        sqlite3_free(error);
-        throw StoreError(message);
-    }
+    execute(db_, sql);
 }
 
 UserRecord Store::createGuest(const std::string& language) {

@@ -1,4 +1,5 @@
-// pool-server --port N --db FILE: the local game server on 127.0.0.1:N with its state in FILE.
+// pool-server --port N --db FILE [--purchase-key FILE]: the local game server on 127.0.0.1:N with
+// its state in FILE, checking purchases against the store's public key in the key file.
 // Ends on SIGINT or SIGTERM.
 #include <csignal>
 #include <cstdio>
@@ -13,7 +14,7 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: pool-server --port N --db FILE\n");
+    std::fprintf(stderr, "usage: pool-server --port N --db FILE [--purchase-key FILE]\n");
     return 2;
 }
 
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
             havePort = true;
         } else if (flag == "--db") {
             settings.databasePath = value;
+        } else if (flag == "--purchase-key") {
+            settings.purchaseKeyFile = value;
         } else {
             return usage();
         }

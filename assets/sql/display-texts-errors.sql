@@ -23,4 +23,14 @@ INSERT INTO localised_text (text_name, language, label_text) VALUES
     ('error_10208', 'en', 'Signing in with a social network is not available on this server.'),
     ('error_10209', 'en', 'This device has no registration for notifications.'),
     ('error_10210', 'en', 'This device is not linked to an account. Please log in.'),
-    ('error_10211', 'en', 'Too many failed attempts to log in. Please try again in a few minutes.');
+    ('error_10211', 'en', 'Too many failed attempts to log in. Please try again in a few minutes.'),
+
+    -- The social network and the store.
+    ('error_10600', 'en', 'The social network did not accept the sign-in. Please log in to it again.'),
+    ('error_10601', 'en', 'This social network account belongs to another player.'),
+    ('error_10602', 'en', 'Your account is already linked to another social network account.'),
+    ('error_10603', 'en', 'Your account is not linked to a social network.'),
+    ('error_10610', 'en', 'The store could not confirm this purchase.'),
+    ('error_10611', 'en', 'The purchase could not be read.'),
+    ('error_10612', 'en', 'This purchase belongs to another account.'),
+    ('error_10613', 'en', 'Purchases are not available on this server.');

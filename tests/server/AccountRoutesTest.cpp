@@ -198,7 +198,7 @@ TEST_F(AccountRoutesTest, OnlyALinkedRegistrationIdSignsIn) {
     EXPECT_EQ(signInWithDevice("reg-abc").json["id"], other.json["id"]);
 }
 
-TEST_F(AccountRoutesTest, PasswordResetAndSocialSignIn) {
+TEST_F(AccountRoutesTest, PasswordResetAnswersAlikeForEveryAddress) {
     ASSERT_EQ(signUp("Alice", "alice@example.org", "secret-pw", "secret-pw").status, 200);
     for (const char* email : {"alice@example.org", "nobody@example.org"}) {
         SCOPED_TRACE(email);
@@ -212,11 +212,6 @@ TEST_F(AccountRoutesTest, PasswordResetAndSocialSignIn) {
     bad["email"] = "nope";
     EXPECT_EQ(post("/users/reset_password/", bad).json["error"], Json::Value(EMAIL_INVALID));
 
-    Json::Value social;
-    social["user"]["fb_access_token"] = "token-from-the-network";
-    Reply reply = post("/users/sign_in_facebook", social);
-    EXPECT_EQ(reply.status, 501);
-    EXPECT_EQ(reply.json["error"], Json::Value(SOCIAL_SIGN_IN_UNAVAILABLE));
 }
 
 TEST_F(AccountRoutesTest, AccountsAndSessionsSurviveARestart) {

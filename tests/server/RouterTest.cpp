@@ -13,6 +13,8 @@ TEST(RouterTest, MatchesMethodPathAndTrailingId) {
     router.add("GET", "/bundles", named("list"));
     router.add("GET", "/bundles", named("by name"), Router::PathId::TEXT);
     router.addHeld("GET", "/push/poll", [](const Request&, std::shared_ptr<HeldAnswer>) {});
+    router.add("GET", "/graph/*/picture", named("picture"));
+    router.add("GET", "/graph/me/picture", named("my picture"));
 
     struct Case {
         const char* method;
@@ -33,6 +35,13 @@ TEST(RouterTest, MatchesMethodPathAndTrailingId) {
         {"GET", "/bundles", "list", ""},
         {"GET", "/bundles/tables.zip", "by name", "tables.zip"},
         {"GET", "/nothing", nullptr, ""},
+        {"GET", "/graph/42/picture", "picture", "42"},
+        {"GET", "/graph/42/picture/", "picture", "42"},
+        {"GET", "/graph/me/picture", "my picture", ""},
+        {"GET", "/graph//picture", nullptr, ""},
+        {"GET", "/graph/4/2/picture", nullptr, ""},
+        {"GET", "/graph/42/pictures", nullptr, ""},
+        {"POST", "/graph/42/picture", nullptr, ""},
         {"GET", "/", nullptr, ""},
     };
     for (const Case& c : cases) {
@@ -54,6 +63,7 @@ TEST(RouterTest, MatchesMethodPathAndTrailingId) {
     EXPECT_NE(held->held, nullptr);
     EXPECT_EQ(held->handler, nullptr);
     EXPECT_THROW(router.add("GET", "/status", named("again")), std::invalid_argument);
+    EXPECT_THROW(router.add("GET", "/a/*/b/*/c", named("two stars")), std::invalid_argument);
 }
 
 TEST(RouterTest, RequestReadsIdHeadersAndJsonBody) {

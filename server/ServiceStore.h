@@ -1,0 +1,69 @@
+#pragma once
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace server {
+
+// A profile of the sandbox social network that this server plays.
+struct SocialProfile {
+    std::string id;  // decimal text, as the network's ids travel
+    std::string name;
+};
+
+// The server's state for the phone's services, in the same SQLite file as the accounts but on its
+// own connection: the sandbox social network's profiles and access tokens, which game account
+// each profile is linked to, the store purchases the server has verified, and the like and
+// rating marks of the accounts. Tokens are kept only as digests; every value goes in as a bound
+// parameter. Thread-safe.
+class ServiceStore {
+public:
+    // Opens the file whose accounts table the account store has made; throws StoreError.
+    explicit ServiceStore(const std::string& path);
+    ~ServiceStore();
+    ServiceStore(const ServiceStore&) = delete;
+    ServiceStore& operator=(const ServiceStore&) = delete;
+
+    // The profile of that name (without regard to case), made on first use.
+    SocialProfile profileNamed(const std::string& name);
+    std::optional<SocialProfile> findProfile(const std::string& id);
+    void addSocialToken(const std::string& tokenDigest, const std::string& profileId);
+    // Nothing for an unknown or revoked token.
+    std::optional<SocialProfile> profileForToken(const std::string& tokenDigest);
+    void revokeSocialToken(const std::string& tokenDigest);
+
+    std::optional<long long> userForProfile(const std::string& profileId);
+    std::optional<std::string> profileForUser(long long userId);
+    enum class LinkOutcome { LINKED, PROFILE_TAKEN, USER_HAS_ANOTHER };
+    // One profile per account and one account per profile; linking the same pair again is fine.
+    LinkOutcome link(const std::string& profileId, long long userId);
+    // False when the account had no profile.
+    bool unlink(long long userId);
+
+    void setLiked(long long userId);
+    void setRated(long long userId);
+    bool hasLiked(long long userId);
+    bool hasRated(long long userId);
+    // False when another account has the name.
+    bool renameUser(long long userId, const std::string& name);
+
+    enum class PurchaseOutcome { STORED, ALREADY_STORED, OTHER_ACCOUNT };
+    // Keeps a verified purchase once, under its order id.
+    PurchaseOutcome storePurchase(const std::string& orderId, long long userId, const std::string& productId,
+                                  const std::string& platform, const std::string& data, const std::string& signature);
+    // The order ids stored for the account, oldest first.
+    std::vector<std::string> ordersOf(long long userId);
+
+private:
+    bool userFlag(long long userId, const char* sql);
+    void exec(const char* sql);
+
+    std::mutex mutex_;
+    sqlite3* db_ = nullptr;
+};
+
+}  // namespace server

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <string>
+
+#include "server/Store.h"
+
+namespace server {
+
+// One prepared statement; binds by position, finalised on every path.
+class Statement {
+public:
+    Statement(sqlite3* db, const std::string& sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement_, nullptr) != SQLITE_OK) fail();
+    }
+    ~Statement() { sqlite3_finalize(statement_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& bind(int index, const std::string& text) {
+        if (sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) !=
+            SQLITE_OK)
+            fail();
+        return *this;
+    }
+    Statement& bind(int index, long long value) {
+        if (sqlite3_bind_int64(statement_, index, value) != SQLITE_OK) fail();
+        return *this;
+    }
+    // True while a row is ready.
+    bool step() {
+        int rc = sqlite3_step(statement_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        fail();
+        return false;
+    }
+    // Runs a statement that returns no rows; false when a uniqueness constraint refused it.
+    bool run() {
+        int rc = sqlite3_step(statement_);
+        if (rc == SQLITE_DONE) return true;
+        if (sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_UNIQUE) return false;
+        fail();
+        return false;
+    }
+    std::string text(int column) const {
+        const unsigned char* value = sqlite3_column_text(statement_, column);
+        return value ? reinterpret_cast<const char*>(value) : "";
+    }
+    long long integer(int column) const { return sqlite3_column_int64(statement_, column); }
+
+private:
+    [[noreturn]] void fail() const { throw StoreError(sqlite3_errmsg(db_)); }
+
+    sqlite3* db_;
+    sqlite3_stmt* statement_ = nullptr;
+};
+
+// Runs statements that return no rows (schemas, pragmas); throws StoreError.
+inline void execute(sqlite3* db, const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::string message = error ? error : sqlite3_errmsg(db);
+        sqlite3_free(error);
+        throw StoreError(message);
+    }
+}
+
+// Opens a connection (creating the file when create is set), with foreign keys on and the
+// schema run; throws StoreError and leaves nothing open on failure.
+inline sqlite3* openDatabase(const std::string& path, bool create, const char* schema) {
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        std::string message = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        throw StoreError("cannot open the database: " + message);
+    }
+    sqlite3_busy_timeout(db, 5000);
+    try {
+        execute(db, "PRAGMA foreign_keys = ON;");
+        execute(db, schema);
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
+    }
+    return db;
+}
+
+}  // namespace server

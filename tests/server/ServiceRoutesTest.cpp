@@ -1,0 +1,256 @@
+// The phone's services on the local server: the sandbox social network and the game's social
+// sign-in, link and unlink; the like and rating marks; store purchases, whose signature must hold.
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+#include <fstream>
+
+#include "server/ErrorCode.h"
+#include "tests/server/ServerFixture.h"
+
+namespace server {
+namespace {
+
+class ServiceRoutesTest : public ServerFixture {
+protected:
+    // The sandbox network's sign-in, as the desktop's social SDK calls it.
+    Reply socialLogin(const std::string& name) {
+        Json::Value body;
+        body["name"] = name;
+        auto c = client();
+        return toReply(c->Post("/graph/sandbox/login", compact(body), "application/json"));
+    }
+    Reply socialLogout(const std::string& token) {
+        Json::Value body;
+        body["access_token"] = token;
+        return toReply(client()->Post("/graph/sandbox/logout", compact(body), "application/json"));
+    }
+    Reply me(const std::string& token) {
+        return toReply(client()->Get("/graph/me", httplib::Params{{"access_token", token}, {"fields", "id,name"}},
+                                     httplib::Headers()));
+    }
+    Reply signInWithSocial(const std::string& token) {
+        Json::Value body;
+        body["user"]["fb_access_token"] = token;
+        body["user"]["language"] = "en";
+        return post("/users/sign_in_facebook", body);
+    }
+    static Json::Value withToken(const std::string& token, Json::Value body = Json::Value(Json::objectValue)) {
+        body["auth_token"] = token;
+        return body;
+    }
+};
+
+TEST_F(ServiceRoutesTest, ASandboxProfileSignsInToItsOwnAccountUntilItsTokenIsRevoked) {
+    Reply login = socialLogin("Ann_Social");
+    ASSERT_EQ(login.status, 200);
+    const std::string token = login.json["access_token"].asString();
+    const std::string profile = login.json["id"].asString();
+    ASSERT_FALSE(token.empty());
+    EXPECT_EQ(socialLogin("ann_social").json["id"].asString(), profile) << "one profile per name";
+
+    Reply check = me(token);
+    EXPECT_EQ(check.status, 200);
+    EXPECT_EQ(check.json["id"].asString(), profile);
+    EXPECT_EQ(check.json["name"].asString(), "Ann_Social");
+
+    Reply first = signInWithSocial(token);
+    ASSERT_EQ(first.status, 200) << first.body;
+    EXPECT_EQ(first.json["username"].asString(), "Ann_Social");
+    EXPECT_FALSE(first.json["auth_token"].asString().empty());
+    Reply again = signInWithSocial(socialLogin("Ann_Social").json["access_token"].asString());
+    EXPECT_EQ(again.json["id"], first.json["id"]);
+
+    ASSERT_EQ(socialLogout(token).status, 200);
+    Reply revoked = me(token);
+    EXPECT_EQ(revoked.status, 400);
+    EXPECT_EQ(revoked.json["error"]["code"], 190);
+    Reply refused = signInWithSocial(token);
+    EXPECT_EQ(refused.status, 422);
+    EXPECT_EQ(refused.json["error"], Json::Value(SOCIAL_TOKEN_INVALID));
+    EXPECT_EQ(me("").json["error"]["code"], 2500);
+    for (const char* name : {"", "x", "guest77", "has space", "far-too-long-a-name-for-this"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(socialLogin(name).status, 400);
+    }
+}
+
+TEST_F(ServiceRoutesTest, ProfilePicturesArePngsOfTheAskedSize) {
+    const std::string profile = socialLogin("Bea").json["id"].asString();
+    auto picture = client()->Get("/graph/" + profile + "/picture?width=40&height=30");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->status, 200);
+    EXPECT_EQ(picture->get_header_value("Content-Type"), "image/png");
+    const std::string& png = picture->body;
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    auto be32 = [&](size_t at) {
+        return (uint32_t(uint8_t(png[at])) << 24) | (uint32_t(uint8_t(png[at + 1])) << 16) |
+               (uint32_t(uint8_t(png[at + 2])) << 8) | uint32_t(uint8_t(png[at + 3]));
+    };
+    EXPECT_EQ(be32(16), 40u);
+    EXPECT_EQ(be32(20), 30u);
+    auto unknown = client()->Get("/graph/100000000999/picture");
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(unknown->status, 404);
+}
+
+TEST_F(ServiceRoutesTest, LinkingAndUnlinkingTheSignedInAccount) {
+    Reply guest = signUpGuest();
+    const long long id = guest.json["id"].asInt64();
+    const std::string session = guest.json["auth_token"].asString();
+    const std::string token = socialLogin("Cleo").json["access_token"].asString();
+
+    Json::Value link;
+    link["id"] = static_cast<Json::Int64>(id + 1);
+    link["fb_access_token"] = token;
+    EXPECT_EQ(post("/users/link_facebook", withToken(session, link)).status, 403) << "another account's id";
+    link["id"] = static_cast<Json::Int64>(id);
+    Reply linked = post("/users/link_facebook", withToken(session, link));
+    ASSERT_EQ(linked.status, 200) << linked.body;
+    EXPECT_EQ(linked.json["facebook_id"], me(token).json["id"]);
+    EXPECT_EQ(post("/users/link_facebook", withToken(session, link)).status, 200) << "the same pair again";
+    EXPECT_EQ(signInWithSocial(token).json["id"].asInt64(), id) << "the profile opens the linked account";
+
+    link["fb_access_token"] = socialLogin("Dora").json["access_token"].asString();
+    EXPECT_EQ(post("/users/link_facebook", withToken(session, link)).json["error"], Json::Value(SOCIAL_ALREADY_LINKED));
+    Reply other = signUpGuest();
+    Json::Value steal;
+    steal["id"] = other.json["id"];
+    steal["fb_access_token"] = token;
+    EXPECT_EQ(post("/users/link_facebook", withToken(other.json["auth_token"].asString(), steal)).json["error"],
+              Json::Value(SOCIAL_ACCOUNT_TAKEN));
+
+    Json::Value rename;
+    rename["fb_access_token"] = token;
+    Reply renamed = post("/users/update_fb_display_name", withToken(session, rename));
+    EXPECT_EQ(renamed.status, 200);
+    EXPECT_EQ(renamed.json["username"].asString(), "Cleo");
+
+    EXPECT_EQ(post("/users/unlink_facebook", withToken(session)).status, 200);
+    EXPECT_EQ(post("/users/unlink_facebook", withToken(session)).json["error"], Json::Value(SOCIAL_NOT_LINKED));
+    EXPECT_EQ(post("/users/update_fb_display_name", withToken(session, rename)).json["error"],
+              Json::Value(SOCIAL_NOT_LINKED));
+    EXPECT_NE(signInWithSocial(token).json["id"].asInt64(), id) << "unlinked: the profile gets an account of its own";
+    EXPECT_EQ(post("/users/unlink_facebook").status, 401);
+}
+
+TEST_F(ServiceRoutesTest, LikeAndRatingMarksAreKeptPerAccount) {
+    Reply guest = signUpGuest();
+    const std::string session = guest.json["auth_token"].asString();
+    EXPECT_EQ(get("/users/has_rated", {{"auth_token", session}}).json.getMemberNames(), std::vector<std::string>{"r"});
+    EXPECT_FALSE(get("/users/has_rated", {{"auth_token", session}}).json["r"].asBool());
+    EXPECT_FALSE(get("/users/has_liked_facebook", {{"auth_token", session}}).json["l"].asBool());
+    EXPECT_EQ(post("/users/rate", withToken(session)).status, 200);
+    EXPECT_TRUE(get("/users/has_rated", {{"auth_token", session}}).json["r"].asBool());
+    EXPECT_FALSE(get("/users/has_liked_facebook", {{"auth_token", session}}).json["l"].asBool());
+    EXPECT_EQ(post("/users/like_facebook", withToken(session)).status, 200);
+    EXPECT_TRUE(get("/users/has_liked_facebook", {{"auth_token", session}}).json["l"].asBool());
+    EXPECT_FALSE(get("/users/has_rated", {{"auth_token", signUpGuest().json["auth_token"].asString()}}).json["r"].asBool());
+    EXPECT_EQ(get("/users/has_rated").status, 401);
+    EXPECT_EQ(post("/users/rate").status, 401);
+}
+
+// The store's side of a purchase: a key pair, records and their signatures.
+class PurchaseRoutesTest : public ServiceRoutesTest {
+protected:
+    void SetUp() override {
+        ServiceRoutesTest::SetUp();
+        ASSERT_GE(sodium_init(), 0);
+        crypto_sign_keypair(publicKey, secretKey);
+        writeKey(dir + "/store.pub", publicKey);
+        stop();
+        settings.purchaseKeyFile = dir + "/store.pub";
+        start();
+    }
+
+    static void writeKey(const std::string& path, const unsigned char* key) {
+        std::ofstream(path) << base64(key, crypto_sign_PUBLICKEYBYTES) << "\n";
+    }
+    static std::string base64(const unsigned char* bytes, size_t length) {
+        std::string text(sodium_base64_encoded_len(length, sodium_base64_VARIANT_ORIGINAL), '\0');
+        sodium_bin2base64(text.data(), text.size(), bytes, length, sodium_base64_VARIANT_ORIGINAL);
+        text.resize(text.size() - 1);
+        return text;
+    }
+    static std::string sign(const std::string& data, const unsigned char* key) {
+        unsigned char signature[crypto_sign_BYTES];
+        crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(data.data()), data.size(), key);
+        return base64(signature, sizeof signature);
+    }
+    static std::string record(const std::string& order, const std::string& product) {
+        return R"({"orderId":")" + order + R"(","productId":")" + product + R"(","purchaseToken":"t-)" + order + R"("})";
+    }
+    Reply buy(const std::string& session, const std::string& data, const std::string& signature) {
+        Json::Value body;
+        body["data"] = data;
+        body["signature"] = signature;
+        body["platform"] = "google";
+        return post("/purchases", withToken(session, body));
+    }
+    Json::Value orders(const std::string& session) {
+        return get("/purchases", {{"auth_token", session}, {"platform", "google"}}).json["o"];
+    }
+
+    unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
+    unsigned char secretKey[crypto_sign_SECRETKEYBYTES];
+};
+
+TEST_F(PurchaseRoutesTest, OnlyARecordSignedByTheStoreIsKept) {
+    const std::string session = signUpGuest().json["auth_token"].asString();
+    const std::string data = record("GPA.1", "com.quillmoor.pool.credits0_2");
+    Reply bought = buy(session, data, sign(data, secretKey));
+    ASSERT_EQ(bought.status, 200) << bought.body;
+    EXPECT_EQ(bought.json["order_id"].asString(), "GPA.1");
+    EXPECT_EQ(bought.json["item"].asString(), "com.quillmoor.pool.credits0_2");
+    EXPECT_EQ(buy(session, data, sign(data, secretKey)).status, 200) << "sent again: kept once";
+
+    unsigned char otherPublic[crypto_sign_PUBLICKEYBYTES], otherSecret[crypto_sign_SECRETKEYBYTES];
+    crypto_sign_keypair(otherPublic, otherSecret);
+    const std::string altered = record("GPA.1", "com.quillmoor.pool.credits2_5");
+    const std::string unreadable = "{\"orderId\": 5}";
+    struct Case {
+        const char* name;
+        std::string data, signature;
+        ErrorCode error;
+    };
+    const Case refused[] = {
+        {"altered record", altered, sign(data, secretKey), PURCHASE_SIGNATURE_INVALID},
+        {"forged signature", record("GPA.2", "pool_wheel_spin"), sign(record("GPA.2", "pool_wheel_spin"), otherSecret),
+         PURCHASE_SIGNATURE_INVALID},
+        {"no signature", record("GPA.3", "pool_wheel_spin"), "", PURCHASE_SIGNATURE_INVALID},
+        {"garbage signature", record("GPA.3", "pool_wheel_spin"), "not*base64", PURCHASE_SIGNATURE_INVALID},
+        {"signed but unreadable", unreadable, sign(unreadable, secretKey), PURCHASE_RECORD_INVALID},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        Reply reply = buy(session, c.data, c.signature);
+        EXPECT_EQ(reply.status, 403);
+        EXPECT_EQ(reply.json["error"], Json::Value(c.error));
+    }
+    Json::Value expected(Json::arrayValue);
+    expected.append("GPA.1");
+    EXPECT_EQ(orders(session), expected) << "nothing refused was kept";
+
+    const std::string stranger = signUpGuest().json["auth_token"].asString();
+    EXPECT_EQ(buy(stranger, data, sign(data, secretKey)).json["error"], Json::Value(PURCHASE_OF_ANOTHER_ACCOUNT));
+    EXPECT_EQ(orders(stranger), Json::Value(Json::arrayValue));
+    EXPECT_EQ(get("/purchases").status, 401);
+}
+
+TEST_F(PurchaseRoutesTest, WithoutAKeyNoPurchaseIsAccepted) {
+    for (const std::string& key : {std::string(""), std::string("not a key")}) {
+        stop();
+        std::ofstream(dir + "/bad.pub") << key;
+        settings.purchaseKeyFile = key.empty() ? "" : dir + "/bad.pub";
+        start();
+        const std::string session = signUpGuest().json["auth_token"].asString();
+        const std::string data = record("GPA.9", "pool_rebound_ticket");
+        Reply reply = buy(session, data, sign(data, secretKey));
+        EXPECT_EQ(reply.status, 503);
+        EXPECT_EQ(reply.json["error"], Json::Value(PURCHASES_UNAVAILABLE));
+    }
+}
+
+}  // namespace
+}  // namespace server
