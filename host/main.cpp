@@ -58,14 +58,14 @@ class LocalServer {
 
     // Starts the program on a free loopback port with its database file, and waits until it
     // accepts connections. False, with a message on stderr, when it would not start.
-    bool start(const std::string& program, const std::string& database) {
+    bool start(const std::string& program, const std::string& database, const std::string& purchaseKey) {
         for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
             int port = freePort();
             if (port <= 0) {
                 std::fprintf(stderr, "%s: no free local port for the game server\n", PROGRAM);
                 return false;
             }
-            if (!spawn(program, port, database))
+            if (!spawn(program, port, database, purchaseKey))
                 return false;
             if (waitUntilReady(port)) {
                 port_ = port;
@@ -128,9 +128,13 @@ class LocalServer {
     }
 
     // An argument vector, never a shell: the paths reach the server as they are.
-    bool spawn(const std::string& program, int port, const std::string& database) {
+    bool spawn(const std::string& program, int port, const std::string& database, const std::string& purchaseKey) {
         std::string portText = std::to_string(port);
         std::vector<std::string> argv{program, "--port", portText, "--db", database};
+        if (!purchaseKey.empty()) {
+            argv.push_back("--purchase-key");
+            argv.push_back(purchaseKey);
+        }
         std::vector<char*> raw;
         for (std::string& a : argv) raw.push_back(a.data());
         raw.push_back(nullptr);
@@ -177,6 +181,11 @@ struct DesktopJavaStopper {
 
 const char* const SERVER_DATABASE = "server.db";
 const char* const PUSH_ID_FILE = "push-registration-id";
+// The sandbox store's signing key (its public half beside it), the items it holds for the
+// player, and the sandbox social network's session.
+const char* const STORE_KEY_FILE = "store-signing.key";
+const char* const STORE_OWNED_FILE = "store-owned.json";
+const char* const SOCIAL_SESSION_FILE = "social-session.json";
 
 std::string executableDir() {
     char* base = SDL_GetBasePath();
@@ -219,9 +228,12 @@ int main(int argc, char** argv) {
     // player's data.
     std::string serverUrl = options.serverUrl;
     std::string statusUrl = options.statusUrl;
+    // The local server checks the sandbox store's purchases with the public half of its key.
+    const std::string storeKeyFile = options.dataDir + STORE_KEY_FILE;
+    const std::string storePublicKey = java::prepareDesktopStoreKey(storeKeyFile);
     LocalServer localServer;
     if (options.startLocalServer) {
-        if (!localServer.start(options.localServerProgram, options.dataDir + SERVER_DATABASE))
+        if (!localServer.start(options.localServerProgram, options.dataDir + SERVER_DATABASE, storePublicKey))
             return EXIT_FAILURE;
         serverUrl = localServer.baseUrl();
         statusUrl = serverUrl + host::Options::STATUS_PATH;
@@ -272,6 +284,10 @@ int main(int argc, char** argv) {
     javaSettings.openExternal = !options.headless;
     javaSettings.pushServerUrl = serverUrl;
     javaSettings.pushIdFile = options.dataDir + PUSH_ID_FILE;
+    javaSettings.storeKeyFile = storeKeyFile;
+    javaSettings.storeOwnedFile = options.dataDir + STORE_OWNED_FILE;
+    javaSettings.socialServerUrl = serverUrl;
+    javaSettings.socialSessionFile = options.dataDir + SOCIAL_SESSION_FILE;
     java::registerDesktopImplementations(javaSettings);
     DesktopJavaStopper stopDesktopJava;
     java::setDesktopWindowSize(platform.getWindowWidth(), platform.getWindowHeight());

@@ -18,6 +18,7 @@
 #include "core/LocaliserFixture.h"
 #include "java/FakeJava.h"
 #include "java/desktop/DesktopPush.h"
+#include "java/desktop/DesktopStore.h"
 #include "net/ServerClientFixture.h"
 #include "net/ServerRequest.h"
 #include "net/TestPeer.h"
@@ -38,6 +39,9 @@ class GameServerFixture : public LocaliserFixture {
         settings.pushHold = std::chrono::milliseconds(300);
         settings.passwordCost = server::PasswordCost::lowest();  // the real cost makes every sign-up slow
         settings.log = [](const std::string&) {};
+        // The server checks purchases with the public half of the desktop store's key.
+        ASSERT_TRUE(java::DesktopStore::prepareKey(storeKeyFile()));
+        settings.purchaseKeyFile = storeKeyFile() + java::DesktopStore::PUBLIC_KEY_SUFFIX;
         server_ = std::make_unique<server::Server>(settings);
         ASSERT_GT(server_->bind(), 0);
         serverThread_ = std::thread([this] { server_->listen(); });
@@ -82,6 +86,8 @@ class GameServerFixture : public LocaliserFixture {
 
     server::Server& server() { return *server_; }
     std::string idFile() const { return serverDir_ + "push-id"; }
+    std::string storeKeyFile() const { return serverDir_ + "store-signing.key"; }
+    std::string dataDir() const { return serverDir_; }
 
     std::string baseUrl;
     std::shared_ptr<java::DesktopPush> push;

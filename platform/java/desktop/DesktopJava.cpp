@@ -14,6 +14,8 @@
 #include "java/JavaRegistry.h"
 #include "java/desktop/DesktopAds.h"
 #include "java/desktop/DesktopPush.h"
+#include "java/desktop/DesktopSocial.h"
+#include "java/desktop/DesktopStore.h"
 
 extern char** environ;
 
@@ -34,6 +36,9 @@ constexpr int32_t DESKTOP_STORE_TYPE = 1;
 std::shared_ptr<DesktopPush> desktopPush;
 // The simulated ad networks, while they run.
 std::shared_ptr<DesktopAds> desktopAds;
+// The sandbox store and social network, while registered.
+std::shared_ptr<DesktopStore> desktopStore;
+std::shared_ptr<DesktopSocial> desktopSocial;
 
 std::mutex windowMutex;
 int windowWidth = 0;
@@ -174,6 +179,14 @@ void stopDesktopImplementations() {
         push->stop();
     if (std::shared_ptr<DesktopAds> ads = std::move(desktopAds))
         ads->stop();
+    if (std::shared_ptr<DesktopStore> store = std::move(desktopStore))
+        store->stop();
+    if (std::shared_ptr<DesktopSocial> social = std::move(desktopSocial))
+        social->stop();
+}
+
+std::string prepareDesktopStoreKey(const std::string& keyFile) {
+    return DesktopStore::prepareKey(keyFile) ? keyFile + DesktopStore::PUBLIC_KEY_SUFFIX : "";
 }
 
 void registerDesktopImplementations(const DesktopSettings& settings) {
@@ -195,6 +208,21 @@ void registerDesktopImplementations(const DesktopSettings& settings) {
         desktopAds->stop();
     desktopAds = std::make_shared<DesktopAds>(settings.ads);
     registerAdAdapters(desktopAds);
+    if (!settings.storeKeyFile.empty()) {
+        DesktopStoreSettings storeSettings;
+        storeSettings.keyFile = settings.storeKeyFile;
+        storeSettings.ownedFile = settings.storeOwnedFile;
+        if (!settings.appId.empty())
+            storeSettings.packageName = settings.appId;
+        desktopStore = std::make_shared<DesktopStore>(storeSettings);
+        registerPurchaseAdapter(desktopStore);
+    }
+    if (!settings.socialServerUrl.empty()) {
+        desktopSocial = std::make_shared<DesktopSocial>(
+            DesktopSocialSettings{settings.socialServerUrl, settings.socialProfileName, settings.socialSessionFile});
+        registerFacebookAdapter(desktopSocial);
+    }
+    registerHelpDeskAndShortMessageAdapters();
 
     registry.registerMethod(ACTIVITY, "getLanguage", "()Ljava/lang/String;",
                             [](const JArgs&) -> JValue { return environmentLanguage(); });

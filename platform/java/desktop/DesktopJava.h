@@ -27,15 +27,32 @@ struct DesktopSettings {
     std::string pushIdFile;
     // The simulated ad networks.
     DesktopAdSettings ads;
+    // The sandbox store: its signing key's file (made when missing; see prepareDesktopStoreKey)
+    // and the file of the items bought and not yet consumed. Without a key file there is no store.
+    std::string storeKeyFile;
+    std::string storeOwnedFile;
+    // The sandbox social network, played by this game server (its "graph/"); the profile the
+    // desktop's player signs in as, and the file that keeps the session. Without an address there
+    // is no social network.
+    std::string socialServerUrl;
+    std::string socialProfileName;
+    std::string socialSessionFile;
 };
+
+// Makes the sandbox store's key pair when the key file is missing and gives the file of its
+// public half, which the game server checks purchases with; empty when it cannot be kept.
+std::string prepareDesktopStoreKey(const std::string& keyFile);
 
 // Registers the methods of the layer that a desktop can answer honestly: language, window size
 // and diagonal, keyboard (none on screen), web pages (not shown), addresses and store pages
-// (opened with xdg-open when allowed), store type, phone calls, network status, analytics
-// (logged) and simulated ad networks. Call on the host's start-up, before the library starts.
+// (opened with xdg-open when allowed), store type, phone calls, network status and analytics
+// (logged), simulated ad networks, the help desk and short messages (logged), and the sandbox
+// store and social network when their settings are given. Call on the host's start-up, before
+// the library starts.
 void registerDesktopImplementations(const DesktopSettings& settings);
 
-// Stops what registerDesktopImplementations started (the push poll). Call before the host exits.
+// Stops what registerDesktopImplementations started (the push poll, the store's and the social
+// network's reports). Call before the host exits.
 void stopDesktopImplementations();
 
 // The window size in pixels that the desktop's "getWindowWidth"/"getWindowHeight" report. The

@@ -18,6 +18,7 @@
 #include "engine/base/Log.h"
 #include "java/JavaRegistry.h"
 #include "java/JniTypes.h"
+#include "java/desktop/DesktopHttp.h"
 
 // The library's exported push callbacks, called here as the phone's Java layer calls them.
 extern "C" {
@@ -38,15 +39,6 @@ constexpr long CONNECT_TIMEOUT_SECONDS = 10;
 // Above the server's hold time (25 s), so a held poll is never cut short.
 constexpr long POLL_TIMEOUT_SECONDS = 60;
 constexpr size_t ID_RANDOM_BYTES = 32;
-
-size_t appendBytes(char* data, size_t size, size_t count, void* out) {
-    static_cast<std::string*>(out)->append(data, size * count);
-    return size * count;
-}
-
-int abortWhenStopping(void* stopping, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<std::atomic<bool>*>(stopping)->load() ? 1 : 0;
-}
 
 bool isValidId(const std::string& id) {
     return id.size() > std::char_traits<char>::length(DesktopPush::ID_PREFIX) &&
@@ -231,30 +223,16 @@ void DesktopPush::run(std::string id) {
 }
 
 DesktopPush::PollResult DesktopPush::poll(const std::string& id) {
+    DesktopHttpRequest request;
+    request.url = settings_.serverUrl + POLL_PATH + "?api=" + std::to_string(API_VERSION) +
+                  "&device_reg_id=" + desktopEscape(id);
+    request.connectTimeoutSeconds = CONNECT_TIMEOUT_SECONDS;
+    request.timeoutSeconds = POLL_TIMEOUT_SECONDS;
+    request.cancel = &stopping_;
+    DesktopHttpResult answer = desktopHttp(request);
     PollResult result;
-    CURL* curl = curl_easy_init();
-    if (!curl)
-        return result;
-    char* escaped = curl_easy_escape(curl, id.data(), static_cast<int>(id.size()));
-    std::string url = settings_.serverUrl + POLL_PATH + "?api=" + std::to_string(API_VERSION) +
-                      "&device_reg_id=" + (escaped ? escaped : "");
-    curl_free(escaped);
-
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, CONNECT_TIMEOUT_SECONDS);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, POLL_TIMEOUT_SECONDS);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBytes);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &result.body);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, abortWhenStopping);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stopping_);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (curl_easy_perform(curl) == CURLE_OK)
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
-    curl_easy_cleanup(curl);
+    result.status = answer.status;
+    result.body = std::move(answer.body);
     return result;
 }
 

@@ -1,0 +1,43 @@
+#include "java/desktop/DesktopReporter.h"
+
+#include <utility>
+
+namespace java {
+
+void DesktopReporter::post(std::function<void()> job) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (stopping_)
+        return;
+    jobs_.push_back(std::move(job));
+    if (!thread_.joinable())
+        thread_ = std::thread([this] { run(); });
+    wake_.notify_one();
+}
+
+void DesktopReporter::stop() {
+    std::thread thread;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        thread.swap(thread_);
+    }
+    wake_.notify_all();
+    if (thread.joinable())
+        thread.join();
+}
+
+void DesktopReporter::run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        if (jobs_.empty())
+            return;
+        std::function<void()> job = std::move(jobs_.front());
+        jobs_.pop_front();
+        lock.unlock();
+        job();
+        lock.lock();
+    }
+}
+
+}  // namespace java

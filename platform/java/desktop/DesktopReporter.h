@@ -1,0 +1,35 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace java {
+
+// One thread of a desktop service that runs its jobs in the order given: the phone's SDKs report
+// to the game on threads of their own, never inside the call that asked, and in order. stop()
+// runs what is queued, then ends the thread; jobs given after it are dropped.
+class DesktopReporter {
+  public:
+    DesktopReporter() = default;
+    ~DesktopReporter() { stop(); }
+    DesktopReporter(const DesktopReporter&) = delete;
+    DesktopReporter& operator=(const DesktopReporter&) = delete;
+
+    // Any thread.
+    void post(std::function<void()> job);
+    void stop();
+
+  private:
+    void run();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    std::thread thread_;
+    bool stopping_ = false;
+};
+
+}  // namespace java
