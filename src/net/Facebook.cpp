@@ -82,7 +82,7 @@ void Facebook::relogin(const std::function<void()>& callback) {
     WebRequest::request(
         graphBaseUrl_ + ME, {}, params, WebRequest::Method::GET,
         [callback](WebResponse* response) { Facebook::getInstance()->completedGraphRequest(response, callback); },
-        WebResponseType::JSON, GRAPH_TIMEOUT_SECONDS, false);
+        WebResponseType::JSON, GRAPH_TIMEOUT_SECONDS, false, GRAPH_MAX_ANSWER_BYTES);
 }
 
 void Facebook::completedGraphRequest(WebResponse* response, const std::function<void()>& callback) {

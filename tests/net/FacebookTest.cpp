@@ -204,6 +204,18 @@ TEST_F(FacebookTest, TheProfileCheckKeepsTheIdOrSignsOutForARevokedToken) {
     EXPECT_EQ(runs, 2);
 }
 
+TEST_F(FacebookTest, AnOversizedProfileAnswerIsAFailedCheck) {
+    java::registerValue(ADAPTER, "isLoggedIn", "()Z", true);
+    setToken("tok-1");
+    peer.script("GET", "/graph/me",
+                {200, R"({"id": "777", "padding": ")" + std::string(Facebook::GRAPH_MAX_ANSWER_BYTES, 'x') + R"("})"});
+    int runs = 0;
+    social->relogin([&] { ++runs; });
+    ASSERT_TRUE(TestPeer::stepUntil([&] { return runs == 1; }));
+    EXPECT_EQ(social->getUserProperty("id"), "") << "nothing taken from it";
+    EXPECT_TRUE(events.drain().empty());
+}
+
 TEST_F(FacebookTest, ASignInWithTheSocialTokenCallsBackWithTheAnswer) {
     registerLogin();
     setToken("tok-5");
