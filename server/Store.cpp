@@ -77,7 +77,7 @@ Store::Store(const std::string& path) {
     // Write-ahead logging: a change commits without waiting for the disk each time, so the
     // lock every call shares is held for microseconds, not for a flush. A crash can lose the
     // last changes but never corrupts the file.
-    db_ = openDatabase(path, true, std::string("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;") + SCHEMA);
+    db_ = openDatabase(path, true, (std::string("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;") + SCHEMA).c_str());
 }
 
 Store::~Store() {
