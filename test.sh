@@ -13,6 +13,8 @@ if [[ -n "${POOL_SANITIZE:-}" ]]; then
   # report theirs at exit.
   export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
   export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+  # A race fails its test; the suppressions cover libraries built without the sanitizer only.
+  export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$top/.ci/tsan-suppressions.txt}"
 fi
 "$top/scripts/setup.sh" "$build" "${args[@]}"
 cd "$build"
