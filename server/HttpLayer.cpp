@@ -109,7 +109,7 @@ class Session;
 
 }  // namespace
 
-struct HttpLayer::Impl {
+struct HttpLayer::Impl : std::enable_shared_from_this<HttpLayer::Impl> {
     HttpHooks hooks;
     asio::io_context io{static_cast<int>(serviceThreads())};
     tcp::acceptor acceptor{io};
@@ -266,10 +266,13 @@ private:
     friend class SessionAnswer;
 };
 
-// The answer to one request, handed to the routes. Keeps its connection alive until it is sent.
+// The answer to one request, handed to the routes. Keeps its connection alive until it is sent,
+// and the layer's loop with it: a route may hold an answer past the layer's end (a slow job
+// finishing after the server stopped), and the connection must go before its loop.
 class SessionAnswer : public HeldAnswer {
 public:
-    explicit SessionAnswer(std::shared_ptr<Session> session) : session_(std::move(session)) {}
+    SessionAnswer(std::shared_ptr<HttpLayer::Impl> layer, std::shared_ptr<Session> session)
+        : layer_(std::move(layer)), session_(std::move(session)) {}
     ~SessionAnswer() override {
         // A route that dropped its answer unsent: the client hears of a failure, not nothing.
         if (!done_.exchange(true)) session_->deliver(session_->layer_.hooks.refusal(500), {});
@@ -304,6 +307,7 @@ public:
     }
 
 private:
+    std::shared_ptr<HttpLayer::Impl> layer_;  // first in, last out
     std::shared_ptr<Session> session_;
     std::atomic<bool> done_{false};
     std::mutex mutex_;
@@ -323,7 +327,7 @@ void Session::onRequest() {
     method_ = request.method;
     path_ = request.path;
 
-    auto answer = std::make_shared<SessionAnswer>(shared_from_this());
+    auto answer = std::make_shared<SessionAnswer>(layer_.shared_from_this(), shared_from_this());
     answer_ = answer;
     awaiting_ = true;
     layer_.hooks.dispatch(std::move(request), std::move(answer));
@@ -422,7 +426,7 @@ void HttpLayer::Impl::closeAll() {
     for (const auto& session : open) session->close();
 }
 
-HttpLayer::HttpLayer(HttpHooks hooks) : impl_(std::make_unique<Impl>()) {
+HttpLayer::HttpLayer(HttpHooks hooks) : impl_(std::make_shared<Impl>()) {
     impl_->hooks = std::move(hooks);
 }
 

@@ -36,7 +36,8 @@ public:
     struct Impl;  // opaque; public only for the connections that live inside it
 
 private:
-    std::unique_ptr<Impl> impl_;
+    // Shared with the answers a route still holds, which may outlive the layer.
+    std::shared_ptr<Impl> impl_;
 };
 
 }  // namespace server

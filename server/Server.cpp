@@ -89,8 +89,9 @@ Server::Server(Settings settings) : settings_(std::move(settings)) {
 
 Server::~Server() {
     stop();
-    http_.reset();
+    // The workers first: a job still running may answer through the HTTP layer.
     workers_->stop();
+    http_.reset();
 }
 
 void Server::dispatch(Request request, std::shared_ptr<HeldAnswer> answer) {
