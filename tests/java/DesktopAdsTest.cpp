@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "core/LocaliserFixture.h"
 #include "engine/base/Director.h"
 #include "engine/event/NotificationCenter.h"
@@ -73,6 +75,26 @@ TEST_F(DesktopAdsTest, TheBannerLoadsOnce) {
     ads->advance(milliseconds(1000));
     EXPECT_EQ(drain(), std::vector<std::string>{AdHelperInternal::BANNER_AD_LOADED});
     EXPECT_TRUE(AdHelper::hasLoadedBannerAd());
+}
+
+// As the desktop program runs it: the reports come from the service's own thread when due.
+TEST(DesktopAdsThreadTest, ReportsArriveFromTheServicesOwnThread) {
+    java::DesktopAdSettings settings;
+    settings.loadDelay = milliseconds(0);
+    settings.showDuration = milliseconds(0);
+    auto ads = std::make_shared<java::DesktopAds>(settings);
+    ads->prepare("Vungle");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!ads->hasAd("Vungle") && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    EXPECT_TRUE(ads->hasAd("Vungle"));
+    EXPECT_TRUE(ads->show("Vungle"));
+    EXPECT_FALSE(ads->show("Vungle"));
+    ads->stop();
+    ads->stop();
+    // Nothing is scheduled after a stop.
+    ads->prepare("AdColony");
+    EXPECT_FALSE(ads->hasAd("AdColony"));
+    NotificationQueue::resetForTests();
 }
 
 }  // namespace
