@@ -179,7 +179,15 @@ void signInWithLogin(ServerContext& context, SignInState& state, const Call& cal
     if (!login.empty() && password.size() <= MAX_PASSWORD && utf8::is_valid(login.begin(), login.end()))
         user = context.store.findUserByLogin(login);
     // Attempts at one account through its other login count too.
+    // A false positive of GCC 12 at -O3: -Wrestrict inside std::string's operator+.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
     const std::string accountKey = user ? "#" + std::to_string(user->id) : "";
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     if (user && !state.limiter.allowed(accountKey)) {
         Framing::answerError(res, 429, TOO_MANY_SIGN_INS);
         return;

@@ -197,8 +197,16 @@ private:
     void refuse(int status) {
         keepAlive_ = false;
         refused_ = true;
+        // A false positive of GCC 12 at -O3: -Wrestrict in std::string's assignment of a literal.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
         method_ = "-";
         path_ = "-";
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
         if (parser_->is_header_done()) {
             Request request;
             parseTarget(view(parser_->get().target()), request);
