@@ -12,6 +12,7 @@
 #include "engine/base/GLView.h"
 #include "engine/base/Log.h"
 #include "engine/net/HttpResponse.h"
+#include "engine/res/TextureCache.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
@@ -252,14 +253,26 @@ void QuillmoorScreen::updateWebAvatar(WebResponse* response) {
         if (player->getAvatarPath() == url)
             player->setAvatar(&bytes);
 
+    if (!waitingAvatars_.count(url))
+        return;
+    // Downloaded pictures may be large: they are decoded off the GUI thread, and the view stays
+    // alive until the picture is in place.
+    retain();
+    engine::TextureCache::getInstance()->addImageFromDataAsync(bytes, url, [this, url](engine::Texture2D* texture) {
+        placeWebAvatar(url, texture);
+        release();
+    });
+}
+
+void QuillmoorScreen::placeWebAvatar(const std::string& url, engine::Texture2D* texture) {
     auto waiting = waitingAvatars_.find(url);
     if (waiting == waitingAvatars_.end())
         return;
     const std::vector<engine::Node*> placeholders = waiting->second;
     for (engine::Node* placeholder : placeholders) {
-        if (!placeholder)
+        if (!placeholder || !texture)
             continue;
-        engine::Sprite* picture = createSprite(bytes, url);
+        engine::Sprite* picture = engine::Sprite::createWithTexture(texture);
         if (!picture || picture->getContentSize().width == 0 || picture->getContentSize().height == 0)
             continue;
         auto named = avatarNames_.find(placeholder);

@@ -10,6 +10,7 @@
 
 namespace engine {
 class Sprite;
+class Texture2D;
 }
 
 namespace pool {
@@ -74,6 +75,9 @@ class QuillmoorScreen : public BasicScreen {
 
   private:
     bool isShowing() const;
+    // Puts the downloaded picture in place of the address's placeholders (GUI thread, once the
+    // picture has been decoded off it).
+    void placeWebAvatar(const std::string& url, engine::Texture2D* texture);
 
     int avatarCounter_ = 0;
     std::map<std::string, std::vector<engine::Node*>> waitingAvatars_;

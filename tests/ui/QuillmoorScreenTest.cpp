@@ -2,8 +2,11 @@
 // screens, and avatars (built in, from bytes, downloaded) built from the packaged layouts.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"
+#include "engine/res/TextureCache.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
@@ -277,9 +280,12 @@ class WebAvatarTest : public QuillmoorScreenTest {
             list_->removeFromParent();
         QuillmoorScreenTest::TearDown();
     }
+    // The answer, then the frame in which its picture, decoded off the GUI thread, is placed.
     void deliver(WebResponse* response) {
         list_->updateWebAvatar(response);
         response->release();
+        engine::TextureCache::getInstance()->waitForLoader();
+        step();
     }
     static constexpr const char* URL = "http://pictures.example/avatars/12";
     GameView* host_ = nullptr;
@@ -310,6 +316,28 @@ TEST_F(WebAvatarTest, OneDownloadServesEveryRowOfTheAddress) {
     EXPECT_EQ(round2->getPosition(), engine::Vec2(100, 400));
     EXPECT_FLOAT_EQ(round2->getScale() * round2->getContentSize().width, 96);
     EXPECT_FLOAT_EQ(round1->getAlphaThreshold(), 0.01f);
+}
+
+TEST_F(WebAvatarTest, ThePictureIsDecodedOffTheGuiThreadAndPlacedInALaterFrame) {
+    // Records the thread of each decoding.
+    struct ThreadRecorder : engine::test::SolidImageDecoder {
+        bool decode(const unsigned char* data, size_t size, engine::DecodedImage& out, std::string& error) override {
+            threads.push_back(std::this_thread::get_id());
+            return SolidImageDecoder::decode(data, size, out, error);
+        }
+        std::vector<std::thread::id> threads;
+    } recorder;
+    engine::ImageDecoder::setCurrent(&recorder);
+    WebResponse* response = answer(URL, "SOLID 16 16");
+    list_->updateWebAvatar(response);
+    response->release();
+    EXPECT_EQ(list_->getObject("avatar_1"), first_) << "nothing placed on the answer's own frame";
+    engine::TextureCache::getInstance()->waitForLoader();
+    step();
+    engine::ImageDecoder::setCurrent(&decoder_);
+    ASSERT_EQ(recorder.threads.size(), 1u);
+    EXPECT_NE(recorder.threads[0], std::this_thread::get_id());
+    EXPECT_NE(dynamic_cast<engine::ClippingNode*>(list_->getObject("avatar_3")), nullptr);
 }
 
 TEST_F(WebAvatarTest, AFailedOrUndecodableDownloadKeepsTheDefaultPicture) {

@@ -1,11 +1,27 @@
 #include "engine/res/TextureCache.h"
 
+#include <atomic>
+#include <memory>
+
+#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/base/Scheduler.h"
+#include "engine/base/WorkerQueue.h"
 #include "engine/res/FileUtils.h"
 #include "engine/scene/Image.h"
+#include "engine/scene/ImageDecoder.h"
 #include "engine/scene/Texture2D.h"
 
 namespace engine {
+
+// Pictures asked for asynchronously are decoded on one worker, in order; a reset's generation
+// drops completions queued before it.
+struct TextureCache::Loader {
+    WorkerQueue worker;
+    std::atomic<unsigned long long> generation{0};
+};
+
+TextureCache::TextureCache() : loader_(std::make_unique<Loader>()) {}
 
 TextureCache* TextureCache::getInstance() {
     // Never destroyed: textures may be released while the process exits.
@@ -14,6 +30,48 @@ TextureCache* TextureCache::getInstance() {
 }
 
 TextureCache::~TextureCache() {
+    removeAllTextures();
+}
+
+void TextureCache::addImageFromDataAsync(std::vector<unsigned char> bytes, const std::string& key,
+                                         TextureLoaded done) {
+    const unsigned long long generation = loader_->generation.load();
+    loader_->worker.post([this, generation, bytes = std::move(bytes), key, done = std::move(done)]() mutable {
+        auto decoded = std::make_shared<DecodedImage>();
+        std::string error;
+        ImageDecoder* decoder = ImageDecoder::getCurrent();
+        if (!decoder)
+            error = "no image decoder is installed";
+        else if (!decoder->decode(bytes.data(), bytes.size(), *decoded, error))
+            *decoded = DecodedImage();
+        // The texture is made on the GUI thread.
+        Director::getInstance()->getScheduler()->runOnGuiThread(
+            [this, generation, key, done = std::move(done), decoded, error] {
+                if (generation != loader_->generation.load())
+                    return;
+                Texture2D* texture = getTextureForKey(key);
+                if (!texture && !decoded->rgba.empty()) {
+                    RefPtr<Image> image(new Image());
+                    image->release();
+                    if (image->initWithRawData(decoded->rgba.data(), decoded->rgba.size(), decoded->width,
+                                               decoded->height))
+                        texture = addImage(image.get(), key);
+                }
+                if (!texture)
+                    log("TextureCache: %s is no image (%s)", key.c_str(), error.c_str());
+                if (done)
+                    done(texture);
+            });
+    });
+}
+
+void TextureCache::waitForLoader() {
+    loader_->worker.waitUntilIdle();
+}
+
+void TextureCache::resetForTests() {
+    loader_->worker.dropWaiting();
+    ++loader_->generation;
     removeAllTextures();
 }
 

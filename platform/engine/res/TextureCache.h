@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,11 @@ class TextureCache {
     Texture2D* addImage(Image* image, const std::string& key);
     // Decodes the bytes (PNG, JPEG) into a texture under the key; as above when the key is taken.
     Texture2D* addImageFromData(const unsigned char* data, size_t size, const std::string& key);
+    // As addImageFromData, with the decoding on the cache's loader thread: done runs exactly once
+    // per request, later, on the GUI thread, with the texture under the key (null when the bytes
+    // are no picture). For pictures that arrive from outside, which may be large.
+    using TextureLoaded = std::function<void(Texture2D* texture)>;
+    void addImageFromDataAsync(std::vector<unsigned char> bytes, const std::string& key, TextureLoaded done);
     // Adds a ready texture under the key, replacing any texture there.
     void addTexture(Texture2D* texture, const std::string& key);
 
@@ -33,13 +40,20 @@ class TextureCache {
     void removeTexture(Texture2D* texture);
     void removeAllTextures();
 
-    void resetForTests() { removeAllTextures(); }
+    // Blocks until the loader thread has decoded everything asked so far (the completions then
+    // wait for the next GUI-thread frame). For tests and shutdown.
+    void waitForLoader();
+    // Drops waiting requests and completions not yet run, and every texture.
+    void resetForTests();
 
   private:
-    TextureCache() = default;
+    struct Loader;
+
+    TextureCache();
     ~TextureCache();
 
     std::map<std::string, Texture2D*> textures_;
+    std::unique_ptr<Loader> loader_;
 };
 
 }  // namespace engine

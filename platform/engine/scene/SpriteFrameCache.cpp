@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
+#include <memory>
 
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
+#include "engine/base/WorkerQueue.h"
 #include "engine/res/FileUtils.h"
 #include "engine/res/Plist.h"
 #include "engine/res/TextureCache.h"
@@ -156,45 +154,11 @@ Texture2D* sheetTexture(SheetFile& sheet) {
 
 }  // namespace
 
+// Sheets asked for asynchronously are read on one worker, in order; a reset's generation drops
+// completions queued before it.
 struct SpriteFrameCache::Loader {
-    struct Request {
-        unsigned long long generation = 0;
-        std::string plist;
-        SheetLoaded done;
-        bool alreadyLoaded = false;
-    };
-
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::condition_variable idle;
-    std::deque<Request> queue;
-    bool busy = false;
-    std::thread thread;
+    WorkerQueue worker;
     std::atomic<unsigned long long> generation{0};
-
-    void run(SpriteFrameCache* cache) {
-        for (;;) {
-            Request request;
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                busy = false;
-                idle.notify_all();
-                wake.wait(lock, [this] { return !queue.empty(); });
-                request = std::move(queue.front());
-                queue.pop_front();
-                busy = true;
-            }
-            auto sheet = std::make_shared<SheetFile>();
-            if (!request.alreadyLoaded)
-                *sheet = readSheet(request.plist, true);
-            // The completion goes to the GUI thread; requests of an earlier generation (before a
-            // reset) are dropped there.
-            Director::getInstance()->getScheduler()->runOnGuiThread(
-                [cache, request = std::move(request), sheet]() {
-                    cache->finishAsync(request.generation, request.plist, request.done, *sheet);
-                });
-        }
-    }
 };
 
 SpriteFrameCache* SpriteFrameCache::getInstance() {
@@ -208,8 +172,6 @@ SpriteFrameCache::SpriteFrameCache() : loader_(std::make_unique<Loader>()) {}
 
 SpriteFrameCache::~SpriteFrameCache() {
     removeSpriteFrames();
-    if (loader_->thread.joinable())
-        loader_->thread.detach();
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
@@ -315,18 +277,19 @@ void SpriteFrameCache::addSheet(const std::string& plist, const ValueMap& dictio
 }
 
 void SpriteFrameCache::addSpriteFramesWithFileAsync(const std::string& plist, SheetLoaded done) {
-    Loader::Request request;
-    request.generation = loader_->generation.load();
-    request.plist = plist;
-    request.done = std::move(done);
-    request.alreadyLoaded = isSpriteFramesWithFileLoaded(plist);
-    std::lock_guard<std::mutex> lock(loader_->mutex);
-    if (!loader_->thread.joinable()) {
-        loader_->busy = true;  // until the thread first waits
-        loader_->thread = std::thread([this] { loader_->run(this); });
-    }
-    loader_->queue.push_back(std::move(request));
-    loader_->wake.notify_one();
+    const unsigned long long generation = loader_->generation.load();
+    const bool alreadyLoaded = isSpriteFramesWithFileLoaded(plist);
+    loader_->worker.post([this, generation, plist, done = std::move(done), alreadyLoaded]() mutable {
+        auto sheet = std::make_shared<SheetFile>();
+        if (!alreadyLoaded)
+            *sheet = readSheet(plist, true);
+        // The completion goes to the GUI thread; requests of an earlier generation (before a
+        // reset) are dropped there.
+        Director::getInstance()->getScheduler()->runOnGuiThread(
+            [this, generation, plist, done = std::move(done), sheet]() {
+                finishAsync(generation, plist, done, *sheet);
+            });
+    });
 }
 
 void SpriteFrameCache::finishAsync(unsigned long long generation, const std::string& plist,
@@ -365,16 +328,11 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
 }
 
 void SpriteFrameCache::waitForLoader() {
-    std::unique_lock<std::mutex> lock(loader_->mutex);
-    loader_->idle.wait(lock, [this] { return loader_->queue.empty() && !loader_->busy; });
+    loader_->worker.waitUntilIdle();
 }
 
 void SpriteFrameCache::resetForTests() {
-    {
-        std::lock_guard<std::mutex> lock(loader_->mutex);
-        loader_->queue.clear();
-    }
-    waitForLoader();
+    loader_->worker.dropWaiting();
     ++loader_->generation;
     removeSpriteFrames();
 }

@@ -24,10 +24,24 @@ bool SdlImageDecoder::decode(const unsigned char* data, size_t size, DecodedImag
         error = "no image data";
         return false;
     }
+    // The format and size are checked before any decoding, and only the codec of the format
+    // found runs: SDL_image would otherwise try every format it knows on outside bytes.
+    ImageHeader header;
+    if (!readHeader(data, size, header, error))
+        return false;
     SDL_RWops* bytes = SDL_RWFromConstMem(data, static_cast<int>(size));
-    SDL_Surface* loaded = bytes ? IMG_Load_RW(bytes, 1) : nullptr;
+    SDL_Surface* loaded = nullptr;
+    if (bytes) {
+        loaded = header.format == ImageHeader::Format::PNG ? IMG_LoadPNG_RW(bytes) : IMG_LoadJPG_RW(bytes);
+        SDL_RWclose(bytes);
+    }
     if (!loaded) {
         error = IMG_GetError();
+        return false;
+    }
+    if (loaded->w != header.width || loaded->h != header.height) {
+        SDL_FreeSurface(loaded);
+        error = "picture size differs from its header";
         return false;
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
