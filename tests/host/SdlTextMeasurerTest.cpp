@@ -53,6 +53,21 @@ TEST_F(SdlTextMeasurerTest, MeasuresRealGlyphs) {
         << "bad bytes are measured, not fatal";
 }
 
+// A label that zooms asks for a new point size every frame: the open faces stay bounded, and a
+// face closed on the way opens again with the same metrics.
+TEST_F(SdlTextMeasurerTest, OpenFacesStayBoundedWhileALabelZooms) {
+    const float first = measurer.getWidth(lato, "Zoom");
+    const float firstCjk = measurer.getWidth(cjk, CJK);
+    for (int points = 8; points < 208; ++points) {
+        measurer.getWidth(TextFont{"fonts/Lato.ttf", static_cast<float>(points), false}, "Zoom");
+        measurer.getWidth(TextFont{"Arial", static_cast<float>(points), true}, CJK);
+        ASSERT_LE(measurer.getOpenFaceCount(), SdlTextMeasurer::MAX_FACES);
+    }
+    EXPECT_EQ(measurer.getWidth(lato, "Zoom"), first);
+    EXPECT_EQ(measurer.getWidth(cjk, CJK), firstCjk);
+    EXPECT_TRUE(measurer.providesGlyphs(TextFont{"Arial", 20, true}, CJK)) << "a system font still finds its CJK face";
+}
+
 TEST_F(SdlTextMeasurerTest, GlyphCoverage) {
     EXPECT_TRUE(measurer.providesGlyphs(lato, "Caf\xC3\xA9\n"));
     EXPECT_FALSE(measurer.providesGlyphs(lato, CJK));

@@ -43,9 +43,7 @@ SdlTextMeasurer::SdlTextMeasurer() {
 }
 
 SdlTextMeasurer::~SdlTextMeasurer() {
-    for (auto& entry : faces_)
-        if (entry.second)
-            TTF_CloseFont(entry.second);
+    for (OpenFace& entry : faces_) TTF_CloseFont(entry.face);
     if (initialised_)
         TTF_Quit();
 }
@@ -56,23 +54,34 @@ std::vector<std::string> SdlTextMeasurer::systemFontFiles(const std::string& sys
 }
 
 TTF_Font* SdlTextMeasurer::open(const std::string& fileName, float size) {
-    int points = pointSize(size);
-    auto key = std::make_pair(fileName, points);
-    auto it = faces_.find(key);
-    if (it != faces_.end())
-        return it->second;
-
-    TTF_Font* face = nullptr;
-    if (initialised_) {
-        std::string path = FileUtils::getInstance()->fullPathForFilename(fileName);
-        if (path.empty())
-            path = installedFallback(fileName);
-        if (path.empty())
-            log("Font %s is not in the package", fileName.c_str());
-        else if (!(face = TTF_OpenFont(path.c_str(), points)))
-            log("Could not open font %s at %d: %s", path.c_str(), points, TTF_GetError());
+    FaceKey key(fileName, pointSize(size));
+    auto it = faceIndex_.find(key);
+    if (it != faceIndex_.end()) {
+        faces_.splice(faces_.begin(), faces_, it->second);
+        return it->second->face;
     }
-    faces_.emplace(key, face);
+    if (!initialised_ || unopenable_.count(fileName))
+        return nullptr;
+
+    std::string path = FileUtils::getInstance()->fullPathForFilename(fileName);
+    if (path.empty())
+        path = installedFallback(fileName);
+    TTF_Font* face = nullptr;
+    if (path.empty())
+        log("Font %s is not in the package", fileName.c_str());
+    else if (!(face = TTF_OpenFont(path.c_str(), key.second)))
+        log("Could not open font %s at %d: %s", path.c_str(), key.second, TTF_GetError());
+    if (!face) {
+        unopenable_.insert(fileName);
+        return nullptr;
+    }
+    while (faces_.size() >= MAX_FACES) {
+        TTF_CloseFont(faces_.back().face);
+        faceIndex_.erase(faces_.back().key);
+        faces_.pop_back();
+    }
+    faces_.push_front(OpenFace{key, face});
+    faceIndex_[key] = faces_.begin();
     return face;
 }
 
