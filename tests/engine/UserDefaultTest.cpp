@@ -36,6 +36,28 @@ TEST_F(UserDefaultTest, IntegersPersistAcrossReload) {
     EXPECT_EQ(defaults->getIntegerForKey("pool.dbdb-version", 5), 5);
 }
 
+// A power loss right after a save must not bring back an empty or half-written file: the new
+// file is synced before it is renamed into place, and the folder holding the rename after.
+TEST_F(UserDefaultTest, ASaveSyncsTheNewFileBeforeTheRenameAndTheFolderAfter) {
+    defaults->setIntegerForKey("pool.dbdb-version", 2007);
+    std::vector<std::string> synced;
+    std::vector<std::string> contentsSeen;
+    FileUtils* files = FileUtils::getInstance();
+    FileUtils::setSyncObserverForTests([&](const std::string& path) {
+        synced.push_back(path);
+        contentsSeen.push_back(files->getStringFromFile(file()));
+    });
+    defaults->setIntegerForKey("pool.dbdb-version", 2008);
+    FileUtils::setSyncObserverForTests(nullptr);
+
+    std::string folder = tmp.path();
+    folder.pop_back();  // no trailing slash
+    ASSERT_EQ(synced, (std::vector<std::string>{file() + ".tmp", folder}));
+    EXPECT_EQ(contentsSeen[0], "pool.dbdb-version\t2007\n") << "the old file stays until the new one is synced";
+    EXPECT_EQ(contentsSeen[1], "pool.dbdb-version\t2008\n");
+    EXPECT_FALSE(files->isFileExist(file() + ".tmp"));
+}
+
 TEST_F(UserDefaultTest, AwkwardTextsRoundTrip) {
     const std::string key = "we\tird\\key\n";
     const std::string value = "line one\nline\ttwo\\ \\t\r end";

@@ -1,5 +1,8 @@
 #include "engine/res/FileUtils.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -62,7 +65,39 @@ bool writeBytes(const void* data, size_t size, const std::string& fullPath) {
     return ok;
 }
 
+std::function<void(const std::string&)> syncObserver;
+
+bool syncPath(const std::string& path, int flags) {
+    if (syncObserver) syncObserver(path);
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
 }  // namespace
+
+void FileUtils::setSyncObserverForTests(std::function<void(const std::string& path)> observer) {
+    syncObserver = std::move(observer);
+}
+
+bool FileUtils::replaceFileDurably(const std::string& data, const std::string& fullPath) const {
+    if (fullPath.empty()) return false;
+    const std::string temporary = fullPath + ".tmp";
+    const std::string folder = fs::path(fullPath).parent_path().string();
+    bool ok = writeBytes(data.data(), data.size(), temporary) && syncPath(temporary, O_RDONLY) &&
+              renameFile(temporary, fullPath);
+    if (!ok) {
+        removeFile(temporary);
+        return false;
+    }
+    // The rename itself lives in the folder.
+    if (!syncPath(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY)) {
+        log("FileUtils: cannot sync the folder of %s", fullPath.c_str());
+        return false;
+    }
+    return true;
+}
 
 FileUtils* FileUtils::getInstance() {
     static FileUtils instance;
@@ -190,6 +225,7 @@ bool FileUtils::renameFile(const std::string& oldFullPath, const std::string& ne
 }
 
 void FileUtils::resetForTests() {
+    syncObserver = nullptr;
     std::lock_guard<std::mutex> lock(mutex_);
     searchPaths_.clear();
     writablePath_.clear();

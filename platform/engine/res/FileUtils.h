@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -38,6 +39,13 @@ public:
     // Writes the whole file at a full path; false on failure.
     bool writeStringToFile(const std::string& data, const std::string& fullPath) const;
     bool writeDataToFile(const std::vector<unsigned char>& data, const std::string& fullPath) const;
+
+    // Writes the data beside the file and renames it over: the new file is synced before the
+    // rename and its folder after, so after a crash or a power loss the path holds the old or the
+    // new contents whole. False (the old file untouched) on failure.
+    bool replaceFileDurably(const std::string& data, const std::string& fullPath) const;
+    // Called with each path that replaceFileDurably syncs, in order: for tests.
+    static void setSyncObserverForTests(std::function<void(const std::string& path)> observer);
 
     // Creates the directory and its missing parents.
     bool createDirectory(const std::string& path) const;

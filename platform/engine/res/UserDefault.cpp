@@ -81,14 +81,10 @@ void UserDefault::load() {
 void UserDefault::save() {
     std::string text;
     for (const auto& [key, value] : values_) text += escape(key) + "\t" + escape(value) + "\n";
-    // Written beside and renamed over, so a crash mid-write leaves the previous file whole.
-    FileUtils* files = FileUtils::getInstance();
+    // Durably: the stored database versions live here, and a version read back as 0 after a
+    // power loss would replace the player's database.
     std::string path = filePath();
-    std::string temporary = path + ".tmp";
-    if (!files->writeStringToFile(text, temporary) || !files->renameFile(temporary, path)) {
-        log("UserDefault: cannot save %s", path.c_str());
-        files->removeFile(temporary);
-    }
+    if (!FileUtils::getInstance()->replaceFileDurably(text, path)) log("UserDefault: cannot save %s", path.c_str());
 }
 
 int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) {
