@@ -14,6 +14,7 @@ struct RegistryState {
     mutable std::mutex mutex;
     std::map<MethodKey, JMethod> methods;
     std::vector<JavaRegistry::Call> calls;
+    bool recording = false;
 };
 
 RegistryState& state() {
@@ -81,10 +82,23 @@ std::optional<JValue> JavaRegistry::call(const std::string& classPath, const std
         if (it == s.methods.end())
             return std::nullopt;
         fn = it->second;
-        s.calls.push_back(Call{classPath, method, signature, args});
+        if (s.recording)
+            s.calls.push_back(Call{classPath, method, signature, args});
     }
     // Outside the lock: a method may call back into the library, which may call the layer again.
     return fn(args);
+}
+
+void JavaRegistry::setRecording(bool recording) {
+    RegistryState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.recording = recording;
+}
+
+bool JavaRegistry::isRecording() const {
+    RegistryState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.recording;
 }
 
 std::vector<JavaRegistry::Call> JavaRegistry::calls() const {

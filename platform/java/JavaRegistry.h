@@ -39,9 +39,14 @@ public:
     void clear();
 
     // Looks the method up and calls it outside the registry's lock. nullopt when missing.
-    // Every found call is recorded.
+    // While recording, every found call is recorded.
     std::optional<JValue> call(const std::string& classPath, const std::string& method,
                                const std::string& signature, const JArgs& args = {});
+
+    // Off unless a test asks: the record would otherwise grow with every bridge call for the
+    // life of the process. clear() leaves the setting as it is.
+    void setRecording(bool recording);
+    bool isRecording() const;
 
     std::vector<Call> calls() const;
     // Calls of one method name (any class and signature), in order.

@@ -28,6 +28,22 @@ TEST(JavaRegistryTest, MissingMethodGivesNeutralValuesAndIsNotRecorded) {
     EXPECT_TRUE(JavaRegistry::getInstance().calls().empty());
 }
 
+// Outside tests nothing asks for the record, and it must not grow with every bridge call.
+TEST(JavaRegistryTest, CallsAreRecordedOnlyWhileRecordingIsOn) {
+    JavaRegistry& registry = JavaRegistry::getInstance();
+    ASSERT_TRUE(registry.isRecording()) << "the test program asks for the record";
+    java::registerValue(ACTIVITY, "getWindowWidth", "()I", int32_t(1280));
+    registry.setRecording(false);
+    for (int i = 0; i < 1000; ++i) EXPECT_EQ(java::callStaticIntMethod(ACTIVITY, "getWindowWidth", "()I"), 1280);
+    EXPECT_TRUE(registry.calls().empty());
+
+    registry.setRecording(true);
+    java::callStaticIntMethod(ACTIVITY, "getWindowWidth", "()I");
+    EXPECT_EQ(registry.callsTo("getWindowWidth").size(), 1u);
+    registry.clear();
+    EXPECT_TRUE(registry.isRecording()) << "a reset keeps the setting";
+}
+
 TEST(JavaRegistryTest, MistypedAnswerGivesNeutralValue) {
     java::registerValue(ACTIVITY, "getWindowWidth", "()I", std::string("1920"));
     java::registerValue(ACTIVITY, "getDiagonalInches", "()F", 7.5);  // a double, not a float

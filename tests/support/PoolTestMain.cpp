@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ProcessReset.h"
+#include "java/JavaRegistry.h"
 
 namespace {
 class PoolReset : public ::testing::EmptyTestEventListener {
@@ -13,6 +14,8 @@ class PoolReset : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // The suites check which bridge calls were made.
+    java::JavaRegistry::getInstance().setRecording(true);
     ::testing::UnitTest::GetInstance()->listeners().Append(new PoolReset);
     return RUN_ALL_TESTS();
 }
