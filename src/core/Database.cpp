@@ -324,6 +324,20 @@ void Database::replaceWithSeed(const std::string& path, const Migrations* migrat
     }
 }
 
+void Database::replaceWithSeedCopy(const char* fileName, int version) {
+    fileName_ = fileName;
+    guiThread_ = std::this_thread::get_id();
+    scheduler()->unscheduleAllForTarget(this);
+    waitUntilUnused();
+    closeHandle();
+    const std::string path = pathOf(fileName);
+    removeWithJournal(path);
+    replaceWithSeed(path, nullptr);
+    open();
+    checkReadable();
+    engine::UserDefault::getInstance()->setIntegerForKey(std::string(fileName) + VERSION_KEY_SUFFIX, version);
+}
+
 void Database::checkReadable() {
     // Opening is lazy in SQLite; reading the schema tells a damaged file at once.
     query("SELECT count(*) FROM sqlite_master;", true);

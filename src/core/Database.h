@@ -36,6 +36,10 @@ public:
     void init(const char* fileName, int version, bool withMigrations);
     bool open();
     void close();
+    // Throws the old file away and writes the package's seed copy in its place at this version,
+    // carrying nothing over: for a file that holds no player data (the display database) when
+    // init failed on it. Throws the failure text when even the copy cannot be made or read.
+    void replaceWithSeedCopy(const char* fileName, int version);
 
     // wantRows false: null result, statement stepped once. Throws std::string on failure.
     std::unique_ptr<DbResult> query(const char* sql, bool wantRows);

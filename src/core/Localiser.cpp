@@ -77,7 +77,18 @@ bool isDigits(const std::string& text) {
 Database* const Localiser::db = new Database();
 
 void Localiser::init(int version) {
-    db->init(DISPLAY_DB, version, false);
+    try {
+        db->init(DISPLAY_DB, version, false);
+    } catch (const std::string& error) {
+        // The file holds no player data, so a damaged or unwritable one is replaced by the
+        // package's copy rather than ending this launch and every later one.
+        engine::log("Display database unusable (%s): replacing it with the packaged copy", error.c_str());
+        try {
+            db->replaceWithSeedCopy(DISPLAY_DB, version);
+        } catch (const std::string& again) {
+            engine::log("Display database could not be replaced: %s", again.c_str());
+        }
+    }
     createDefaultFontDetail();
 }
 

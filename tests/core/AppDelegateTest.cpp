@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,22 @@ TEST_F(AppDelegateTest, ALaunchWhoseDatabaseCannotBeOpenedStillReachesTheSplash)
     }));
     EXPECT_EQ(ScreenState::getCurrentState(), SplashScreenState::getInstance());
     EXPECT_TRUE(first("dismissNotifications").sweeping);
+}
+
+TEST_F(AppDelegateTest, ALaunchWithADamagedDisplayDatabaseReplacesItAndReachesTheSplash) {
+    // An earlier launch copied it at this version; it has been damaged since.
+    engine::UserDefault::getInstance()->setIntegerForKey("display.dbdb-version", 2008);
+    {
+        std::ofstream out(writable_ + "display.db", std::ios::binary | std::ios::trunc);
+        out << std::string(2048, '#');
+    }
+    engine::LogCapture log;
+    AppDelegate app = makeApp();
+
+    EXPECT_TRUE(app.applicationDidFinishLaunching());
+    EXPECT_TRUE(log.contains("Display database unusable"));
+    EXPECT_EQ(ScreenState::getCurrentState(), SplashScreenState::getInstance());
+    EXPECT_NO_THROW(Localiser::getSupportedLanguages());
 }
 
 TEST_F(AppDelegateTest, GoingToTheBackgroundStopsTheServicesInOrder) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <json/reader.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,6 +13,8 @@
 #include "LocaliserFixture.h"
 #include "core/ConfigStore.h"
 #include "core/Database.h"
+#include "engine/base/Log.h"
+#include "engine/res/UserDefault.h"
 
 namespace pool {
 namespace {
@@ -291,6 +296,56 @@ TEST_F(LocaliserTest, StopEmptiesTheCachesAndResumeReopens) {
     Localiser::resume();
     EXPECT_TRUE(Localiser::db->isOpen());
     EXPECT_EQ(Localiser::getText("loc_play"), "Go");
+}
+
+// The display database holds no player data: a damaged file found at launch is replaced by the
+// package's copy (said once in the log) instead of ending this launch and every later one.
+TEST_F(LocaliserTest, ADamagedDisplayDatabaseIsReplacedByThePackagedCopyAtLaunch) {
+    struct Case {
+        const char* name;
+        std::string contents;
+    };
+    const std::vector<Case> cases = {
+        {"garbage", std::string(4096, 'x')},
+        {"truncated header", "SQLite format 3"},
+        {"header of another file", "SQLite format 3" + std::string(1, '\0') + std::string(200, '\x7f')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        addText("loc_play", "en", "Play");
+        Localiser::stop();
+        {
+            std::ofstream out(writable_ + "display.db", std::ios::binary | std::ios::trunc);
+            out << c.contents;
+        }
+        engine::LogCapture log;
+        ASSERT_NO_THROW(Localiser::init(2008));
+        std::vector<std::string> lines = log.lines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& line) {
+                                    return line.find("Display database unusable") != std::string::npos;
+                                }),
+                  1);
+        EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("display.dbdb-version", 0), 2008);
+        EXPECT_EQ(Localiser::getText("loc_play"), "") << "the packaged copy, without the rows added since";
+        EXPECT_NO_THROW(addText("loc_play", "en", "Play again")) << "and it is writable";
+        Localiser::clearAll();
+        EXPECT_EQ(Localiser::getText("loc_play"), "Play again");
+        exec("DELETE FROM localised_text;");
+        Localiser::clearAll();
+    }
+}
+
+TEST_F(LocaliserTest, ADisplayDatabaseThatCannotBeReplacedDoesNotEndTheLaunch) {
+    Localiser::stop();
+    engine::UserDefault::getInstance()->setIntegerForKey("display.dbdb-version", 2007);
+    std::filesystem::remove(writable_ + "display.db");
+    std::filesystem::create_directories(writable_ + "display.db/in-the-way");
+    engine::LogCapture log;
+    EXPECT_NO_THROW(Localiser::init(2008));
+    EXPECT_TRUE(log.contains("Display database could not be replaced"));
+    EXPECT_TRUE(std::filesystem::exists(writable_ + "display.db/in-the-way")) << "a folder is never removed";
+    std::filesystem::remove_all(writable_ + "display.db");
 }
 
 TEST_F(LocaliserTest, UnreadableDatabasesGiveEnglishAndNoFontRowsUntilTheyCanBeRead) {
