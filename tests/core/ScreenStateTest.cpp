@@ -7,6 +7,7 @@
 #include "core/NotificationQueue.h"
 #include "core/ScreenState.h"
 #include "engine/base/Director.h"
+#include "engine/base/Log.h"
 #include "engine/event/Event.h"
 #include "engine/event/EventDispatcher.h"
 #include "java/FakeJava.h"
@@ -315,6 +316,21 @@ TEST_F(ScreenStateTest, ALostSessionWithoutRegistrationIdEndsOnTheFirstScreenWit
     EXPECT_EQ(firstView->getLastDialog()->text, "Your session has expired");
     EXPECT_EQ(firstView->getLastDialog()->kind, BasicScreen::SUCCESS_DIALOG);
     EXPECT_FLOAT_EQ(firstView->getLastDialog()->duration, 3.0f);
+}
+
+TEST_F(ScreenStateTest, ALostSessionWithAnUnreadableMainDatabaseIsReportedAndHandled) {
+    ScreenState::setScreenState(ScreenState::AUTHENTICATION_FAILURE_STATE, FirstScreenState::getInstance());
+    ProbeState* game = probe("game_screen");
+    ServerRequest::setCurrentUserForTests(7);
+    ScreenState::changeState(game);
+    Database::getInstance()->query("ALTER TABLE config RENAME TO config_away;", false);
+    engine::LogCapture log;
+
+    ASSERT_NO_THROW(raise("authorisation_failed"));
+
+    EXPECT_TRUE(log.contains("Could not read the stored registration id"));
+    EXPECT_EQ(ScreenState::getCurrentState(), FirstScreenState::getInstance());
+    Database::getInstance()->query("ALTER TABLE config_away RENAME TO config;", false);
 }
 
 TEST_F(ScreenStateTest, ALostSessionIsJudgedByTheSessionTheReloginLeaves) {

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "core/ConfigStore.h"
+#include "engine/base/Log.h"
+#include "core/Database.h"
 #include "java/FakeJava.h"
 #include "java/JavaRegistry.h"
 #include "model/BasicPlayer.h"
@@ -108,6 +110,24 @@ TEST_F(AccountRequestTest, WithoutARegistrationIdTheDeviceIsLinkedWhenTheRegistr
     ASSERT_TRUE(linked());
     EXPECT_EQ(parseJson(peer.received("/users/link_device/41")[0].body)["reg_id"].asString(), "reg-late");
     EXPECT_EQ(getConfigStr("device_registration_id", ""), "reg-late");
+}
+
+// With the main database unreadable the sign-in still completes: the configuration reads on
+// its way are reported and the frame goes on.
+TEST_F(AccountRequestTest, ASignInWithAnUnreadableMainDatabaseIsReportedAndCompletes) {
+    setJavaRegistrationId("reg-1");
+    peer.script("POST", "/users/sign_in",
+                {200, R"({"id": 41, "auth_token": "t", "email": "ann@example.org", "username": "ann"})"});
+    Database::getInstance()->query("ALTER TABLE config RENAME TO config_away;", false);
+    engine::LogCapture log;
+    Answer answer;
+    ServerRequest::login("ann", "pw-1", testing::recordInto(answer));
+    ASSERT_TRUE(answered(answer));
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_TRUE(ServerRequest::isLoggedIn());
+    EXPECT_TRUE(log.contains("Could not read the stored registration id"));
+    ASSERT_TRUE(linked()) << "the Java layer's registration id links the device";
+    Database::getInstance()->query("ALTER TABLE config_away RENAME TO config;", false);
 }
 
 TEST_F(AccountRequestTest, ASignUpSendsTheFormUnderUser) {

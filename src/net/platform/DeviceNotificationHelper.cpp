@@ -39,7 +39,14 @@ DeviceNotificationHelper* DeviceNotificationHelper::getInstance() {
 void DeviceNotificationHelper::init() {}
 
 std::string DeviceNotificationHelper::getRegistrationId() {
-    std::string id = getConfigStr(REGISTRATION_ID_KEY, "");
+    std::string id;
+    // Called from the frames of a sign-in and a lost session: a main database that cannot be read
+    // is reported and the Java layer asked instead, rather than ending the process.
+    try {
+        id = getConfigStr(REGISTRATION_ID_KEY, "");
+    } catch (const std::string& error) {
+        engine::log("Could not read the stored registration id: %s", error.c_str());
+    }
     if (!id.empty())
         return id;
     // Not cached yet: the Java layer's answer is stored even when empty, and asked again next time.
