@@ -286,7 +286,7 @@ void Database::replaceWithSeed(const std::string& path, const Migrations* migrat
     // the player's rows and the stored version as they were.
     const std::string freshPath = path + NEW_FILE_SUFFIX;
     removeWithJournal(freshPath);
-    if (!writePrivateFile(freshPath, readSeedCopy(fileName_))) {
+    if (!writePrivateFile(freshPath, readSeedCopy(fileName_.load()))) {
         ::unlink(freshPath.c_str());
         throw std::string("Could not write " + freshPath);
     }
@@ -368,13 +368,43 @@ void Database::closeHandle() {
 }
 
 bool Database::open() {
-    if (!fileName_)
+    const char* fileName = fileName_.load();
+    if (!fileName)
         return false;
     const bool wasOpen = handle_.load() != nullptr;
-    const bool ok = openPath(pathOf(fileName_));
+    const bool ok = openPath(pathOf(fileName));
     if (!wasOpen)
         scheduleFlush();
+    setClosedByClose(false);
     return ok;
+}
+
+bool Database::isClosedByClose() {
+    std::lock_guard<std::mutex> guard(reopenMutex_);
+    return closedByClose_;
+}
+
+void Database::setClosedByClose(bool closed) {
+    {
+        std::lock_guard<std::mutex> guard(reopenMutex_);
+        closedByClose_ = closed;
+    }
+    if (!closed)
+        reopened_.notify_all();
+}
+
+bool Database::waitForReopen() {
+    std::unique_lock<std::mutex> guard(reopenMutex_);
+    const unsigned long generation = reopenGeneration_;
+    ++waitingForReopen_;
+    reopened_.wait(guard, [&] { return !closedByClose_ || reopenGeneration_ != generation; });
+    --waitingForReopen_;
+    return reopenGeneration_ == generation;
+}
+
+int Database::getStatementsWaitingForReopen() {
+    std::lock_guard<std::mutex> guard(reopenMutex_);
+    return waitingForReopen_;
 }
 
 void Database::scheduleFlush() {
@@ -404,7 +434,14 @@ void Database::close() {
             // Already logged; closing goes on.
         }
     }
+    // Already closed: nothing uses the connection, and a worker waiting for the reopen must not
+    // be waited for here.
+    if (handle_.load() == nullptr && isClosedByClose()) {
+        scheduler()->unscheduleAllForTarget(this);
+        return;
+    }
     waitUntilUnused();
+    setClosedByClose(true);
     closeHandle();
     // Last, because writing the delayed statements may have opened the file and armed the timer.
     scheduler()->unscheduleAllForTarget(this);
@@ -420,11 +457,21 @@ void Database::waitUntilUnused() {
 
 void Database::runStatement(const char* sql, int length, bool wantRows, DbResult* rows,
                             std::vector<NullableRow>* nullableRows) {
-    if (handle_.load() == nullptr)
-        open();
     auto statementText = [&] { return length < 0 ? std::string(sql) : std::string(sql, length); };
 
+    // The connection is looked at under the shared lock, so a close cannot come between the
+    // check and the statement. A closed file is opened on demand, except that a worker waits
+    // while the application has it closed in the background.
     std::shared_lock<std::shared_mutex> guard(handleMutex_);
+    if (handle_.load() == nullptr) {
+        guard.unlock();
+        const bool onGuiThread = std::this_thread::get_id() == guiThread_;
+        if (onGuiThread || !isClosedByClose() || waitForReopen()) {
+            if (handle_.load() == nullptr && (onGuiThread || !isClosedByClose()))
+                open();
+        }
+        guard.lock();
+    }
     sqlite3* db = handle_.load();
     if (!db)
         fail(statementText(), SQLITE_CANTOPEN, "database is not open");
@@ -539,6 +586,11 @@ void Database::query(const std::vector<std::string>& statements, bool transactio
 }
 
 void Database::lock() {
+    // A worker's batch may hold the query lock while it waits for the reopen, which only this
+    // thread can do: the GUI thread opens the file then, as its own statements would, rather
+    // than wait for ever.
+    if (std::this_thread::get_id() == guiThread_ && handle_.load() == nullptr && getStatementsWaitingForReopen() > 0)
+        open();
     {
         std::lock_guard<std::mutex> guard(lockAttemptsMutex());
         ++userCount_;
@@ -689,6 +741,13 @@ void Database::resetForTests() {
     db->close();
     db->fileName_ = nullptr;
     db->guiThread_ = std::this_thread::get_id();
+    // Workers still waiting for a reopen give up.
+    {
+        std::lock_guard<std::mutex> guard(db->reopenMutex_);
+        db->closedByClose_ = false;
+        ++db->reopenGeneration_;
+    }
+    db->reopened_.notify_all();
 }
 
 }  // namespace pool

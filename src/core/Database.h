@@ -3,6 +3,7 @@
 #include <json/value.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -66,6 +67,8 @@ public:
     void deleteRecord(const std::string& table, int id, const std::string& column);
 
     bool isOpen() const { return handle_ != nullptr; }
+    // Workers whose statement waits for the file to be opened again: for tests.
+    int getStatementsWaitingForReopen();
     // Closes and forgets the main instance's state: for tests.
     static void resetForTests();
 
@@ -90,7 +93,8 @@ private:
                        std::string* firstFailure);
     std::string pathOf(const char* fileName) const;
 
-    const char* fileName_ = nullptr;
+    // Read by a worker's statement that opens the file.
+    std::atomic<const char*> fileName_{nullptr};
     std::atomic<sqlite3*> handle_{nullptr};
     // Taken shared by each statement and exclusively to open or close the connection, so a
     // worker's statement never meets a connection being closed under it.
@@ -100,6 +104,18 @@ private:
     std::mutex delayedMutex_;
     std::vector<std::string> delayedQueries_;
     std::thread::id guiThread_;
+    // Set by close() until the next open(): a worker's statement meanwhile waits for the reopen
+    // (the application is in the background) rather than failing or opening the file itself.
+    // A test reset bumps the generation, which ends such waits with a failure.
+    std::mutex reopenMutex_;
+    std::condition_variable reopened_;
+    bool closedByClose_ = false;
+    unsigned long reopenGeneration_ = 0;
+    int waitingForReopen_ = 0;
+    bool isClosedByClose();
+    void setClosedByClose(bool closed);
+    // True once the file was reopened; false when the wait was ended by a reset.
+    bool waitForReopen();
 };
 
 }  // namespace pool

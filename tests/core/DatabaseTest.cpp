@@ -6,6 +6,7 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -468,6 +469,69 @@ TEST_F(DatabaseTest, AFailedStatementDoesNotStopTheBatchOrLeaveItsTransactionOpe
                  std::string);
     EXPECT_EQ(storedConfigNames(), (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_NO_THROW(db->query(std::vector<std::string>{"INSERT INTO config VALUES ('d', '1');"}, true));
+}
+
+// Spins (yielding) until the condition holds; false after ten seconds.
+bool waitUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// The application closes the file while it goes to the background; a worker's statement in the
+// meantime waits for the reopen instead of failing (or opening the file behind the close).
+TEST_F(DatabaseTest, AWorkerStatementWhileTheFileIsClosedWaitsForTheReopen) {
+    makeSeed("pool.db", CONFIG_SCHEMA);
+    Database* db = Database::getInstance();
+    db->init("pool.db", 2008, true);
+    // A batch still running when the close begins: the close waits for it.
+    db->backgroundQuery(SLOW_STATEMENT, false, "");
+    db->close();
+
+    std::atomic<bool> failed{false};
+    std::thread worker([&] {
+        try {
+            db->query("INSERT INTO config VALUES ('from worker', '1');", false);
+        } catch (const std::string&) {
+            failed = true;
+        }
+    });
+    ASSERT_TRUE(waitUntil([&] { return db->getStatementsWaitingForReopen() == 1; }));
+    EXPECT_FALSE(db->isOpen());
+    EXPECT_TRUE(storedConfigNames().empty());
+
+    db->open();
+    worker.join();
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(configNames(db), std::vector<std::string>{"from worker"});
+
+    // A batch asked while the file is closed waits as well; a batch of the GUI thread then opens
+    // the file rather than wait behind it for ever.
+    db->close();
+    db->backgroundQuery("INSERT INTO config VALUES ('batch while closed', '1');", false, "");
+    ASSERT_TRUE(waitUntil([&] { return db->getStatementsWaitingForReopen() == 1; }));
+    waitForBatches(db);
+    EXPECT_EQ(configNames(db), (std::vector<std::string>{"from worker", "batch while closed"}));
+
+    // A second close while a worker waits does not wait for that worker.
+    db->close();
+    std::thread waiting([&] {
+        try {
+            db->query("SELECT 1;", true);
+        } catch (const std::string&) {
+            failed = true;
+        }
+    });
+    ASSERT_TRUE(waitUntil([&] { return db->getStatementsWaitingForReopen() == 1; }));
+    db->close();
+    // A test's reset ends the wait with a failure rather than leaving the worker for ever.
+    Database::resetForTests();
+    waiting.join();
+    EXPECT_TRUE(failed);
 }
 
 TEST_F(DatabaseTest, AWorkerThatOpensTheFileLeavesTheCountsAndTheTimerRight) {
