@@ -41,6 +41,7 @@ constexpr const char* JOURNAL_SUFFIX = "-journal";
 constexpr const char* NO_SYNC_PRAGMA = "PRAGMA synchronous = OFF;";
 constexpr const char* MEMORY_JOURNAL_PRAGMA = "PRAGMA journal_mode = MEMORY;";
 constexpr mode_t OWNER_ONLY = 0600;
+constexpr const char* NUL_IN_LITERAL = "' || char(0) || '";
 
 // Process-wide locks shared by every instance. Nested only as dbUnusedMutex, then
 // lockAttemptsMutex (in waitUntilUnused).
@@ -92,10 +93,36 @@ std::string redactQuotedValues(const std::string& sql) {
     return out;
 }
 
+// SQLite's message may quote part of the statement ("near \"...\"", "unrecognized token: \"...\""),
+// which can be the start of a value: every quoted fragment is shown as "?".
+std::string redactMessage(const std::string& message) {
+    std::string out;
+    out.reserve(message.size());
+    size_t i = 0;
+    while (i < message.size()) {
+        const size_t open = message.find('"', i);
+        if (open == std::string::npos) {
+            out.append(message, i, std::string::npos);
+            break;
+        }
+        out.append(message, i, open - i);
+        const size_t close = message.rfind('"');
+        if (close == open) {  // unterminated: the rest is the fragment
+            out += "\"?";
+            break;
+        }
+        // The fragment runs to the last quote: a value may hold quotes of its own.
+        out += "\"?\"";
+        i = close + 1;
+    }
+    return out;
+}
+
 [[noreturn]] void fail(const std::string& sql, int code, const std::string& message) {
+    const std::string redacted = redactMessage(message);
     engine::log("Failed query: %s", redactQuotedValues(sql).c_str());
-    engine::log("Error %i: %s\n", code, message.c_str());
-    throw message;
+    engine::log("Error %i: %s\n", code, redacted.c_str());
+    throw redacted;
 }
 
 std::string quoted(const std::string& text) {
@@ -658,6 +685,12 @@ std::string Database::escape(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
+        if (c == '\0') {
+            // A literal cannot hold a NUL byte (SQLite would end the statement there), so the
+            // literal is closed, joined with the byte and opened again: the text is stored whole.
+            out += NUL_IN_LITERAL;
+            continue;
+        }
         out += c;
         if (c == '\'')
             out += '\'';

@@ -55,6 +55,8 @@ public:
                          const std::string& eventName);
     void backgroundQuery(const std::string& sql, bool transaction, const std::string& eventName);
 
+    // For use inside single quotes: every single quote doubled, and each NUL byte joined to the
+    // literal as char(0), so any text is stored whole.
     static std::string escape(const std::string& text);
     static std::string toString(const DbRow& row, size_t i);
     static int toInt(const DbRow& row, size_t i);

@@ -14,6 +14,7 @@
 #include "core/Database.h"
 #include "core/JsonHelper.h"
 #include "engine/base/Director.h"
+#include "engine/base/Log.h"
 #include "engine/res/FileUtils.h"
 #include "engine/res/UserDefault.h"
 #include "support/TempDir.h"
@@ -233,6 +234,17 @@ TEST_F(ConfigStoreTest, QuotesInKeysAndValuesAreStoredAndReadBackUnchanged) {
     resetConfigStoreForTests();
     EXPECT_EQ(getConfigStr("it's", ""), "o'clock ''");
     EXPECT_EQ(stored("config"), (Rows{{"it's", "o'clock ''"}, {"a'b", "c'd"}}));
+}
+
+TEST_F(ConfigStoreTest, AValueHoldingANulByteIsStoredWhole) {
+    start();
+    const std::string token("secret\0token", 12);
+    setConfigStr("session", token, true);
+    engine::LogCapture log;
+    Database::getInstance()->close();  // writes what is delayed
+    EXPECT_TRUE(log.lines().empty()) << "the delayed write did not fail";
+    resetConfigStoreForTests();
+    EXPECT_EQ(getConfigStr("session", ""), token);
 }
 
 TEST_F(ConfigStoreTest, StoredTextThatIsNotJsonGivesTheDefaultAndStaysStored) {

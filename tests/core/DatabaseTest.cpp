@@ -276,6 +276,52 @@ TEST_F(DatabaseTest, AFailedStatementThrowsItsMessageAndLogsNoValue) {
     for (const std::string& line : log.lines()) EXPECT_EQ(line.find("secret"), std::string::npos) << line;
 }
 
+// SQLite's message can quote the start of a broken statement, and so of a value in it.
+TEST_F(DatabaseTest, TheFailureTextShowsNoPartOfAStatement) {
+    makeSeed("pool.db", CONFIG_SCHEMA);
+    Database* db = Database::getInstance();
+    db->init("pool.db", 2008, true);
+    const std::vector<std::string> broken = {"SELECT 'secret-token", "SELECT 1 'x' 'secret-token';",
+                                             "INSERT INTO config VALUES ('a' 'secret-token');"};
+    for (const std::string& sql : broken) {
+        SCOPED_TRACE(sql);
+        engine::LogCapture log;
+        try {
+            db->query(sql, false);
+            FAIL() << "no failure";
+        } catch (const std::string& message) {
+            EXPECT_EQ(message.find("secret"), std::string::npos) << message;
+            EXPECT_NE(message.find("\"?\""), std::string::npos) << message;
+        }
+        for (const std::string& line : log.lines()) EXPECT_EQ(line.find("secret"), std::string::npos) << line;
+    }
+}
+
+// A text with NUL bytes in it is stored whole, as a key or a value, at once or delayed.
+TEST_F(DatabaseTest, TextsWithNulBytesAreStoredWhole) {
+    makeSeed("pool.db", CONFIG_SCHEMA);
+    Database* db = Database::getInstance();
+    db->init("pool.db", 2008, true);
+    const std::string token("tok\0en\0", 7);
+    const std::string key("k\0'ey", 5);
+    Json::Value row;
+    row["name"] = key;
+    row["value"] = token;
+    engine::LogCapture log;
+    db->query(Database::getInsertQuery("config", row, true), false);
+    db->delayedQuery("INSERT INTO config VALUES ('delayed', '" + Database::escape(token) + "');");
+    db->flushDelayedQueries(5);
+    waitForBatches(db);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+
+    auto rows = db->query("SELECT name, value FROM config ORDER BY rowid;", true);
+    ASSERT_EQ(rows->size(), 2u);
+    EXPECT_EQ((*rows)[0], (DbRow{key, token}));
+    EXPECT_EQ((*rows)[1], (DbRow{"delayed", token}));
+    auto found = db->query("SELECT count(*) FROM config WHERE name = '" + Database::escape(key) + "';", true);
+    EXPECT_EQ(Database::toInt(found->at(0), 0), 1);
+}
+
 TEST(DatabaseStatements, AreBuiltWithEveryValueQuotedOrWritten) {
     EXPECT_EQ(Database::escape("it's"), "it''s");
     EXPECT_EQ(Database::escape("plain"), "plain");
