@@ -39,6 +39,16 @@ enum ErrorCode : int {
     PURCHASE_RECORD_INVALID = 10611,     // the record lacks its order, product or token
     PURCHASE_OF_ANOTHER_ACCOUNT = 10612, // the order was credited to another account
     PURCHASES_UNAVAILABLE = 10613,       // the server holds no key to check the store's signatures
+
+    // Matches
+    MATCH_NOT_FOUND = 10300,      // no such match, or not one of the caller's
+    NOT_YOUR_TURN = 10301,        // the other player is to move
+    ACTION_NOT_ALLOWED = 10302,   // the match's state does not allow this now
+    SHOT_OUT_OF_DATE = 10303,     // made against an older state of the match (a shot sent again)
+    SHOT_INVALID = 10304,         // a missing, non-finite or out-of-range value, or a cue-ball spot the table cannot take
+    CUE_NOT_OWNED = 10305,        // an unknown cue, or one the player does not own
+    PLAYER_NOT_FOUND = 10306,     // no such player
+    CANNOT_PLAY_YOURSELF = 10307,
 };
 
 // Every code above, so that a test can check each one has its text.
@@ -49,6 +59,8 @@ inline constexpr std::array ALL_ERROR_CODES = {
     SOCIAL_SIGN_IN_UNAVAILABLE, REGISTRATION_ID_MISSING, DEVICE_NOT_LINKED, TOO_MANY_SIGN_INS,
     SOCIAL_TOKEN_INVALID, SOCIAL_ACCOUNT_TAKEN, SOCIAL_ALREADY_LINKED, SOCIAL_NOT_LINKED,
     PURCHASE_SIGNATURE_INVALID, PURCHASE_RECORD_INVALID, PURCHASE_OF_ANOTHER_ACCOUNT, PURCHASES_UNAVAILABLE,
+    MATCH_NOT_FOUND, NOT_YOUR_TURN, ACTION_NOT_ALLOWED, SHOT_OUT_OF_DATE, SHOT_INVALID, CUE_NOT_OWNED,
+    PLAYER_NOT_FOUND, CANNOT_PLAY_YOURSELF,
 };
 
 }  // namespace server

@@ -1,0 +1,607 @@
+#include "server/MatchService.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "server/ComputerOpponent.h"
+#include "server/CueCatalogue.h"
+#include "server/EightBallRules.h"
+#include "server/ErrorCode.h"
+#include "server/PushQueue.h"
+#include "server/Store.h"
+
+namespace server {
+
+namespace {
+
+// Modes of the match state.
+constexpr int INITIATED_MODE = 1;
+constexpr int NORMAL_PLAY_MODE = 2;
+constexpr int COMPLETED_MODE = 3;
+constexpr int FORFEITED_MODE = 4;
+constexpr int REJECTED_MODE = 5;
+
+constexpr int NO_BOOST = -100;
+constexpr int MAX_BOOST = 2;
+constexpr double MAX_SPIN_RADIUS = 0.5;
+constexpr double PI = 3.14159265358979323846;
+constexpr double MAX_SPIN_ANGLE = 2 * PI;
+constexpr double MAX_CUE_ANGLE = PI / 2;
+// Rounding of a force the client scaled to exactly the cue's maximum.
+constexpr double FORCE_TOLERANCE = 1e-9;
+
+// Results: xp and coins for a win and a loss, less against the computer.
+constexpr int WIN_XP = 100, LOSS_XP = 30, WIN_COINS = 100;
+constexpr int COMPUTER_WIN_XP = 50, COMPUTER_LOSS_XP = 15, COMPUTER_WIN_COINS = 25;
+constexpr int OUTCOME_LOST = 0, OUTCOME_WON = 1, OUTCOME_WON_BY_FORFEIT = 2;
+
+constexpr const char* COMPUTER_NAME = "Computer";
+constexpr const char* COMPUTER_EMAIL = "computer@players.invalid";
+constexpr const char* COMPUTER_SETTING = "computer_user";
+constexpr int COMPUTER_AVATAR = -1001;
+
+// Shot members.
+constexpr const char* CUE_ID = "cue_id";
+constexpr const char* FORCE_X = "force_x";
+constexpr const char* FORCE_Y = "force_y";
+constexpr const char* CUE_ANGLE = "cue_angle";
+constexpr const char* SPIN_RADIUS = "spin_radius";
+constexpr const char* SPIN_ANGLE = "spin_angle";
+constexpr const char* CUE_X = "cue_x";
+constexpr const char* CUE_Y = "cue_y";
+constexpr const char* GUIDELINE_TYPE = "guideline_type";
+constexpr const char* LAST_UPDATE = "lu";
+
+long long wallClock() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+bool inPlay(const MatchRecord& m) {
+    return m.mode == NORMAL_PLAY_MODE && m.rule >= EightBallRules::START_RULE && m.rule <= EightBallRules::NORMAL_PLAY_RULE;
+}
+
+bool finite(double value) { return std::isfinite(value); }
+
+}  // namespace
+
+// Another change of the match was stored first.
+struct MatchService::Conflict {};
+
+namespace {
+
+}  // namespace
+
+MatchService::MatchService(Store& accounts, MatchStore& store, PushQueue& push, MatchSettings settings,
+                           std::function<void(const std::string&)> log)
+    : accounts_(accounts), store_(store), push_(push), settings_(settings), log_(std::move(log)) {
+    seed_ = settings_.seed != 0
+                ? settings_.seed
+                : static_cast<unsigned long long>(std::chrono::system_clock::now().time_since_epoch().count());
+    random_.seed(seed_);
+
+    // The computer is an account of its own that nobody can sign in to (it has no password).
+    if (std::optional<long long> id = store_.setting(COMPUTER_SETTING); id && accounts_.findUser(*id)) {
+        computerId_ = *id;
+    } else {
+        for (int attempt = 1; computerId_ == 0 && attempt < 100; ++attempt) {
+            const std::string suffix = attempt == 1 ? "" : std::to_string(attempt);
+            UserRecord created;
+            if (accounts_.createUser(COMPUTER_NAME + suffix, "computer" + suffix + "@players.invalid", "", "en",
+                                     &created) == Store::CreateOutcome::CREATED)
+                computerId_ = created.id;
+        }
+        if (computerId_ == 0) throw StoreError("cannot create the computer's account");
+        store_.saveSetting(COMPUTER_SETTING, computerId_);
+        Profile profile;
+        profile.avatarId = COMPUTER_AVATAR;
+        profile.equippedCue = CueCatalogue::COMPUTER_CUE_ID;
+        store_.saveProfile(computerId_, profile);
+    }
+    (void)COMPUTER_EMAIL;
+
+    computerThread_ = std::thread([this] { computerLoop(); });
+    // Turns the computer owed when the server last stopped.
+    for (long long id : store_.matchesAwaiting(computerId_)) scheduleComputer(id, false);
+}
+
+MatchService::~MatchService() {
+    {
+        std::lock_guard<std::mutex> lock(computerMutex_);
+        stopping_ = true;
+    }
+    computerChanged_.notify_all();
+    if (computerThread_.joinable()) computerThread_.join();
+}
+
+std::optional<long long> MatchService::integerMember(const Json::Value& params, const char* name) {
+    const Json::Value& v = params.get(name, Json::Value());
+    if (v.isIntegral() && !v.isBool()) return v.asInt64();
+    if (v.isString()) {
+        const std::string text = v.asString();
+        char* end = nullptr;
+        errno = 0;
+        long long value = std::strtoll(text.c_str(), &end, 10);
+        if (!text.empty() && *end == '\0' && errno == 0) return value;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> MatchService::numberMember(const Json::Value& params, const char* name) {
+    const Json::Value& v = params.get(name, Json::Value());
+    if (v.isNumeric() && !v.isBool()) return v.asDouble();
+    if (v.isString()) {
+        const std::string text = v.asString();
+        char* end = nullptr;
+        double value = std::strtod(text.c_str(), &end);
+        if (!text.empty() && *end == '\0') return value;
+    }
+    return std::nullopt;
+}
+
+unsigned long long MatchService::seedFor(long long matchId, int moveNum, int salt) const {
+    return seed_ ^ (static_cast<unsigned long long>(matchId) * 0x9E3779B97F4A7C15ULL) ^
+           (static_cast<unsigned long long>(moveNum) * 0xC2B2AE3D27D4EB4FULL) ^ static_cast<unsigned long long>(salt);
+}
+
+std::optional<MatchRecord> MatchService::participantMatch(long long user, long long matchId, ServiceAnswer* failure) {
+    std::optional<MatchRecord> match = store_.findMatch(matchId);
+    // Another player's match answers as if it did not exist.
+    if (!match || !match->hasPlayer(user)) {
+        *failure = ServiceAnswer::fail(404, MATCH_NOT_FOUND);
+        return std::nullopt;
+    }
+    return match;
+}
+
+ServiceAnswer MatchService::createMatch(long long user, long long other, bool invitation) {
+    MatchRecord m;
+    m.players = {user, other};
+    m.kind = other == computerId_ ? MatchRecord::KIND_COMPUTER : MatchRecord::KIND_PLAYERS;
+    m.balls = ShotTable::rack();
+    m.changedAt = wallClock();
+    {
+        std::lock_guard<std::mutex> lock(randomMutex_);
+        m.breaker = std::uniform_int_distribution<int>(0, 1)(random_) == 0 ? user : other;
+    }
+    m.rule = EightBallRules::START_RULE;
+    if (invitation) {
+        // The invited player answers first; the break follows the coin toss on acceptance.
+        m.mode = INITIATED_MODE;
+        m.currentUser = other;
+    } else {
+        m.mode = NORMAL_PLAY_MODE;
+        m.currentUser = m.breaker;
+    }
+    store_.transaction([&] {
+        m.seq = store_.nextSeq();
+        m.id = store_.insertMatch(m);
+    });
+    notifyOther(m, user);
+    if (m.kind == MatchRecord::KIND_COMPUTER && m.currentUser == computerId_) scheduleComputer(m.id, true);
+    Json::Value answer = listAnswer(user, 0);
+    answer["id"] = Json::Int64(m.id);
+    return ServiceAnswer::ok(answer);
+}
+
+ServiceAnswer MatchService::startWithBot(long long user) {
+    return createMatch(user, computerId_, false);
+}
+
+ServiceAnswer MatchService::startWithRandom(long long user) {
+    std::optional<long long> partner = store_.pairOrQueue(user);
+    if (!partner) {
+        Json::Value answer(Json::objectValue);
+        answer["q"] = true;
+        return ServiceAnswer::ok(answer);
+    }
+    return createMatch(user, *partner, false);
+}
+
+ServiceAnswer MatchService::startWithLogin(long long user, const std::string& login) {
+    std::optional<UserRecord> other = login.empty() ? std::nullopt : accounts_.findUserByLogin(login);
+    if (!other || other->id == computerId_) return ServiceAnswer::fail(404, PLAYER_NOT_FOUND);
+    return startWithId(user, other->id);
+}
+
+ServiceAnswer MatchService::startWithId(long long user, long long other) {
+    if (other == user) return ServiceAnswer::fail(422, CANNOT_PLAY_YOURSELF);
+    if (other == computerId_) return startWithBot(user);
+    if (!accounts_.findUser(other)) return ServiceAnswer::fail(404, PLAYER_NOT_FOUND);
+    return createMatch(user, other, true);
+}
+
+ServiceAnswer MatchService::startWithFacebook(long long, const std::string&) {
+    // No social network is linked to any account on this server.
+    return ServiceAnswer::fail(404, PLAYER_NOT_FOUND);
+}
+
+ServiceAnswer MatchService::accept(long long user, long long matchId) {
+    ServiceAnswer failure;
+    std::optional<MatchRecord> m = participantMatch(user, matchId, &failure);
+    if (!m) return failure;
+    if (m->mode != INITIATED_MODE || m->currentUser != user) return ServiceAnswer::fail(409, ACTION_NOT_ALLOWED);
+    if (!commitChange(*m, [&] {
+            m->mode = NORMAL_PLAY_MODE;
+            m->currentUser = m->breaker;
+        }))
+        return ServiceAnswer::fail(409, SHOT_OUT_OF_DATE);
+    notifyOther(*m, user);
+    return ServiceAnswer::ok(listAnswer(user, 0));
+}
+
+ServiceAnswer MatchService::reject(long long user, long long matchId) {
+    ServiceAnswer failure;
+    std::optional<MatchRecord> m = participantMatch(user, matchId, &failure);
+    if (!m) return failure;
+    if (m->mode != INITIATED_MODE) return ServiceAnswer::fail(409, ACTION_NOT_ALLOWED);
+    if (!commitChange(*m, [&] { m->mode = REJECTED_MODE; })) return ServiceAnswer::fail(409, SHOT_OUT_OF_DATE);
+    notifyOther(*m, user);
+    return ServiceAnswer::ok(listAnswer(user, 0));
+}
+
+void MatchService::finish(MatchRecord& m, long long winner, bool byForfeit) {
+    m.winner = winner;
+    const bool computer = m.kind == MatchRecord::KIND_COMPUTER;
+    for (int side = 0; side < 2; ++side) {
+        const long long player = m.players[side];
+        if (player == computerId_) continue;
+        const bool won = player == winner;
+        Balances b = store_.balances(player);
+        int xp = won ? (computer ? COMPUTER_WIN_XP : WIN_XP) : (computer ? COMPUTER_LOSS_XP : LOSS_XP);
+        int coins = won ? (computer ? COMPUTER_WIN_COINS : WIN_COINS) : 0;
+        // A forfeit before a shot was played earns the one who gave up nothing.
+        if (!won && byForfeit) xp = 0;
+        b.streak = won ? b.streak + 1 : 0;
+        b.xp += xp;
+        b.credits[0] += coins;
+        store_.saveBalances(player, b);
+        m.results[side] = {won ? (byForfeit ? OUTCOME_WON_BY_FORFEIT : OUTCOME_WON) : OUTCOME_LOST, xp, coins, b.streak};
+    }
+}
+
+ServiceAnswer MatchService::forfeit(long long user, long long matchId) {
+    ServiceAnswer failure;
+    std::optional<MatchRecord> m = participantMatch(user, matchId, &failure);
+    if (!m) return failure;
+    if (m->mode != NORMAL_PLAY_MODE) return ServiceAnswer::fail(409, ACTION_NOT_ALLOWED);
+    if (!commitChange(*m, [&] {
+            if (m->lastMoveNum == 0) {
+                m->mode = REJECTED_MODE;
+            } else {
+                // The winner is the player to move, so the forfeit shows as the opponent's.
+                m->mode = FORFEITED_MODE;
+                m->currentUser = m->opponentOf(user);
+                finish(*m, m->currentUser, true);
+            }
+        }))
+        return ServiceAnswer::fail(409, SHOT_OUT_OF_DATE);
+    notifyOther(*m, user);
+    return ServiceAnswer::ok(listAnswer(user, 0));
+}
+
+ServiceAnswer MatchService::autoForfeit(long long user, long long matchId) {
+    ServiceAnswer answer = forfeit(user, matchId);
+    if (answer.status != 200) return answer;
+    ServiceAnswer failure;
+    std::optional<MatchRecord> m = participantMatch(user, matchId, &failure);
+    if (!m) return failure;
+    Json::Value record = matchJson(*m, user, true);
+    record["u"] = playersJson({user, m->opponentOf(user)});
+    return ServiceAnswer::ok(record);
+}
+
+ServiceAnswer MatchService::autoForfeitTurn(long long user, long long matchId) {
+    ServiceAnswer failure;
+    std::optional<MatchRecord> m = participantMatch(user, matchId, &failure);
+    if (!m) return failure;
+    if (!inPlay(*m)) return ServiceAnswer::fail(409, ACTION_NOT_ALLOWED);
+    if (m->currentUser != user) return ServiceAnswer::fail(409, NOT_YOUR_TURN);
+    if (!commitChange(*m, [&] {
+        MoveRecord move;
+        move.matchId = m->id;
+        move.moveNum = m->lastMoveNum + 1;
+        move.userId = user;
+        move.cueId = CueCatalogue::DEFAULT_CUE_ID;
+        move.strike.cueBall = m->balls[0];
+        move.foul = EightBallRules::TURN_NOT_PLAYED;
+        move.start = m->balls;
+        move.guideline = m->guideline[m->sideOf(user)];
+        move.seq = m->seq;
+        if (!store_.insertMove(move)) throw Conflict();
+        m->lastMoveNum = move.moveNum;
+        m->currentUser = m->opponentOf(user);
+        m->rule = EightBallRules::BALL_IN_HAND_RULE;
+    }))
+        return ServiceAnswer::fail(409, SHOT_OUT_OF_DATE);
+    notifyOther(*m, user);
+    if (m->currentUser == computerId_) scheduleComputer(m->id, true);
+    Json::Value record = matchJson(*m, user, true);
+    record["u"] = playersJson({user, m->opponentOf(user)});
+    return ServiceAnswer::ok(record);
+}
+
+ServiceAnswer MatchService::play(long long user, long long matchId, const Json::Value& params) {
+    ServiceAnswer failure;
+    std::optional<MatchRecord> m = participantMatch(user, matchId, &failure);
+    if (!m) return failure;
+    if (!inPlay(*m)) return ServiceAnswer::fail(409, ACTION_NOT_ALLOWED);
+    if (m->currentUser != user) return ServiceAnswer::fail(409, NOT_YOUR_TURN);
+    // The caller must have seen the result of its own last shot: a shot sent again after its
+    // answer was lost carries the stamp from before it, and is applied only once.
+    const long long lu = integerMember(params, LAST_UPDATE).value_or(0);
+    if (store_.lastMoveSeqOf(m->id, user) > lu) return ServiceAnswer::fail(409, SHOT_OUT_OF_DATE);
+
+    std::optional<long long> cueId = integerMember(params, CUE_ID);
+    std::optional<double> fx = numberMember(params, FORCE_X), fy = numberMember(params, FORCE_Y);
+    std::optional<double> ca = numberMember(params, CUE_ANGLE).value_or(0.0);
+    std::optional<double> sr = numberMember(params, SPIN_RADIUS), sa = numberMember(params, SPIN_ANGLE);
+    if (!cueId || !fx || !fy || !sr || !sa || !finite(*fx) || !finite(*fy) || !finite(*ca) || !finite(*sr) ||
+        !finite(*sa))
+        return ServiceAnswer::fail(422, SHOT_INVALID);
+    const CueInfo* cue = CueCatalogue::find(static_cast<int>(*cueId));
+    if (cue == nullptr || !store_.ownsCue(user, cue->id)) return ServiceAnswer::fail(422, CUE_NOT_OWNED);
+    const double force = std::sqrt(*fx * *fx + *fy * *fy);
+    // Beyond the strongest cue the spin model runs away, so such a shot is never stored.
+    if (!(force > 0) || force > cue->maxForce() * (1 + FORCE_TOLERANCE) || *sr < 0 ||
+        *sr > MAX_SPIN_RADIUS * (1 + FORCE_TOLERANCE) || std::fabs(*sa) > MAX_SPIN_ANGLE || *ca < 0 ||
+        *ca > MAX_CUE_ANGLE)
+        return ServiceAnswer::fail(422, SHOT_INVALID);
+
+    Strike strike;
+    strike.forceX = *fx;
+    strike.forceY = *fy;
+    strike.cueAngle = *ca;
+    strike.spinRadius = *sr;
+    strike.spinAngle = *sa;
+    strike.maxSpin = cue->maxSpin();
+    strike.cueBall = m->balls[0];
+    const bool ballInHand = m->rule == EightBallRules::START_RULE || m->rule == EightBallRules::BALL_IN_HAND_RULE;
+    if (ballInHand) {
+        std::optional<double> cx = numberMember(params, CUE_X), cy = numberMember(params, CUE_Y);
+        if (cx && cy) {
+            if (!finite(*cx) || !finite(*cy) ||
+                !ShotTable::isValidCueBallPosition(m->balls, {*cx, *cy}, m->rule == EightBallRules::START_RULE))
+                return ServiceAnswer::fail(422, SHOT_INVALID);
+            strike.cueBall = {*cx, *cy};
+        }
+    }
+
+    // A shot sent again carries no guideline type: the boost recorded for this match stands.
+    int guideline = m->guideline[m->sideOf(user)];
+    if (params.isMember(GUIDELINE_TYPE)) {
+        std::optional<long long> sent = integerMember(params, GUIDELINE_TYPE);
+        if (!sent || (*sent != NO_BOOST && (*sent < 0 || *sent > MAX_BOOST))) return ServiceAnswer::fail(422, SHOT_INVALID);
+        if (*sent != NO_BOOST) guideline = static_cast<int>(*sent);
+    }
+
+    std::optional<MatchRecord> after = applyShot(*m, user, cue->id, strike, guideline);
+    if (!after) return ServiceAnswer::fail(409, SHOT_OUT_OF_DATE);
+    notifyOther(*after, user);
+    Json::Value answer = listAnswer(user, lu);
+    answer["id"] = Json::Int64(after->id);
+    if (inPlay(*after) && after->currentUser == computerId_) scheduleComputer(after->id, true);
+    return ServiceAnswer::ok(answer);
+}
+
+std::optional<MatchRecord> MatchService::applyShot(const MatchRecord& before, long long user, int cueId,
+                                                   const Strike& strike, int guideline) {
+    const int side = before.sideOf(user);
+    EightBallRules::Turn turn;
+    turn.balls = before.balls;
+    turn.balls[0] = strike.cueBall;
+    turn.breakShot = before.rule == EightBallRules::START_RULE;
+    turn.shooterGroup = before.groups[side];
+    turn.otherGroup = before.groups[1 - side];
+    // The simulation runs outside the transaction; the stamp check below catches a change that
+    // came in meanwhile.
+    const ShotResult result = ShotTable::simulate(turn.balls, strike);
+    const EightBallRules::Decision d = EightBallRules::decide(turn, result);
+
+    MatchRecord m = before;
+    const bool stored = commitChange(m, [&] {
+            MoveRecord move;
+            move.matchId = m.id;
+            move.moveNum = m.lastMoveNum + 1;
+            move.userId = user;
+            move.cueId = cueId;
+            move.strike = strike;
+            move.guideline = guideline;
+            move.foul = d.foul;
+            move.pocketed = result.pocketed;
+            move.start = turn.balls;
+            move.seq = m.seq;
+            if (!store_.insertMove(move)) throw Conflict();
+
+            m.balls = d.next;
+            m.lastMoveNum = move.moveNum;
+            m.guideline[side] = guideline;
+            m.groups[side] = d.shooterGroup;
+            m.groups[1 - side] = d.otherGroup;
+            if (d.groupsAssigned) m.groupMoveNum = move.moveNum;
+            for (int ball : result.pocketed)
+                if (ball != EightBallRules::CUE_BALL) m.pocketed[side].push_back(ball);
+            m.rule = d.nextRule;
+
+            if (user != computerId_) {
+                // The sunk-ball rewards, exactly as the client counts them when the balls drop.
+                Balances b = store_.balances(user);
+                const CueInfo* cue = CueCatalogue::find(cueId);
+                for (int ball : EightBallRules::rewardedBalls(turn, result)) {
+                    if (cue == nullptr) break;
+                    for (const SunkBallReward& reward :
+                         CueCatalogue::rewardsForBall(*cue, [&] { return store_.takeRandomValue(user); })) {
+                        if (reward.rewardType == CueCatalogue::REWARD_XP) b.xp += reward.amount;
+                        if (reward.rewardType == CueCatalogue::REWARD_COINS) b.credits[0] += reward.amount;
+                        if (reward.rewardType == CueCatalogue::REWARD_GEMS) b.credits[2] += reward.amount;
+                    }
+                    (void)ball;
+                }
+                b.movesPlayed += 1;
+                b.ballsPotted += static_cast<int>(std::count_if(result.pocketed.begin(), result.pocketed.end(),
+                                                                [](int ball) { return ball != 0; }));
+                store_.saveBalances(user, b);
+            }
+
+            if (d.gameOver) {
+                m.mode = COMPLETED_MODE;
+                m.rule = EightBallRules::COMPLETED_RULE;
+                m.currentUser = d.shooterWins ? user : m.opponentOf(user);
+                finish(m, m.currentUser, false);
+            } else {
+                m.currentUser = d.shooterContinues ? user : m.opponentOf(user);
+            }
+    });
+    // Another change of the same match came first; nothing of this shot was kept.
+    if (!stored) return std::nullopt;
+    return m;
+}
+
+bool MatchService::commitChange(MatchRecord& match, const std::function<void()>& change) {
+    const long long expected = match.seq;
+    MatchRecord original = match;
+    try {
+        store_.transaction([&] {
+            match.seq = store_.nextSeq();
+            match.changedAt = wallClock();
+            change();
+            if (!store_.updateMatch(match, expected)) throw Conflict();
+        });
+    } catch (const Conflict&) {
+        match = original;
+        return false;
+    }
+    return true;
+}
+
+void MatchService::notifyOther(const MatchRecord& match, long long actor) {
+    const long long other = match.opponentOf(actor);
+    if (other == computerId_) return;
+    const int ready = static_cast<int>(store_.matchesAwaiting(other).size());
+    push_.queue(other, PushQueue::matchPayload(match.id, ready));
+}
+
+ServiceAnswer MatchService::matches(long long user, long long lu) {
+    return ServiceAnswer::ok(listAnswer(user, lu));
+}
+
+ServiceAnswer MatchService::match(long long user, long long matchId) {
+    ServiceAnswer failure;
+    std::optional<MatchRecord> m = participantMatch(user, matchId, &failure);
+    if (!m) return failure;
+    return ServiceAnswer::ok(matchJson(*m, user, true));
+}
+
+ServiceAnswer MatchService::fullReplay(long long user, long long matchId) {
+    ServiceAnswer failure;
+    std::optional<MatchRecord> m = participantMatch(user, matchId, &failure);
+    if (!m) return failure;
+    return ServiceAnswer::ok(replayAnswer(*m, user, 1, m->lastMoveNum));
+}
+
+ServiceAnswer MatchService::lastReplayMove(long long user, long long matchId, long long moveNum) {
+    ServiceAnswer failure;
+    std::optional<MatchRecord> m = participantMatch(user, matchId, &failure);
+    if (!m) return failure;
+    int n = moveNum >= 1 && moveNum <= m->lastMoveNum ? static_cast<int>(moveNum) : m->lastMoveNum;
+    return ServiceAnswer::ok(replayAnswer(*m, user, n, n));
+}
+
+ServiceAnswer MatchService::opponentReplay(long long user, long long matchId) {
+    ServiceAnswer failure;
+    std::optional<MatchRecord> m = participantMatch(user, matchId, &failure);
+    if (!m) return failure;
+    std::array<int, 2> span = opponentTurnSpan(*m, user);
+    if (span[0] == 0) return ServiceAnswer::ok(replayAnswer(*m, user, 1, 0));
+    return ServiceAnswer::ok(replayAnswer(*m, user, span[0], span[1]));
+}
+
+ServiceAnswer MatchService::replayMoves(long long user, long long matchId, long long beforeMoveNum) {
+    ServiceAnswer failure;
+    std::optional<MatchRecord> m = participantMatch(user, matchId, &failure);
+    if (!m) return failure;
+    const int last = static_cast<int>(std::clamp<long long>(beforeMoveNum - 1, 0, m->lastMoveNum));
+    return ServiceAnswer::ok(replayAnswer(*m, user, std::max(1, last - 9), last));
+}
+
+ServiceAnswer MatchService::updateRelationship(long long user, long long other, int type) {
+    if (other == user || !accounts_.findUser(other)) return ServiceAnswer::fail(404, PLAYER_NOT_FOUND);
+    if (type != 0 && type != 1) return ServiceAnswer::fail(422, BAD_REQUEST);
+    store_.setRelationship(user, other, type);
+    return ServiceAnswer::ok(Json::Value(Json::objectValue));
+}
+
+ServiceAnswer MatchService::setEquippedCue(long long user, int cueId) {
+    if (CueCatalogue::find(cueId) == nullptr || !store_.ownsCue(user, cueId)) return ServiceAnswer::fail(422, CUE_NOT_OWNED);
+    Profile p = store_.profile(user);
+    p.equippedCue = cueId;
+    store_.saveProfile(user, p);
+    return ServiceAnswer::ok(Json::Value(Json::objectValue));
+}
+
+void MatchService::scheduleComputer(long long matchId, bool delayed) {
+    {
+        std::lock_guard<std::mutex> lock(computerMutex_);
+        computerQueue_.emplace_back(std::chrono::steady_clock::now() + (delayed ? settings_.computerDelay
+                                                                                : std::chrono::milliseconds(0)),
+                                    matchId);
+    }
+    computerChanged_.notify_all();
+}
+
+void MatchService::waitForComputer() {
+    std::unique_lock<std::mutex> lock(computerMutex_);
+    computerChanged_.wait(lock, [this] { return stopping_ || (computerQueue_.empty() && !computerBusy_); });
+}
+
+void MatchService::computerLoop() {
+    std::unique_lock<std::mutex> lock(computerMutex_);
+    for (;;) {
+        if (stopping_) return;
+        if (computerQueue_.empty()) {
+            computerChanged_.wait(lock);
+            continue;
+        }
+        auto due = computerQueue_.front().first;
+        if (std::chrono::steady_clock::now() < due) {
+            computerChanged_.wait_until(lock, due);
+            continue;
+        }
+        const long long matchId = computerQueue_.front().second;
+        computerQueue_.pop_front();
+        computerBusy_ = true;
+        lock.unlock();
+        try {
+            playComputerTurn(matchId);
+        } catch (const std::exception& e) {
+            log_("the computer's turn in match " + std::to_string(matchId) + " failed: " + e.what());
+        }
+        lock.lock();
+        computerBusy_ = false;
+        computerChanged_.notify_all();
+    }
+}
+
+void MatchService::playComputerTurn(long long matchId) {
+    std::optional<MatchRecord> m = store_.findMatch(matchId);
+    if (!m || !inPlay(*m) || m->currentUser != computerId_) return;
+    const int side = m->sideOf(computerId_);
+    EightBallRules::Turn turn;
+    turn.balls = m->balls;
+    turn.breakShot = m->rule == EightBallRules::START_RULE;
+    turn.shooterGroup = m->groups[side];
+    turn.otherGroup = m->groups[1 - side];
+    const bool ballInHand = m->rule == EightBallRules::BALL_IN_HAND_RULE;
+    const CueInfo* cue = CueCatalogue::find(CueCatalogue::COMPUTER_CUE_ID);
+    std::mt19937_64 random(seedFor(m->id, m->lastMoveNum, 1));
+    ComputerOpponent::Choice choice =
+        ComputerOpponent::choose(turn, ballInHand, *cue, settings_.computerMissRate, random);
+    std::optional<MatchRecord> after = applyShot(*m, computerId_, cue->id, choice.strike, NO_BOOST);
+    if (!after) return;
+    notifyOther(*after, computerId_);
+    // One shot at a time, each a little after the last, so the player can watch them come in.
+    if (inPlay(*after) && after->currentUser == computerId_) scheduleComputer(after->id, true);
+}
+
+}  // namespace server

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <json/value.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/MatchStore.h"
+
+namespace server {
+
+class PushQueue;
+class Store;
+
+// The outcome of one match call: an answer to send, or an HTTP status with an error code.
+struct ServiceAnswer {
+    int status = 200;
+    int error = 0;
+    Json::Value body{Json::objectValue};
+
+    static ServiceAnswer ok(Json::Value body) {
+        ServiceAnswer a;
+        a.body = std::move(body);
+        return a;
+    }
+    static ServiceAnswer fail(int status, int error) {
+        ServiceAnswer a;
+        a.status = status;
+        a.error = error;
+        return a;
+    }
+};
+
+struct MatchSettings {
+    // How often the computer spoils its aim, 0 to 1.
+    double computerMissRate = 0.3;
+    // How long after the player's shot was answered the computer plays.
+    std::chrono::milliseconds computerDelay{700};
+    // Seeds coin tosses, the computer's choices and the random values of the cue rewards; 0
+    // seeds from the clock.
+    unsigned long long seed = 0;
+    int minimumApi = 20;
+};
+
+// The match play of the game server, apart from HTTP: starting and answering matches, judging
+// every shot on the server's table with the eight-ball rules, the computer's turns, replays,
+// players and the bank's side of match results. Every change is one store transaction; the
+// other player hears of it through a queued push message. Called from the request threads; the
+// computer plays on one worker thread of its own.
+class MatchService {
+public:
+    MatchService(Store& accounts, MatchStore& store, PushQueue& push, MatchSettings settings,
+                 std::function<void(const std::string&)> log);
+    ~MatchService();
+    MatchService(const MatchService&) = delete;
+    MatchService& operator=(const MatchService&) = delete;
+
+    // Starting and answering. `lu` is the caller's last-update stamp (0: none).
+    ServiceAnswer startWithBot(long long user);
+    ServiceAnswer startWithRandom(long long user);
+    ServiceAnswer startWithLogin(long long user, const std::string& login);
+    ServiceAnswer startWithId(long long user, long long other);
+    ServiceAnswer startWithFacebook(long long user, const std::string& facebookId);
+    ServiceAnswer accept(long long user, long long matchId);
+    ServiceAnswer reject(long long user, long long matchId);
+    ServiceAnswer forfeit(long long user, long long matchId);
+    // Live calls: the answer is the match record itself.
+    ServiceAnswer autoForfeit(long long user, long long matchId);
+    ServiceAnswer autoForfeitTurn(long long user, long long matchId);
+
+    // One shot, with the call's members ("cue_id", "force_x", ... "guideline_type", "lu").
+    ServiceAnswer play(long long user, long long matchId, const Json::Value& params);
+
+    ServiceAnswer matches(long long user, long long lu);
+    ServiceAnswer match(long long user, long long matchId);
+
+    ServiceAnswer fullReplay(long long user, long long matchId);
+    ServiceAnswer lastReplayMove(long long user, long long matchId, long long moveNum);
+    ServiceAnswer opponentReplay(long long user, long long matchId);
+    ServiceAnswer replayMoves(long long user, long long matchId, long long beforeMoveNum);
+
+    ServiceAnswer playerDetails(long long user, const std::vector<long long>& ids);
+    ServiceAnswer playerStats(long long user, long long id);
+    ServiceAnswer recentOpponents(long long user);
+    ServiceAnswer updateRelationship(long long user, long long other, int type);
+    ServiceAnswer setEquippedCue(long long user, int cueId);
+
+    // This module's members of the configuration answer.
+    Json::Value configMembers(long long user);
+
+    long long computerUserId() const { return computerId_; }
+    // Blocks until the computer has no turn waiting or under way (for tests and shutdown).
+    void waitForComputer();
+
+    // Reads an integer member given as a number or as decimal text.
+    static std::optional<long long> integerMember(const Json::Value& params, const char* name);
+    static std::optional<double> numberMember(const Json::Value& params, const char* name);
+
+private:
+    struct Conflict;
+
+    std::optional<MatchRecord> participantMatch(long long user, long long matchId, ServiceAnswer* failure);
+    ServiceAnswer createMatch(long long user, long long other, bool invitation);
+    // Judges and stores one strike of `user`; nothing when another change came first.
+    std::optional<MatchRecord> applyShot(const MatchRecord& match, long long user, int cueId, const Strike& strike,
+                                         int guideline);
+    // Stamps the match, runs `change` on it and stores it with whatever `change` stored, all in
+    // one transaction; false (and the match as it was) when the stored match changed first.
+    bool commitChange(MatchRecord& match, const std::function<void()>& change);
+    void finish(MatchRecord& match, long long winner, bool byForfeit);
+    void notifyOther(const MatchRecord& match, long long actor);
+
+    Json::Value listAnswer(long long user, long long lu);
+    Json::Value matchJson(const MatchRecord& match, long long viewer, bool full);
+    Json::Value playersJson(const std::vector<long long>& ids);
+    Json::Value playerJson(long long id);
+    Json::Value moveJson(const MoveRecord& move);
+    Json::Value replayAnswer(const MatchRecord& match, long long viewer, int from, int to);
+    Json::Value randomValuesJson(long long user);
+    std::array<int, 2> opponentTurnSpan(const MatchRecord& match, long long viewer);
+
+    void scheduleComputer(long long matchId, bool delayed);
+    void computerLoop();
+    void playComputerTurn(long long matchId);
+    unsigned long long seedFor(long long matchId, int moveNum, int salt) const;
+
+    Store& accounts_;
+    MatchStore& store_;
+    PushQueue& push_;
+    MatchSettings settings_;
+    std::function<void(const std::string&)> log_;
+    long long computerId_ = 0;
+    unsigned long long seed_ = 0;
+
+    std::mutex randomMutex_;
+    std::mt19937_64 random_;
+
+    std::mutex computerMutex_;
+    std::condition_variable computerChanged_;
+    std::deque<std::pair<std::chrono::steady_clock::time_point, long long>> computerQueue_;
+    bool computerBusy_ = false;
+    bool stopping_ = false;
+    std::thread computerThread_;
+};
+
+}  // namespace server

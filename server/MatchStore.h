@@ -1,0 +1,151 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/ShotTable.h"
+
+struct sqlite3;
+
+namespace server {
+
+// One match as the server keeps it. Players are indexed 0 (who started it) and 1.
+struct MatchRecord {
+    static constexpr int KIND_PLAYERS = 0;
+    static constexpr int KIND_COMPUTER = 1;
+
+    long long id = 0;
+    std::array<long long, 2> players{0, 0};
+    int kind = KIND_PLAYERS;
+    int mode = 0;
+    int rule = 0;
+    long long currentUser = 0;
+    std::array<int, 2> groups{0, 0};
+    long long winner = -1;
+    int lastMoveNum = 0;
+    int groupMoveNum = -1;
+    std::array<int, 2> guideline{-100, -100};  // the boost each player chose in this match
+    long long breaker = 0;
+    BallLayout balls{};
+    std::array<std::vector<int>, 2> pocketed;  // balls each player pocketed, in order
+    // Results once the match is over: outcome type, xp, coins, win streak, by player.
+    std::array<std::array<int, 4>, 2> results{};
+    long long seq = 0;        // change stamp ("ua"), from the store's counter
+    long long changedAt = 0;  // wall clock, seconds
+
+    int sideOf(long long userId) const { return players[0] == userId ? 0 : 1; }
+    bool hasPlayer(long long userId) const { return players[0] == userId || players[1] == userId; }
+    long long opponentOf(long long userId) const { return players[0] == userId ? players[1] : players[0]; }
+    int stateId() const { return mode < 0 ? mode * 100 : mode * 100 + rule; }
+};
+
+// One stored shot: the strike, what the server judged, and where the balls stood before it.
+struct MoveRecord {
+    long long matchId = 0;
+    int moveNum = 0;
+    long long userId = 0;
+    int cueId = 0;
+    Strike strike;
+    int guideline = -100;
+    int foul = 0;
+    std::vector<int> pocketed;
+    BallLayout start{};
+    long long seq = 0;
+};
+
+struct Balances {
+    std::array<int, 3> credits{0, 0, 0};  // coins, friend coins, gems
+    std::array<int, 3> boosts{0, 0, 0};   // extended, two-ball, rebound
+    int xp = 0;
+    int streak = 0;
+    int movesPlayed = 0;
+    int ballsPotted = 0;
+};
+
+struct Profile {
+    int avatarId = 0;
+    int equippedCue = 1;
+    int divisionId = 1;
+};
+
+// The match side of the server's state, in the same SQLite file as the accounts but on its own
+// connection: matches and their moves, balances, the random values each player's cue rewards
+// draw from, favourites, the random-opponent queue and profiles. WAL mode; every change is one
+// transaction; every value goes in as a bound parameter. Ball positions are stored as IEEE
+// doubles (or their 17-digit text), so they come back with every bit. Thread-safe.
+class MatchStore {
+public:
+    explicit MatchStore(const std::string& path);
+    ~MatchStore();
+    MatchStore(const MatchStore&) = delete;
+    MatchStore& operator=(const MatchStore&) = delete;
+
+    // Runs `work` as one transaction (the store's own calls inside it join it); rolls back and
+    // rethrows when it throws.
+    void transaction(const std::function<void()>& work);
+
+    // The next change stamp; stamps only grow.
+    long long nextSeq();
+    long long currentSeq();
+
+    long long insertMatch(const MatchRecord& match);
+    // Writes the match when its stored stamp is still `expectedSeq`; false when another change
+    // came first.
+    bool updateMatch(const MatchRecord& match, long long expectedSeq);
+    std::optional<MatchRecord> findMatch(long long id);
+    // The user's matches, most recently changed first.
+    std::vector<MatchRecord> matchesOf(long long userId, int limit);
+    // Matches in play in which it is `userId`'s turn.
+    std::vector<long long> matchesAwaiting(long long userId);
+    // The opponents of the user's latest matches, most recent first, each once.
+    std::vector<long long> recentOpponents(long long userId, int limit);
+
+    // False when a move of that number is stored already.
+    bool insertMove(const MoveRecord& move);
+    // Moves from..to inclusive, in number order.
+    std::vector<MoveRecord> moves(long long matchId, int from, int to);
+    // The highest stamp of a move the user made in the match, 0 when none.
+    long long lastMoveSeqOf(long long matchId, long long userId);
+
+    Balances balances(long long userId);
+    void saveBalances(long long userId, const Balances& balances);
+
+    // The user's waiting random values, topped up to `count` from `generate`.
+    std::vector<float> randomValues(long long userId, int count, const std::function<float()>& generate);
+    // Removes and returns the front value; 0 when none waits.
+    float takeRandomValue(long long userId);
+
+    void setRelationship(long long userId, long long otherId, int type);
+    std::vector<long long> favourites(long long userId);
+
+    // Takes a waiting user other than `userId` off the random-opponent queue, or puts `userId`
+    // on it and gives nothing.
+    std::optional<long long> pairOrQueue(long long userId);
+    bool isQueued(long long userId);
+
+    // Every player owns the default cue; other cues are granted (bought) one by one.
+    bool ownsCue(long long userId, int cueId);
+    void grantCue(long long userId, int cueId);
+
+    Profile profile(long long userId);
+    void saveProfile(long long userId, const Profile& profile);
+
+    std::optional<long long> setting(const std::string& name);
+    void saveSetting(const std::string& name, long long value);
+
+    static std::string encodeLayout(const BallLayout& layout);
+    static BallLayout decodeLayout(const std::string& text);
+
+private:
+    void exec(const char* sql);
+
+    std::recursive_mutex mutex_;
+    int depth_ = 0;
+    sqlite3* db_ = nullptr;
+};
+
+}  // namespace server

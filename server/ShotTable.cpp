@@ -1,0 +1,122 @@
+#include "server/ShotTable.h"
+
+#include <cmath>
+#include <memory>
+
+#include "physics/Engine.h"
+#include "physics/ReferenceTable.h"
+
+namespace server {
+
+namespace {
+
+// A minute of table time in one-second frames: far beyond any shot.
+constexpr int MAX_FRAMES = 60;
+
+pool::Engine& threadEngine() {
+    thread_local std::unique_ptr<pool::Engine> engine = std::make_unique<pool::Engine>();
+    return *engine;
+}
+
+void placeBalls(pool::Engine& engine, const BallLayout& layout) {
+    // configure() keeps a pointer; the record lives for the process.
+    engine.configure(const_cast<pool::GameConfig*>(&ShotTable::config()));
+    std::vector<cpVect> positions;
+    positions.reserve(BALL_COUNT);
+    for (const TablePoint& p : layout) positions.push_back(cpv(p.x, p.y));
+    engine.configureBalls(positions, std::vector<pool::QuaternionDouble>(positions.size()));
+}
+
+}  // namespace
+
+const std::vector<std::pair<std::string, float>>& ShotTable::configEntries() {
+    static const std::vector<std::pair<std::string, float>> entries = [] {
+        std::vector<std::pair<std::string, float>> list;
+        for (const auto& [name, value] : pool::referenceTableConfig())
+            list.emplace_back(name, static_cast<float>(value));
+        return list;
+    }();
+    return entries;
+}
+
+const pool::GameConfig& ShotTable::config() {
+    // Built from the single-precision values the client receives, so both tables hold the
+    // same doubles.
+    static const pool::GameConfig config = [] {
+        std::vector<std::pair<std::string, double>> widened;
+        for (const auto& [name, value] : configEntries()) widened.emplace_back(name, static_cast<double>(value));
+        pool::GameConfig c = pool::gameConfigFromNamedNumbers(widened);
+        pool::recalibrateGameConfig(&c);
+        return c;
+    }();
+    return config;
+}
+
+BallLayout ShotTable::rack() {
+    BallLayout layout;
+    const auto& positions = config().ball_positions;
+    for (int i = 0; i < BALL_COUNT; ++i) {
+        layout[i] = i < static_cast<int>(positions.size()) ? TablePoint{positions[i].x, positions[i].y}
+                                                             : TablePoint{OFF_TABLE, OFF_TABLE};
+    }
+    return layout;
+}
+
+ShotResult ShotTable::simulate(const BallLayout& start, const Strike& strike) {
+    pool::Engine& engine = threadEngine();
+    BallLayout layout = start;
+    layout[0] = strike.cueBall;
+    placeBalls(engine, layout);
+    const cpVect cue = cpv(strike.cueBall.x, strike.cueBall.y);
+    engine.setCueBallPos(cue);
+    engine.hit(cpv(strike.forceX, strike.forceY), strike.cueAngle, strike.spinRadius, strike.spinAngle,
+               strike.maxSpin, cue);
+    for (int frame = 0; frame < MAX_FRAMES && !engine.isDone(); ++frame) engine.play(1.0f);
+
+    ShotResult result;
+    result.settled = engine.isDone();
+    int number = 0;
+    for (const auto& object : engine.getObjects()) {
+        if (!object->isType(pool::PhysicalObject::BALL) || number >= BALL_COUNT) continue;
+        if (pool::Engine::isPocketed(object.get())) {
+            result.balls[number] = {OFF_TABLE, OFF_TABLE};
+        } else {
+            const cpVect p = cpBodyGetPosition(cpShapeGetBody(object->getShape()));
+            result.balls[number] = {p.x, p.y};
+        }
+        ++number;
+    }
+    result.pocketed = engine.getPocketedBallsIndexes();
+    result.firstContact = engine.getContactIndex();
+    result.cushionContacts = engine.getEdgeContactCount();
+    return result;
+}
+
+bool ShotTable::isValidCueBallPosition(const BallLayout& layout, TablePoint p, bool breaking) {
+    pool::Engine& engine = threadEngine();
+    placeBalls(engine, layout);
+    return engine.isValidCueBallPosition(cpv(p.x, p.y), breaking);
+}
+
+TablePoint ShotTable::nearestValidCueBallPosition(const BallLayout& layout, TablePoint p, bool breaking) {
+    pool::Engine& engine = threadEngine();
+    placeBalls(engine, layout);
+    const pool::GameConfig& c = config();
+    const cpBB area = breaking ? cpBBNew(c.breaking_area_0, c.breaking_area_1, c.breaking_area_2, c.breaking_area_3)
+                               : cpBBNew(c.empty_area_0, c.empty_area_1, c.empty_area_2, c.empty_area_3);
+    const cpVect inside = breaking ? engine.findNearestValidPosInBreakingArea(cpv(p.x, p.y), area)
+                                   : engine.findNearestValidPosInEmptyArea(cpv(p.x, p.y), area);
+    // Rings of growing radius round the point in the area until one spot is free of balls.
+    const double step = c.ball_radius;
+    for (int ring = 0; ring < 200; ++ring) {
+        const int points = ring == 0 ? 1 : 8 * ring;
+        for (int k = 0; k < points; ++k) {
+            const double angle = 6.283185307179586 * k / points;
+            const cpVect q = cpv(inside.x + ring * step * std::cos(angle), inside.y + ring * step * std::sin(angle));
+            if (engine.isValidCueBallPosition(q, breaking)) return {q.x, q.y};
+        }
+    }
+    return {inside.x, inside.y};
+}
+
+}  // namespace server

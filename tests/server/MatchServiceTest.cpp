@@ -1,0 +1,138 @@
+#include <cmath>
+#include <limits>
+
+#include "MatchFixture.h"
+#include "physics/Engine.h"
+
+namespace server {
+namespace {
+
+using MatchServiceTest = MatchFixture;
+
+// Every stored move of the match is one the shot checks accept: in range for its cue, from a
+// cue-ball spot the table allows when it was placed.
+void expectLegalMoves(MatchStore& store, const MatchRecord& m) {
+    std::vector<MoveRecord> moves = store.moves(m.id, 1, m.lastMoveNum);
+    ASSERT_EQ(static_cast<int>(moves.size()), m.lastMoveNum);
+    for (const MoveRecord& move : moves) {
+        SCOPED_TRACE("move " + std::to_string(move.moveNum));
+        const CueInfo* cue = CueCatalogue::find(move.cueId);
+        ASSERT_NE(cue, nullptr);
+        const double force = std::hypot(move.strike.forceX, move.strike.forceY);
+        EXPECT_GT(force, 0);
+        EXPECT_LE(force, cue->maxForce() * (1 + 1e-9));
+        EXPECT_GE(move.strike.spinRadius, 0);
+        EXPECT_LE(move.strike.spinRadius, 0.5);
+        EXPECT_EQ(move.strike.maxSpin, cue->maxSpin());
+        BallLayout others = move.start;
+        EXPECT_TRUE(ShotTable::isValidCueBallPosition(others, move.start[0], move.moveNum == 1));
+    }
+}
+
+TEST_F(MatchServiceTest, ComputerWinsAndLosesSeededMatchesWithLegalShots) {
+    const long long player = newUser("player");
+    int computerWins = 0, playerWins = 0;
+    // The player's aim is spoiled as often as the computer's, so either side can take a match.
+    for (unsigned long long seed = 1; seed <= 12 && (computerWins == 0 || playerWins == 0); ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        close();
+        open(seed, 0.3);
+        std::mt19937_64 random(seed * 7919);
+        ServiceAnswer started = service->startWithBot(player);
+        ASSERT_EQ(started.status, 200);
+        const long long id = started.body["id"].asInt64();
+        playOut(id, player, random, 0.3);
+        MatchRecord m = matchOf(id);
+        ASSERT_EQ(m.mode, 3) << "completed";
+        ASSERT_EQ(m.rule, 4);
+        (m.winner == player ? playerWins : computerWins) += 1;
+        expectLegalMoves(*store, m);
+    }
+    EXPECT_GT(computerWins, 0);
+    EXPECT_GT(playerWins, 0);
+}
+
+TEST_F(MatchServiceTest, RefusedShotsChangeNothing) {
+    const long long a = newUser("alice"), b = newUser("bobby"), c = newUser("carol");
+    ServiceAnswer started = service->startWithId(a, b);
+    ASSERT_EQ(started.status, 200);
+    const long long id = started.body["id"].asInt64();
+    ASSERT_EQ(service->accept(b, id).status, 200);
+    MatchRecord m = matchOf(id);
+    const long long shooter = m.currentUser, waiter = m.opponentOf(shooter);
+    std::mt19937_64 random(3);
+    const Json::Value good = shotFor(m, shooter, random);
+
+    auto refused = [&](long long user, const Json::Value& params, int status, int error, const char* what) {
+        SCOPED_TRACE(what);
+        const long long seqBefore = store->currentSeq();
+        ServiceAnswer answer = service->play(user, id, params);
+        EXPECT_EQ(answer.status, status);
+        EXPECT_EQ(answer.error, error);
+        EXPECT_EQ(store->currentSeq(), seqBefore);
+        EXPECT_EQ(matchOf(id).lastMoveNum, m.lastMoveNum);
+    };
+    auto with = [&](const char* name, Json::Value value) {
+        Json::Value p = good;
+        p[name] = value;
+        return p;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    refused(waiter, good, 409, NOT_YOUR_TURN, "out of turn");
+    refused(c, good, 404, MATCH_NOT_FOUND, "another account");
+    refused(shooter, with("force_x", nan), 422, SHOT_INVALID, "NaN force");
+    refused(shooter, with("force_x", 1e300), 422, SHOT_INVALID, "huge force");
+    refused(shooter, with("force_x", 1901.0), 422, SHOT_INVALID, "above the cue's maximum");
+    refused(shooter, with("spin_radius", 0.75), 422, SHOT_INVALID, "spin the cue tip cannot give");
+    refused(shooter, with("spin_angle", std::numeric_limits<double>::infinity()), 422, SHOT_INVALID, "infinite spin");
+    refused(shooter, with("cue_x", 1600.0), 422, SHOT_INVALID, "cue ball outside the breaking area");
+    refused(shooter, with("cue_x", -12345.0), 422, SHOT_INVALID, "cue ball off the table");
+    refused(shooter, with("cue_id", 5), 422, CUE_NOT_OWNED, "a cue not owned");
+    refused(shooter, with("guideline_type", 7), 422, SHOT_INVALID, "no such guideline");
+    Json::Value missing = good;
+    missing.removeMember("force_y");
+    refused(shooter, missing, 422, SHOT_INVALID, "a member missing");
+
+    ASSERT_EQ(service->play(shooter, id, good).status, 200);
+    m = matchOf(id);
+    // The same shot again, as a client sends it when the answer was lost: at most once.
+    Json::Value again = good;
+    again.removeMember("guideline_type");
+    if (m.currentUser == shooter) {
+        refused(shooter, again, 409, SHOT_OUT_OF_DATE, "sent again");
+    } else {
+        refused(shooter, again, 409, NOT_YOUR_TURN, "sent again after the turn passed");
+    }
+
+    ASSERT_EQ(service->forfeit(waiter, id).status, 200);
+    m = matchOf(id);
+    EXPECT_EQ(m.mode, 4);
+    EXPECT_EQ(m.winner, shooter);
+    refused(shooter, shotFor(m, shooter, random), 409, ACTION_NOT_ALLOWED, "a finished match");
+}
+
+TEST_F(MatchServiceTest, ResentShotWithoutGuidelineTakesTheRecordedBoost) {
+    const long long player = newUser("player");
+    // Seed 5 gives the player the break.
+    for (unsigned long long seed = 1; seed < 40; ++seed) {
+        close();
+        open(seed, 0.3);
+        ServiceAnswer started = service->startWithBot(player);
+        MatchRecord m = matchOf(started.body["id"].asInt64());
+        if (m.currentUser != player) continue;
+        std::mt19937_64 random(seed);
+        Json::Value first = shotFor(m, player, random);
+        first["guideline_type"] = 1;
+        // The first send never arrived; the queued copy carries no guideline type.
+        first.removeMember("guideline_type");
+        m.guideline[0] = 1;
+        store->transaction([&] { ASSERT_TRUE(store->updateMatch(m, m.seq)); });
+        ASSERT_EQ(service->play(player, m.id, first).status, 200);
+        EXPECT_EQ(store->moves(m.id, 1, 1).at(0).guideline, 1);
+        return;
+    }
+    FAIL() << "the player never broke";
+}
+
+}  // namespace
+}  // namespace server
