@@ -83,19 +83,6 @@ bool validUsername(const std::string& name) {
 
 namespace {
 
-bool validEmail(const std::string& email) {
-    size_t at = email.find('@');
-    if (email.size() > MAX_EMAIL || at == 0 || at == std::string::npos || email.find('@', at + 1) != std::string::npos)
-        return false;
-    std::string domain = email.substr(at + 1);
-    size_t dot = domain.find('.');
-    if (dot == 0 || dot == std::string::npos || domain.back() == '.') return false;
-    if (std::any_of(email.begin(), email.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; })) return false;
-    // Stored and answered as sent: what is not UTF-8 would come back altered.
-    if (!utf8::is_valid(email.begin(), email.end())) return false;
-    return !endsWith(lower(email), PLACEHOLDER_EMAIL_SUFFIX);
-}
-
 Json::Value signInAnswer(const UserRecord& user, const std::string& token) {
     Json::Value answer(Json::objectValue);
     answer[ID] = static_cast<Json::Int64>(user.id);
@@ -130,17 +117,9 @@ void signUp(ServerContext& context, const Call& call, Response& res) {
     std::string password = Framing::text(form, PASSWORD);
 
     std::vector<ErrorCode> problems;
-    if (!validUsername(username))
-        problems.push_back(USERNAME_INVALID);
-    else if (lower(username).rfind(RESERVED_NAME_PREFIX, 0) == 0)
-        problems.push_back(USERNAME_RESERVED);
-    else if (context.store.usernameTaken(username))
-        problems.push_back(USERNAME_TAKEN);
-    if (!validEmail(email))
-        problems.push_back(EMAIL_INVALID);
-    else if (context.store.emailTaken(email))
-        problems.push_back(EMAIL_TAKEN);
-    if (password.size() < MIN_PASSWORD || password.size() > MAX_PASSWORD)
+    if (std::optional<ErrorCode> problem = usernameProblem(username, context.store)) problems.push_back(*problem);
+    if (std::optional<ErrorCode> problem = emailProblem(email, context.store)) problems.push_back(*problem);
+    if (!validPassword(password))
         problems.push_back(PASSWORD_INVALID);
     else if (Framing::text(form, PASSWORD_CONFIRMATION) != password)
         problems.push_back(PASSWORD_MISMATCH);
@@ -261,6 +240,36 @@ void checkSession(ServerContext& context, const Request& request, const Call& ca
 }
 
 }  // namespace
+
+bool validEmail(const std::string& email) {
+    size_t at = email.find('@');
+    if (email.size() > MAX_EMAIL || at == 0 || at == std::string::npos || email.find('@', at + 1) != std::string::npos)
+        return false;
+    std::string domain = email.substr(at + 1);
+    size_t dot = domain.find('.');
+    if (dot == 0 || dot == std::string::npos || domain.back() == '.') return false;
+    if (std::any_of(email.begin(), email.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; })) return false;
+    // Stored and answered as sent: what is not UTF-8 would come back altered.
+    if (!utf8::is_valid(email.begin(), email.end())) return false;
+    return !endsWith(lower(email), PLACEHOLDER_EMAIL_SUFFIX);
+}
+
+bool validPassword(const std::string& password) {
+    return password.size() >= MIN_PASSWORD && password.size() <= MAX_PASSWORD;
+}
+
+std::optional<ErrorCode> usernameProblem(const std::string& username, Store& store) {
+    if (!validUsername(username)) return USERNAME_INVALID;
+    if (lower(username).rfind(RESERVED_NAME_PREFIX, 0) == 0) return USERNAME_RESERVED;
+    if (store.usernameTaken(username)) return USERNAME_TAKEN;
+    return std::nullopt;
+}
+
+std::optional<ErrorCode> emailProblem(const std::string& email, Store& store) {
+    if (!validEmail(email)) return EMAIL_INVALID;
+    if (store.emailTaken(email)) return EMAIL_TAKEN;
+    return std::nullopt;
+}
 
 void addAccountRoutes(Router& router, ServerContext& context) {
     const int minimumApi = context.settings.minimumApi;

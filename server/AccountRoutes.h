@@ -4,16 +4,27 @@
 
 #include "server/Router.h"
 
+#include <optional>
 #include <string>
+
+#include "server/ErrorCode.h"
 
 namespace server {
 
 struct ServerContext;
 struct UserRecord;
+class Store;
 
 // Accounts e-mail addresses never end in this: guests carry a placeholder address made of
 // "guest", their id and this suffix, which the game neither stores nor shows.
 inline constexpr const char* PLACEHOLDER_EMAIL_SUFFIX = "@guest.invalid";
+
+// The rules of sign-up, which account changes follow too: what is wrong with a new user name,
+// e-mail address (both also when taken) or password.
+std::optional<ErrorCode> usernameProblem(const std::string& username, Store& store);
+std::optional<ErrorCode> emailProblem(const std::string& email, Store& store);
+bool validPassword(const std::string& password);
+bool validEmail(const std::string& email);
 
 // Sign-up (guest and named), sign-in (login, social network, device registration id), password
 // reset, device link and the session check.

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/MatchSettings.h"
 #include "server/MatchStore.h"
 
 namespace server {
@@ -36,17 +37,6 @@ struct ServiceAnswer {
         a.error = error;
         return a;
     }
-};
-
-struct MatchSettings {
-    // How often the computer spoils its aim, 0 to 1.
-    double computerMissRate = 0.3;
-    // How long after the player's shot was answered the computer plays.
-    std::chrono::milliseconds computerDelay{700};
-    // Seeds coin tosses, the computer's choices and the random values of the cue rewards; 0
-    // seeds from the clock.
-    unsigned long long seed = 0;
-    int minimumApi = 20;
 };
 
 // The match play of the game server, apart from HTTP: starting and answering matches, judging

@@ -7,6 +7,7 @@
 #include "server/AccountRoutes.h"
 #include "server/Framing.h"
 #include "server/HttpLayer.h"
+#include "server/MatchRoutes.h"
 #include "server/PushRoutes.h"
 #include "server/ServiceContent.h"
 #include "server/ServiceRoutes.h"
@@ -70,6 +71,7 @@ Server::Server(Settings settings) : settings_(std::move(settings)) {
     addServiceRoutes(router_, *context);
     addPushRoutes(router_, *context);
     addServiceContentRoutes(router_, *context);
+    addMatchRoutes(router_, *context);
 
     HttpHooks hooks;
     hooks.dispatch = [this](Request request, std::shared_ptr<HeldAnswer> answer) {

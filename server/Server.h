@@ -6,6 +6,7 @@
 #include <string>
 
 #include "server/Crypto.h"
+#include "server/MatchSettings.h"
 #include "server/PushQueue.h"
 #include "server/Router.h"
 #include "server/Store.h"
@@ -32,6 +33,8 @@ struct Settings {
     // The store's public key (Ed25519, base64 in a file) that purchase records must be signed
     // with; without it no purchase is accepted.
     std::string purchaseKeyFile;
+    // Match play: the computer's miss rate and delay, the random seed.
+    MatchSettings match;
     // Where log lines go; stderr when empty. Lines never hold tokens, passwords or registration ids.
     LogFunction log;
     // The folder of the files it hands out (asset bundles, house-ad pictures); empty: the one the

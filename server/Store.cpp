@@ -167,6 +167,26 @@ void Store::setPasswordHash(long long userId, const std::string& passwordHash) {
     update.bind(1, passwordHash).bind(2, userId).run();
 }
 
+bool Store::updateUser(long long id, const std::optional<std::string>& username,
+                       const std::optional<std::string>& email, const std::optional<std::string>& passwordHash) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // An account that changes its name or address is no longer a guest.
+    Statement update(db_,
+                     "UPDATE users SET username = COALESCE(?, username), email = COALESCE(?, email), "
+                     "password_hash = COALESCE(?, password_hash), "
+                     "guest = CASE WHEN ? IS NULL AND ? IS NULL THEN guest ELSE 0 END WHERE id = ?");
+    auto bindOptional = [&update](int index, const std::optional<std::string>& value) {
+        if (value) update.bind(index, *value);
+    };
+    bindOptional(1, username);
+    bindOptional(2, email);
+    bindOptional(3, passwordHash);
+    bindOptional(4, username);
+    bindOptional(5, email);
+    update.bind(6, id);
+    return update.run();
+}
+
 std::optional<UserRecord> Store::findUserByLogin(const std::string& login) {
     std::lock_guard<std::mutex> lock(mutex_);
     // A user name never holds "@", so the two columns cannot both match different rows.

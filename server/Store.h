@@ -52,6 +52,10 @@ public:
 
     std::optional<UserRecord> findUser(long long id);
     void setPasswordHash(long long userId, const std::string& passwordHash);
+    // Changes the given parts of an account; false when the name or address went to another
+    // account first.
+    bool updateUser(long long id, const std::optional<std::string>& username, const std::optional<std::string>& email,
+                    const std::optional<std::string>& passwordHash);
     // By user name or e-mail address, without regard to case.
     std::optional<UserRecord> findUserByLogin(const std::string& login);
 

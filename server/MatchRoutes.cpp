@@ -1,0 +1,164 @@
+// Match calls. Every one needs a session ("auth_token"; 401 without) and answers a JSON object;
+// a refusal answers {"error": code} with 404 (no such match, or not the caller's), 409 (not the
+// caller's turn, not allowed in the match's state, or made against an older state) or 422 (a
+// value out of range) and changes nothing.
+//
+// POST start_match_with_bot, start_match_with_random, start_match_with_login {"login"},
+//      start_match_with_facebook {"facebook"}, quick_start_match_with_id {"id"}
+//   The match list answer (below) with "id" of the new match; a random start with nobody else
+//   waiting answers {"q": true} and the caller waits in the queue.
+// PUT accept/<id>, reject/<id>, forfeit/<id>: the match list answer.
+// PUT play/<id> {"cue_id", "force_x", "force_y", "cue_angle", "spin_radius", "spin_angle",
+//      "cue_x", "cue_y" (ball in hand only), "guideline_type" (absent: the match's boost), "lu"}
+//   The server plays the strike on its own table and answers the match list with "id".
+// PUT auto_forfeit/<id>, auto_forfeit_turn/<id>: the match record with the players in "u".
+// GET matches {"lu"}: {"ha", "hft", "lu", "cr", "fr", "q", "m", "u", "cid", "rv"}; "m" holds
+//      every match of the caller, whole when it changed after "lu", else only its counters.
+// GET matches/<id>: one match record.
+// GET full_replay_moves {"id"}, last_replay_move {"id", "move_num"}, opponent_replay_moves
+//      {"id"}, replay_moves {"id", "move_num"}: {"upb", "opb", "mv"}; positions as decimal text
+//      with every bit.
+// GET config_updates_all: the configuration members ("gc", "items", "v", "lu", "wl", "nwc",
+//      "n", "cr", "bt", "rmc", and those of the other modules).
+#include "server/MatchRoutes.h"
+
+#include <memory>
+
+#include "server/Framing.h"
+#include "server/MatchService.h"
+#include "server/PlayerRoutes.h"
+#include "server/Server.h"
+
+namespace server {
+
+namespace {
+
+constexpr const char* ID = "id";
+constexpr const char* MOVE_NUM = "move_num";
+constexpr const char* LAST_UPDATE = "lu";
+constexpr const char* LOGIN = "login";
+constexpr const char* FACEBOOK = "facebook";
+
+using Service = std::shared_ptr<MatchService>;
+using UserCall = std::function<ServiceAnswer(long long user, const Request& request, const Call& call)>;
+
+void answerWith(Response& res, const ServiceAnswer& answer) {
+    if (answer.status == 200)
+        Framing::answer(res, answer.body);
+    else
+        Framing::answerError(res, answer.status, static_cast<ErrorCode>(answer.error));
+}
+
+long long integer(const Json::Value& params, const char* name, long long fallback) {
+    return MatchService::integerMember(params, name).value_or(fallback);
+}
+
+// A signed-in call answered at once.
+Handler signedIn(ServerContext& context, UserCall call) {
+    ServerContext* ctx = &context;
+    return Framing::framed(context.settings.minimumApi, [ctx, call](const Request& request, const Call& c, Response& res) {
+        std::optional<long long> user = Framing::authenticate(c, ctx->store, res);
+        if (!user) return;
+        answerWith(res, call(*user, request, c));
+    });
+}
+
+// A signed-in call whose work (a shot on the table) runs on the server's workers.
+HeldHandler signedInSlow(ServerContext& context, UserCall call) {
+    ServerContext* ctx = &context;
+    return Framing::framedHeld(context.settings.minimumApi, [ctx, call](const Request& request, const Call& c,
+                                                                       std::shared_ptr<HeldAnswer> answer) {
+        Response refusal;
+        std::optional<long long> user = Framing::authenticate(c, ctx->store, refusal);
+        if (!user) {
+            answer->send(std::move(refusal));
+            return;
+        }
+        ctx->offload([ctx, call, request, c, answer, user] {
+            Response res;
+            try {
+                answerWith(res, call(*user, request, c));
+            } catch (const std::exception& e) {
+                ctx->log("internal error on " + request.method + " " + request.path + ": " + e.what());
+                Framing::answerError(res, 500, INTERNAL_ERROR);
+            }
+            answer->send(std::move(res));
+        });
+    });
+}
+
+}  // namespace
+
+void addMatchRoutes(Router& router, ServerContext& context) {
+    MatchSettings settings = context.settings.match;
+    settings.minimumApi = context.settings.minimumApi;
+    ServerContext* ctx = &context;
+    auto store = std::make_shared<MatchStore>(context.settings.databasePath);
+    // The service keeps its store alive; both live as long as the routes that hold them.
+    Service service(new MatchService(context.store, *store, context.push, settings,
+                                     [ctx](const std::string& line) { ctx->log(line); }),
+                    [store](MatchService* s) { delete s; });
+
+    auto path = [](const Request& request) { return request.id().value_or(0); };
+    router.add("POST", "/start_match_with_bot",
+               signedIn(context, [service](long long u, const Request&, const Call&) { return service->startWithBot(u); }));
+    router.add("POST", "/start_match_with_random", signedIn(context, [service](long long u, const Request&, const Call&) {
+                   return service->startWithRandom(u);
+               }));
+    router.add("POST", "/start_match_with_login", signedIn(context, [service](long long u, const Request&, const Call& c) {
+                   return service->startWithLogin(u, Framing::text(c.params, LOGIN));
+               }));
+    router.add("POST", "/start_match_with_facebook",
+               signedIn(context, [service](long long u, const Request&, const Call& c) {
+                   return service->startWithFacebook(u, Framing::text(c.params, FACEBOOK));
+               }));
+    router.add("POST", "/quick_start_match_with_id",
+               signedIn(context, [service](long long u, const Request&, const Call& c) {
+                   return service->startWithId(u, integer(c.params, ID, 0));
+               }));
+    router.add("PUT", "/accept", signedIn(context, [service, path](long long u, const Request& r, const Call&) {
+                   return service->accept(u, path(r));
+               }), Router::PathId::NUMBER);
+    router.add("PUT", "/reject", signedIn(context, [service, path](long long u, const Request& r, const Call&) {
+                   return service->reject(u, path(r));
+               }), Router::PathId::NUMBER);
+    router.add("PUT", "/forfeit", signedIn(context, [service, path](long long u, const Request& r, const Call&) {
+                   return service->forfeit(u, path(r));
+               }), Router::PathId::NUMBER);
+    router.add("PUT", "/auto_forfeit", signedIn(context, [service, path](long long u, const Request& r, const Call&) {
+                   return service->autoForfeit(u, path(r));
+               }), Router::PathId::NUMBER);
+    router.add("PUT", "/auto_forfeit_turn", signedIn(context, [service, path](long long u, const Request& r, const Call&) {
+                   return service->autoForfeitTurn(u, path(r));
+               }), Router::PathId::NUMBER);
+    router.addHeld("PUT", "/play", signedInSlow(context, [service, path](long long u, const Request& r, const Call& c) {
+                       return service->play(u, path(r), c.params);
+                   }), Router::PathId::NUMBER);
+    router.add("GET", "/matches", signedIn(context, [service](long long u, const Request&, const Call& c) {
+                   return service->matches(u, integer(c.params, LAST_UPDATE, 0));
+               }));
+    router.add("GET", "/matches", signedIn(context, [service, path](long long u, const Request& r, const Call&) {
+                   return service->match(u, path(r));
+               }), Router::PathId::NUMBER);
+
+    router.add("GET", "/full_replay_moves", signedIn(context, [service](long long u, const Request&, const Call& c) {
+                   return service->fullReplay(u, integer(c.params, ID, 0));
+               }));
+    router.add("GET", "/last_replay_move", signedIn(context, [service](long long u, const Request&, const Call& c) {
+                   return service->lastReplayMove(u, integer(c.params, ID, 0), integer(c.params, MOVE_NUM, 0));
+               }));
+    router.add("GET", "/opponent_replay_moves", signedIn(context, [service](long long u, const Request&, const Call& c) {
+                   return service->opponentReplay(u, integer(c.params, ID, 0));
+               }));
+    router.add("GET", "/replay_moves", signedIn(context, [service](long long u, const Request&, const Call& c) {
+                   return service->replayMoves(u, integer(c.params, ID, 0), integer(c.params, MOVE_NUM, 0));
+               }));
+
+    router.add("GET", "/config_updates_all", signedIn(context, [service](long long u, const Request&, const Call&) {
+                   return ServiceAnswer::ok(service->configMembers(u));
+               }));
+
+    addPlayerRoutes(router, context, service);
+}
+
+}  // namespace server
