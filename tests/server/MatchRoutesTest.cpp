@@ -1,6 +1,8 @@
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <random>
+#include <semaphore>
 #include <thread>
 
 #include "ServerFixture.h"
@@ -324,6 +326,78 @@ TEST_F(MatchRoutesTest, RefusedCallsChangeNothing) {
     EXPECT_EQ(m["ms"].asInt() / 100, 4) << "forfeited";
     EXPECT_EQ(m["wui"].asInt64(), shooter.id);
     expectRefused(shooter, aimedShot(m, shooter.id, random), 409, ACTION_NOT_ALLOWED, "a finished match");
+}
+
+// Many clients at once: every call answered, none refused, no shot lost.
+TEST_F(MatchRoutesTest, HundredClientsAtOnce) {
+    constexpr int CLIENTS = 100;
+    std::atomic<int> failures{0}, shots{0};
+    std::mutex problemsMutex;
+    std::vector<std::string> problems;
+    auto failed = [&](const char* what, const httplib::Result& r) {
+        ++failures;
+        std::lock_guard<std::mutex> lock(problemsMutex);
+        problems.push_back(std::string(what) + ": " + (r ? std::to_string(r->status) + " " + r->body : httplib::to_string(r.error())));
+    };
+    // The HTTP library listens with a backlog of 5 and drops connections of a larger burst, so
+    // at most a few calls open their connection at the same moment; the matches themselves are
+    // all under way at once.
+    std::vector<Player> players;
+    for (int c = 0; c < CLIENTS; ++c) players.push_back(guest());
+    std::counting_semaphore<4> connecting(4);
+    auto gated = [&connecting](auto request) {
+        connecting.acquire();
+        httplib::Result result = request();
+        connecting.release();
+        return result;
+    };
+    std::vector<std::thread> clients;
+    for (int c = 0; c < CLIENTS; ++c) {
+        clients.emplace_back([&, c] {
+            httplib::Client http("127.0.0.1", port);
+            http.set_read_timeout(60, 0);
+            auto body = [](Json::Value v) {
+                v["api"] = API;
+                return compact(v);
+            };
+            Json::Value me;
+            me["id"] = Json::Int64(players[c].id);
+            me["auth_token"] = players[c].token;
+            Json::Value auth;
+            auth["auth_token"] = me["auth_token"];
+            httplib::Result started = gated([&] { return http.Post("/start_match_with_bot", body(auth), "application/json"); });
+            if (!started || started->status != 200) {
+                failed("start", started);
+                return;
+            }
+            Json::Value answer = toReply(started).json;
+            const std::string id = std::to_string(answer["id"].asInt64());
+            httplib::Result got =
+                gated([&] { return http.Get("/matches/" + id + "?api=20&auth_token=" + me["auth_token"].asString()); });
+            if (!got || got->status != 200) {
+                failed("match", got);
+                return;
+            }
+            Json::Value m = toReply(got).json;
+            if (m["cui"].asInt64() != me["id"].asInt64()) return;  // the computer breaks
+            std::mt19937_64 random(c);
+            Json::Value shot = aimedShot(m, me["id"].asInt64(), random);
+            shot["auth_token"] = me["auth_token"];
+            shot["lu"] = answer["lu"];
+            httplib::Result played = gated([&] { return http.Put("/play/" + id, body(shot), "application/json"); });
+            if (!played || played->status != 200) {
+                failed("play", played);
+                return;
+            }
+            ++shots;
+        });
+    }
+    for (std::thread& t : clients) t.join();
+    std::string serverErrors;
+    for (const std::string& line : logCopy())
+        if (line.find("error") != std::string::npos || line.find(" 5") != std::string::npos) serverErrors += line + "\n";
+    EXPECT_EQ(failures.load(), 0) << (problems.empty() ? "" : problems.front()) << "\n" << serverErrors.substr(0, 2000);
+    EXPECT_GT(shots.load(), 0);
 }
 
 }  // namespace
