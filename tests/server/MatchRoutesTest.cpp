@@ -328,6 +328,113 @@ TEST_F(MatchRoutesTest, RefusedCallsChangeNothing) {
     expectRefused(shooter, aimedShot(m, shooter.id, random), 409, ACTION_NOT_ALLOWED, "a finished match");
 }
 
+TEST_F(MatchRoutesTest, RandomPairingRejectReplaysAndTheList) {
+    Player a = guest(), b = guest();
+    Reply waiting = call(a, "POST", "/start_match_with_random");
+    ASSERT_EQ(waiting.status, 200);
+    EXPECT_TRUE(waiting.json["q"].asBool()) << "nobody else waits yet";
+    EXPECT_TRUE(call(a, "GET", "/matches").json["q"].asBool());
+    Reply paired = call(b, "POST", "/start_match_with_random");
+    ASSERT_EQ(paired.status, 200) << paired.body;
+    const long long id = paired.json["id"].asInt64();
+    EXPECT_EQ(record(a, id)["ms"].asInt(), 201) << "a random match starts at the break";
+    EXPECT_FALSE(call(a, "GET", "/matches").json["q"].asBool());
+
+    // Three shots, then the replays from the second player's side.
+    std::mt19937_64 random(21);
+    for (int shot = 0; shot < 3; ++shot) {
+        Json::Value m = record(a, id);
+        ASSERT_TRUE(inPlay(m));
+        Player& p = m["cui"].asInt64() == a.id ? a : b;
+        ASSERT_EQ(call(p, "PUT", "/play/" + std::to_string(id), aimedShot(m, p.id, random)).status, 200);
+    }
+    Json::Value q;
+    q["id"] = std::to_string(id);
+    Json::Value full = call(b, "GET", "/full_replay_moves", q).json;
+    ASSERT_EQ(full["mv"].size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(full["mv"][i]["mn"].asInt(), i + 1);
+    EXPECT_EQ(full["mv"][0]["bp"].size(), 16u);
+    q["move_num"] = "3";
+    Json::Value earlier = call(b, "GET", "/replay_moves", q).json;
+    ASSERT_EQ(earlier["mv"].size(), 2u) << "the moves before move 3";
+    EXPECT_EQ(earlier["mv"][0]["mn"].asInt(), 1);
+    Json::Value m = record(b, id);
+    Json::Value opponent = call(b, "GET", "/opponent_replay_moves", q).json;
+    for (const Json::Value& move : opponent["mv"]) EXPECT_EQ(move["ui"].asInt64(), a.id);
+    EXPECT_EQ(static_cast<int>(opponent["mv"].size()),
+              m["osm"].asInt() == 0 ? 0 : m["ofm"].asInt() - m["osm"].asInt() + 1);
+
+    // The list: whole records for what changed after the stamp, counters for the rest.
+    Json::Value list = call(a, "GET", "/matches").json;
+    ASSERT_EQ(list["m"].size(), 1u);
+    EXPECT_TRUE(list["m"][0].isMember("ms"));
+    Json::Value since;
+    since["lu"] = std::to_string(list["lu"].asInt64());
+    Json::Value quiet = call(a, "GET", "/matches", since).json;
+    EXPECT_FALSE(quiet["m"][0].isMember("ms"));
+    EXPECT_EQ(quiet["m"][0]["id"].asInt64(), id);
+
+    // An invitation declined.
+    Json::Value invite;
+    invite["id"] = Json::Int64(b.id);
+    const long long offered = call(a, "POST", "/quick_start_match_with_id", invite).json["id"].asInt64();
+    ASSERT_EQ(call(b, "PUT", "/reject/" + std::to_string(offered)).status, 200);
+    EXPECT_EQ(record(a, offered)["ms"].asInt(), 501);
+    EXPECT_EQ(call(b, "PUT", "/accept/" + std::to_string(offered)).status, 409);
+    Json::Value unknown;
+    unknown["login"] = "nobody-here";
+    EXPECT_EQ(call(a, "POST", "/start_match_with_login", unknown).json["error"].asInt(), PLAYER_NOT_FOUND);
+}
+
+TEST_F(MatchRoutesTest, RestartKeepsEveryAnsweredShotAndTheComputerPlaysWhatItOwes) {
+    Player me = guest();
+    // Seeded so that the player breaks and the computer owes the next turn.
+    long long id = 0;
+    Json::Value m;
+    std::mt19937_64 random(4);
+    for (int attempt = 0; attempt < 20 && id == 0; ++attempt) {
+        Reply started = call(me, "POST", "/start_match_with_bot");
+        m = record(me, started.json["id"].asInt64());
+        if (m["cui"].asInt64() == me.id) id = started.json["id"].asInt64();
+    }
+    ASSERT_NE(id, 0);
+    // The computer waits a minute, so it cannot play before the restart.
+    stop();
+    settings.match.computerDelay = std::chrono::minutes(1);
+    start();
+    Json::Value soft = aimedShot(m, me.id, random);
+    // A break too soft to reach the rack: a foul that hands the turn to the computer.
+    soft["force_x"] = 1.0;
+    soft["force_y"] = 0.0;
+    // A break that fouls hands the turn to the computer whatever drops.
+    soft["force_x"] = 1.0;
+    soft["force_y"] = 0.0;
+    ASSERT_EQ(call(me, "PUT", "/play/" + std::to_string(id), soft).status, 200);
+    const Json::Value before = record(me, id);
+    ASSERT_NE(before["cui"].asInt64(), me.id);
+    stop();
+    settings.match.computerDelay = std::chrono::milliseconds(0);
+    start();
+    EXPECT_EQ(record(me, id)["lmn"].asInt() >= before["lmn"].asInt(), true);
+    Json::Value q;
+    q["id"] = std::to_string(id);
+    Json::Value full = call(me, "GET", "/full_replay_moves", q).json;
+    ASSERT_GE(full["mv"].size(), 1u);
+    EXPECT_EQ(full["mv"][0]["fx"].asString(), "1");
+    // The computer's owed turn is played after the restart; its push reaches the player.
+    bool heard = false;
+    for (int polls = 0; polls < 50 && !heard; ++polls) {
+        const Reply pushed = poll(me.token);
+        for (const Json::Value& message : pushed.json["messages"])
+            heard = heard || message["mid"].asString() == std::to_string(id);
+    }
+    std::string lines;
+    for (const std::string& line : logCopy())
+        if (line.find("computer") != std::string::npos || line.find("error") != std::string::npos) lines += line + "\n";
+    EXPECT_TRUE(heard) << lines;
+    EXPECT_GT(record(me, id)["lmn"].asInt(), before["lmn"].asInt());
+}
+
 // Many clients at once: every call answered, none refused, no shot lost.
 TEST_F(MatchRoutesTest, HundredClientsAtOnce) {
     constexpr int CLIENTS = 100;
