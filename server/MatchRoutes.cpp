@@ -28,6 +28,7 @@
 #include "server/MatchService.h"
 #include "server/PlayerRoutes.h"
 #include "server/Server.h"
+#include "server/ServiceContent.h"
 
 namespace server {
 
@@ -154,8 +155,10 @@ void addMatchRoutes(Router& router, ServerContext& context) {
                    return service->replayMoves(u, integer(c.params, ID, 0), integer(c.params, MOVE_NUM, 0));
                }));
 
-    router.add("GET", "/config_updates_all", signedIn(context, [service](long long u, const Request&, const Call&) {
-                   return ServiceAnswer::ok(service->configMembers(u));
+    router.add("GET", "/config_updates_all", signedIn(context, [service, ctx](long long u, const Request&, const Call&) {
+                   Json::Value answer = service->configMembers(u);
+                   addServiceConfig(answer, ctx->settings);
+                   return ServiceAnswer::ok(answer);
                }));
 
     addPlayerRoutes(router, context, service);

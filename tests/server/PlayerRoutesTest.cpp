@@ -85,6 +85,8 @@ TEST_F(PlayerRoutesTest, ConfigurationCarriesTheTableAndTheCatalogue) {
     EXPECT_TRUE(config.json["nwc"].isBool());
     EXPECT_TRUE(config.json["n"].isString());
     EXPECT_TRUE(config.json["lu"].isInt());
+    EXPECT_TRUE(config.json["up"].isArray()) << "the phone's services come with it";
+    EXPECT_TRUE(config.json["ad_s"].isArray());
 }
 
 TEST_F(PlayerRoutesTest, AccountChangesOnlyFromTheOwnSession) {
