@@ -132,7 +132,7 @@ void BM_HundredClients(benchmark::State& state) {
         }
         server::Settings settings;
         settings.databasePath = dir + "/server.db";
-        settings.passwordHashIterations = 1000;
+        settings.passwordCost = server::PasswordCost::lowest();
         settings.pushHold = std::chrono::milliseconds(500);
         settings.match.computerDelay = std::chrono::milliseconds(0);
         settings.log = [](const std::string&) {};
