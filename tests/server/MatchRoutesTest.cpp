@@ -2,7 +2,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <random>
-#include <semaphore>
 #include <thread>
 
 #include "ServerFixture.h"
@@ -446,18 +445,6 @@ TEST_F(MatchRoutesTest, HundredClientsAtOnce) {
         std::lock_guard<std::mutex> lock(problemsMutex);
         problems.push_back(std::string(what) + ": " + (r ? std::to_string(r->status) + " " + r->body : httplib::to_string(r.error())));
     };
-    // The HTTP library listens with a backlog of 5 and drops connections of a larger burst, so
-    // at most a few calls open their connection at the same moment; the matches themselves are
-    // all under way at once.
-    std::vector<Player> players;
-    for (int c = 0; c < CLIENTS; ++c) players.push_back(guest());
-    std::counting_semaphore<4> connecting(4);
-    auto gated = [&connecting](auto request) {
-        connecting.acquire();
-        httplib::Result result = request();
-        connecting.release();
-        return result;
-    };
     std::vector<std::thread> clients;
     for (int c = 0; c < CLIENTS; ++c) {
         clients.emplace_back([&, c] {
@@ -467,20 +454,24 @@ TEST_F(MatchRoutesTest, HundredClientsAtOnce) {
                 v["api"] = API;
                 return compact(v);
             };
-            Json::Value me;
-            me["id"] = Json::Int64(players[c].id);
-            me["auth_token"] = players[c].token;
+            Json::Value guest;
+            guest["user"]["language"] = "en";
+            httplib::Result signedUp = http.Post("/users/sign_up_guest", body(guest), "application/json");
+            if (!signedUp || signedUp->status != 200) {
+                failed("sign-up", signedUp);
+                return;
+            }
+            Json::Value me = toReply(signedUp).json;
             Json::Value auth;
             auth["auth_token"] = me["auth_token"];
-            httplib::Result started = gated([&] { return http.Post("/start_match_with_bot", body(auth), "application/json"); });
+            httplib::Result started = http.Post("/start_match_with_bot", body(auth), "application/json");
             if (!started || started->status != 200) {
                 failed("start", started);
                 return;
             }
             Json::Value answer = toReply(started).json;
             const std::string id = std::to_string(answer["id"].asInt64());
-            httplib::Result got =
-                gated([&] { return http.Get("/matches/" + id + "?api=20&auth_token=" + me["auth_token"].asString()); });
+            httplib::Result got = http.Get("/matches/" + id + "?api=20&auth_token=" + me["auth_token"].asString());
             if (!got || got->status != 200) {
                 failed("match", got);
                 return;
@@ -491,7 +482,7 @@ TEST_F(MatchRoutesTest, HundredClientsAtOnce) {
             Json::Value shot = aimedShot(m, me["id"].asInt64(), random);
             shot["auth_token"] = me["auth_token"];
             shot["lu"] = answer["lu"];
-            httplib::Result played = gated([&] { return http.Put("/play/" + id, body(shot), "application/json"); });
+            httplib::Result played = http.Put("/play/" + id, body(shot), "application/json");
             if (!played || played->status != 200) {
                 failed("play", played);
                 return;
