@@ -467,6 +467,10 @@ bool HttpLayer::listen() {
     for (unsigned i = 1; i < serviceThreads(); ++i) threads.emplace_back([this] { impl_->io.run(); });
     impl_->io.run();
     for (std::thread& thread : threads) thread.join();
+    // The loop has ended, so nothing else uses the acceptor now: the port is free at once, and no
+    // client connects to a server that no longer answers.
+    beast::error_code ignored;
+    impl_->acceptor.close(ignored);
     return true;
 }
 
