@@ -70,6 +70,21 @@ CREATE TABLE player (
     last_update INTEGER
 );
 
+-- Shots sent but not yet confirmed by a list answer, re-sent in table order by each refresh.
+-- The doubles are kept as their fixed-point texts.
+CREATE TABLE update_match (
+    match_id INTEGER,
+    cue_id INTEGER,
+    force_x TEXT,
+    force_y TEXT,
+    cue_angle TEXT,
+    spin_radius TEXT,
+    spin_angle TEXT,
+    cue_x TEXT,
+    cue_y TEXT,
+    guideline_type INTEGER
+);
+
 -- House ads: one row per picture name, kept from the server's configuration.
 CREATE TABLE qm_ad (
     image TEXT PRIMARY KEY,

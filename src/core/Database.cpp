@@ -483,7 +483,8 @@ void Database::waitUntilUnused() {
 }
 
 void Database::runStatement(const char* sql, int length, bool wantRows, DbResult* rows,
-                            std::vector<NullableRow>* nullableRows) {
+                            std::vector<NullableRow>* nullableRows,
+                            const std::vector<std::string>* parameters) {
     auto statementText = [&] { return length < 0 ? std::string(sql) : std::string(sql, length); };
 
     // The connection is looked at under the shared lock, so a close cannot come between the
@@ -509,6 +510,13 @@ void Database::runStatement(const char* sql, int length, bool wantRows, DbResult
     sqlite3_mutex_enter(connectionMutex);
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, sql, length, &stmt, nullptr);
+    if (rc == SQLITE_OK && stmt && parameters) {
+        for (size_t i = 0; i < parameters->size() && rc == SQLITE_OK; ++i) {
+            const std::string& value = (*parameters)[i];
+            rc = sqlite3_bind_text(stmt, static_cast<int>(i + 1), value.data(), static_cast<int>(value.size()),
+                                   SQLITE_TRANSIENT);
+        }
+    }
     if (rc == SQLITE_OK && stmt) {
         rc = sqlite3_step(stmt);
         while (wantRows && rc == SQLITE_ROW) {
@@ -554,6 +562,13 @@ std::unique_ptr<DbResult> Database::query(const char* sql, bool wantRows) {
 std::unique_ptr<DbResult> Database::query(const std::string& sql, bool wantRows) {
     std::unique_ptr<DbResult> rows = wantRows ? std::make_unique<DbResult>() : nullptr;
     runStatement(sql.c_str(), static_cast<int>(sql.size()), wantRows, rows.get(), nullptr);
+    return rows;
+}
+
+std::unique_ptr<DbResult> Database::query(const std::string& sql, const std::vector<std::string>& parameters,
+                                          bool wantRows) {
+    std::unique_ptr<DbResult> rows = wantRows ? std::make_unique<DbResult>() : nullptr;
+    runStatement(sql.c_str(), static_cast<int>(sql.size()), wantRows, rows.get(), nullptr, &parameters);
     return rows;
 }
 

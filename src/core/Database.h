@@ -45,6 +45,9 @@ public:
     // wantRows false: null result, statement stepped once. Throws std::string on failure.
     std::unique_ptr<DbResult> query(const char* sql, bool wantRows);
     std::unique_ptr<DbResult> query(const std::string& sql, bool wantRows);
+    // The statement's "?" parameters bound, in order, as texts (column affinity converts them).
+    std::unique_ptr<DbResult> query(const std::string& sql, const std::vector<std::string>& parameters,
+                                    bool wantRows);
     void query(const std::vector<std::string>& statements, bool transaction);
     void lock();
     void unlock();
@@ -84,7 +87,8 @@ private:
     // Runs one statement under the connection's own mutex, so the error read afterwards is
     // this statement's. Either result pointer may be null.
     void runStatement(const char* sql, int length, bool wantRows, DbResult* rows,
-                      std::vector<NullableRow>* nullableRows);
+                      std::vector<NullableRow>* nullableRows,
+                      const std::vector<std::string>* parameters = nullptr);
     bool openPath(const std::string& path);
     void closeHandle();
     void scheduleFlush();

@@ -38,6 +38,9 @@
 #include "engine/res/UserDefault.h"
 #include "engine/scene/TextMeasurer.h"
 #include "java/JavaRegistry.h"
+#include "screens/competition/Achievement.h"
+#include "screens/competition/Conference.h"
+#include "screens/competition/KnockoutTournament.h"
 #include "net/platform/DisplayHelper.h"
 #include "net/platform/NetworkHelper.h"
 #include "net/platform/PlatformHelper.h"
@@ -61,6 +64,9 @@ void resetProcessStateForTests() {
     ScrollableLayer::resetForTests();
     NotificationQueue::resetForTests();
     MatchController::resetForTests();
+    Achievement::resetForTests();
+    Conference::resetForTests();
+    KnockoutTournament::resetForTests();
     Engine::resetForTests();
     BasicPlayer::resetForTests();
     Player::resetForTests();

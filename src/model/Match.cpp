@@ -215,6 +215,12 @@ void Match::addBall(Ball* ball) {
         balls_.push_back(ball);
 }
 
+void Match::removeAllBalls() {
+    for (Ball* ball : balls_)
+        ReferenceManager::getInstance()->release(ball);
+    balls_.clear();
+}
+
 bool Match::hasAllBalls() const {
     return static_cast<int>(balls_.size()) >= state_->getTotalBallCount();
 }

@@ -119,6 +119,8 @@ class Match : public engine::Ref {
     const std::vector<Ball*>& getBalls() const { return balls_; }
     // Takes over the caller's reference; the ball goes to the end of the list.
     void addBall(Ball* ball);
+    // Empties the list; the balls go to the reference manager, as a worker may rebuild them.
+    void removeAllBalls();
     // Whether the list holds every ball of the rack, so that it may be read by ball number.
     bool hasAllBalls() const;
     // The first ball, null when there is none.

@@ -1,44 +1,159 @@
 #pragma once
 
+#include <json/value.h>
+#include <sys/time.h>
+
+#include <deque>
 #include <map>
+#include <mutex>
+#include <set>
+#include <string>
 #include <vector>
 
+#include "core/Observer.h"
 #include "engine/base/Ref.h"
+
+namespace engine {
+class Node;
+}
 
 namespace pool {
 
 class Match;
+class WebResponse;
 
-// The one owner of the signed-in player's matches (a registry by id, one reference each). Only
-// what start-up and the background handling need for now: registering matches and switching
-// their chat observers off and on around background periods. GUI thread.
-class MatchController : public engine::Ref {
+// The one owner of the signed-in player's matches: the registry by id (one reference each), the
+// refresh of the match list and its merge on a worker thread, the match actions with the queue of
+// unsent shots (table "update_match"), live matches and pushed match notifications. Screens call
+// it on the GUI thread and learn of results only through the notifications below. The merge runs
+// on a worker under the model lock; every operation that touches the registry or a registered
+// match takes the same lock, and screens that read match fields outside "has_updated" hold it.
+class MatchController : public engine::Ref, private Observer {
   public:
+    enum MatchSyncStatus : int { INVALID = 0, UPDATING = 1, UPDATED = 2 };
+
+    static constexpr const char* HAS_UPDATED = "has_updated";
+    static constexpr const char* HAS_UPDATED_MATCH = "has_updated_match";
+    static constexpr const char* HAS_UPDATED_DATA = "has_updated_data";
+    static constexpr const char* NO_LIVE_MATCH = "no_live_match";
+    static constexpr const char* HAS_UNUPDATED_MATCH = "has_unupdated_match";
+    static constexpr const char* LAST_UPDATE_KEY = "last-update";
+    static constexpr const char* AUTO_REPLAY_KEY = "auto-replay-enabled";
+    static constexpr const char* UPDATE_MATCH_TABLE = "update_match";
+    // A completed merge this old (seconds) makes the list stale.
+    static constexpr float STALE_SECONDS = 120.0f;
+    // The error text of a shot refused before it is sent.
+    static constexpr const char* INVALID_SHOT_ERROR = "Invalid shot";
+
     static MatchController* getInstance();
 
-    // Registers the match under its id, taking over the caller's reference (a match registered
-    // under the same id before is released).
-    void setMatch(Match* match);
-    // Null when none is registered.
-    Match* getMatch(int id) const;
-    int getMatchCount() const { return static_cast<int>(matches_.size()); }
-    // Every registered match, in id order.
-    std::vector<Match*> getMatches() const;
+    std::recursive_mutex& getModelLock() { return modelLock_; }
 
-    // Background: every match stops observing the notification centre.
+    // Match list synchronisation.
+    int getStatus() const;
+    void invalidate();
+    void forceInvalidate();
+    void updateDataFromServer(engine::Ref* ignored = nullptr);
+    void updateCurrentMatchFromServer();
+    void loadMatchesFromDb();
+    Match* getMatch(int id) const;
+    // Every registered match, in id order; the registry keeps owning them.
+    std::vector<Match*> getMatches() const;
+    int getMatchCount() const;
+    // Registers the match under its id, taking over the caller's reference (a different match
+    // registered under the same id before is released).
+    void setMatch(Match* match);
+    void removeMatchesWithOpponent(int userId);
+    std::string popError();
     void pause();
-    // Foreground: every match observes its chat notification again.
     void resume();
+    void logout();
+    static bool isAutoReplayEnabled();
+    static void setAutoReplayEnabled(bool enabled);
+    static int getLastUpdate();
+
+    // Reply handling shared by the list, accept, reject, forfeit and shots.
+    void handleServerResponse(WebResponse* response);
+    void updateData(WebResponse* response);
+    // Applies one full match record (the caller holds no lock; this takes the model lock).
+    void updateMatch(const Json::Value& record, bool unused = false);
+
+    // Match actions and the shot queue.
+    void startMatchWithRandom();
+    void startMatchWithLogin(const std::string& login);
+    void startMatchWithFacebook(const std::string& facebookId);
+    void startMatchWithId(int userId);
+    void startMatchWithBot();
+    void accept();
+    void reject();
+    // Sends the match's last move as a shot; it is queued in "update_match" before it is sent.
+    void play(Match* match);
+    void forfeitCurrentMatch();
+    void autoForfeitMatch();
+    void autoForfeitTurn();
+    static void deleteUpdateMatch(int matchId);
+    int getShotsCountFromLastMatch() const;
+
+    // Live matches and match notifications.
+    void playLiveMatch(Match* match);
+    void startLiveMatchWithRandom();
+    void updateCurrentLiveMatchFromServer();
+    void handleLiveMatchResponse(WebResponse* response);
+    void handleServerNotification(engine::Ref* payload);
+    Match* getCurrentMatch() const;
+    int getCurrentMatchId() const;
+    void setCurrentMatchId(int id);
+    void setReboundMatch(Match* match);
+    int getReadyMatchesCount() const;
+    void setReadyMatchesCount(int count);
+    void updateNotificationQueue(int matchId);
+    int getSizeOfNotificationMatchIds() const;
+    int getLastNotificationMatchId();
+    void clearNotificationQueue();
 
     static void resetForTests();
 
   private:
-    MatchController() = default;
+    MatchController();
     ~MatchController() override;
 
+    void observeNotifications();
+    void updateCachedMatches(engine::Node* node, void* data);
+    void updateDataInBackground(engine::Node* node, void* data);
+    void updateMatches(const Json::Value& list);
+    void mergeListElement(const Json::Value& element);
+    void createBalls(Match* match, const Json::Value& record);
+    void updateDataCompletion(engine::Ref* ignored);
+    void handleUpdateMatchResponse(WebResponse* response);
+    void handleStartMatchWithRandomResponse(WebResponse* response);
+    void handleStartMatchWithFriendResponse(WebResponse* response);
+    // Failure of a request whose answer the screens wait for as "has_updated".
+    void reportFailure(WebResponse* response, bool keepError);
+    void countIfReady(Match* match);
+    Match* registerNewMatch(int id, const Json::Value& record);
+    // "lu" when set, and the social token when the current player has a social id and asked.
+    static Json::Value requestFields(bool withToken);
+    static void addCommonFields(Json::Value& fields);
+    // Sends a request whose answer goes to the member handler; the controller is kept alive
+    // until the answer has been handled.
+    void send(const std::string& path, int id, const Json::Value& fields, int method,
+              void (MatchController::*handler)(WebResponse*));
+    void sendToCurrentMatch(const std::string& path, void (MatchController::*handler)(WebResponse*));
     static void observeChat(Match* match);
 
+    mutable std::recursive_mutex modelLock_;
     std::map<int, Match*> matches_;
+    std::set<Match*> removedMatches_;
+    int currentMatchId_ = 1;
+    int shotsCount_ = 0;
+    int readyMatchesCount_ = 0;
+    int status_ = INVALID;
+    std::string lastError_;
+    timeval lastSyncTime_{};
+    std::deque<int> notificationMatchIds_;
+    // Set by a merge that a database failure stopped; the completion then leaves the list INVALID.
+    bool mergeFailed_ = false;
+    bool loggedOut_ = false;
 };
 
 }  // namespace pool

@@ -30,6 +30,7 @@ std::deque<float> randValues;
 // The live queue flag and the unplayed friend count.
 std::mutex flagsMutex;
 bool queuedForLiveMatch = false;
+bool freeTickets = false;
 int unplayedFriendCount = 0;
 
 bool hasBalance(CreditType type) {
@@ -386,6 +387,39 @@ void Player::setCredits(int32_t amount, CreditType type) {
     NotificationQueue::pushEvent(CREDITS_UPDATED, nullptr, true);
 }
 
+void Player::updateCredits(const Json::Value& reply, bool queued) {
+    const Json::Value list = reply.isObject() ? reply["cr"] : Json::Value();
+    if (!list.isArray())
+        return;
+    for (Json::ArrayIndex i = 0; i < list.size() && i < static_cast<Json::ArrayIndex>(CREDIT_TYPES); ++i) {
+        if (!list[i].isInt())
+            continue;
+        const int32_t amount = list[i].asInt();
+        if (credits[i] == amount)
+            continue;
+        credits[i] = amount;
+        NotificationQueue::pushEvent(CREDITS_UPDATED, nullptr, !queued);
+    }
+}
+
+bool Player::hasFreeTickets() {
+    std::lock_guard<std::mutex> lock(flagsMutex);
+    return freeTickets;
+}
+
+void Player::setHasFreeTickets(bool hasFree) {
+    std::lock_guard<std::mutex> lock(flagsMutex);
+    freeTickets = hasFree;
+}
+
+void Player::resetPlayer() {
+    for (int i = 0; i < CREDIT_TYPES; ++i) setCredits(0, static_cast<CreditType>(i));
+    Player* current = getCurrentPlayer();
+    current->setAvatarId(0);
+    current->save(true);
+    setConfigInt(VIEWED_XP_KEY, 0, true);
+}
+
 void Player::resetForTests() {
     BasicPlayer::resetForTests();
     credits.fill(0);
@@ -395,6 +429,7 @@ void Player::resetForTests() {
     }
     std::lock_guard<std::mutex> lock(flagsMutex);
     queuedForLiveMatch = false;
+    freeTickets = false;
     unplayedFriendCount = 0;
 }
 

@@ -125,6 +125,16 @@ class Player : public BasicPlayer {
     // no balance changes nothing.
     static void setCredits(int32_t amount, CreditType type);
 
+    // Balances from a reply's "cr" list (by index), each changed one raising CREDITS_UPDATED;
+    // queued for the GUI thread when called from a worker (queued true). No list: no change.
+    static void updateCredits(const Json::Value& reply, bool queued = false);
+    // Whether some mini game has a free play (the match list's "hft").
+    static bool hasFreeTickets();
+    static void setHasFreeTickets(bool hasFree);
+    // Sign-out: balances to 0 (one event per changed one), the current player's avatar to 0
+    // (saved in the background), "viewed_xp" 0.
+    static void resetPlayer();
+
     // Also zeroes the balances and the process-wide values.
     static void resetForTests();
 

@@ -1,0 +1,347 @@
+// The match controller against a scripted game server on loopback: the list refresh and its
+// merge on a worker, the queue of unsent shots, live answers and pushed match notifications.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/ConfigStore.h"
+#include "core/Database.h"
+#include "core/NotificationQueue.h"
+#include "engine/event/NotificationCenter.h"
+#include "model/Match.h"
+#include "model/MatchController.h"
+#include "model/Player.h"
+#include "model/WallClock.h"
+#include "net/RefString.h"
+#include "net/ServerClientFixture.h"
+#include "net/WebResponse.h"
+#include "net/platform/JsonPayloadWrapper.h"
+#include "net/platform/PoolDeviceNotificationHelper.h"
+#include "model/Ball.h"
+#include "table/MatchAction.h"
+#include "table/MatchState.h"
+#include "table/Move.h"
+
+namespace pool {
+namespace {
+
+using testing::TestPeer;
+using testing::parseJson;
+
+// What one notification name carried, in order: null, or the response's error text.
+struct Heard : engine::Ref {
+    std::vector<std::string> objects;
+};
+
+class MatchSyncTest : public testing::ServerClientFixture {
+  protected:
+    void SetUp() override {
+        ServerClientFixture::SetUp();
+        ServerRequest::setCurrentUserForTests(ME);
+        for (const char* name : {MatchController::HAS_UPDATED, MatchController::HAS_UPDATED_MATCH,
+                                 MatchController::NO_LIVE_MATCH, MatchController::HAS_UNUPDATED_MATCH}) {
+            engine::NotificationCenter::getInstance()->addObserver(
+                &heard[name],
+                [this, name](engine::Ref* object) {
+                    std::string text = "null";
+                    if (auto* response = dynamic_cast<WebResponse*>(object))
+                        text = "error:" + response->getError();
+                    else if (auto* id = dynamic_cast<RefString*>(object))
+                        text = "id:" + id->getString();
+                    heard[name].objects.push_back(text);
+                },
+                name);
+        }
+    }
+    void TearDown() override {
+        for (auto& [name, record] : heard) engine::NotificationCenter::getInstance()->removeAllObservers(&record);
+        ServerClientFixture::TearDown();
+    }
+
+    MatchController* controller() { return MatchController::getInstance(); }
+
+    bool hear(const char* name, size_t times = 1) {
+        // No view drains the queue here: the test does, as a view would each frame.
+        return TestPeer::stepUntil([&] {
+            NotificationQueue::postAll();
+            return heard[name].objects.size() >= times;
+        });
+    }
+
+    static int rowCount() {
+        auto rows = Database::getInstance()->query("select count(*) from update_match;", true);
+        return Database::toInt(rows->front(), 0);
+    }
+
+    // A registered match of ours with a shot as its last move.
+    Match* matchWithShot(int id, int state, double forceX) {
+        auto* match = new Match(id, ME, ME, OPPONENT, getStateForInt(state));
+        match->setUpdatedAt(100);
+        auto* move = new Move(3, ME, id, 2);
+        move->setForce(cpv(forceX, -0.25));
+        move->setCueAngle(0.125);
+        move->setSpinRadius(0.3);
+        move->setSpinAngle(1.5);
+        move->setCuePos(cpv(10.5, 20.25));
+        match->setLastMove(move);
+        controller()->setMatch(match);
+        return match;
+    }
+
+    static constexpr int ME = 7;
+    static constexpr int OPPONENT = 9;
+    std::map<std::string, Heard> heard;
+};
+
+// A shot whose answer never came is sent once more by the next refresh, with its stored values,
+// and its row goes once the server's record is as new as ours; the row was there before the PUT.
+TEST_F(MatchSyncTest, ALostShotIsSentAgainByTheNextRefreshAndItsRowGoesWithTheMerge) {
+    setConfigInt(MatchController::LAST_UPDATE_KEY, 40, false);
+    TestPeer::Reply lost;
+    lost.status = 503;
+    peer.script("PUT", "/play/21", lost);
+    Match* match = matchWithShot(21, 203, 1.75);
+    controller()->setCurrentMatchId(21);
+    controller()->play(match);
+    EXPECT_EQ(rowCount(), 1) << "queued before the request left";
+    EXPECT_EQ(match->getLastMove(), nullptr);
+    EXPECT_EQ(controller()->getStatus(), MatchController::UPDATING);
+    ASSERT_TRUE(TestPeer::stepUntil([&] { return peer.count("/play/21") >= 1; }));
+    const Json::Value sent = parseJson(peer.received("/play/21")[0].body);
+    EXPECT_DOUBLE_EQ(sent["force_x"].asDouble(), 1.75);
+    EXPECT_EQ(sent["lu"].asInt(), 40);
+    EXPECT_TRUE(sent.isMember("guideline_type"));
+    EXPECT_TRUE(match->isValidAction(MatchAction::REFRESH_FROM_SERVER)) << "invalidated until the server answers";
+
+    // A restart of the client in between keeps the row: it lives in the file.
+    Database::getInstance()->close();
+    controller()->forceInvalidate();
+    peer.script("PUT", "/play/21", TestPeer::Reply{});
+    peer.script("GET", "/matches",
+                TestPeer::Reply{200, R"({"lu": 55, "m": [{"id": 21, "ms": 203, "ua": 101, "cui": 9, "o": 9,
+                                   "upb": [0, 1, 3], "lmn": 4}], "u": []})"});
+    controller()->updateDataFromServer();
+    ASSERT_TRUE(hear(MatchController::HAS_UPDATED));
+    // The lost answer also made the client look at the status document: leave that out.
+    std::vector<TestPeer::Received> all;
+    for (const TestPeer::Received& r : peer.received())
+        if (r.path != "/status")
+            all.push_back(r);
+    ASSERT_GE(all.size(), 3u);
+    EXPECT_EQ(all[1].path, "/play/21");
+    EXPECT_EQ(all[2].path, "/matches") << "the re-send leaves before the list is asked for";
+    const Json::Value resent = parseJson(all[1].body);
+    EXPECT_FALSE(resent.isMember("guideline_type"));
+    EXPECT_DOUBLE_EQ(resent["cue_x"].asDouble(), 10.5) << "the stored cue-ball position is always sent";
+    EXPECT_DOUBLE_EQ(resent["force_x"].asDouble(), 1.75);
+    EXPECT_EQ(heard[MatchController::HAS_UPDATED].objects, (std::vector<std::string>{"null"}));
+    EXPECT_EQ(controller()->getStatus(), MatchController::UPDATED);
+    EXPECT_EQ(rowCount(), 0);
+    EXPECT_EQ(getConfigInt(MatchController::LAST_UPDATE_KEY, 0), 55);
+    EXPECT_EQ(match->getUserPocketedBalls(), (std::vector<int>{1, 3})) << "a full element drops the zeros";
+
+    // The next refresh has nothing to send again.
+    controller()->forceInvalidate();
+    controller()->updateDataFromServer();
+    ASSERT_TRUE(hear(MatchController::HAS_UPDATED, 2));
+    EXPECT_EQ(peer.count("/play/21"), 2u);
+}
+
+TEST_F(MatchSyncTest, AShotWithAValueThatIsNotFiniteIsRefusedBeforeItIsQueued) {
+    for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        Match* match = matchWithShot(30, 203, bad);
+        controller()->play(match);
+        controller()->playLiveMatch(match);
+        EXPECT_EQ(rowCount(), 0);
+    }
+    ASSERT_TRUE(hear(MatchController::HAS_UPDATED, 4));
+    EXPECT_EQ(heard[MatchController::HAS_UPDATED].objects[0], std::string("error:") + MatchController::INVALID_SHOT_ERROR);
+    TestPeer::stepFor(std::chrono::milliseconds(100));
+    EXPECT_TRUE(peer.received().empty());
+}
+
+TEST_F(MatchSyncTest, TheMergeAddsChangesAndDropsMatches) {
+    Match* older = matchWithShot(5, 203, 1.0);
+    older->setUpdatedAt(500);
+    Match* dropped = matchWithShot(6, 203, 1.0);
+    Database::getInstance()->query("insert into update_match values (6, 1, '1', '0', '0', '0', '0', '0', '0', 0);",
+                                   false);
+    Database::getInstance()->query("insert into update_match values (5, 1, '1', '0', '0', '0', '0', '0', '0', 0);",
+                                   false);
+    dropped->retain();
+    peer.script("GET", "/matches",
+                TestPeer::Reply{200, R"({"lu": 77, "cr": [120, 3, 4], "m": [
+                    {"id": 5, "ms": 203, "ua": 400, "sslu": 12, "cc": 3, "cui": 9},
+                    {"id": 8, "ms": 203, "ua": 10, "cui": 7, "o": 9, "opb": [0, 9]},
+                    {"id": 99, "ua": 10, "cc": 1},
+                    {"id": "12"}, {"id": 11, "ms": 203, "ua": 10, "cui": 7, "o": 9, "bp": [{}, {"bid": 3, "x": "1.5", "y": "2.25"}]}
+                ], "u": []})"});
+    controller()->updateDataFromServer();
+    EXPECT_EQ(dropped->getReferenceCount(), 2u);
+    ASSERT_TRUE(hear(MatchController::HAS_UPDATED));
+    EXPECT_EQ(dropped->getReferenceCount(), 1u) << "released on the GUI thread by the completion";
+    dropped->release();
+    EXPECT_EQ(controller()->getMatch(6), nullptr);
+    EXPECT_EQ(controller()->getMatch(99), nullptr) << "a short element creates nothing";
+    EXPECT_EQ(controller()->getMatch(12), nullptr) << "an id that is not a number is skipped";
+    ASSERT_EQ(controller()->getMatch(5), older);
+    EXPECT_EQ(older->getUpdatedAt(), 500) << "an older server copy only moves the counters";
+    EXPECT_EQ(older->getTotalChatCount(), 3);
+    EXPECT_EQ(rowCount(), 1) << "the older copy keeps its queued shot, the dropped match loses its";
+    Match* added = controller()->getMatch(8);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->getUserId(), ME);
+    EXPECT_EQ(added->getOpponentPocketedBalls(), (std::vector<int>{9}));
+    Match* withBalls = controller()->getMatch(11);
+    ASSERT_NE(withBalls, nullptr);
+    ASSERT_EQ(static_cast<int>(withBalls->getBalls().size()), withBalls->getState()->getTotalBallCount());
+    EXPECT_EQ(withBalls->getBalls()[0]->getId(), Ball::UNUSED_BALL_ID);
+    EXPECT_EQ(withBalls->getBalls()[1]->getId(), 3);
+    EXPECT_DOUBLE_EQ(withBalls->getBalls()[1]->getPos().y, 2.25);
+    EXPECT_EQ(Player::getCredits(CreditType::COINS), 120);
+    int ready = 0;
+    for (Match* match : controller()->getMatches())
+        ready += match->isValidAction(MatchAction::PLAY_TURN) && match->isValidAction(MatchAction::SHOW_IN_MATCH_LIST);
+    EXPECT_EQ(controller()->getReadyMatchesCount(), ready);
+
+    // An answer without "m" drops every match.
+    controller()->forceInvalidate();
+    peer.script("GET", "/matches", TestPeer::Reply{200, R"({"lu": 78})"});
+    controller()->updateDataFromServer();
+    ASSERT_TRUE(hear(MatchController::HAS_UPDATED, 2));
+    EXPECT_EQ(controller()->getMatchCount(), 0);
+    EXPECT_EQ(rowCount(), 0);
+    EXPECT_EQ(controller()->getReadyMatchesCount(), 0);
+}
+
+// Failures: reportable ones keep their text for popError and set UPDATED; centrally handled ones
+// leave the list INVALID; every one reaches the screens as "has_updated" with the response.
+TEST_F(MatchSyncTest, EveryFailedRefreshIsPostedUnderTheNameTheScreensWaitOn) {
+    struct Case {
+        int status;
+        std::string body;
+        int expectedStatus;
+        bool keepsText;
+    };
+    const std::vector<Case> cases = {
+        {422, R"({"error": "Not found"})", MatchController::UPDATED, true},
+        {401, "{}", MatchController::INVALID, false},
+        {200, "not json", MatchController::INVALID, false},
+    };
+    size_t posted = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        peer.script("GET", "/matches", TestPeer::Reply{c.status, c.body});
+        controller()->forceInvalidate();
+        controller()->updateDataFromServer();
+        ASSERT_TRUE(hear(MatchController::HAS_UPDATED, ++posted));
+        EXPECT_NE(heard[MatchController::HAS_UPDATED].objects.back(), "null");
+        EXPECT_EQ(controller()->getStatus(), c.expectedStatus);
+    }
+    controller()->forceInvalidate();
+    peer.script("GET", "/matches", TestPeer::Reply{422, R"({"error": "Busy"})"});
+    controller()->updateDataFromServer();
+    ASSERT_TRUE(hear(MatchController::HAS_UPDATED, ++posted));
+    EXPECT_FALSE(controller()->popError().empty());
+    EXPECT_EQ(controller()->popError(), "");
+}
+
+TEST_F(MatchSyncTest, ADatabaseFailureDuringTheMergeLeavesTheListInvalid) {
+    matchWithShot(5, 203, 1.0);
+    Database::getInstance()->query("drop table update_match;", false);
+    setConfigInt(MatchController::LAST_UPDATE_KEY, 40, false);
+    peer.script("GET", "/matches", TestPeer::Reply{200, R"({"lu": 90, "m": []})"});
+    controller()->updateDataFromServer();
+    ASSERT_TRUE(hear(MatchController::HAS_UPDATED));
+    EXPECT_EQ(controller()->getStatus(), MatchController::INVALID);
+    EXPECT_EQ(getConfigInt(MatchController::LAST_UPDATE_KEY, 0), 40) << "the list is fetched again in full";
+}
+
+TEST_F(MatchSyncTest, TheListGoesStaleOneHundredAndTwentySecondsAfterTheLastMerge) {
+    timeval now{1000, 0};
+    setWallClockForTests([&now] { return now; });
+    peer.script("GET", "/matches", TestPeer::Reply{200, R"({"m": []})"});
+    controller()->updateDataFromServer();
+    controller()->updateDataFromServer();  // under way: nothing more is sent
+    ASSERT_TRUE(hear(MatchController::HAS_UPDATED));
+    EXPECT_EQ(peer.count("/matches"), 1u);
+    now = {1119, 900000};
+    controller()->invalidate();
+    EXPECT_EQ(controller()->getStatus(), MatchController::UPDATED);
+    now = {1120, 0};
+    controller()->invalidate();
+    EXPECT_EQ(controller()->getStatus(), MatchController::INVALID);
+}
+
+TEST_F(MatchSyncTest, LiveAnswers) {
+    struct Case {
+        TestPeer::Reply reply;
+        const char* name;
+        std::string object;
+        int currentMatch;
+        bool queued;
+    };
+    const std::vector<Case> cases = {
+        {{200, R"({"q": false})"}, MatchController::HAS_UPDATED, "null", 1, true},
+        {{200, R"({"lu": 3})"}, MatchController::NO_LIVE_MATCH, "null", 1, true},
+        {{200, R"({"id": 44, "ms": 203, "ua": 5, "cui": 7, "o": 9, "tr": 1500})"}, MatchController::HAS_UPDATED_MATCH,
+         "null", 44, false},
+        {{401, "{}"}, MatchController::HAS_UPDATED, "error:", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        peer.script("GET", "/current_live_match", c.reply);
+        const size_t before = heard[c.name].objects.size();
+        controller()->updateCurrentLiveMatchFromServer();
+        ASSERT_TRUE(hear(c.name, before + 1));
+        EXPECT_EQ(heard[c.name].objects.back().substr(0, c.object.size()), c.object);
+        EXPECT_EQ(controller()->getCurrentMatchId(), c.currentMatch);
+        EXPECT_EQ(Player::isQueuedForLiveMatch(), c.queued);
+    }
+    EXPECT_NE(controller()->getMatch(44), nullptr);
+}
+
+TEST_F(MatchSyncTest, PushedMatchesAreReadStrictly) {
+    struct Case {
+        std::string payload;
+        int ready;
+        std::string id;
+    };
+    const std::vector<Case> cases = {
+        {R"({"mid": "15", "rmc": "3"})", 3, "id:15"},
+        {R"({"mid": "15; drop", "rmc": "3abc"})", 0, "id:"},
+        {R"({"mid": "-4", "rmc": "99999999999"})", 0, "id:"},
+        {R"({"rmc": "-2"})", 0, "id:"},
+        {R"({"mid": 16, "rmc": 2})", 2, "id:16"},
+    };
+    size_t posted = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.payload);
+        controller()->setReadyMatchesCount(50);
+        NotificationQueue::pushNotification(PoolDeviceNotificationHelper::MATCH_NOTIFICATION_RECEIVED,
+                                            JsonPayloadWrapper::copyOf(parseJson(c.payload)), true);
+        NotificationQueue::postAll();
+        ASSERT_TRUE(hear(MatchController::HAS_UNUPDATED_MATCH, ++posted));
+        EXPECT_EQ(heard[MatchController::HAS_UNUPDATED_MATCH].objects.back(), c.id);
+        EXPECT_EQ(controller()->getReadyMatchesCount(), c.ready);
+        EXPECT_EQ(controller()->getStatus(), MatchController::INVALID);
+    }
+}
+
+TEST_F(MatchSyncTest, TheQueueOfPushedIds) {
+    controller()->setCurrentMatchId(4);
+    for (int id : {4, 8, 9, 10}) controller()->updateNotificationQueue(id);
+    ASSERT_EQ(controller()->getSizeOfNotificationMatchIds(), 3);
+    EXPECT_EQ(controller()->getLastNotificationMatchId(), 8);
+    controller()->setReboundMatch(new Match(70, ME, ME, OPPONENT, getStateForInt(203)));
+    EXPECT_EQ(controller()->getSizeOfNotificationMatchIds(), 2);
+    EXPECT_EQ(controller()->getCurrentMatchId(), 70);
+    controller()->setCurrentMatchId(70);
+    EXPECT_EQ(controller()->getSizeOfNotificationMatchIds(), 0);
+}
+
+}  // namespace
+}  // namespace pool
