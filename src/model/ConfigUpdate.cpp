@@ -1,21 +1,229 @@
 #include "model/ConfigUpdate.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "core/Database.h"
 #include "engine/base/Log.h"
+#include "core/AssetHelper.h"
+#include "core/ConfigStore.h"
+#include "core/Localiser.h"
+#include "core/NotificationQueue.h"
+#include "core/PointerWrapper.h"
+#include "engine/event/NotificationCenter.h"
+#include "model/CreditsHelper.h"
+#include "model/Cue.h"
+#include "model/MatchController.h"
+#include "model/MatchJson.h"
+#include "model/PackageHelper.h"
+#include "model/Player.h"
+#include "model/TicketsHelper.h"
+#include "model/WallClock.h"
+#include "net/ServerRequest.h"
+#include "net/WebResponse.h"
+#include "net/platform/AdHelper.h"
+#include "net/platform/PlatformHelper.h"
+#include "net/platform/PurchaseHelper.h"
 #include "physics/GameConfig.h"
+#include "screens/competition/Achievement.h"
+#include "screens/competition/Conference.h"
+#include "screens/competition/KnockoutTournament.h"
 
 namespace pool {
 
-ConfigUpdate* ConfigUpdate::getInstance() {
-    static ConfigUpdate instance;
-    return &instance;
+namespace {
+ConfigUpdate* instance = nullptr;
 }
 
+ConfigUpdate* ConfigUpdate::getInstance() {
+    if (!instance) {
+        instance = new ConfigUpdate();
+    }
+    return instance;
+}
+
+ConfigUpdate::ConfigUpdate() : lastCheckTime_(getWallClock()) {}
+
 void ConfigUpdate::resetForTests() {
-    getInstance()->lastCheckTime_ = timeval{};
+    if (ConfigUpdate* old = instance) {
+        instance = nullptr;
+        engine::NotificationCenter::getInstance()->removeAllObservers(old);
+        old->release();
+    }
     EIGHT_BALL_CONFIG = GameConfig{};
+}
+
+namespace {
+
+void raiseUpdated(int liveMatchId, bool immediate) {
+    NotificationQueue::pushEvent(ConfigUpdate::HAS_UPDATED,
+                                 reinterpret_cast<void*>(static_cast<intptr_t>(liveMatchId)), immediate);
+}
+
+}  // namespace
+
+void ConfigUpdate::checkUpdate() {
+    if (getWallClock().tv_sec - lastCheckTime_.tv_sec < CONFIG_UPDATE_DURATION) {
+        raiseUpdated(MatchController::NO_MATCH_ID, true);
+        return;
+    }
+    checkConfigUpdates();
+    checkIAPUpdates();
+}
+
+void ConfigUpdate::checkConfigUpdates() {
+    Json::Value fields(Json::objectValue);
+    fields["version"] = Achievement::getMaxVersion();
+    fields["lu"] = getLastConfigUpdate(FIRST_LAST_UPDATE);
+    const StoreType store = getStoreType();
+    if (store == STORE_GOOGLE || store == STORE_AMAZON || store == STORE_SAMSUNG) {
+        fields["platform"] = static_cast<int>(store);
+    }
+    engine::RefPtr<ConfigUpdate> self(this);
+    ServerRequest::requestServer(CONFIG_PATH, fields, ServerRequest::Method::GET,
+                                 [self](WebResponse* response) { self->handleConfigUpdates(response); });
+}
+
+void ConfigUpdate::handleConfigUpdates(WebResponse* response) {
+    if (!response->getError().empty() || response->getType() != WebResponseType::JSON || !response->getData()) {
+        raiseUpdated(MatchController::NO_MATCH_ID, true);
+        return;
+    }
+    lastCheckTime_ = getWallClock();
+    const Json::Value& data = *static_cast<const Json::Value*>(response->getData());
+    const Json::Value reply = data.isObject() ? data : Json::Value(Json::objectValue);
+    AssetHelper::getInstance()->updateAsset(response);
+    Localiser::updateLocalisations(reply);
+    Conference::getPreviousConference()->updatePreviousSeasonResult(reply);
+    Achievement::handleResponse(response);
+    if (reply["items"].isObject()) {
+        Cue::onUpdateCompleted(reply["items"]);
+    }
+    if (reply["conf"].isObject()) {
+        Conference::getCurrentConference()->updateConference(reply["conf"]);
+    }
+    updateGameConfigs(reply);
+    setLastConfigUpdate(json::intOf(reply, "lu", 0));
+    BasicPlayer::updateWhitelist(&reply);
+    BasicPlayer::updateCountry(&reply);
+    Player::updateCredits(reply);
+    Player::updateBoosts(reply);
+    ServerRequest::compareVersion(json::intOf(reply, "v", 0));
+    AdHelper::updateAds(reply);
+    Conference::setCurrentSeasonNum(json::intOf(reply, "sn", 0));
+    MatchController::getInstance()->setReadyMatchesCount(json::intOf(reply, "rmc", 0));
+    const int liveMatchId = json::intOf(reply, "lmid", MatchController::NO_MATCH_ID);
+    if (reply.isMember("kt") && !reply["kt"].isNull()) {
+        KnockoutTournament::updateCurrentKnockoutTournament(Json::Value(reply["kt"]));
+    }
+    Player::setIsQueuedForLiveMatch(json::boolOf(reply, "iq", false));
+    initialiseAds();
+    raiseUpdated(liveMatchId, true);
+}
+
+void ConfigUpdate::checkIAPUpdates() {
+    auto* center = engine::NotificationCenter::getInstance();
+    // A second registration of the same target and name is ignored.
+    center->addObserver(this, [this](engine::Ref* object) { handleOwnedItemsUpdates(object); },
+                        PurchaseHelper::OWNED_ITEMS_FETCHED);
+    center->addObserver(this, [this](engine::Ref* object) { handleOwnedItemsUpdatesFinished(object); },
+                        PurchaseHelper::OWNED_ITEMS_FETCH_FAILED);
+    PurchaseHelper::getInstance()->fetchOwnedItems();
+}
+
+void ConfigUpdate::handleOwnedItemsUpdates(engine::Ref* object) {
+    lastCheckTime_ = getWallClock();
+    auto* center = engine::NotificationCenter::getInstance();
+    for (const char* name : {PackageHelper::PACKAGE_PURCHASE_SUCCESS, PackageHelper::PACKAGE_PURCHASE_FAILURE}) {
+        center->addObserver(this, [this](engine::Ref* outcome) { handleCreditPurchaseUpdateComplete(outcome); },
+                            name);
+    }
+    auto* wrapper = dynamic_cast<PointerWrapper*>(object);
+    const auto* value = wrapper ? static_cast<const Json::Value*>(wrapper->getValue()) : nullptr;
+    const Json::Value owned = value && value->isObject() ? *value : Json::Value(Json::objectValue);
+    auto submit = [&owned](const std::string& id, void (*complete)(const std::string&, const std::string&)) {
+        if (!owned.isMember(id) || owned[id].isNull()) {
+            return;
+        }
+        const Json::Value& item = owned[id];
+        NotificationQueue::pushEvent(INCREMENT_STEPS, nullptr, true);
+        complete(item.isObject() && item["data"].isString() ? item["data"].asString() : "",
+                 item.isObject() && item["signature"].isString() ? item["signature"].asString() : "");
+    };
+    for (const std::string& id : CreditsHelper::getAllCreditPackages()) {
+        submit(id, &CreditsHelper::purchaseComplete);
+    }
+    for (const char* id : TicketsHelper::TICKET_PACKAGES) {
+        submit(id, &TicketsHelper::purchaseComplete);
+    }
+    NotificationQueue::pushEvent(HAS_UPDATED_IAP, nullptr, false);
+}
+
+void ConfigUpdate::handleOwnedItemsUpdatesFinished(engine::Ref*) {
+    NotificationQueue::pushEvent(HAS_UPDATED_IAP, nullptr, false);
+}
+
+void ConfigUpdate::handleCreditPurchaseUpdateComplete(engine::Ref*) {
+    raiseUpdated(MatchController::NO_MATCH_ID, false);
+}
+
+void ConfigUpdate::initialiseAds() {
+    if (adsInitialised_) {
+        return;
+    }
+    initialiseInterstitialAds();
+    initialiseVideoAds();
+    initialiseShortVideoAds();
+    AdHelper::prepare(AdHelper::ADMOB_INTERSTITIAL);
+    AdHelper::initAdStrategies();
+    adsInitialised_ = true;
+}
+
+void ConfigUpdate::initialiseInterstitialAds() {
+    switch (getStoreType()) {
+        case STORE_GOOGLE:
+            for (const char* name : {"ChartBoost", "AdMob-interstitial", "PlayHaven", "AmazonInterstitial"}) {
+                AdHelper::initAd(AD_TYPE_INTERSTITIAL, name);
+            }
+            if (BasicPlayer::isRegion(BasicPlayer::Region::DEFAULT)) {
+                AdHelper::initAd(AD_TYPE_INTERSTITIAL, "MobileCore-interstitial");
+                AdHelper::initAd(AD_TYPE_INTERSTITIAL, "Mobvista-interstitial");
+            }
+            break;
+        case STORE_AMAZON:
+            for (const char* name : {"ChartBoost", "AdMob-interstitial", "AmazonInterstitial"}) {
+                AdHelper::initAd(AD_TYPE_INTERSTITIAL, name);
+            }
+            break;
+        case STORE_SAMSUNG:
+            AdHelper::initAd(AD_TYPE_INTERSTITIAL, "AdMob-interstitial");
+            break;
+        default:
+            break;
+    }
+}
+
+void ConfigUpdate::initialiseVideoAds() {
+    switch (getStoreType()) {
+        case STORE_GOOGLE:
+            for (const char* name : {"Vungle", "AdMob-video", "AdColony"}) {
+                AdHelper::initAd(AD_TYPE_VIDEO, name);
+            }
+            break;
+        case STORE_AMAZON:
+            AdHelper::initAd(AD_TYPE_VIDEO, "AdColony");
+            break;
+        default:
+            break;
+    }
+}
+
+void ConfigUpdate::initialiseShortVideoAds() {
+    if (getStoreType() == STORE_GOOGLE) {
+        for (const char* name : {"Vungle", "AdMob-video"}) {
+            AdHelper::initAd(AD_TYPE_SHORT_VIDEO, name);
+        }
+    }
 }
 
 namespace {

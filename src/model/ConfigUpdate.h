@@ -5,22 +5,47 @@
 
 #include <string>
 
+#include "engine/base/Ref.h"
+
 namespace pool {
 
-// Downloads the game configuration and fans it out. Only its time record for now: when the last
-// configuration answer was applied, which the foreground refresh measures from. GUI thread.
-class ConfigUpdate {
+class WebResponse;
+
+// Keeps the client's copy of the game configuration current: asks the server for what changed
+// ("config_updates_all"), hands each part of the reply to its owner in a fixed order, submits
+// again the store packs that were bought but never credited, and registers the ad networks once
+// per process. Tells its callers through "config_has_updated" (with the live match id, or 1) and
+// "config_has_updated_iap". GUI thread.
+class ConfigUpdate : public engine::Ref {
   public:
     // Seconds that must pass between two automatic configuration checks.
     static constexpr int CONFIG_UPDATE_DURATION = 300;
+    static constexpr const char* HAS_UPDATED = "config_has_updated";
+    static constexpr const char* HAS_UPDATED_IAP = "config_has_updated_iap";
+    static constexpr const char* INCREMENT_STEPS = "increment_steps";
+    static constexpr const char* CONFIG_PATH = "config_updates_all";
+    // The watermark sent before any reply was stored.
+    static constexpr int FIRST_LAST_UPDATE = 1457669721;
 
     static ConfigUpdate* getInstance();
 
-    // Zero before the first answer.
+    // The last applied reply or owned-items delivery; the moment of creation before either.
     timeval getLastCheckConfigUpdateTime() const { return lastCheckTime_; }
-    // Placeholder until the configuration download lands: it stamps this when it applies an
-    // answer; until then only tests do.
     void setLastCheckConfigUpdateTime(const timeval& time) { lastCheckTime_ = time; }
+
+    // Skipped (with "config_has_updated" 1 at once) within CONFIG_UPDATE_DURATION of the last
+    // check; otherwise the configuration request and the owned-items fetch.
+    void checkUpdate();
+    void checkConfigUpdates();
+    void checkIAPUpdates();
+    void handleConfigUpdates(WebResponse* response);
+    void handleOwnedItemsUpdates(engine::Ref* object);
+    void handleOwnedItemsUpdatesFinished(engine::Ref* object);
+    void handleCreditPurchaseUpdateComplete(engine::Ref* object);
+    void initialiseAds();
+    void initialiseInterstitialAds();
+    void initialiseVideoAds();
+    void initialiseShortVideoAds();
 
     // Game configuration ("gc" of a configuration reply, table "game_config"). These use no
     // state of the instance.
@@ -37,9 +62,10 @@ class ConfigUpdate {
     static void resetForTests();
 
   private:
-    ConfigUpdate() = default;
+    ConfigUpdate();
 
     timeval lastCheckTime_{};
+    bool adsInitialised_ = false;
 };
 
 }  // namespace pool

@@ -17,6 +17,7 @@
 #include "engine/base/Log.h"
 #include "engine/event/NotificationCenter.h"
 #include "model/Ball.h"
+#include "model/Cue.h"
 #include "model/Match.h"
 #include "model/MatchJson.h"
 #include "model/Player.h"
@@ -282,7 +283,7 @@ void MatchController::updateDataInBackground(engine::Node*, void* data) {
             }
             Player::setHasFreeTickets(json::boolOf(object, "hft", false));
             const int lastUpdate = json::intOf(object, "lu", 0);
-            Player::updateCredits(object, true);
+            Player::updateCredits(object);
             if (object.isMember("conf") && object["conf"].isObject()) {
                 Conference::getCurrentConference()->updateConference(object["conf"]);
             }
@@ -585,7 +586,7 @@ void MatchController::handleUpdateMatchResponse(WebResponse* response) {
     if (!response->getError().empty()) {
         Lock lock(modelLock_);
         lastError_ = response->getError();
-        currentMatchId_ = 1;
+        currentMatchId_ = NO_MATCH_ID;
     } else if (response->getType() == WebResponseType::JSON && response->getData()) {
         updateMatch(*static_cast<Json::Value*>(response->getData()));
     }
@@ -710,6 +711,7 @@ void MatchController::logout() {
         engine::log("Queued shots not deleted: %s", error.c_str());
     }
     setConfigInt(LAST_UPDATE_KEY, 0, true);
+    Cue::resetCues();
     setConfigBool("has_shown_tutorial", false, true);
     Player::resetPlayer();
     ScreenState::storeState(nullptr);
@@ -936,7 +938,7 @@ void MatchController::playLiveMatch(Match* match) {
         engine::log("Live shot of match %d refused: no shot or a value that is not finite",
                     match ? match->getId() : 0);
         lastError_ = INVALID_SHOT_ERROR;
-        currentMatchId_ = 1;
+        currentMatchId_ = NO_MATCH_ID;
         NotificationQueue::pushNotification(HAS_UPDATED, refusedShot(), true);
         return;
     }
@@ -967,7 +969,7 @@ void MatchController::handleLiveMatchResponse(WebResponse* response) {
         {
             Lock lock(modelLock_);
             lastError_ = response->getError();
-            currentMatchId_ = 1;
+            currentMatchId_ = NO_MATCH_ID;
         }
         response->retain();
         NotificationQueue::pushNotification(HAS_UPDATED, response, true);
@@ -985,7 +987,7 @@ void MatchController::handleLiveMatchResponse(WebResponse* response) {
     if (!json::matchIdOf(answer, &id)) {
         {
             Lock lock(modelLock_);
-            currentMatchId_ = 1;
+            currentMatchId_ = NO_MATCH_ID;
         }
         NotificationQueue::pushNotification(NO_LIVE_MATCH, nullptr, true);
         return;
@@ -1067,7 +1069,7 @@ int MatchController::getSizeOfNotificationMatchIds() const {
 int MatchController::getLastNotificationMatchId() {
     Lock lock(modelLock_);
     if (notificationMatchIds_.empty()) {
-        return 1;
+        return NO_MATCH_ID;
     }
     const int id = notificationMatchIds_.front();
     notificationMatchIds_.pop_front();

@@ -32,6 +32,8 @@ class MatchController : public engine::Ref, private Observer {
   public:
     enum MatchSyncStatus : int { INVALID = 0, UPDATING = 1, UPDATED = 2 };
 
+    // Match id 1 stands for no match.
+    static constexpr int NO_MATCH_ID = 1;
     static constexpr const char* HAS_UPDATED = "has_updated";
     static constexpr const char* HAS_UPDATED_MATCH = "has_updated_match";
     static constexpr const char* HAS_UPDATED_DATA = "has_updated_data";
@@ -144,7 +146,7 @@ class MatchController : public engine::Ref, private Observer {
     mutable std::recursive_mutex modelLock_;
     std::map<int, Match*> matches_;
     std::set<Match*> removedMatches_;
-    int currentMatchId_ = 1;
+    int currentMatchId_ = NO_MATCH_ID;
     int shotsCount_ = 0;
     int readyMatchesCount_ = 0;
     int status_ = INVALID;

@@ -387,7 +387,7 @@ void Player::setCredits(int32_t amount, CreditType type) {
     NotificationQueue::pushEvent(CREDITS_UPDATED, nullptr, true);
 }
 
-void Player::updateCredits(const Json::Value& reply, bool queued) {
+void Player::updateCredits(const Json::Value& reply) {
     const Json::Value list = reply.isObject() ? reply["cr"] : Json::Value();
     if (!list.isArray())
         return;
@@ -398,8 +398,21 @@ void Player::updateCredits(const Json::Value& reply, bool queued) {
         if (credits[i] == amount)
             continue;
         credits[i] = amount;
-        NotificationQueue::pushEvent(CREDITS_UPDATED, nullptr, !queued);
+        NotificationQueue::pushEvent(CREDITS_UPDATED, nullptr, false);
     }
+}
+
+void Player::updateBoosts(const Json::Value& reply) {
+    const Json::Value list = reply.isObject() ? reply["bt"] : Json::Value();
+    if (!list.isArray())
+        return;
+    for (Json::ArrayIndex i = 0; i < list.size() && i < 3; ++i)
+        if (list[i].isInt())
+            setConfigInt("boosts_" + std::to_string(i), list[i].asInt(), true);
+}
+
+int Player::getBoosts(int type) {
+    return type < 0 || type > 2 ? 0 : getConfigInt("boosts_" + std::to_string(type), 0);
 }
 
 bool Player::hasFreeTickets() {

@@ -125,9 +125,14 @@ class Player : public BasicPlayer {
     // no balance changes nothing.
     static void setCredits(int32_t amount, CreditType type);
 
-    // Balances from a reply's "cr" list (by index), each changed one raising CREDITS_UPDATED;
-    // queued for the GUI thread when called from a worker (queued true). No list: no change.
-    static void updateCredits(const Json::Value& reply, bool queued = false);
+    // Balances from a reply's "cr" list (by index), each changed one raising CREDITS_UPDATED
+    // through the queue, so that its listeners run on the GUI thread also when the list merge
+    // calls this on its worker. No list: no change. Any thread.
+    static void updateCredits(const Json::Value& reply);
+    // The normal guideline boost stocks from a reply's "bt" list (by boost type 0 to 2), kept as
+    // the settings "boosts_<type>". No list: no change.
+    static void updateBoosts(const Json::Value& reply);
+    static int getBoosts(int type);
     // Whether some mini game has a free play (the match list's "hft").
     static bool hasFreeTickets();
     static void setHasFreeTickets(bool hasFree);
