@@ -376,14 +376,23 @@ std::string Player::getLevelIconName(int level) {
     return LEVEL_ICON_PREFIX + std::to_string(level / LEVELS_PER_ICON * LEVELS_PER_ICON);
 }
 
+namespace {
+// The list merge writes the balances on its worker while screens read them.
+std::mutex creditsMutex;
+}  // namespace
+
 int32_t Player::getCredits(CreditType type) {
+    std::lock_guard<std::mutex> lock(creditsMutex);
     return hasBalance(type) ? credits[static_cast<size_t>(type)] : 0;
 }
 
 void Player::setCredits(int32_t amount, CreditType type) {
-    if (!hasBalance(type) || credits[static_cast<size_t>(type)] == amount)
-        return;
-    credits[static_cast<size_t>(type)] = amount;
+    {
+        std::lock_guard<std::mutex> lock(creditsMutex);
+        if (!hasBalance(type) || credits[static_cast<size_t>(type)] == amount)
+            return;
+        credits[static_cast<size_t>(type)] = amount;
+    }
     NotificationQueue::pushEvent(CREDITS_UPDATED, nullptr, true);
 }
 
@@ -395,9 +404,12 @@ void Player::updateCredits(const Json::Value& reply) {
         if (!list[i].isInt())
             continue;
         const int32_t amount = list[i].asInt();
-        if (credits[i] == amount)
-            continue;
-        credits[i] = amount;
+        {
+            std::lock_guard<std::mutex> lock(creditsMutex);
+            if (credits[i] == amount)
+                continue;
+            credits[i] = amount;
+        }
         NotificationQueue::pushEvent(CREDITS_UPDATED, nullptr, false);
     }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model/ConfigUpdate.h"
+#include "model/WallClock.h"
 #include "screens/StartScreenFixture.h"
 #include "screens/start/ConfigUpdateScreenState.h"
 #include "screens/start/FirstScreenState.h"
@@ -44,8 +45,10 @@ TEST_F(ConfigUpdateScreenStateTest, RefreshesOnlyOnceTheLastCheckIs300SecondsOld
         lastCheckAgo(c.ago);
         EXPECT_EQ(state()->getNextState(), c.refresh ? static_cast<ScreenState*>(state()) : splash);
     }
+    // A new configuration check counts from the moment it was made, as at the library's load.
+    setWallClockForTests([this] { return timeval{now_ - 10, 0}; });
     ConfigUpdate::resetForTests();
-    EXPECT_EQ(state()->getNextState(), state()) << "no check yet";
+    EXPECT_EQ(state()->getNextState(), splash) << "made 10 s ago";
 }
 
 TEST_F(ConfigUpdateScreenStateTest, TheEntryScreenIsNeverRefreshed) {
