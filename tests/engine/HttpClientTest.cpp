@@ -20,6 +20,7 @@
 #include <mutex>
 #include <thread>
 
+#include "support/PeerThread.h"
 #include "support/TempDir.h"
 #include "engine/base/Director.h"
 #include "engine/net/HttpRequest.h"
@@ -45,13 +46,9 @@ public:
     void start() {
         port_ = server_->bind_to_any_port("127.0.0.1");
         ASSERT_GT(port_, 0);
-        thread_ = std::thread([this] { server_->listen_after_bind(); });
+        thread_.start(*server_);
     }
-    void stop() {
-        if (!thread_.joinable()) return;
-        server_->stop();
-        thread_.join();
-    }
+    void stop() { thread_.stop(); }
     std::string url(const std::string& path, const char* scheme = "http") const {
         return std::string(scheme) + "://127.0.0.1:" + std::to_string(port_) + path;
     }
@@ -60,7 +57,7 @@ private:
     httplib::Server plain_;
     httplib::Server* server_;
     int port_ = 0;
-    std::thread thread_;
+    pool::testing::PeerThread thread_;
 };
 
 class HttpClientTest : public ::testing::Test {

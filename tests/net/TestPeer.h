@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/base/Director.h"
+#include "support/PeerThread.h"
 
 namespace pool::testing {
 
@@ -54,18 +55,12 @@ class TestPeer {
         port_ = server_.bind_to_any_port("127.0.0.1");
         if (port_ <= 0)
             throw std::runtime_error("the test peer cannot listen");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        // Stopping a server that has not started listening would leave it listening for ever.
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!server_.is_running() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
+        thread_.start(server_);
     }
 
     ~TestPeer() {
         releaseHeld();
-        server_.stop();
-        if (thread_.joinable())
-            thread_.join();
+        thread_.stop();
     }
 
     // "http://127.0.0.1:<port>/"
@@ -158,7 +153,7 @@ class TestPeer {
     }
 
     httplib::Server server_;
-    std::thread thread_;
+    pool::testing::PeerThread thread_;
     int port_ = 0;
     mutable std::mutex mutex_;
     std::condition_variable released_;
