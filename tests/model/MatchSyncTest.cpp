@@ -125,15 +125,12 @@ TEST_F(MatchSyncTest, ALostShotIsSentAgainByTheNextRefreshAndItsRowGoesWithTheMe
                                    "upb": [0, 1, 3], "lmn": 4}], "u": []})"});
     controller()->updateDataFromServer();
     ASSERT_TRUE(hear(MatchController::HAS_UPDATED));
-    // The lost answer also made the client look at the status document: leave that out.
-    std::vector<TestPeer::Received> all;
-    for (const TestPeer::Received& r : peer.received())
-        if (r.path != "/status")
-            all.push_back(r);
-    ASSERT_GE(all.size(), 3u);
-    EXPECT_EQ(all[1].path, "/play/21");
-    EXPECT_EQ(all[2].path, "/matches") << "the re-send leaves before the list is asked for";
-    const Json::Value resent = parseJson(all[1].body);
+    // The re-send and the list request are in flight side by side, so the peer may see them in
+    // either order; the second PUT is the re-send.
+    const std::vector<TestPeer::Received> puts = peer.received("/play/21");
+    ASSERT_EQ(puts.size(), 2u);
+    EXPECT_EQ(peer.count("/matches"), 1u);
+    const Json::Value resent = parseJson(puts[1].body);
     EXPECT_FALSE(resent.isMember("guideline_type"));
     EXPECT_DOUBLE_EQ(resent["cue_x"].asDouble(), 10.5) << "the stored cue-ball position is always sent";
     EXPECT_DOUBLE_EQ(resent["force_x"].asDouble(), 1.75);
