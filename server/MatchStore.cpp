@@ -296,6 +296,10 @@ MatchStore::MatchStore(const std::string& path) {
         exec("PRAGMA journal_mode = WAL;");
         exec("PRAGMA synchronous = NORMAL;");
         exec(SCHEMA);
+        // The client reads match id 1 as "no match" (its current and live match ids), so the
+        // first match a fresh store hands out is 2.
+        exec("INSERT INTO sqlite_sequence (name, seq) SELECT 'matches', 1 "
+             "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'matches');");
     } catch (...) {
         sqlite3_close(db_);
         db_ = nullptr;

@@ -53,12 +53,9 @@ TEST_F(MatchFlowTest, AMatchAgainstTheComputerIsStartedMergedAndRefreshed) {
     Answer signedUp = await([](const Callback& cb) { ServerRequest::signupGuest(cb); });
     ASSERT_EQ(signedUp.error, "");
     MatchController* controller = MatchController::getInstance();
-    // The server's first match has id 1, which the client reads as "no match": start two.
+    // The first match of a fresh server becomes the current one (its id is never 1, "no match").
     controller->startMatchWithBot();
     ASSERT_TRUE(updated(1));
-    controller->startMatchWithBot();
-    ASSERT_TRUE(updated(2));
-    updates.erase(updates.begin());
     EXPECT_EQ(updates[0], false);
     const int id = controller->getCurrentMatchId();
     EXPECT_NE(id, MatchController::NO_MATCH_ID);
