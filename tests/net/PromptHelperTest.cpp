@@ -43,8 +43,10 @@ TEST_F(PromptHelperTest, AnUnknownStatusAsksTheServerOncePerCallAndAnswersFalse)
 
     EXPECT_FALSE(LikeHelper::canLike(player_));
     EXPECT_FALSE(LikeHelper::canLike(player_));
-    ASSERT_TRUE(TestPeer::stepUntil([&] { return getConfigInt(LikeHelper::LIKE_STATUS, 0) == 1; }));
-    EXPECT_EQ(peer.count("/users/has_liked_facebook"), 2u);
+    // Both requests are in flight side by side: the first answer can come before the second ask.
+    ASSERT_TRUE(TestPeer::stepUntil([&] {
+        return getConfigInt(LikeHelper::LIKE_STATUS, 0) == 1 && peer.count("/users/has_liked_facebook") == 2u;
+    }));
     EXPECT_FALSE(LikeHelper::canLike(player_)) << "liked: never again";
     EXPECT_EQ(peer.count("/users/has_liked_facebook"), 2u);
 
