@@ -49,6 +49,14 @@ enum ErrorCode : int {
     CUE_NOT_OWNED = 10305,        // an unknown cue, or one the player does not own
     PLAYER_NOT_FOUND = 10306,     // no such player
     CANNOT_PLAY_YOURSELF = 10307,
+
+    // The bank
+    ITEM_NOT_FOUND = 10700,          // no store item of that id
+    ITEM_ALREADY_OWNED = 10701,
+    NOT_ENOUGH_CREDITS = 10702,      // a balance is below the price
+    ORDER_ALREADY_CREDITED = 10703,  // the store order was credited before
+    PRODUCT_MISMATCH = 10704,        // the record is not a pack of this call, or names another product or order
+    NO_BOOST_LEFT = 33003,           // the boost's stock is empty; the answer holds the real counts
 };
 
 // Every code above, so that a test can check each one has its text.
@@ -61,6 +69,7 @@ inline constexpr std::array ALL_ERROR_CODES = {
     PURCHASE_SIGNATURE_INVALID, PURCHASE_RECORD_INVALID, PURCHASE_OF_ANOTHER_ACCOUNT, PURCHASES_UNAVAILABLE,
     MATCH_NOT_FOUND, NOT_YOUR_TURN, ACTION_NOT_ALLOWED, SHOT_OUT_OF_DATE, SHOT_INVALID, CUE_NOT_OWNED,
     PLAYER_NOT_FOUND, CANNOT_PLAY_YOURSELF,
+    ITEM_NOT_FOUND, ITEM_ALREADY_OWNED, NOT_ENOUGH_CREDITS, ORDER_ALREADY_CREDITED, PRODUCT_MISMATCH, NO_BOOST_LEFT,
 };
 
 }  // namespace server

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "server/AccountRoutes.h"
+#include "server/EconomyRoutes.h"
 #include "server/Framing.h"
 #include "server/HttpLayer.h"
 #include "server/MatchRoutes.h"
@@ -72,6 +73,7 @@ Server::Server(Settings settings) : settings_(std::move(settings)) {
     addPushRoutes(router_, *context);
     addServiceContentRoutes(router_, *context);
     addMatchRoutes(router_, *context);
+    addEconomyRoutes(router_, *context);
 
     HttpHooks hooks;
     hooks.dispatch = [this](Request request, std::shared_ptr<HeldAnswer> answer) {

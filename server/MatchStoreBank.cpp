@@ -1,0 +1,59 @@
+// The bank of the match store: the balances match results pay into, the cue catalogue and the
+// owned cues, and the boost each player chose in a match.
+#include "server/Bank.h"
+#include "server/CueCatalogue.h"
+#include "server/MatchStore.h"
+
+namespace server {
+
+namespace {
+
+class MatchStoreBank : public Bank {
+public:
+    explicit MatchStoreBank(const std::string& path) : store_(path) {}
+
+    void transaction(const std::function<void()>& work) override { store_.transaction(work); }
+    Wallet wallet(long long userId) override {
+        const Balances balances = store_.balances(userId);
+        return Wallet{balances.credits, balances.boosts, balances.xp};
+    }
+    void saveWallet(long long userId, const Wallet& wallet) override {
+        store_.transaction([&] {
+            Balances balances = store_.balances(userId);
+            balances.credits = wallet.credits;
+            balances.boosts = wallet.boosts;
+            store_.saveBalances(userId, balances);
+        });
+    }
+    std::optional<BankItem> item(long long itemId) override {
+        for (const CueInfo& cue : CueCatalogue::cues())
+            if (cue.itemId == itemId)
+                return BankItem{cue.itemId, cue.id, cue.cost};
+        return std::nullopt;
+    }
+    bool owns(long long userId, int cueId) override { return store_.ownsCue(userId, cueId); }
+    void grant(long long userId, int cueId) override { store_.grantCue(userId, cueId); }
+    bool recordBoost(long long userId, long long matchId, int boost) override {
+        bool recorded = false;
+        store_.transaction([&] {
+            std::optional<MatchRecord> match = store_.findMatch(matchId);
+            if (!match || !match->hasPlayer(userId))
+                return;
+            // A shot sent without its guideline type takes this boost.
+            match->guideline[static_cast<size_t>(match->sideOf(userId))] = boost;
+            recorded = store_.updateMatch(*match, match->seq);
+        });
+        return recorded;
+    }
+
+private:
+    MatchStore store_;
+};
+
+}  // namespace
+
+std::unique_ptr<Bank> openBank(const std::string& databasePath) {
+    return std::make_unique<MatchStoreBank>(databasePath);
+}
+
+}  // namespace server

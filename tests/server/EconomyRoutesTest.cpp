@@ -1,0 +1,231 @@
+// The bank: cue purchases, boost uses with 33003, the viewed xp, pack crediting checked against the
+// store's signature and credited once per order, and the cue pictures, all over loopback.
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+#include <filesystem>
+#include <algorithm>
+#include <fstream>
+#include <thread>
+
+#include "server/ErrorCode.h"
+#include "tests/server/ServerFixture.h"
+
+namespace server {
+namespace {
+
+class EconomyRoutesTest : public ServerFixture {
+protected:
+    void SetUp() override {
+        ServerFixture::SetUp();
+        ASSERT_GE(sodium_init(), 0);
+        crypto_sign_keypair(publicKey, secretKey);
+        std::ofstream(dir + "/store.pub") << base64(publicKey, crypto_sign_PUBLICKEYBYTES) << "\n";
+        std::filesystem::create_directories(dir + "/content/cue");
+        std::ofstream(dir + "/content/cue/3.png", std::ios::binary) << "\x89PNG picture of cue 3";
+        stop();
+        settings.purchaseKeyFile = dir + "/store.pub";
+        settings.contentPath = dir + "/content";
+        start();
+        session = signUpGuest().json["auth_token"].asString();
+        ASSERT_FALSE(session.empty());
+    }
+
+    static std::string base64(const unsigned char* bytes, size_t length) {
+        std::string text(sodium_base64_encoded_len(length, sodium_base64_VARIANT_ORIGINAL), '\0');
+        sodium_bin2base64(text.data(), text.size(), bytes, length, sodium_base64_VARIANT_ORIGINAL);
+        text.resize(text.size() - 1);
+        return text;
+    }
+    std::string sign(const std::string& data) const {
+        unsigned char signature[crypto_sign_BYTES];
+        crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(data.data()), data.size(),
+                             secretKey);
+        return base64(signature, sizeof signature);
+    }
+    static std::string record(const std::string& order, const std::string& product) {
+        return R"({"orderId":")" + order + R"(","productId":")" + product + R"(","purchaseToken":"t-)" + order + R"("})";
+    }
+    Json::Value signedIn(Json::Value body = Json::Value(Json::objectValue)) const {
+        body["auth_token"] = session;
+        return body;
+    }
+    Reply credit(const std::string& path, const std::string& order, const std::string& product,
+                 const std::string& signature = "") {
+        Json::Value body = signedIn();
+        body["item"] = product;
+        body["order_id"] = order;
+        body["data"] = record(order, product);
+        body["signature"] = signature.empty() ? sign(record(order, product)) : signature;
+        body["platform"] = 1;
+        return post(path, body);
+    }
+    Json::Value config() { return get("/config_updates_all", {{"auth_token", session}}).json; }
+
+    unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
+    unsigned char secretKey[crypto_sign_SECRETKEYBYTES];
+    std::string session;
+};
+
+TEST_F(EconomyRoutesTest, ACueIsBoughtOnceWithEnoughCoins) {
+    const Json::Value start = config()["cr"];
+    ASSERT_EQ(start.size(), 3u);
+    // Cue 2 (item 102) costs 500 coins; cue 3 (item 103) 1500.
+    Reply bought = put("/buy_item/102", signedIn());
+    ASSERT_EQ(bought.status, 200) << bought.body;
+    EXPECT_EQ(bought.json["cr"][0], start[0].asInt() - 500);
+    EXPECT_EQ(bought.json["i"][0]["id"], 102);
+    EXPECT_EQ(bought.json["i"][0]["a"], true);
+    EXPECT_EQ(config()["cr"], bought.json["cr"]) << "the configuration carries the bank's balances";
+    for (const Json::Value& cue : config()["items"]["cl"]) {
+        if (cue["id"] == 2) {
+            EXPECT_EQ(cue["a"], true);
+        }
+    }
+
+    struct Case {
+        const char* path;
+        int status, error;
+    };
+    for (const Case& c : {Case{"/buy_item/102", 409, ITEM_ALREADY_OWNED}, Case{"/buy_item/103", 409, NOT_ENOUGH_CREDITS},
+                          Case{"/buy_item/999", 404, ITEM_NOT_FOUND}}) {
+        SCOPED_TRACE(c.path);
+        Reply refused = put(c.path, signedIn());
+        EXPECT_EQ(refused.status, c.status);
+        EXPECT_EQ(refused.json["error"], c.error);
+    }
+    EXPECT_EQ(config()["cr"], bought.json["cr"]) << "refusals take nothing";
+    EXPECT_EQ(put("/buy_item/103").status, 401);
+}
+
+TEST_F(EconomyRoutesTest, BoostsAreUsedFromTheStockUntilNoneIsLeft) {
+    Reply match = post("/start_match_with_bot", signedIn());
+    ASSERT_EQ(match.status, 200) << match.body;
+    const Json::Value matchId = match.json["id"];
+    const int stock = config()["bt"][1].asInt();
+    ASSERT_GT(stock, 0);
+
+    Json::Value use = signedIn();
+    use["match_id"] = matchId;
+    use["boost"] = 1;
+    for (int left = stock - 1; left >= 0; --left) {
+        Reply used = post("/use_boost", use);
+        ASSERT_EQ(used.status, 200) << used.body;
+        EXPECT_EQ(used.json["bt"][1], left);
+    }
+    Reply none = post("/use_boost", use);
+    EXPECT_EQ(none.status, 409);
+    EXPECT_EQ(none.json["error"], 33003);
+    EXPECT_EQ(none.json["bt"], config()["bt"]) << "the real counts";
+    EXPECT_EQ(none.json["bt"][1], 0);
+
+    struct Case {
+        Json::Value matchId, boost;
+        int status;
+    };
+    for (const Case& c : {Case{matchId, 3, 400}, Case{matchId, "x", 400}, Case{Json::Value(), 0, 400},
+                          Case{987654, 0, 404}}) {
+        Json::Value body = signedIn();
+        body["match_id"] = c.matchId;
+        body["boost"] = c.boost;
+        EXPECT_EQ(post("/use_boost", body).status, c.status) << c.boost << " " << c.matchId;
+    }
+}
+
+TEST_F(EconomyRoutesTest, AStorePackIsCreditedOncePerOrder) {
+    const int coins = config()["cr"][0].asInt();
+    Reply first = credit("/buy_credits", "order-1", "com.quillmoor.pool.credits0_1");
+    ASSERT_EQ(first.status, 200) << first.body;
+    EXPECT_EQ(first.json["order_id"], "order-1");
+    EXPECT_EQ(first.json["c"], coins + 2500);
+    EXPECT_EQ(first.json["cr"][0], coins + 2500);
+
+    // The same order again, also from another account, is refused and credits nothing.
+    EXPECT_EQ(credit("/buy_credits", "order-1", "com.quillmoor.pool.credits0_1").status, 403);
+    const std::string mine = session;
+    session = signUpGuest().json["auth_token"].asString();
+    EXPECT_EQ(credit("/buy_credits", "order-1", "com.quillmoor.pool.credits0_1").json["error"], ORDER_ALREADY_CREDITED);
+    session = mine;
+    EXPECT_EQ(config()["cr"][0], coins + 2500);
+    // The credited order is on the consumed list.
+    EXPECT_EQ(get("/purchases", {{"auth_token", session}}).json["o"][0], "order-1");
+
+    // Two sends of one order at once: one credit.
+    std::vector<int> statuses(4);
+    std::vector<std::thread> senders;
+    for (int i = 0; i < 4; ++i)
+        senders.emplace_back([&, i] { statuses[i] = credit("/buy_credits", "order-2", "com.quillmoor.pool.credits2_0").status; });
+    for (std::thread& t : senders) t.join();
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 200), 1);
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 403), 3);
+    EXPECT_EQ(config()["cr"][2], 5 + 10) << "one gem pack";
+}
+
+TEST_F(EconomyRoutesTest, RecordsThatDoNotHoldAreRefused) {
+    const Json::Value before = config()["cr"];
+    struct Case {
+        const char* name;
+        std::string path, order, product, signature;
+        int status, error;
+    };
+    const std::string forged = sign(record("o-9", "com.quillmoor.pool.credits0_0"));
+    const Case cases[] = {
+        {"signed for another order", "/buy_credits", "o-8", "com.quillmoor.pool.credits0_0", forged, 403,
+         PURCHASE_SIGNATURE_INVALID},
+        {"not a signature", "/buy_credits", "o-8", "com.quillmoor.pool.credits0_0", "abc", 403,
+         PURCHASE_SIGNATURE_INVALID},
+        {"a ticket pack sent as credits", "/buy_credits", "o-7", "pool_wheel_spin", "", 400, PRODUCT_MISMATCH},
+        {"a credit pack sent as tickets", "/buy_tickets", "o-6", "com.quillmoor.pool.credits0_0", "", 400,
+         PRODUCT_MISMATCH},
+        {"an unknown product", "/buy_credits", "o-5", "com.quillmoor.pool.credits0_9", "", 400, PRODUCT_MISMATCH},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reply refused = credit(c.path, c.order, c.product, c.signature);
+        EXPECT_EQ(refused.status, c.status);
+        EXPECT_EQ(refused.json["error"], c.error);
+    }
+    Json::Value unreadable = signedIn();
+    unreadable["data"] = "";
+    EXPECT_EQ(post("/buy_credits", unreadable).status, 400);
+    EXPECT_EQ(config()["cr"], before);
+    // A refused order stays unclaimed: its real record is credited afterwards.
+    EXPECT_EQ(credit("/buy_credits", "o-7", "com.quillmoor.pool.credits0_0").status, 200);
+}
+
+TEST_F(EconomyRoutesTest, TicketPacksAddTickets) {
+    Reply first = credit("/buy_tickets", "t-1", "pool_rebound_ticket");
+    ASSERT_EQ(first.status, 200) << first.body;
+    EXPECT_EQ(first.json["c"], codes({5, 0}));
+    Reply second = credit("/buy_tickets", "t-2", "pool_wheel_spin");
+    EXPECT_EQ(second.json["c"], codes({0, 3}));
+    EXPECT_EQ(second.json["t"], codes({5, 3}));
+    EXPECT_EQ(credit("/buy_tickets", "t-2", "pool_wheel_spin").status, 403);
+}
+
+TEST_F(EconomyRoutesTest, WithoutTheStoresKeyNothingIsCredited) {
+    stop();
+    settings.purchaseKeyFile.clear();
+    start();
+    EXPECT_EQ(credit("/buy_credits", "o-1", "com.quillmoor.pool.credits0_0").status, 503);
+}
+
+TEST_F(EconomyRoutesTest, TheViewedXpIsTheCallersXp) {
+    Reply viewed = put("/viewed_xp", signedIn());
+    ASSERT_EQ(viewed.status, 200);
+    EXPECT_EQ(viewed.json["vxp"], 0);
+}
+
+TEST_F(EconomyRoutesTest, CuePicturesAreServed) {
+    auto c = client();
+    auto picture = c->Get("/cue/3");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->status, 200);
+    EXPECT_EQ(picture->get_header_value("Content-Type"), "image/png");
+    EXPECT_EQ(picture->body, "\x89PNG picture of cue 3");
+    EXPECT_EQ(c->Get("/cue/4")->status, 404);
+    EXPECT_EQ(c->Get("/cue/..%2Fserver.db")->status, 404);
+}
+
+}  // namespace
+}  // namespace server
