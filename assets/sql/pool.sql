@@ -91,3 +91,20 @@ CREATE TABLE qm_ad (
     app_id TEXT,
     size INTEGER
 );
+
+-- The cue catalogue, kept from the server's configuration: one row per cue; cost and the special
+-- attributes as JSON array text, the flags as 0 or 1.
+CREATE TABLE cue (
+    id INTEGER PRIMARY KEY,
+    item_id INTEGER,
+    cue_type INTEGER,
+    min_level INTEGER,
+    force INTEGER,
+    aim_length INTEGER,
+    spin INTEGER,
+    cost TEXT,
+    is_available INTEGER,
+    is_favourite INTEGER,
+    special_attr_types TEXT,
+    special_attr_values TEXT
+);

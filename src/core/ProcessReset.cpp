@@ -7,6 +7,7 @@
 #include "model/BasicPlayer.h"
 #include "model/Player.h"
 #include "model/ConfigUpdate.h"
+#include "model/Cue.h"
 #include "model/MatchController.h"
 #include "model/WallClock.h"
 #include "net/ServerRequest.h"
@@ -70,6 +71,7 @@ void resetProcessStateForTests() {
     Engine::resetForTests();
     BasicPlayer::resetForTests();
     Player::resetForTests();
+    Cue::resetForTests();
     resetWallClockForTests();
     ConfigUpdate::resetForTests();
     ServerRequest::resetForTests();

@@ -19,8 +19,16 @@ class CreditsHelper : public PackageHelper {
     static std::string getCreditPackage(int tier, int pack);
     static std::vector<std::string> getCreditPackages(int tier);
     static std::vector<std::string> getAllCreditPackages();
+    static void fetchPackageDetails(int tier, const DetailsCallback& callback);
+    static void purchase(const std::string& productId);
     // Credits a pack the store already owns.
     static void purchaseComplete(const std::string& data, const std::string& signature);
+
+    void purchaseComplete() override;
+    void creditsUpdated(WebResponse* response) { creditingAnswered(response); }
+
+  private:
+    CreditsHelper() = default;
 };
 
 }  // namespace pool

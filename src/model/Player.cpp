@@ -17,10 +17,7 @@ namespace pool {
 
 namespace {
 
-const char* const LEVEL_ICON_PREFIX = "cmp_level_icon_";
 const char* const EQUIPPED_CUE_ID = "equipped_cue_id";
-constexpr int LEVELS_PER_ICON = 5;
-constexpr int32_t MILLION = 1000000;
 constexpr float NO_RAND_VALUE = 1.0f;
 
 // The server's random values, drawn by the cue attributes on the GUI thread while a merge on
@@ -30,13 +27,7 @@ std::deque<float> randValues;
 // The live queue flag and the unplayed friend count.
 std::mutex flagsMutex;
 bool queuedForLiveMatch = false;
-bool freeTickets = false;
 int unplayedFriendCount = 0;
-
-bool hasBalance(CreditType type) {
-    const int index = static_cast<int>(type);
-    return index >= 0 && index < Player::CREDIT_TYPES;
-}
 
 // An integer member of a reply; anything else (missing, mistyped, out of range) is the fallback.
 int intOf(const Json::Value& value, int fallback = 0) {
@@ -56,29 +47,7 @@ void runStatements(const std::vector<std::string>& statements, bool inBackground
         Database::getInstance()->query(statements, false);
 }
 
-// The sum of the first n widths of the experience table.
-int xpBefore(int level) {
-    int sum = 0;
-    for (int k = 0; k < level - 1 && k < static_cast<int>(Player::XP_ARRAY.size()); ++k) sum += Player::XP_ARRAY[k];
-    return sum;
-}
-
 }  // namespace
-
-const std::array<int, Player::LAST_LEVEL - 1> Player::XP_ARRAY = {
-    25,     343,    716,    1153,   1661,   2247,   2917,   3677,   4532,   5487,    //
-    6546,   7714,   8995,   10393,  11911,  13554,  15325,  17227,  19264,  21439,   //
-    23755,  26215,  28822,  31580,  34490,  37556,  40781,  44167,  47716,  51431,   //
-    55315,  59370,  63599,  68004,  72587,  77351,  82298,  87430,  92750,  98259,   //
-    103960, 109855, 115946, 122235, 128724, 135415, 142310, 149411, 156720, 164239,  //
-    171969, 179913, 188072, 196449, 205045, 213862, 222901, 232165, 241655, 251373,  //
-    261321, 271500, 281912, 292559, 303442, 314563, 325924, 337526, 349371, 361460,  //
-    373795, 386378, 399210, 412293, 425628, 439217, 453061, 467162, 481521, 496140,  //
-    511020, 526163, 541570, 557242, 573181, 589388, 605865, 622613, 639634, 656929,  //
-    674499, 692346, 710471, 728875, 747560, 766527, 785777, 805312, 825133,
-};
-
-std::array<int32_t, Player::CREDIT_TYPES> Player::credits = {0, 0, 0};
 
 Player* Player::create(int serverId, const std::string& name, const std::string& facebookId, int avatarId,
                        int divisionId) {
@@ -353,117 +322,16 @@ void Player::setUnplayedFriendCount(int count) {
     unplayedFriendCount = count;
 }
 
-int Player::getLevelFromXp(int xp) {
-    int sum = 0;
-    for (size_t k = 0; k < XP_ARRAY.size(); ++k) {
-        sum += XP_ARRAY[k];
-        if (xp < sum)
-            return static_cast<int>(k) + 1;
-    }
-    return LAST_LEVEL;
-}
-
-int Player::getCurrentXpLevelFromXp(int xp) {
-    return xp - xpBefore(getLevelFromXp(xp));
-}
-
-int Player::getXpRequiredToLevelUpFromXp(int xp) {
-    const int level = getLevelFromXp(xp);
-    return XP_ARRAY[static_cast<size_t>(level < LAST_LEVEL ? level - 1 : LAST_LEVEL - 2)];
-}
-
-std::string Player::getLevelIconName(int level) {
-    return LEVEL_ICON_PREFIX + std::to_string(level / LEVELS_PER_ICON * LEVELS_PER_ICON);
-}
-
-namespace {
-// The list merge writes the balances on its worker while screens read them.
-std::mutex creditsMutex;
-}  // namespace
-
-int32_t Player::getCredits(CreditType type) {
-    std::lock_guard<std::mutex> lock(creditsMutex);
-    return hasBalance(type) ? credits[static_cast<size_t>(type)] : 0;
-}
-
-void Player::setCredits(int32_t amount, CreditType type) {
-    {
-        std::lock_guard<std::mutex> lock(creditsMutex);
-        if (!hasBalance(type) || credits[static_cast<size_t>(type)] == amount)
-            return;
-        credits[static_cast<size_t>(type)] = amount;
-    }
-    NotificationQueue::pushEvent(CREDITS_UPDATED, nullptr, true);
-}
-
-void Player::updateCredits(const Json::Value& reply) {
-    const Json::Value list = reply.isObject() ? reply["cr"] : Json::Value();
-    if (!list.isArray())
-        return;
-    for (Json::ArrayIndex i = 0; i < list.size() && i < static_cast<Json::ArrayIndex>(CREDIT_TYPES); ++i) {
-        if (!list[i].isInt())
-            continue;
-        const int32_t amount = list[i].asInt();
-        {
-            std::lock_guard<std::mutex> lock(creditsMutex);
-            if (credits[i] == amount)
-                continue;
-            credits[i] = amount;
-        }
-        NotificationQueue::pushEvent(CREDITS_UPDATED, nullptr, false);
-    }
-}
-
-void Player::updateBoosts(const Json::Value& reply) {
-    const Json::Value list = reply.isObject() ? reply["bt"] : Json::Value();
-    if (!list.isArray())
-        return;
-    for (Json::ArrayIndex i = 0; i < list.size() && i < 3; ++i)
-        if (list[i].isInt())
-            setConfigInt("boosts_" + std::to_string(i), list[i].asInt(), true);
-}
-
-int Player::getBoosts(int type) {
-    return type < 0 || type > 2 ? 0 : getConfigInt("boosts_" + std::to_string(type), 0);
-}
-
-bool Player::hasFreeTickets() {
-    std::lock_guard<std::mutex> lock(flagsMutex);
-    return freeTickets;
-}
-
-void Player::setHasFreeTickets(bool hasFree) {
-    std::lock_guard<std::mutex> lock(flagsMutex);
-    freeTickets = hasFree;
-}
-
-void Player::resetPlayer() {
-    for (int i = 0; i < CREDIT_TYPES; ++i) setCredits(0, static_cast<CreditType>(i));
-    Player* current = getCurrentPlayer();
-    current->setAvatarId(0);
-    current->save(true);
-    setConfigInt(VIEWED_XP_KEY, 0, true);
-}
-
 void Player::resetForTests() {
     BasicPlayer::resetForTests();
-    credits.fill(0);
+    resetBalancesForTests();
     {
         std::lock_guard<std::mutex> lock(randMutex);
         randValues.clear();
     }
     std::lock_guard<std::mutex> lock(flagsMutex);
     queuedForLiveMatch = false;
-    freeTickets = false;
     unplayedFriendCount = 0;
-}
-
-std::string getCreditsDescription(int32_t amount) {
-    if (amount < MILLION)
-        return std::to_string(amount);
-    // Whole millions lose their decimals, others keep a few: the counter has room for about six
-    // characters.
-    return Localiser::getFormattedFloat(static_cast<float>(amount) / static_cast<float>(MILLION)) + "m";
 }
 
 }  // namespace pool

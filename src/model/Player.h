@@ -1,5 +1,7 @@
 #pragma once
 
+#include <json/value.h>
+
 #include <array>
 #include <cstdint>
 #include <map>
@@ -15,6 +17,19 @@ enum class CreditType : int {
     COINS = 0,
     FRIEND_COINS = 1,
     GEMS = 2,
+};
+
+// Index of a guideline boost stock; also the guideline type a boost gives a match.
+enum class BoostType : int {
+    EXTENDED = 0,
+    TWO_BALL = 1,
+    REBOUND = 2,
+};
+
+// Index of a mini game's tickets and free play.
+enum class MiniGameType : int {
+    REBOUND_SHOT = 0,
+    WHEEL = 1,
 };
 
 // The player record the game creates (see BasicPlayer): league division and statistics, the
@@ -41,9 +56,25 @@ class Player : public BasicPlayer {
     static constexpr int SAVE_ATTEMPTS = 10;
     static constexpr int NO_DIVISION = -1;
     static constexpr int CREDIT_TYPES = 3;
+    static constexpr int MINI_GAME_TYPES = 2;
+    static constexpr int BOOST_TYPES = 3;
     static constexpr int LAST_LEVEL = 100;
+    // The level at which the leagues open.
+    static constexpr int LEAGUE_LEVEL = 5;
     // Entry k: the experience that takes level k + 1 to level k + 2.
     static const std::array<int, LAST_LEVEL - 1> XP_ARRAY;
+    // Entry m - 1: the reward for reaching level m.
+    static const std::array<int, LAST_LEVEL + 1> LEVEL_UP_REWARDS_ARRAY;
+    // Reply members: the balances and the boost stocks.
+    static constexpr const char* CREDITS = "cr";
+    static constexpr const char* BOOSTS = "bt";
+    static constexpr const char* USE_BOOST_PATH = "use_boost";
+    static constexpr const char* VIEWED_XP_PATH = "viewed_xp";
+    static constexpr const char* MATCH_ID = "match_id";
+    static constexpr const char* BOOST = "boost";
+    // The server's answer to a boost use when the stock is empty; its reply holds the real counts.
+    static constexpr long NO_BOOST_LEFT = 33003;
+    static constexpr const char* LEVEL_NAME_PREFIX = "level_name_";
 
     // With one reference, which the caller holds.
     static Player* create(int serverId, const std::string& name, const std::string& facebookId = "",
@@ -115,30 +146,56 @@ class Player : public BasicPlayer {
     // The width of the level of a total; the last level keeps the width of the one before, so
     // that an xp bar never divides by 0.
     static int getXpRequiredToLevelUpFromXp(int xp);
+    // The localised name of the level's group of five ("level_name_0", "_5" ... "_100").
+    static std::string getLevelName(int level);
+    std::string getLevelName() const { return getLevelName(getLevel()); }
     // The sprite frame of the level's icon: one icon per five levels.
     static std::string getLevelIconName(int level);
     std::string getLevelIconName() const { return getLevelIconName(getLevel()); }
 
-    // The balance of the type; 0 for a type that has none.
-    static int32_t getCredits(CreditType type);
-    // Stores a changed balance and dispatches CREDITS_UPDATED; an equal amount or a type that has
-    // no balance changes nothing.
-    static void setCredits(int32_t amount, CreditType type);
+    // The xp total last shown to the user (1 when unset). With send, told to the server too.
+    static int getViewedXp();
+    static void setViewedXp(int xp, bool send);
+    // Whether the current player's level is above the level of the viewed xp; the rewards of the
+    // levels in between; whether the leagues opened in between.
+    static bool hasLevelledUp();
+    static int getLevelUpReward();
+    static bool hasUnlockedLeague();
 
-    // Balances from a reply's "cr" list (by index), each changed one raising CREDITS_UPDATED
-    // through the queue, so that its listeners run on the GUI thread also when the list merge
-    // calls this on its worker. No list: no change. Any thread.
+    // The balance of the type; 0 for a type that has none. Any thread.
+    static int32_t getCredits(CreditType type);
+    // Stores a changed balance and raises CREDITS_UPDATED (dispatched at once on the GUI thread,
+    // queued from any other); an equal amount, a type that has no balance or an amount below 0
+    // changes nothing.
+    static void setCredits(int32_t amount, CreditType type);
+    // The reply's "cr" list, one balance per index, each change raising CREDITS_UPDATED once.
+    // Entries that are not integers of 0 or more are passed over. Any thread (the list merge
+    // calls it on its worker).
     static void updateCredits(const Json::Value& reply);
-    // The normal guideline boost stocks from a reply's "bt" list (by boost type 0 to 2), kept as
-    // the settings "boosts_<type>". No list: no change.
-    static void updateBoosts(const Json::Value& reply);
-    static int getBoosts(int type);
-    // Whether some mini game has a free play (the match list's "hft").
-    static bool hasFreeTickets();
-    static void setHasFreeTickets(bool hasFree);
-    // Sign-out: balances to 0 (one event per changed one), the current player's avatar to 0
-    // (saved in the background), "viewed_xp" 0.
+    // True when no balance is below the cost at its index (an empty cost is affordable).
+    static bool hasEnoughCredits(const std::vector<int>& cost);
+    // Sign-out: balances to 0, the current player's avatar to 0, the viewed xp to 0.
     static void resetPlayer();
+
+    // Mini-game tickets and free plays; a type outside the two has none.
+    static int getTickets(MiniGameType type);
+    static void setTickets(int amount, MiniGameType type);
+    static bool hasFreeTickets(MiniGameType type);
+    static void setHasFreeTickets(MiniGameType type, bool free);
+    // The match list's flag that some mini game has a free play. Any thread.
+    static bool hasFreeTickets();
+    static void setHasFreeTickets(bool free);
+
+    // Guideline boost stocks (settings), normal or practice; a type outside the three has none.
+    static int getBoosts(BoostType type, bool practice);
+    static void setBoosts(int amount, BoostType type, bool practice);
+    // The reply's "bt" list becomes the normal stocks.
+    static void updateBoosts(const Json::Value& reply);
+    // Tells the server that the boost is used in the match controller's current match. The match
+    // and the boost are remembered with the request: a refusal gives that boost back and clears
+    // that match's boost, whichever match is current by then.
+    void updateBoostsFromServer(int boost);
+    static void handleUpdateBoostsResponse(WebResponse* response, int matchId, int boost);
 
     // Also zeroes the balances and the process-wide values.
     static void resetForTests();
@@ -160,10 +217,7 @@ class Player : public BasicPlayer {
     int totalPoints_ = 0;
     int divisionId_;
 
-    static std::array<int32_t, CREDIT_TYPES> credits;
+    static void resetBalancesForTests();
 };
-
-// The text shown for a balance: its digits up to 999999, above that the millions ("1m", "1.5m").
-std::string getCreditsDescription(int32_t amount);
 
 }  // namespace pool

@@ -1,6 +1,7 @@
 #include "ui/CreditsUI.h"
 
 #include "core/Localiser.h"
+#include "model/PackageHelper.h"
 #include "engine/scene/Label.h"
 
 namespace pool {

@@ -93,7 +93,7 @@ TEST_F(MatchFlowTest, TheConfigurationAnswerReachesItsOwners) {
     ConfigUpdate::getInstance()->checkConfigUpdates();
     ASSERT_TRUE(TestPeer::stepUntil([&] { return !config.drain().empty(); }));
     EXPECT_EQ(static_cast<int>(reinterpret_cast<intptr_t>(config.lastUserData())), MatchController::NO_MATCH_ID);
-    EXPECT_TRUE(Cue::getCatalogue().isObject()) << "the server's cue catalogue";
+    EXPECT_GT(Cue::getCuesCount(), 0) << "the server's cue catalogue";
     EXPECT_NE(getLastConfigUpdate(0), 0);
 }
 

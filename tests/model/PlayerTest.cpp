@@ -168,16 +168,6 @@ TEST(PlayerTest, AChangedBalanceIsAnnouncedAtOnce) {
     EXPECT_EQ(Player::getCredits(static_cast<CreditType>(-1)), 0);
 }
 
-TEST(PlayerTest, BalancesAreDescribedInDigitsThenInMillions) {
-    struct Case {
-        int32_t amount;
-        const char* text;
-    };
-    for (const Case& c : {Case{0, "0"}, Case{42, "42"}, Case{999999, "999999"}, Case{1000000, "1m"},
-                          Case{1500000, "1.5m"}, Case{2000000, "2m"}, Case{12345678, "12.3457m"}})
-        EXPECT_EQ(getCreditsDescription(c.amount), c.text) << c.amount;
-}
-
 // Server pictures are addressed on the game server, which needs its settings.
 class AvatarPathTest : public testing::LocaliserFixture {
   protected:

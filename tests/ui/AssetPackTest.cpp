@@ -2,6 +2,7 @@
 // layout the code loads is packaged, the sheets fit their textures, language variants only
 // override frames of their sheet, and the ball models are usable meshes.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -473,6 +474,40 @@ TEST_F(AssetPackTest, TheTablesBallsAreAsLargeAsTheirBodiesAndEveryBallAndCueHas
     for (int ball = 0; ball <= 15; ++ball)
         EXPECT_TRUE(isPng(packageRoot() / "models" / ("ball_" + std::to_string(ball) + ".png"))) << ball;
     EXPECT_TRUE(isPng(packageRoot() / "layouts" / "cue" / "1.png"));
+}
+
+// The rows of a query on a built seed database, as texts of the first column.
+std::set<std::string> seedTexts(const std::string& database, const std::string& sql) {
+    std::set<std::string> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2((packageRoot() / database).c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK)
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                rows.insert(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+TEST_F(AssetPackTest, EveryCueAndLevelHasItsPictureAndNames) {
+    const std::set<std::string> texts =
+        seedTexts("display.db", "SELECT text_name FROM localised_text WHERE language = 'en'");
+    // The game server's catalogue: cues 1 to 5, special attributes 1 to 5.
+    for (int id = 1; id <= 5; ++id) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(texts.count("cue_name_" + std::to_string(id)));
+        EXPECT_TRUE(texts.count("cue_special_attribute_name_" + std::to_string(id)));
+        EXPECT_EQ(readFile(packageRoot() / "layouts" / "cue" / (std::to_string(id) + ".png")).substr(1, 3), "PNG");
+    }
+    for (int level = 1; level <= 100; ++level) {
+        SCOPED_TRACE(level);
+        const std::string group = std::to_string(level / 5 * 5);
+        EXPECT_TRUE(texts.count("level_name_" + group));
+        EXPECT_TRUE(pack_.has({"common_components"}, "cmp_level_icon_" + group + ".png"));
+    }
+    EXPECT_EQ(seedTexts("pool.db", "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'cue'").size(), 1u);
 }
 
 }  // namespace

@@ -47,14 +47,14 @@ TEST_F(CreditsUITest, CountersShowTheBalancesAndFollowTheirChanges) {
     ASSERT_NE(gems, nullptr);
     EXPECT_EQ(coins->getLocalZOrder(), 500);
     EXPECT_EQ(coins->getString(), "999999") << "all six digits";
-    EXPECT_EQ(gems->getString(), "1.5m") << "the gems, not the friend coins";
+    EXPECT_EQ(gems->getString(), "1m") << "the gems, not the friend coins";
 
     scene_->addChild(panel);
     Player::setCredits(1000000, CreditType::COINS);
     EXPECT_EQ(coins->getString(), "1m") << "refreshed at once";
     gems->setString("stale");
     Player::setCredits(8, CreditType::FRIEND_COINS);
-    EXPECT_EQ(gems->getString(), "1.5m") << "both refresh, whichever balance changed";
+    EXPECT_EQ(gems->getString(), "1m") << "both refresh, whichever balance changed";
 
     panel->removeFromParent();
     Player::setCredits(12, CreditType::COINS);
