@@ -1,0 +1,249 @@
+#pragma once
+
+#include <chipmunk/chipmunk.h>
+#include <sys/time.h>
+
+#include <list>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/base/Types.h"
+#include "physics/Engine.h"
+#include "ui/BasicScreen.h"
+
+namespace engine {
+class EventListenerTouchOneByOne;
+class Layer;
+class Node;
+class Sprite;
+class Sprite3D;
+class Touch;
+}  // namespace engine
+
+namespace pool {
+
+class Ball;
+class Guideline;
+class Match;
+class Move;
+
+// The three nodes of one drawn ball.
+struct BallSprite {
+    engine::Sprite3D* ball = nullptr;    // the textured mesh
+    engine::Sprite3D* gloss = nullptr;   // holder of "ball_gloss.png"
+    engine::Sprite3D* shadow = nullptr;  // holder of "ball_shadow.png"
+};
+
+enum TouchMode : int { NONE = 0, AIM = 1, TAP = 2, CUE_BALL = 3, POWER = 4, SPIN_SPOT = 5 };
+
+// What a cue brings to a shot; a cue missing from the catalogue stands in as cue 1.
+struct ShotCue {
+    int maxForce = 0;
+    double maxSpin = 0;
+};
+
+// The table view: the match's table, its balls and the cue, the shot run frame by frame with its
+// sounds and rewards, and the touch input that aims and strikes. GUI thread only.
+class PoolLayer : public BasicScreen {
+  public:
+    static constexpr const char* COMPLETED_TURN = "completed_turn";
+    static constexpr const char* COMPLETED_REPLAY = "completed_replay";
+    static constexpr const char* HAS_HIT = "has_hit";
+    static constexpr const char* CUE_MOVING = "cue_moving";
+    static constexpr const char* CUE_RELEASED = "cue_released";
+    static constexpr const char* CUE_BALL_MOVING = "cue_ball_moving";
+    static constexpr const char* CUE_BALL_RELEASED = "cue_ball_released";
+    static constexpr const char* SPIN_SELECTOR_SHOWN = "spin_selector_shown";
+    static constexpr const char* SPIN_SELECTOR_SPOT_MOVING = "spin_selector_spot_moving";
+    static constexpr const char* TOUCHED = "pool_layer_touched";
+    static constexpr const char* REPLAY_SPEED = "replay_speed";
+    static constexpr float UNINITIALISED_CUE_ROTATION = -12345.0f;
+    static constexpr float BORDER = 27;  // around the table's extent in its picture
+    static constexpr int INNER_TAG = 1000;
+    static constexpr const char* LAYOUT = "game_pool";
+    static constexpr const char* SCREEN = "gameplay";
+    static constexpr const char* STICK = "cmp_cue_stick";
+
+    PoolLayer();
+    ~PoolLayer() override;
+    static PoolLayer* create();  // initialised, autoreleased; null when init fails
+
+    void onExit() override;
+    void update(float dt) override;
+    bool init();
+    void display() override;
+    void setEnabled(bool enabled) override;
+
+    // Table and coordinates.
+    void addTable();
+    engine::Vec2 toDisplayPos(cpVect p) const;
+    cpVect toPhysicalPos(const engine::Vec2& d) const;
+    static float toDisplayAngle(float radians);
+    static float toPhysicalAngle(float degrees);
+    engine::Vec2 calculateShadowPos(const engine::Vec2& d) const;
+    float getDisplayScale() const { return displayScale; }
+
+    // Panels and life cycle.
+    void animateRightSidePanel(bool out);
+    void hideRightSidePanelLayer();
+    void setIsReplay(bool replay);
+    void hidePlayButtons();
+
+    // Balls.
+    void displayBalls(Match* match);
+    void clearTable();
+    void updateBall(Ball* ball);
+    void animatePocketedBall(Ball* ball);
+    void setBallSpritePosition(BallSprite* sprite, const engine::Vec2& point);
+    void setBallSpritePositionZ(BallSprite* sprite, int z);
+    void setBallSpriteVisible(BallSprite* sprite, bool visible);
+    cpVect getCueBallPos() const;
+    void setCueBallPos(cpVect p);
+    BallSprite* getBallSprite(int ballNumber);
+
+    // Cue.
+    void displayCue(int targetBall, float rotation);
+    void updateCue(int cueId);
+    void setCueRotation(float degrees);
+    void positionCue(float extraDistance);
+    engine::Sprite* getCue() const;
+    int getCurrentCueId() const;
+    void hideCue();
+    double getSpinRadius() const { return spinRadius; }
+    double getSpinAngle() const { return spinAngle; }
+    double getForceMagnitude() const { return forceMagnitude; }
+    double getCueAngle() const { return 0.0; }
+    // The cue of an id as a shot uses it: cue 1 stands in for one the catalogue lacks.
+    static ShotCue getShotCue(int cueId);
+
+    // Guideline hooks and highlights.
+    void displayGuideline();
+    void setShouldDisplayGuideline(bool value) { shouldDisplayGuideline = value; }
+    void updateGuideline(int type);
+    void clearGuideline();
+    Guideline* getGuideline() const { return guideline; }
+    void animateBallHighlight();
+    void stopHighlightAnimation();
+    void removeBallObservers();
+    const std::list<engine::Node*>& getHighlightNodes() const { return highlightNodes; }
+
+    // Shot run.
+    void play(engine::Ref* sender);
+    void hit(engine::Ref* sender);
+    void animateCue();
+    void animateCueBall(cpVect tablePos);
+    int getAnimationSpeed() const;
+    void stopPlay();
+    void stopAnimateCueBall();
+    bool isPlaying() const { return isPlaying_; }
+    void setIsTurnDone(bool ready) { isShotReady = ready; }
+    bool isTurnReady() const { return isShotReady; }
+    bool isReplayView() const { return isReplay; }
+    Move* getCurrentMove() const { return currentMove; }
+    void handleEngineEvent(EngineEvent event, void* data);
+    void handleCueToBallCollision(float level);
+    void handleBallToBallCollision(float level);
+    void handleCueToTableCollision(float level);
+    void handleCueToRightEdgeCollision(float level);
+    void handleBallToTableCollision(float level);
+    void handleBallToPocketCollision(float level);
+    void handleBallPocketed(const BallPocketPair& pair);
+    void playHitSound(cpVect force, double maxForce);
+
+    // Touch, aiming and power.
+    void addPoolListener();
+    engine::EventListenerTouchOneByOne* getTouchListener() const { return touchListener; }
+    void setIsPowerBarEnabled(bool enabled);
+    void setIsMovingCueEnabled(bool enabled) { isMovingCueEnabled = enabled; }
+    void setIsMovingBallEnabled(bool enabled);
+    void setIsSpinSelectorEnabled(bool enabled) { isSpinSelectorEnabled = enabled; }
+    void setIsSpinSpotEnabled(bool enabled) { isSpinSpotEnabled = enabled; }
+    void animatePowerArrow();
+    void stopAnimatePowerArrow();
+    void moveCueByTouch(const engine::Vec2& point);
+    void moveCueByDrag(const engine::Vec2& current, const engine::Vec2& previous, float dt);
+    float getCueAngleByDrag(const engine::Vec2& current, const engine::Vec2& previous, float dt) const;
+    double getForceMagnitude(float fraction) const;
+    int getTouchMode() const { return touchMode; }
+    bool isRightSidePanelSliding() const { return isRightSidePanelMoving; }
+    bool isRightSidePanelShiftedOut() const { return isRightSidePanelOut; }
+    const std::string& getPowerBarName() const { return powerBarName; }
+    const std::string& getPowerBarTabName() const { return powerBarTabName; }
+
+    // The spin selector and ball in hand in the least form the shot run and the touches need.
+    void setHandIconVisible(bool visible);
+    void setCueBallMoveVisible(bool visible);
+    void animatePlaceArrows();
+    void animateBallMoveCross();
+    void resetSpinSelectorSpot();
+    void stopAnimateSpinSelectorArrow();
+    void stopAnimateSpinSelectorSpot();
+    void animateSpinSelectorForReplay();
+    bool isClickingOnSpinSelector(const engine::Vec2& p) const;
+    void moveCueBallByDrag(const engine::Vec2& origin, const engine::Vec2& start, const engine::Vec2& current);
+
+    // The power curve: a pull fraction to a force for a cue's greatest force.
+    static double powerCurve(double fraction, int maxForce);
+
+  private:
+    bool onTouchBegan(engine::Touch* touch);
+    void onTouchMoved(engine::Touch* touch);
+    void onTouchEnded(engine::Touch* touch);
+    void onTouchCancelled(engine::Touch* touch);
+    engine::Vec2 touchPosition(const engine::Vec2& location) const;
+    void pullPower(const engine::Vec2& start, const engine::Vec2& current);
+    void resetPowerBar();
+    void strike();
+    engine::Rect tableBox() const;
+    engine::Sprite* makeCueSprite(int cueId);
+    void applyCueOpacity(engine::Sprite* stick);
+    engine::Node* createLayoutObject(const std::string& name, const engine::Vec2& at, int z);
+    bool isCueBallValid() const;
+    engine::Vec2 layoutPoint(const std::string& name);
+    void hideNode(const std::string& name);
+    int tableZ() const;
+
+    Match* match = nullptr;
+    Move* currentMove = nullptr;
+    engine::Vec2 cueBallDragOrigin;
+    timeval touchStartTime{0, 0};
+    timeval lastDragTime{0, 0};
+    engine::Layer* powerBarLayer = nullptr;
+    engine::Layer* cueTabLayer = nullptr;
+    engine::Layer* spinSelectorLayer = nullptr;
+    engine::Layer* rightSidePanelLayer = nullptr;
+    engine::EventListenerTouchOneByOne* touchListener = nullptr;
+    std::set<std::string> tableObjectNames;
+    std::string powerBarName;
+    std::string powerBarPanelName;
+    std::string powerBarTabName;
+    std::string powerArrowsStartName;
+    std::string powerArrowsEndName;
+    bool isPlaying_ = false;
+    bool isReplay = false;
+    bool hasHitRightEdge = false;
+    bool isShotReady = false;
+    int touchMode = TouchMode::NONE;
+    bool isBreakingAreaShown = false;
+    bool isRightSidePanelOut = false;
+    bool isRightSidePanelMoving = false;
+    bool isPowerBarEnabled = false;
+    bool isMovingCueEnabled = false;
+    bool isMovingBallEnabled = false;
+    bool isSpinSelectorEnabled = false;
+    bool isSpinSpotEnabled = false;
+    bool isCueShown = true;
+    bool isBallSoundAllowed = false;
+    bool shouldDisplayGuideline = true;
+    double forceMagnitude = 0;
+    double spinRadius = 0;
+    double spinAngle = 0;
+    std::map<int, BallSprite*> ballSprites;
+    float displayScale = 1.0f;
+    std::list<engine::Node*> highlightNodes;
+    Guideline* guideline = nullptr;
+};
+
+}  // namespace pool
