@@ -153,6 +153,9 @@ void PoolLayer::display() {
         arrows->release();
     }
     hideNode("cmp_white_area");
+    // Ball in hand shows these when the cue ball is picked up or carried; the highlight ring is
+    // the pattern the rings on the balls are made from.
+    for (const char* name : {"cmp_cueball_large", "cmp_hand_icon", "cmp_ball_highlight"}) hideNode(name);
 
     align(rightSidePanelLayer, Alignment::RIGHT);
     if (!getChildByTag(MENU_TAG)) {

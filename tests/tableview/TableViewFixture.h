@@ -162,11 +162,15 @@ class TableViewFixture : public LocaliserFixture {
             const cpVect ball = match->getBalls()[static_cast<size_t>(n)]->getPos();
             EXPECT_EQ(ball.x, body.x) << n;
             EXPECT_EQ(ball.y, body.y) << n;
+            ++checked;
+            if (body.x == Ball::OFF_TABLE && body.y == Ball::OFF_TABLE) {
+                EXPECT_FALSE(sprite->ball->isVisible()) << n << " is off the table";
+                continue;
+            }
             const engine::Vec2 at = view_->toDisplayPos(body);
             EXPECT_EQ(sprite->ball->getPosition().x, at.x) << n;
             EXPECT_EQ(sprite->ball->getPosition().y, at.y) << n;
             EXPECT_EQ(sprite->gloss->getPosition().x, at.x) << n;
-            ++checked;
         }
         EXPECT_EQ(checked, 16);
     }

@@ -1,0 +1,116 @@
+// The table view drawn headless at 1280x720 by the SDL renderer: at rest after the rack, in the
+// middle of a break and after a pot, probed where the table, the balls and the cue belong. Each
+// frame is kept as table_view_<test>.actual.png beside the test binary.
+#include <cmath>
+
+#include "TableViewFixture.h"
+#include "engine/scene/Sprite.h"
+
+namespace pool::testing {
+namespace {
+
+using engine::Vec2;
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+class TableViewScreenshotTest : public TableViewFixture {
+  protected:
+    void shootNow() {
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        shoot("table_view_" + name + ".actual.png", pixels_);
+    }
+    Rgb at(const Vec2& p) const {
+        const int x = static_cast<int>(p.x), y = H - 1 - static_cast<int>(p.y);
+        const uint8_t* px = &pixels_[(static_cast<size_t>(y) * W + static_cast<size_t>(x)) * 4];
+        return {px[0], px[1], px[2]};
+    }
+    static bool isCloth(const Rgb& c) { return c.g > c.r + 40 && c.g > c.b + 20; }
+    // A ball's colour shows at its centre: far from the cloth's (the 6 is green too).
+    void expectBallAt(int n, const Vec2& p) const {
+        const Rgb c = at(p), cloth = at(view_->toDisplayPos(cpv(600, 300)));
+        EXPECT_GT(std::abs(c.r - cloth.r) + std::abs(c.g - cloth.g) + std::abs(c.b - cloth.b), 40) << "ball " << n << " at (" << p.x << "," << p.y << ") shows (" << c.r << "," << c.g
+                                 << "," << c.b << ")";
+    }
+    void expectClothAt(const Vec2& p) const {
+        const Rgb c = at(p);
+        EXPECT_TRUE(isCloth(c)) << "(" << p.x << "," << p.y << ") shows (" << c.r << "," << c.g << "," << c.b << ")";
+    }
+    // The cue: a point along its shaft, beyond the tip.
+    Vec2 alongCue(float distance) const {
+        engine::Sprite* stick = view_->getCue();
+        const float r = stick->getRotation() * 0.017453292f;
+        return stick->getPosition() + Vec2(std::cos(r), -std::sin(r)) * distance;
+    }
+    void pullAndRelease(float pull) {
+        engine::Node* tab = view_->getObject(view_->getPowerBarTabName());
+        const Vec2 start = tab->getParent()->convertToWorldSpace(tab->getPosition());
+        touches_.began(0, start);
+        touches_.moved(0, Vec2(start.x, start.y - pull));
+        touches_.ended(0, Vec2(start.x, start.y - pull));
+    }
+    std::vector<uint8_t> pixels_;
+};
+
+TEST_F(TableViewScreenshotTest, TheRackAtRestWithTheCueAimedAtTheApex) {
+    Match* match = rack();
+    view_->displayBalls(match);
+    view_->displayCue(1, PoolLayer::UNINITIALISED_CUE_ROTATION);
+    shootNow();
+    for (int n = 0; n < 16; ++n)
+        expectBallAt(n, view_->toDisplayPos(match->getBalls()[static_cast<size_t>(n)]->getPos()));
+    // Cloth between the cue ball and the rack, and the table's middle.
+    const Vec2 cue = view_->toDisplayPos(match->getCueBall()->getPos());
+    const Vec2 apex = view_->toDisplayPos(match->getBalls()[1]->getPos());
+    expectClothAt((cue + apex) * 0.5f);
+    expectClothAt(view_->toDisplayPos(cpv(600, 300)));
+    // The cue's shaft behind the cue ball, not the cloth.
+    const Rgb shaft = at(alongCue(80));
+    EXPECT_FALSE(isCloth(shaft)) << shaft.r << "," << shaft.g << "," << shaft.b;
+}
+
+TEST_F(TableViewScreenshotTest, MidShotTheBallsStandWhereTheirBodiesAre) {
+    Match* match = rack();
+    view_->displayBalls(match);
+    view_->displayCue(1, PoolLayer::UNINITIALISED_CUE_ROTATION);
+    pullAndRelease(500);
+    // Past the cue ball's contact with the rack: the balls spread.
+    for (int i = 0; i < 75; ++i) step();
+    ASSERT_FALSE(Engine::getInstance().isDone());
+    shootNow();
+    EXPECT_FALSE(view_->getCue()->isVisible()) << "the stick is gone once struck";
+    for (Ball* ball : match->getBalls())
+        if (!ball->isPocketed())
+            expectBallAt(ball->getBallNum(), view_->toDisplayPos(ball->getPos()));
+    // Where the cue ball started is cloth now.
+    expectClothAt(view_->toDisplayPos(EIGHT_BALL_CONFIG.ball_positions[0]));
+}
+
+TEST_F(TableViewScreenshotTest, AfterAPotThePocketedBallIsGoneFromTheCloth) {
+    Match* match = rack();
+    // The 3 alone near the upper right corner pocket, the cue ball behind it on the line.
+    for (int n = 1; n < 16; ++n)
+        if (n != 3)
+            match->getBalls()[static_cast<size_t>(n)]->setPos(cpv(Ball::OFF_TABLE, Ball::OFF_TABLE));
+    const Pocket& pocket = EIGHT_BALL_CONFIG.pockets[2];
+    const cpVect p = cpv(pocket.x, pocket.y);
+    const cpVect ball = cpv(p.x > 1200 ? p.x - 300 : p.x + 300, p.y > 600 ? p.y - 300 : p.y + 300);
+    const cpVect cueAt = cpv(ball.x + (ball.x - p.x), ball.y + (ball.y - p.y));
+    match->getBalls()[3]->setPos(ball);
+    match->getCueBall()->setPos(cueAt);
+    view_->displayBalls(match);
+    view_->displayCue(3, PoolLayer::UNINITIALISED_CUE_ROTATION);
+    pullAndRelease(250);
+    ASSERT_GT(runUntil(PoolLayer::COMPLETED_TURN), 0);
+    ASSERT_TRUE(match->getBalls()[3]->isPocketed()) << "the 3 went in";
+    shootNow();
+    expectClothAt(view_->toDisplayPos(ball));
+    const Rgb hole = at(view_->toDisplayPos(p));
+    EXPECT_LT(hole.r + hole.g + hole.b, 200) << "the pocket is dark";
+    expectBallAt(0, view_->toDisplayPos(match->getCueBall()->getPos()));
+    expectSpritesOnBodies(match);
+}
+
+}  // namespace
+}  // namespace pool::testing
