@@ -1,0 +1,170 @@
+// One frame of the table view during a break: the view's per-frame run (the physics stepped by
+// the frame time, the balls' observers moving and turning every sprite, the actions) and the
+// visit of the scene into the render queue, measured apart from drawing that queue with SDL's
+// software renderer on the offscreen driver at 1280x720. The break is struck through the power
+// bar as a finger would; once the balls rest it is racked and struck again, untimed.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/Database.h"
+#include "core/JsonHelper.h"
+#include "core/Localiser.h"
+#include "core/NotificationQueue.h"
+#include "core/ProcessReset.h"
+#include "engine/base/Director.h"
+#include "engine/base/GLView.h"
+#include "engine/event/TouchInjector.h"
+#include "engine/render/RenderQueue.h"
+#include "engine/res/FileUtils.h"
+#include "engine/scene/Scene.h"
+#include "engine/sdl/SdlImageDecoder.h"
+#include "engine/sdl/SdlPlatform.h"
+#include "engine/sdl/SdlRenderer.h"
+#include "engine/sdl/SdlTextMeasurer.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "model/Ball.h"
+#include "model/Cue.h"
+#include "model/Match.h"
+#include "physics/Engine.h"
+#include "physics/GameConfig.h"
+#include "physics/ReferenceTable.h"
+#include "table/MatchState.h"
+#include "table/PoolLayer.h"
+
+namespace {
+
+using namespace engine;
+
+struct PoolLayerHost {
+    std::unique_ptr<SdlPlatform> platform;
+    SdlTextMeasurer measurer;
+    SdlImageDecoder decoder;
+    std::unique_ptr<SdlRenderer> renderer;
+    std::string writable;
+    Scene* scene = nullptr;
+    pool::PoolLayer* view = nullptr;
+    TouchInjector touches;
+
+    bool start(benchmark::State& state) {
+        pool::resetProcessStateForTests();
+        const std::string build = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().string();
+        writable = (std::filesystem::temp_directory_path() / "pool-table-bench").string() + "/";
+        std::filesystem::remove_all(writable);
+        std::filesystem::create_directories(writable);
+        FileUtils::getInstance()->setWritablePath(writable);
+        FileUtils::getInstance()->addSearchPath(build + "/assets/", true);
+        SdlPlatform::Settings settings;
+        settings.headless = true;
+        settings.paced = false;
+        platform = std::make_unique<SdlPlatform>(settings);
+        if (!platform->init() || !platform->getRenderer()) {
+            state.SkipWithError("no SDL renderer");
+            return false;
+        }
+        ImageDecoder::setCurrent(&decoder);
+        renderer = std::make_unique<SdlRenderer>(platform->getRenderer(), measurer);
+        GLView* glView = GLView::create("Pool");
+        glView->setFrameSize(1280, 720);
+        glView->setDesignResolutionSize(1280, 720, ResolutionPolicy::SHOW_ALL);
+        Director::getInstance()->setOpenGLView(glView);
+        pool::Database::getInstance()->init("pool.db", 2008, false);
+        pool::Localiser::init(2008);
+        pool::EIGHT_BALL_CONFIG = pool::gameConfigFromNamedNumbers(pool::referenceTableConfig());
+        pool::recalibrateGameConfig(&pool::EIGHT_BALL_CONFIG);
+        Json::Value cues;
+        pool::parseJsonText(R"({"lu": 1, "cl": [{"id": 1, "i_id": 101, "ct": 0, "ml": 1, "f": 0, "al": 0, "s": 0,
+            "c": [0, 0, 0], "a": true, "sat": [], "sav": []}]})",
+                            cues);
+        pool::Cue::onUpdateCompleted(cues);
+        if (!SpriteFrameCache::getInstance()->addSpriteFramesWithFile("textures/table_0.plist")) {
+            state.SkipWithError("build the sheets, the layouts and the models first");
+            return false;
+        }
+        scene = Scene::create();
+        Director::getInstance()->runWithScene(scene);
+        view = pool::PoolLayer::create();
+        if (!view) {
+            state.SkipWithError("the table view did not start");
+            return false;
+        }
+        view->addTable();
+        scene->addChild(view);
+        Director::getInstance()->stepFrame(0);
+        return true;
+    }
+    // The rack, and the break struck through the power bar; the stroke's 0.15 s run untimed.
+    void breakRack() {
+        pool::Match* match = new pool::Match(10, 1, 1, 2, pool::getStateForInt(203));
+        for (int n = 0; n < 16; ++n) {
+            const cpVect p = pool::EIGHT_BALL_CONFIG.ball_positions[static_cast<size_t>(n)];
+            match->addBall(new pool::Ball(100 + n, n, 10, p.x, p.y));
+        }
+        view->displayBalls(match);
+        match->release();
+        view->displayCue(-2, pool::PoolLayer::UNINITIALISED_CUE_ROTATION);
+        Node* tab = view->getObject(view->getPowerBarTabName());
+        const Vec2 start = tab->getParent()->convertToWorldSpace(tab->getPosition());
+        touches.began(0, start);
+        touches.moved(0, Vec2(start.x, start.y - 500));
+        touches.ended(0, Vec2(start.x, start.y - 500));
+        for (int i = 0; i < 12; ++i) frame();
+    }
+    void frame() {
+        Director::getInstance()->stepFrame(1.0f / 60);
+        pool::NotificationQueue::postAll();
+    }
+    ~PoolLayerHost() {
+        renderer.reset();
+        ImageDecoder::setCurrent(nullptr);
+        pool::resetProcessStateForTests();
+        std::filesystem::remove_all(writable);
+    }
+};
+
+void BM_PoolLayerBreakFrameLogic(benchmark::State& state) {
+    PoolLayerHost host;
+    if (!host.start(state))
+        return;
+    host.breakRack();
+    size_t items = 0;
+    for (auto _ : state) {
+        host.frame();
+        RenderQueue queue;
+        host.scene->visit(queue, AffineTransform::IDENTITY);
+        items = queue.items().size();
+        benchmark::DoNotOptimize(items);
+        if (pool::Engine::getInstance().isDone()) {
+            state.PauseTiming();
+            host.breakRack();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["draw_items"] = static_cast<double>(items);
+}
+BENCHMARK(BM_PoolLayerBreakFrameLogic)->Unit(benchmark::kMicrosecond);
+
+// Drawing the view's queue of a frame early in the break (clear included), textures uploaded.
+void BM_PoolLayerBreakFrameDraw(benchmark::State& state) {
+    PoolLayerHost host;
+    if (!host.start(state))
+        return;
+    host.breakRack();
+    for (int i = 0; i < 40; ++i) host.frame();
+    SDL_Renderer* sdl = host.platform->getRenderer();
+    RenderQueue queue;
+    host.scene->visit(queue, AffineTransform::IDENTITY);
+    host.renderer->draw(queue);
+    for (auto _ : state) {
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderClear(sdl);
+        host.renderer->draw(queue);
+        SDL_RenderFlush(sdl);
+    }
+    state.counters["draw_items"] = static_cast<double>(queue.items().size());
+}
+BENCHMARK(BM_PoolLayerBreakFrameDraw)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
