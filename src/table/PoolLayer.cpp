@@ -303,6 +303,7 @@ void PoolLayer::onExit() {
     Engine::getInstance().removeObserver(this);
     if (match) {
         removeBallObservers();
+        dropBodyObservers();
         match->release();
         match = nullptr;
     }

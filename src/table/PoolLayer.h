@@ -204,6 +204,7 @@ class PoolLayer : public BasicScreen {
     engine::Vec2 layoutPoint(const std::string& name);
     void hideNode(const std::string& name);
     int tableZ() const;
+    void dropBodyObservers();
 
     Match* match = nullptr;
     Move* currentMove = nullptr;

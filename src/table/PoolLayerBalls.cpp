@@ -88,9 +88,15 @@ void PoolLayer::removeBallObservers() {
         for (Ball* ball : match->getBalls()) ball->removeObservers();
 }
 
+void PoolLayer::dropBodyObservers() {
+    // The bodies' observers hold the bound match's balls, which may go with the match.
+    for (const auto& object : Engine::getInstance().getObjects()) object->removeObservers();
+}
+
 void PoolLayer::displayBalls(Match* newMatch) {
     clearTable();
     if (match) {
+        dropBodyObservers();
         match->release();
         match = nullptr;
     }

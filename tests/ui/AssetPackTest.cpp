@@ -277,6 +277,9 @@ TEST_F(AssetPackTest, EveryFrameTheCodeNamesIsInASheet) {
     for (const char* object : {"cmp_top_banner", "btn_back", "btn_menu", "cmp_main_menu_top_panel",
                                "btn_framed_blue_plus_1", "btn_framed_blue_plus_2"})
         asked.emplace(object, "the game view base and the credits panel");
+    // Names of no picture: the table view's cue stick shows the cue's own picture, and the table's
+    // shadow and pockets pieces are only ever left out of its layout.
+    for (const char* object : {"cmp_cue_stick", "cmp_table_pockets", "cmp_table_shadow"}) asked.erase(object);
 
     std::vector<std::string> everySheet;
     for (const auto& [name, sheet] : pack_.sheets) everySheet.push_back(name);
