@@ -61,3 +61,13 @@ INSERT INTO localised_text (text_name, language, label_text) VALUES
 INSERT INTO localised_text (text_name, language, label_text) VALUES
     ('loc_cueball_spin', 'en', 'Spin'),
     ('msg_add_xp', 'en', '+%1 XP');
+
+-- The replay panel.
+INSERT INTO localised_text (text_name, language, label_text) VALUES
+    ('loc_autoplay', 'en', 'Auto replay'),
+    ('loc_last_turn', 'en', 'Previous'),
+    ('loc_next_turn', 'en', 'Next'),
+    ('loc_skip_ahead', 'en', 'Skip ahead'),
+    ('loc_exit_replay', 'en', 'Exit replay'),
+    ('loc_fast_replay', 'en', 'Fast'),
+    ('loc_normal_replay', 'en', 'Normal');

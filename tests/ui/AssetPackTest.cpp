@@ -51,6 +51,8 @@ const std::vector<std::string> SHARED_SHEETS = {"bg_wallpaper", "common_componen
 const std::map<std::string, std::vector<std::string>> LAYOUT_SHEETS = {
     {"game_pool", {"balls", "table_0"}},
     {"gameplay", {"gameplay", "balls", "table_0"}},
+    // The replay panel is shown on the replay screen, with that screen's sheet.
+    {"game_replay_panel", {"game_replay"}},
 };
 
 struct Sheet {
@@ -314,6 +316,12 @@ TEST_F(AssetPackTest, EveryLayoutTheCodeLoadsIsPackagedWithItsMarkers) {
         {"credits_panel",
          {"pos_credits_amount_1", "pos_credits_amount_2", "btn_framed_blue_plus_1",
           "btn_framed_blue_plus_2"}},
+        {"turn_timer", {"pos_turn_time_remaining"}},
+        {"game_replay_panel",
+         {"cmp_replay_panel", "btn_exit_replay", "btn_skip_ahead", "btn_last_turn", "btn_next_turn",
+          "btn_autoplay_on", "btn_autoplay_off", "btn_fast_replay", "btn_normal_replay", "loc_autoplay",
+          "loc_last_turn", "loc_next_turn", "loc_skip_ahead", "loc_exit_replay", "loc_fast_replay",
+          "loc_normal_replay"}},
     };
     for (const auto& [name, keys] : required)
         layouts.emplace(name, "the dialogs, the credits panel and the splash view");
