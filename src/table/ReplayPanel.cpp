@@ -5,6 +5,7 @@
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/scene/Label.h"
+#include "model/MatchController.h"
 #include "net/platform/DisplayHelper.h"
 #include "screens/play/PlayScreen.h"
 #include "ui/QMButton.h"
@@ -16,14 +17,6 @@ namespace {
 // Captions laid out by the panel itself: the seven are left out of the layout's object builder.
 const char* const CAPTIONS[] = {"loc_autoplay",    "loc_last_turn",   "loc_next_turn",    "loc_skip_ahead",
                                 "loc_exit_replay", "loc_fast_replay", "loc_normal_replay"};
-
-bool isAutoReplayEnabled() {
-    return getConfigBool(ReplayPanel::AUTO_REPLAY, true);
-}
-
-void setAutoReplayEnabled(bool enabled) {
-    setConfigBool(ReplayPanel::AUTO_REPLAY, enabled, true);
-}
 
 }  // namespace
 
@@ -72,7 +65,7 @@ void ReplayPanel::display() {
     if (auto* label = getObject("loc_normal_replay"))
         label->setVisible(!normalSpeed);
 
-    if (!isAutoReplayEnabled())
+    if (!MatchController::isAutoReplayEnabled())
         toggleAutoReplayButton();
 }
 
@@ -89,7 +82,7 @@ void ReplayPanel::flip(const char* first, const char* second) {
 
 void ReplayPanel::toggleAutoReplayButton() {
     flip("btn_autoplay_on", "btn_autoplay_off");
-    setAutoReplayEnabled(isShown("btn_autoplay_on"));
+    MatchController::setAutoReplayEnabled(isShown("btn_autoplay_on"));
 }
 
 void ReplayPanel::toggleSpeedButton() {

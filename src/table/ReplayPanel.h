@@ -13,7 +13,6 @@ class ReplayPanel : public BasicScreen {
     static constexpr const char* SET_BACKWARD_BUTTON_ENABLE = "set_backward_button_enable";
     static constexpr const char* TOGGLE_SKIP_BUTTON = "toggle_skip_button";
     static constexpr const char* REPLAY_SPEED = "replay_speed";
-    static constexpr const char* AUTO_REPLAY = "auto-replay-enabled";
     static constexpr float SLIDE_DURATION = 0.2f;
 
     // Autoreleased and built; null when the view cannot be made.

@@ -5,6 +5,7 @@
 #include "core/NotificationQueue.h"
 #include "engine/scene/Label.h"
 #include "model/Match.h"
+#include "model/MatchController.h"
 #include "screens/play/PlayScreen.h"
 
 namespace pool {
@@ -44,7 +45,7 @@ void TimerUI::update(float) {
     if (!counting_)
         return;
     // The view is only shown during a live match; without one there is no clock to read.
-    const Match* match = currentMatch_ ? currentMatch_() : nullptr;
+    const Match* match = currentMatch_ ? currentMatch_() : MatchController::getInstance()->getCurrentMatch();
     if (!match)
         return;
     const int seconds = secondsShown(match->getTurnTimeRemaining());

@@ -18,8 +18,9 @@ class TimerUI : public BasicScreen {
     // The match whose turn clock is read; null while none is current.
     using MatchSource = std::function<const Match*()>;
 
-    // Autoreleased and built; null when the view cannot be made.
-    static TimerUI* create(MatchSource currentMatch);
+    // Autoreleased and built; null when the view cannot be made. Without a source the match
+    // controller's current match is read.
+    static TimerUI* create(MatchSource currentMatch = {});
 
     bool init();
     using BasicScreen::init;

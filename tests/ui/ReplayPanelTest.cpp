@@ -7,6 +7,7 @@
 #include "engine/base/Director.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
+#include "model/MatchController.h"
 #include "screens/play/PlayScreen.h"
 #include "table/ReplayPanel.h"
 #include "ui/QMButton.h"
@@ -64,11 +65,11 @@ TEST_F(ReplayPanelTest, OpensWithTheStoredSpeedAndAutoReplay) {
 
 TEST_F(ReplayPanelTest, TheTogglesFlipTheirButtonsAndStoreTheSettings) {
     setConfigInt(ReplayPanel::REPLAY_SPEED, 3, false);
-    setConfigBool(ReplayPanel::AUTO_REPLAY, false, false);
+    setConfigBool(MatchController::AUTO_REPLAY_KEY, false, false);
     ReplayPanel* panel = open();
     EXPECT_TRUE(shown(panel, "btn_autoplay_off")) << "stored as off";
     EXPECT_FALSE(shown(panel, "btn_autoplay_on"));
-    EXPECT_FALSE(getConfigBool(ReplayPanel::AUTO_REPLAY, true)) << "the setting stays off";
+    EXPECT_FALSE(getConfigBool(MatchController::AUTO_REPLAY_KEY, true)) << "the setting stays off";
 
     panel->toggleSpeedButton();
     EXPECT_TRUE(shown(panel, "btn_fast_replay"));
@@ -80,7 +81,7 @@ TEST_F(ReplayPanelTest, TheTogglesFlipTheirButtonsAndStoreTheSettings) {
     panel->toggleAutoReplayButton();
     EXPECT_TRUE(shown(panel, "btn_autoplay_on"));
     EXPECT_FALSE(shown(panel, "btn_autoplay_off"));
-    EXPECT_TRUE(getConfigBool(ReplayPanel::AUTO_REPLAY, false));
+    EXPECT_TRUE(getConfigBool(MatchController::AUTO_REPLAY_KEY, false));
 
     panel->toggleSkipButton(true);
     EXPECT_TRUE(shown(panel, "btn_exit_replay"));
