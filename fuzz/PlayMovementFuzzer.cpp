@@ -40,7 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     builder["stackLimit"] = 20;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value whole;
-    if (reader->parse(text.data(), text.data() + text.size(), &whole, nullptr))
-        check(whole);
+    try {
+        if (!reader->parse(text.data(), text.data() + text.size(), &whole, nullptr))
+            return 0;
+    } catch (const Json::Exception&) {
+        return 0;
+    }
+    check(whole);
     return 0;
 }

@@ -110,8 +110,13 @@ std::optional<Batch> readPayload(const Json::Value& payload, int matchId) {
     builder["stackLimit"] = 20;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value pm;
-    if (!reader->parse(text.data(), text.data() + text.size(), &pm, nullptr) || !pm.isObject())
+    // Past the stack limit the reader throws instead of failing.
+    try {
+        if (!reader->parse(text.data(), text.data() + text.size(), &pm, nullptr) || !pm.isObject())
+            return std::nullopt;
+    } catch (const Json::Exception&) {
         return std::nullopt;
+    }
     const Json::Value& mn = pm["mn"];
     const Json::Value& mv = pm["mv"];
     if (!mn.isInt() || !mv.isArray() || mv.size() > MAX_SAMPLES)

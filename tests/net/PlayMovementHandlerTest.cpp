@@ -221,6 +221,7 @@ TEST_F(PlayMovementHandlerTest, PayloadsAreCheckedBeforeTheyAreQueued) {
              Case{"another match", "11", pmText(12, ok)},
              Case{"no match number", "x10", pmText(12, ok)},
              Case{"unparsable", "10", "{\"mn\": 12, \"mv\": ["},
+             Case{"nested too deep", "10", "{\"mn\": 12, \"mv\": " + std::string(40, '[') + std::string(40, ']') + "}"},
              Case{"no move number", "10", R"({"mv": [1]})"},
              Case{"a move number that is no integer", "10", R"({"mn": 12.5, "mv": [1]})"},
              Case{"too many samples", "10", pmText(12, tooMany)},
