@@ -100,7 +100,9 @@ void signIn(ServerContext& context, const UserRecord& user, Response& res, const
     std::string token = Crypto::randomToken();
     context.store.addSession(Crypto::digest(token), user.id);
     context.log("user " + std::to_string(user.id) + " signed in (" + how + ")");
-    Framing::answer(res, signInAnswer(user, token));
+    Json::Value answer = signInAnswer(user, token);
+    if (context.addSignInMembers) context.addSignInMembers(user.id, answer);
+    Framing::answer(res, answer);
 }
 
 namespace {

@@ -162,6 +162,14 @@ Json::Value MatchService::playersJson(const std::vector<long long>& ids) {
     return list;
 }
 
+void MatchService::addBalances(long long user, Json::Value& answer) {
+    const Balances bank = store_.balances(user);
+    answer["cr"] = Json::Value(Json::arrayValue);
+    for (int amount : bank.credits) answer["cr"].append(amount);
+    answer["bt"] = Json::Value(Json::arrayValue);
+    for (int amount : bank.boosts) answer["bt"].append(amount);
+}
+
 Json::Value MatchService::listAnswer(long long user, long long lu) {
     Json::Value answer(Json::objectValue);
     answer["ha"] = false;
@@ -293,11 +301,7 @@ Json::Value MatchService::configMembers(long long user) {
     for (long long id : store_.favourites(user)) answer["wl"].append(Json::Int64(id));
     answer["nwc"] = true;
     answer["n"] = COUNTRY;
-    const Balances bank = store_.balances(user);
-    answer["cr"] = Json::Value(Json::arrayValue);
-    for (int amount : bank.credits) answer["cr"].append(amount);
-    answer["bt"] = Json::Value(Json::arrayValue);
-    for (int amount : bank.boosts) answer["bt"].append(amount);
+    addBalances(user, answer);
     answer["rmc"] = static_cast<int>(store_.matchesAwaiting(user).size());
     (void)NO_BALL_ID;
     return answer;

@@ -93,6 +93,10 @@ public:
     static std::optional<long long> integerMember(const Json::Value& params, const char* name);
     static std::optional<double> numberMember(const Json::Value& params, const char* name);
 
+    // The balances the bank holds for the user, as "cr" (coins, friend coins, gems) and "bt" (the
+    // boost stocks) of the configuration and sign-in answers. Any thread.
+    void addBalances(long long user, Json::Value& answer);
+
 private:
     struct Conflict;
 

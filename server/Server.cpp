@@ -59,7 +59,7 @@ Server::Server(Settings settings) : settings_(std::move(settings)) {
     workers_ = std::make_unique<WorkerPool>(slowWorkThreads(), [this](const std::string& what) {
         context_->log("internal error in slow work: " + what);
     });
-    context_ = std::make_unique<ServerContext>(ServerContext{settings_, *store_, *push_, *workers_});
+    context_ = std::make_unique<ServerContext>(ServerContext{settings_, *store_, *push_, *workers_, {}});
     ServerContext* context = context_.get();
 
     // The status document has no framing: the client fetches it without "api" or a token.

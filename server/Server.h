@@ -54,6 +54,9 @@ struct ServerContext {
     // Runs slow work (hashing, long computations) on the server's worker threads, never on the
     // threads that answer requests; a held route answers from there.
     void offload(std::function<void()> job) const { workers.post(std::move(job)); }
+    // Members that other route groups add to every sign-in answer (the bank's balances); set
+    // while the routes are registered, before serving. Any thread.
+    std::function<void(long long user, Json::Value& answer)> addSignInMembers;
 };
 
 class HttpLayer;

@@ -98,6 +98,17 @@ TEST_F(EconomyRoutesTest, ACueIsBoughtOnceWithEnoughCoins) {
     EXPECT_EQ(put("/buy_item/103").status, 401);
 }
 
+TEST_F(EconomyRoutesTest, SignInAnswersCarryTheBalancesTheBankHolds) {
+    const Json::Value bank = config();
+    Reply guest = signUpGuest();
+    ASSERT_EQ(guest.status, 200) << guest.body;
+    ASSERT_TRUE(guest.json["cr"].isArray());
+    ASSERT_TRUE(guest.json["bt"].isArray());
+    EXPECT_EQ(guest.json["cr"].size(), bank["cr"].size());
+    EXPECT_EQ(guest.json["bt"], bank["bt"]) << "a fresh account starts with the same stocks";
+    EXPECT_EQ(guest.json["cr"], bank["cr"]);
+}
+
 TEST_F(EconomyRoutesTest, BoostsAreUsedFromTheStockUntilNoneIsLeft) {
     Reply match = post("/start_match_with_bot", signedIn());
     ASSERT_EQ(match.status, 200) << match.body;
