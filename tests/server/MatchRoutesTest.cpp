@@ -149,7 +149,8 @@ TEST_F(MatchRoutesTest, WholeMatchAgainstTheComputerAndTheBankAgreesWithTheClien
         Json::Value move = call(me, "GET", "/last_replay_move", [&] {
             Json::Value q;
             q["id"] = std::to_string(id);
-            q["move_num"] = std::to_string(record(me, id)["lmn"].asInt());
+            // This shot's own move: the computer may already have played the next one.
+            q["move_num"] = std::to_string(m["lmn"].asInt() + 1);
             return q;
         }()).json["mv"][0];
         ShotResult result;
