@@ -5,6 +5,9 @@
 
 #include "TableViewFixture.h"
 #include "engine/scene/Sprite.h"
+#include "table/EightBallGameRule.h"
+#include "table/Guideline.h"
+#include "table/GuidelineDrawing.h"
 
 namespace pool::testing {
 namespace {
@@ -53,6 +56,48 @@ class TableViewScreenshotTest : public TableViewFixture {
     std::vector<uint8_t> pixels_;
 };
 
+// The guideline drawn on the view for the cue aimed at the apex: the ghost where the drawing
+// predicts it, the cross when the apex is not the mover's group, nothing after clearing.
+TEST_F(TableViewScreenshotTest, TheGuidelineShowsTheGhostAndTheCrossForAWrongBall) {
+    struct Case {
+        const char* name;
+        int group;
+        bool cross;
+    } cases[] = {{"right ball", EightBallGameRule::SOLID, false}, {"wrong ball", EightBallGameRule::STRIPE, true}};
+    for (const Case& c : cases) {
+        Match* match = rack();
+        match->setCurrentUserGroup(c.group);
+        match->setGuidelineType(Guideline::STANDARD);
+        view_->displayBalls(match);
+        view_->displayCue(1, PoolLayer::UNINITIALISED_CUE_ROTATION);
+        view_->displayGuideline();
+        Guideline* guideline = view_->getGuideline();
+        ASSERT_NE(guideline, nullptr) << c.name;
+        EXPECT_EQ(guideline->getGuidelineType(), Guideline::STANDARD);
+        const cpVect cue = match->getCueBall()->getPos(), apex = match->getBalls()[1]->getPos();
+        GuidelineAim aim;
+        aim.length = Cue::getCue(1)->getGuidelineLength(match);
+        aim.displayScale = view_->getDisplayScale();
+        const GuidelineDrawing d = computeGuidelineDrawing(match, cpvnormalize(cpvsub(apex, cue)), aim);
+        ASSERT_TRUE(d.ghost.shown || d.dottedGhost.shown) << c.name;
+        engine::Sprite* ghost = d.ghost.shown ? guideline->getGhost() : guideline->getDottedGhost();
+        const cpVect ghostAt = d.ghost.shown ? d.ghost.pos : d.dottedGhost.pos;
+        EXPECT_TRUE(ghost->isVisible()) << c.name;
+        EXPECT_NEAR(ghost->getPosition().x, view_->toDisplayPos(ghostAt).x, 0.5f) << c.name;
+        EXPECT_NEAR(ghost->getPosition().y, view_->toDisplayPos(ghostAt).y, 0.5f) << c.name;
+        EXPECT_EQ(guideline->getCross()->isVisible(), c.cross) << c.name;
+        if (c.cross) {
+            shootNow();
+            // The cue path between the cue ball and the ghost is drawn over the cloth.
+            const Vec2 mid = (view_->toDisplayPos(cue) + view_->toDisplayPos(ghostAt)) * 0.5f;
+            EXPECT_FALSE(isCloth(at(mid)));
+        }
+        guideline->clearGuideline();
+        EXPECT_FALSE(guideline->getGhost()->isVisible() || guideline->getDottedGhost()->isVisible() ||
+                     guideline->getCross()->isVisible()) << c.name;
+    }
+}
+
 TEST_F(TableViewScreenshotTest, TheRackAtRestWithTheCueAimedAtTheApex) {
     Match* match = rack();
     view_->displayBalls(match);
@@ -60,10 +105,11 @@ TEST_F(TableViewScreenshotTest, TheRackAtRestWithTheCueAimedAtTheApex) {
     shootNow();
     for (int n = 0; n < 16; ++n)
         expectBallAt(n, view_->toDisplayPos(match->getBalls()[static_cast<size_t>(n)]->getPos()));
-    // Cloth between the cue ball and the rack, and the table's middle.
+    // Cloth between the cue ball and the rack (beside the guideline drawn there), and the
+    // table's middle.
     const Vec2 cue = view_->toDisplayPos(match->getCueBall()->getPos());
     const Vec2 apex = view_->toDisplayPos(match->getBalls()[1]->getPos());
-    expectClothAt((cue + apex) * 0.5f);
+    expectClothAt((cue + apex) * 0.5f + Vec2(0, 30));
     expectClothAt(view_->toDisplayPos(cpv(600, 300)));
     // The cue's shaft behind the cue ball, not the cloth.
     const Rgb shaft = at(alongCue(80));
