@@ -113,6 +113,9 @@ struct HttpLayer::Impl : std::enable_shared_from_this<HttpLayer::Impl> {
     HttpHooks hooks;
     asio::io_context io{static_cast<int>(serviceThreads())};
     tcp::acceptor acceptor{io};
+    // The acceptor's own handlers and its close run here, one at a time: a close from stop()
+    // must not race an accept that re-arms itself on another thread.
+    asio::strand<asio::io_context::executor_type> acceptStrand{asio::make_strand(io)};
     std::atomic<bool> stopped{false};
     std::atomic<bool> running{false};
     std::mutex sessionsMutex;
@@ -410,7 +413,7 @@ void Session::shutDown() {
 }  // namespace
 
 void HttpLayer::Impl::accept() {
-    acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+    acceptor.async_accept(asio::make_strand(io), asio::bind_executor(acceptStrand, [this](beast::error_code ec, tcp::socket socket) {
         if (stopped || !acceptor.is_open()) return;
         if (!ec) {
             auto session = std::make_shared<Session>(std::move(socket), *this);
@@ -422,7 +425,7 @@ void HttpLayer::Impl::accept() {
             asio::dispatch(session->executor(), [session] { session->start(); });
         }
         accept();
-    });
+    }));
 }
 
 void HttpLayer::Impl::closeAll() {
@@ -476,7 +479,7 @@ bool HttpLayer::listen() {
 
 void HttpLayer::stop() {
     if (impl_->stopped.exchange(true)) return;
-    asio::post(impl_->io, [impl = impl_.get()] {
+    asio::post(impl_->acceptStrand, [impl = impl_.get()] {
         beast::error_code ignored;
         impl->acceptor.close(ignored);
     });
