@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "server/SqliteStatement.h"
 #include "server/Store.h"
 
 namespace server {
@@ -119,60 +120,6 @@ long long now() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
-
-class Statement {
-public:
-    Statement(sqlite3* db, const std::string& sql) : db_(db) {
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement_, nullptr) != SQLITE_OK) fail();
-    }
-    ~Statement() { sqlite3_finalize(statement_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    Statement& bind(int index, const std::string& text) {
-        check(sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
-        return *this;
-    }
-    Statement& bind(int index, long long value) {
-        check(sqlite3_bind_int64(statement_, index, value));
-        return *this;
-    }
-    Statement& bind(int index, int value) { return bind(index, static_cast<long long>(value)); }
-    Statement& bind(int index, double value) {
-        check(sqlite3_bind_double(statement_, index, value));
-        return *this;
-    }
-    bool step() {
-        int rc = sqlite3_step(statement_);
-        if (rc == SQLITE_ROW) return true;
-        if (rc == SQLITE_DONE) return false;
-        fail();
-    }
-    // False when a uniqueness constraint refused the row.
-    bool run() {
-        int rc = sqlite3_step(statement_);
-        if (rc == SQLITE_DONE) return true;
-        int extended = sqlite3_extended_errcode(db_);
-        if (extended == SQLITE_CONSTRAINT_PRIMARYKEY || extended == SQLITE_CONSTRAINT_UNIQUE) return false;
-        fail();
-    }
-    std::string text(int column) const {
-        const unsigned char* value = sqlite3_column_text(statement_, column);
-        return value ? reinterpret_cast<const char*>(value) : "";
-    }
-    long long integer(int column) const { return sqlite3_column_int64(statement_, column); }
-    int integer32(int column) const { return static_cast<int>(sqlite3_column_int64(statement_, column)); }
-    double real(int column) const { return sqlite3_column_double(statement_, column); }
-
-private:
-    void check(int rc) {
-        if (rc != SQLITE_OK) fail();
-    }
-    [[noreturn]] void fail() { throw StoreError(sqlite3_errmsg(db_)); }
-
-    sqlite3* db_;
-    sqlite3_stmt* statement_ = nullptr;
-};
 
 std::string encodeList(const std::vector<int>& list) {
     std::string text;

@@ -28,6 +28,11 @@ public:
         if (sqlite3_bind_int64(statement_, index, value) != SQLITE_OK) fail();
         return *this;
     }
+    Statement& bind(int index, int value) { return bind(index, static_cast<long long>(value)); }
+    Statement& bind(int index, double value) {
+        if (sqlite3_bind_double(statement_, index, value) != SQLITE_OK) fail();
+        return *this;
+    }
     // True while a row is ready.
     bool step() {
         int rc = sqlite3_step(statement_);
@@ -40,7 +45,8 @@ public:
     bool run() {
         int rc = sqlite3_step(statement_);
         if (rc == SQLITE_DONE) return true;
-        if (sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_UNIQUE) return false;
+        const int extended = sqlite3_extended_errcode(db_);
+        if (extended == SQLITE_CONSTRAINT_UNIQUE || extended == SQLITE_CONSTRAINT_PRIMARYKEY) return false;
         fail();
         return false;
     }
@@ -49,6 +55,8 @@ public:
         return value ? reinterpret_cast<const char*>(value) : "";
     }
     long long integer(int column) const { return sqlite3_column_int64(statement_, column); }
+    int integer32(int column) const { return static_cast<int>(sqlite3_column_int64(statement_, column)); }
+    double real(int column) const { return sqlite3_column_double(statement_, column); }
 
 private:
     [[noreturn]] void fail() const { throw StoreError(sqlite3_errmsg(db_)); }
