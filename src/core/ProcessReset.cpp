@@ -4,6 +4,7 @@
 #include "core/ConfigStore.h"
 #include "core/NotificationQueue.h"
 #include "core/ScreenState.h"
+#include "core/Singleton.h"
 #include "model/BasicPlayer.h"
 #include "model/Player.h"
 #include "model/ConfigUpdate.h"
@@ -52,7 +53,8 @@ namespace pool {
 
 void resetProcessStateForTests() {
     // Library singletons first (they may still hold engine objects), then the engine.
-    // (Each service adds its reset here.)
+    // Singletons that registered their own reset when made go first; the others are listed here.
+    runProcessResets();
     SplashScreenState::resetForTests();
     ConfigUpdateScreenState::resetForTests();
     FirstScreenState::resetForTests();

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "core/ScreenState.h"
+
+namespace pool {
+
+// Base of a controller whose own screen is not built yet: a plain view under the controller's
+// screen name, with its title and a back button, that leads on where the finished screen will.
+// The view is rebuilt unless it is already the current screen and force-show is clear; it posts
+// "state_change_completed" once shown, so waiters on this controller run. GUI thread.
+class LeastFormState : public ScreenState {
+  public:
+    static constexpr const char* BACK_BUTTON = "btn_back";
+
+    ScreenState* show() override;
+    // The back button leads where back() does; other buttons keep this controller.
+    ScreenState* execute(engine::MenuItem* item) override;
+    // The controller to lead on to (see leadOn).
+    ScreenState* back() override;
+
+    const std::string& getTitle() const { return title; }
+
+  protected:
+    LeastFormState(std::string screenName, std::string title);
+
+    // Where the way out leads: the previous state, else the stored return state, else the match
+    // list. Controllers whose finished screen leads elsewhere override it.
+    virtual ScreenState* leadOn();
+
+  private:
+    std::string screenName;
+    std::string title;
+};
+
+}  // namespace pool

@@ -1,0 +1,14 @@
+#include "screens/competition/KnockoutTournamentScreenState.h"
+
+#include "core/Singleton.h"
+
+namespace pool {
+
+KnockoutTournamentScreenState* KnockoutTournamentScreenState::getInstance() {
+    static KnockoutTournamentScreenState* instance = nullptr;
+    return refSingleton(instance, [] { return new KnockoutTournamentScreenState(); });
+}
+
+KnockoutTournamentScreenState::KnockoutTournamentScreenState() : LeastFormState("knockout_tournament", "Tournament") {}
+
+}  // namespace pool

@@ -1,0 +1,18 @@
+#include "screens/menu/LeagueMatchesScreenState.h"
+
+#include "core/Singleton.h"
+
+namespace pool {
+
+LeagueMatchesScreenState* LeagueMatchesScreenState::getInstance() {
+    static LeagueMatchesScreenState* instance = nullptr;
+    return refSingleton(instance, [] { return new LeagueMatchesScreenState(); });
+}
+
+LeagueMatchesScreenState::LeagueMatchesScreenState() : LeastFormState("main_menu", "Your matches") {}
+
+ScreenState* LeagueMatchesScreenState::leadOn() {
+    return this;
+}
+
+}  // namespace pool
