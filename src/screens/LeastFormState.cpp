@@ -1,5 +1,6 @@
 #include "screens/LeastFormState.h"
 
+#include "engine/scene/Label.h"
 #include "engine/ui/MenuItem.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
 #include "ui/QuillmoorScreen.h"
@@ -22,7 +23,8 @@ ScreenState* LeastFormState::show() {
         // A game view rather than a plain one, so that its dialogs show.
         QuillmoorScreen* view = QuillmoorScreen::create(screenName);
         view->init("", {}, true, false);
-        view->addLabel(title, TITLE_POSITION, screenName, "pos_title", nullptr);
+        if (engine::Label* label = view->addLabel(title, TITLE_POSITION, screenName, "pos_title", nullptr))
+            label->setTextColor(engine::Color4B(255, 255, 255, 255));
         view->addObject(BACK_BUTTON, BACK_POSITION, {}, nullptr);
         view->showAsScene();
     } else if (BasicScreen* current = BasicScreen::getCurrentScreen()) {
