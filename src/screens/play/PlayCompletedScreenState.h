@@ -10,8 +10,14 @@ class PlayCompletedScreenState : public LeastFormState {
   public:
     static PlayCompletedScreenState* getInstance();
 
+    // The match is refreshed from the server when the screen is next shown.
+    void setShouldUpdateMatch() { shouldUpdateMatch_ = true; }
+    bool shouldUpdateMatch() const { return shouldUpdateMatch_; }
+
   private:
     PlayCompletedScreenState();
+
+    bool shouldUpdateMatch_ = false;
 };
 
 }  // namespace pool
