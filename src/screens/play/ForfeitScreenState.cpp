@@ -1,6 +1,7 @@
 #include "screens/play/ForfeitScreenState.h"
 
 #include "core/Singleton.h"
+#include "model/Match.h"
 
 namespace pool {
 
@@ -10,5 +11,13 @@ ForfeitScreenState* ForfeitScreenState::getInstance() {
 }
 
 ForfeitScreenState::ForfeitScreenState() : LeastFormState("forfeit", "Forfeit the match?") {}
+
+void ForfeitScreenState::setMatch(Match* newMatch) {
+    if (newMatch)
+        newMatch->retain();
+    if (match)
+        match->release();
+    match = newMatch;
+}
 
 }  // namespace pool
