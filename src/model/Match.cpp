@@ -341,9 +341,11 @@ void Match::setOpponentPocketedBalls(std::vector<int> balls) {
 }
 
 namespace {
-void appendNonZero(std::vector<int>& list, const Json::Value& balls) {
+// Each replay answer states the lists as they stood before its moves: a new answer replaces them.
+void replaceNonZero(std::vector<int>& list, const Json::Value& balls) {
     if (!balls.isArray())
         return;
+    list.clear();
     for (const Json::Value& ball : balls)
         if (ball.isInt() && ball.asInt() != 0)
             list.push_back(ball.asInt());
@@ -351,11 +353,11 @@ void appendNonZero(std::vector<int>& list, const Json::Value& balls) {
 }  // namespace
 
 void Match::setUserPocketedBallsBeforeReplay(const Json::Value& balls) {
-    appendNonZero(userPocketedBallsBeforeReplay_, balls);
+    replaceNonZero(userPocketedBallsBeforeReplay_, balls);
 }
 
 void Match::setOpponentPocketedBallsBeforeReplay(const Json::Value& balls) {
-    appendNonZero(opponentPocketedBallsBeforeReplay_, balls);
+    replaceNonZero(opponentPocketedBallsBeforeReplay_, balls);
 }
 
 void Match::incrementTotalChatCount(engine::Ref*) {

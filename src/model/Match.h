@@ -176,7 +176,8 @@ class Match : public engine::Ref {
     void setOpponentPocketedBalls(std::vector<int> balls);
     std::vector<int> getUserPocketedBallsBeforeReplay() const { return userPocketedBallsBeforeReplay_; }
     std::vector<int> getOpponentPocketedBallsBeforeReplay() const { return opponentPocketedBallsBeforeReplay_; }
-    // Append the elements of the JSON array that read as non-zero integers.
+    // Replace the list by the elements of the JSON array that read as non-zero integers (a value
+    // that is no array changes nothing).
     void setUserPocketedBallsBeforeReplay(const Json::Value& balls);
     void setOpponentPocketedBallsBeforeReplay(const Json::Value& balls);
 
