@@ -108,3 +108,19 @@ CREATE TABLE cue (
     special_attr_types TEXT,
     special_attr_values TEXT
 );
+
+-- Achievements of the signed-in player: the server's definitions with the player's progress and
+-- claimed tiers; has_shown 1 once a claimable tier was seen on the achievements screen.
+CREATE TABLE achievement (
+    id INTEGER PRIMARY KEY,
+    base_tier INTEGER,
+    base_credits INTEGER,
+    base_xp INTEGER,
+    tiers INTEGER,
+    achievement_category INTEGER,
+    value INTEGER,
+    version INTEGER,
+    progress INTEGER,
+    claimed_tier INTEGER,
+    has_shown INTEGER
+);

@@ -81,7 +81,7 @@ TEST_F(ConfigCheckTest, TheReplyReachesItsOwnersAndEndsWithTheLiveMatchId) {
     EXPECT_EQ(liveMatchOf(config.lastUserData()), 57);
     EXPECT_EQ(MatchController::getInstance()->getReadyMatchesCount(), 4);
     EXPECT_EQ(Conference::getCurrentSeasonNum(), 12);
-    EXPECT_EQ(Conference::getCurrentConference()->getRecord()["did"].asInt(), 3);
+    EXPECT_EQ(Conference::getCurrentConference()->getDivisionId(), 3);
     EXPECT_EQ(Player::getCredits(CreditType::COINS), 300);
     EXPECT_TRUE(Player::isQueuedForLiveMatch());
     ASSERT_NE(KnockoutTournament::getCurrentKnockoutTournament(), nullptr);
