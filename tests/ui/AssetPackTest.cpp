@@ -53,6 +53,9 @@ const std::map<std::string, std::vector<std::string>> LAYOUT_SHEETS = {
     {"gameplay", {"gameplay", "balls", "table_0"}},
     // The replay panel is shown on the replay screen, with that screen's sheet.
     {"game_replay_panel", {"game_replay"}},
+    // The main menu's broadcast centre is laid out in two halves on its own sheet.
+    {"broadcast_left", {"broadcast_centre"}},
+    {"broadcast_right", {"broadcast_centre"}},
 };
 
 struct Sheet {

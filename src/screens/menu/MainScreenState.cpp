@@ -1,6 +1,19 @@
 #include "screens/menu/MainScreenState.h"
 
 #include "core/Singleton.h"
+#include "engine/ui/MenuItem.h"
+#include "model/MatchController.h"
+#include "net/ServerRequest.h"
+#include "net/platform/AdHelper.h"
+#include "net/platform/AnalyticsHelper.h"
+#include "net/platform/DisplayHelper.h"
+#include "net/platform/InternalAd.h"
+#include "screens/competition/KnockoutTournamentSelectionScreenState.h"
+#include "screens/menu/LeagueMatchesScreenState.h"
+#include "screens/menu/MainLayer.h"
+#include "screens/menu/MainScreen.h"
+#include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
+#include "screens/minigames/MiniGameSelectionScreenState.h"
 
 namespace pool {
 
@@ -9,10 +22,66 @@ MainScreenState* MainScreenState::getInstance() {
     return refSingleton(instance, [] { return new MainScreenState(); });
 }
 
-MainScreenState::MainScreenState() : LeastFormState("main_menu", "Main menu") {}
+MainScreen* MainScreenState::getMainScreen() {
+    if (getCurrentScreenName() != MainScreen::SCREEN_NAME)
+        return nullptr;
+    // Least forms of other controllers may still show a plain view under the same name.
+    return dynamic_cast<MainScreen*>(BasicScreen::getCurrentScreen());
+}
 
-ScreenState* MainScreenState::leadOn() {
+ScreenState* MainScreenState::show() {
+    MainScreen* shown = getMainScreen();
+    if (!shown) {
+        if (BasicScreen* current = BasicScreen::getCurrentScreen())
+            current->setEnabled(false);
+        MainScreen* screen = MainScreen::create();
+        engine::RefPtr<MainScreenState> self(this);
+        screen->loadedCallback = [self, screen] {
+            screen->addLayer(MainLayer::create());
+            self->postStateChangedNotification();
+        };
+        screen->init();
+        return this;
+    }
+    if (MenuLayer* layer = shown->getLayer(); layer && layer->getScreenName() == MainLayer::SCREEN_NAME) {
+        shown->hideDialog(0);
+        return this;
+    }
+    shown->addLayer(MainLayer::create());
+    postStateChangedNotification();
     return this;
+}
+
+ScreenState* MainScreenState::execute(engine::MenuItem* item) {
+    const std::string name = item ? item->getName() : std::string();
+    if (name == FREE_COINS_BUTTON) {
+        if (AdHelper::hasOfferWall()) {
+            AdHelper::showOfferWall(ServerRequest::getCurrentUser());
+            MatchController::getInstance()->forceInvalidate();
+        } else {
+            AdHelper::showMoreApps();
+        }
+        AnalyticsHelper::log(1, OFFER_WALL_EVENT);
+    } else if (name == TOURNAMENT_BUTTON) {
+        return KnockoutTournamentSelectionScreenState::getInstance();
+    } else if (name == CHALLENGE_BUTTON) {
+        return LeagueMatchesScreenState::getInstance();
+    } else if (name == MINI_GAMES_BUTTON) {
+        if (BasicScreen* current = BasicScreen::getCurrentScreen())
+            current->setEnabled(false);
+        return MiniGameSelectionScreenState::getInstance();
+    } else if (name == EVENTS_BUTTON) {
+        return MiniGameCompetitionSelectionScreenState::getInstance();
+    } else if (name == AD_BUTTON) {
+        openAd(item);
+    }
+    return MainMenuScreenState::execute(item);
+}
+
+void MainScreenState::openAd(engine::MenuItem* item) {
+    auto* ad = item ? static_cast<InternalAd*>(item->getUserData()) : nullptr;
+    if (ad)
+        DisplayHelper::openAppStore(ad->getAppId(), false);
 }
 
 }  // namespace pool

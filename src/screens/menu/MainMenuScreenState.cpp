@@ -1,0 +1,53 @@
+#include "screens/menu/MainMenuScreenState.h"
+
+#include "engine/ui/MenuItem.h"
+#include "model/Player.h"
+#include "screens/competition/AchievementScreenState.h"
+#include "screens/competition/Conference.h"
+#include "screens/competition/LeagueInformationScreenState.h"
+#include "screens/competition/LeagueScreenState.h"
+#include "screens/menu/SettingsScreenState.h"
+#include "screens/shop/CoinsShopScreenState.h"
+#include "screens/shop/GemShopScreenState.h"
+#include "screens/shop/StoreScreenState.h"
+#include "screens/social/PlayerStatsScreenState.h"
+#include "screens/social/StartMatchWithFacebookScreenState.h"
+
+namespace pool {
+
+ScreenState* MainMenuScreenState::execute(engine::MenuItem* item) {
+    const std::string name = item ? item->getName() : std::string();
+    if (name == SHOP_BUTTON) {
+        storeState(this);
+        return StoreScreenState::getInstance();
+    }
+    if (name == COINS_PLUS_BUTTON) {
+        CoinsShopScreenState::getInstance()->storeCurrentStateAsPreviousState(nullptr);
+        return CoinsShopScreenState::getInstance();
+    }
+    if (name == GEMS_PLUS_BUTTON) {
+        GemShopScreenState::getInstance()->storeCurrentStateAsPreviousState(nullptr);
+        return GemShopScreenState::getInstance();
+    }
+    if (name == SETTINGS_BUTTON)
+        return SettingsScreenState::getInstance();
+    if (name == PROFILE_BUTTON)
+        return PlayerStatsScreenState::getInstance();
+    if (name == ACHIEVEMENTS_BUTTON) {
+        storeCurrentState();
+        return AchievementScreenState::getInstance();
+    }
+    if (name == LEAGUE_BUTTON) {
+        if (Player::getCurrentPlayer()->getDivisionId() != Conference::NO_DIVISION)
+            return LeagueScreenState::getInstance();
+        storeCurrentState();
+        return LeagueInformationScreenState::getInstance();
+    }
+    if (name == FRIENDS_BUTTON || name == FRIEND_BUTTON) {
+        storeCurrentState();
+        return StartMatchWithFacebookScreenState::getInstance();
+    }
+    return getCurrentState();
+}
+
+}  // namespace pool

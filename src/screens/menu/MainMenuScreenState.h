@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/ScreenState.h"
+
+namespace pool {
+
+// Base of the controllers whose view is the main menu with one of its layers (main, start game,
+// settings, match list, tournament cards): routes the buttons those layers share, the top bar's
+// settings and credits plus buttons and the broadcast centre. No view of its own. GUI thread.
+class MainMenuScreenState : public ScreenState {
+  public:
+    static constexpr const char* SHOP_BUTTON = "btn_bc_shop";
+    static constexpr const char* COINS_PLUS_BUTTON = "btn_framed_blue_plus_1";
+    static constexpr const char* GEMS_PLUS_BUTTON = "btn_framed_blue_plus_2";
+    static constexpr const char* SETTINGS_BUTTON = "btn_settings";
+    static constexpr const char* PROFILE_BUTTON = "btn_bc_player_profile";
+    static constexpr const char* ACHIEVEMENTS_BUTTON = "btn_bc_achievements";
+    static constexpr const char* LEAGUE_BUTTON = "btn_bc_league";
+    static constexpr const char* FRIENDS_BUTTON = "btn_bc_facebook";
+    static constexpr const char* FRIEND_BUTTON = "btn_framed_blue_friend";
+
+    // The shared buttons; any other name keeps the current controller.
+    ScreenState* execute(engine::MenuItem* item) override;
+
+  protected:
+    MainMenuScreenState() = default;
+};
+
+}  // namespace pool
