@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -9,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "LocaliserFixture.h"
 #include "core/Localiser.h"
@@ -72,7 +74,15 @@ Names namesAskedFor() {
 std::map<std::string, int> englishSeedTexts() {
     sqlite3* db = nullptr;
     EXPECT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
-    for (const char* file : {"assets/sql/display.sql", "assets/sql/display-texts.sql"}) {
+    // The schema, then every companion file of rows, as the seed-database builder runs them.
+    std::vector<std::string> files = {"assets/sql/display.sql"};
+    std::vector<std::string> companions;
+    for (const auto& entry : fs::directory_iterator(sourceRoot() / "assets" / "sql"))
+        if (entry.path().filename().string().rfind("display-", 0) == 0)
+            companions.push_back("assets/sql/" + entry.path().filename().string());
+    std::sort(companions.begin(), companions.end());
+    files.insert(files.end(), companions.begin(), companions.end());
+    for (const std::string& file : files) {
         char* error = nullptr;
         const std::string sql = readSourceFile(file);
         EXPECT_FALSE(sql.empty()) << file;
@@ -100,7 +110,7 @@ TEST(TextCatalogueTest, EveryTextNameTheCodeUsesHasAnEnglishRow) {
     for (const auto& [name, file] : asked)
         if (!seeded.count(name))
             missing += "\n  " + name + " (" + file + ")";
-    EXPECT_TRUE(missing.empty()) << "add these to assets/sql/display-texts.sql:" << missing;
+    EXPECT_TRUE(missing.empty()) << "add these to a display-texts SQL file in assets/sql/:" << missing;
 }
 
 TEST(TextCatalogueTest, SeedHasOneEnglishRowPerName) {
