@@ -1,8 +1,11 @@
-// Account calls. Sign-in style calls (POST users/sign_up_guest, users/sign_up, users/sign_in,
+// Account calls. GET user_email_exists {"email"} answers {"exists"} and, for an address without
+// an account, a free "username" to propose (429 once the caller drew too many blanks). Sign-in
+// style calls (POST users/sign_up_guest, users/sign_up, users/sign_in,
 // users/sign_in_with_device_reg_id) answer 200 with {"id", "auth_token", "email", "username",
-// "l", "r"} and open a new session each time; failures answer 422 with "error" (one code, or the
-// list of every problem of a sign-up). Calls that need a session answer 401 without a valid token
-// and 403 when the path names another account.
+// "l", "r"} and the members the other route groups add ("cr", "bt", "u", "cid", "vxp", "rv",
+// "wl", "nwc", "ac", "conf"), and open a new session each time; failures answer 422 with "error"
+// (one code, or the list of every problem of a sign-up). Calls that need a session answer 401
+// without a valid token and 403 when the path names another account.
 #include "server/AccountRoutes.h"
 
 #include <json/value.h>
@@ -39,6 +42,9 @@ constexpr const char* ID = "id";
 constexpr const char* AUTH_TOKEN = "auth_token";
 constexpr const char* LIKED = "l";
 constexpr const char* RATED = "r";
+constexpr const char* EXISTS = "exists";
+constexpr const char* ACHIEVEMENTS = "ac";
+constexpr const char* CONFERENCE = "conf";
 
 constexpr const char* DEFAULT_LANGUAGE = "en";
 constexpr const char* RESERVED_NAME_PREFIX = "guest";
@@ -48,12 +54,15 @@ constexpr size_t MAX_EMAIL = 254;
 constexpr size_t MAX_REG_ID = 4096;
 
 // What the sign-in calls share: the failure counts, and a hash that no password matches, checked
-// for a login without an account so that it costs as much as a wrong password.
+// for a login without an account so that it costs as much as a wrong password. The e-mail check
+// counts, by caller, the addresses it found no account for, under the same limits.
 struct SignInState {
     explicit SignInState(const Settings& settings)
         : limiter(settings.signInFailureLimit, settings.signInFailureWindow, settings.clock),
+          emailChecks(settings.signInFailureLimit, settings.signInFailureWindow, settings.clock),
           decoyHash(Crypto::hashPassword(Crypto::randomToken(), settings.passwordCost)) {}
     SignInLimiter limiter;
+    SignInLimiter emailChecks;
     const std::string decoyHash;
 };
 
@@ -91,6 +100,9 @@ Json::Value signInAnswer(const UserRecord& user, const std::string& token) {
     answer[USERNAME] = user.username;
     answer[LIKED] = user.liked;
     answer[RATED] = user.rated;
+    // No progress and no league until the groups that keep them add theirs.
+    answer[ACHIEVEMENTS] = Json::Value(Json::arrayValue);
+    answer[CONFERENCE] = Json::Value(Json::objectValue);
     return answer;
 }
 
@@ -101,7 +113,7 @@ void signIn(ServerContext& context, const UserRecord& user, Response& res, const
     context.store.addSession(Crypto::digest(token), user.id);
     context.log("user " + std::to_string(user.id) + " signed in (" + how + ")");
     Json::Value answer = signInAnswer(user, token);
-    if (context.addSignInMembers) context.addSignInMembers(user.id, answer);
+    context.fillSignInMembers(user.id, answer);
     Framing::answer(res, answer);
 }
 
@@ -221,6 +233,48 @@ void resetPassword(ServerContext& context, const Call& call, Response& res) {
     Framing::answer(res, Json::Value(Json::objectValue));
 }
 
+// A free user name made from the address's local part, for a new account: the characters a name
+// may hold, within the length limits, not reserved, numbered when taken; empty when none is free.
+std::string proposeUsername(const std::string& email, Store& store) {
+    std::string base;
+    for (unsigned char c : email.substr(0, email.find('@')))
+        if (std::isalnum(c) || c == '_' || c == '.' || c == '-') base.push_back(static_cast<char>(c));
+    if (lower(base).rfind(RESERVED_NAME_PREFIX, 0) == 0) base = "player_" + base;
+    base = base.substr(0, MAX_USERNAME);
+    while (base.size() < MIN_USERNAME) base.push_back('1');
+    if (!usernameProblem(base, store)) return base;
+    for (int number = 2; number < 1000; ++number) {
+        std::string suffix = std::to_string(number);
+        std::string name = base.substr(0, MAX_USERNAME - suffix.size()) + suffix;
+        if (!usernameProblem(name, store)) return name;
+    }
+    return "";
+}
+
+void checkEmail(ServerContext& context, SignInState& state, const Request& request, const Call& call,
+                Response& res) {
+    // The answer tells whether an address has an account, so a caller may draw blanks only as
+    // often as it may fail to sign in; the check is then refused until the window has passed.
+    const std::string caller = "caller " + request.remoteAddress;
+    if (!state.emailChecks.allowed(caller)) {
+        Framing::answerError(res, 429, TOO_MANY_SIGN_INS);
+        return;
+    }
+    std::string email = Framing::text(call.params, EMAIL);
+    if (!validEmail(email)) {
+        Framing::answerError(res, 422, EMAIL_INVALID);
+        return;
+    }
+    Json::Value answer(Json::objectValue);
+    const bool exists = context.store.emailTaken(email);
+    answer[EXISTS] = exists;
+    if (!exists) {
+        state.emailChecks.failed(caller);
+        answer[USERNAME] = proposeUsername(email, context.store);
+    }
+    Framing::answer(res, answer);
+}
+
 void linkDevice(ServerContext& context, const Request& request, const Call& call, Response& res) {
     std::optional<long long> user = Framing::authenticateFor(request, call, context.store, res);
     if (!user) return;
@@ -311,6 +365,10 @@ void addAccountRoutes(Router& router, ServerContext& context) {
                        signInWithLogin(*ctx, *state, call, res);
                    }));
     router.add("POST", "/users/sign_in_with_device_reg_id", plain(signInWithDevice));
+    router.add("GET", "/user_email_exists",
+               Framing::framed(minimumApi, [ctx, state](const Request& request, const Call& call, Response& res) {
+                   checkEmail(*ctx, *state, request, call, res);
+               }));
     // The game sends the trailing "/", which the router allows.
     router.add("POST", "/users/reset_password", plain(resetPassword));
     router.add("PUT", "/users/link_device", withPath(linkDevice), Router::PathId::NUMBER);

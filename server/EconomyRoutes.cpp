@@ -326,6 +326,10 @@ void addEconomyRoutes(Router& router, ServerContext& context) {
                                        handler(*economy, *user, request, call, res);
                                });
     };
+    // A player who has never been shown a level counts as having seen the xp held now.
+    context.addSignInMembers([economy](long long user, Json::Value& answer) {
+        answer[VIEWED_XP] = economy->ledger.viewedXp(user).value_or(economy->bank->wallet(user).xp);
+    });
     router.add("PUT", "/buy_item",
                signedIn([](Economy& e, long long user, const Request& request, const Call&, Response& res) {
                    buyItem(e, user, request, res);

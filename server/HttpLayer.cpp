@@ -334,6 +334,9 @@ void Session::onRequest() {
     parseTarget(view(message.target()), request);
     for (const auto& field : message) request.headers.emplace(std::string(field.name_string()), std::string(field.value()));
     request.body = std::move(message.body());
+    beast::error_code unknown;
+    tcp::endpoint peer = stream_.socket().remote_endpoint(unknown);
+    if (!unknown) request.remoteAddress = peer.address().to_string();
     keepAlive_ = message.keep_alive();
     method_ = request.method;
     path_ = request.path;

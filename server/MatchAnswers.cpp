@@ -282,6 +282,20 @@ ServiceAnswer MatchService::recentOpponents(long long user) {
     return ServiceAnswer::ok(answer);
 }
 
+void MatchService::addSignInMembers(long long user, Json::Value& answer) {
+    addBalances(user, answer);
+    answer["u"] = playersJson({user});
+    answer["cid"] = store_.profile(user).equippedCue;
+    answer["rv"] = randomValuesJson(user);
+    addFavourites(user, answer);
+}
+
+void MatchService::addFavourites(long long user, Json::Value& answer) {
+    answer["wl"] = Json::Value(Json::arrayValue);
+    for (long long id : store_.favourites(user)) answer["wl"].append(Json::Int64(id));
+    answer["nwc"] = true;
+}
+
 Json::Value MatchService::configMembers(long long user) {
     Json::Value answer(Json::objectValue);
     Json::Value gc(Json::objectValue);
@@ -297,9 +311,7 @@ Json::Value MatchService::configMembers(long long user) {
     answer["items"] = CueCatalogue::itemsAnswer([&](int cueId) { return store_.ownsCue(user, cueId); });
     answer["v"] = settings_.minimumApi;
     answer["lu"] = CONFIG_LAST_UPDATE;
-    answer["wl"] = Json::Value(Json::arrayValue);
-    for (long long id : store_.favourites(user)) answer["wl"].append(Json::Int64(id));
-    answer["nwc"] = true;
+    addFavourites(user, answer);
     answer["n"] = COUNTRY;
     addBalances(user, answer);
     answer["rmc"] = static_cast<int>(store_.matchesAwaiting(user).size());

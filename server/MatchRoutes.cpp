@@ -100,7 +100,7 @@ void addMatchRoutes(Router& router, ServerContext& context) {
                                      [ctx](const std::string& line) { ctx->log(line); }),
                     [store](MatchService* s) { delete s; });
 
-    context.addSignInMembers = [service](long long user, Json::Value& answer) { service->addBalances(user, answer); };
+    context.addSignInMembers([service](long long user, Json::Value& answer) { service->addSignInMembers(user, answer); });
 
     auto path = [](const Request& request) { return request.id().value_or(0); };
     router.add("POST", "/start_match_with_bot",

@@ -96,6 +96,9 @@ public:
     // The balances the bank holds for the user, as "cr" (coins, friend coins, gems) and "bt" (the
     // boost stocks) of the configuration and sign-in answers. Any thread.
     void addBalances(long long user, Json::Value& answer);
+    // What a sign-in answer carries of the player: the balances, the player's own record in "u"
+    // with "cid" and "rv", and the favourites ("wl", "nwc"). Any thread.
+    void addSignInMembers(long long user, Json::Value& answer);
 
 private:
     struct Conflict;
@@ -111,6 +114,7 @@ private:
     void finish(MatchRecord& match, long long winner, bool byForfeit);
     void notifyOther(const MatchRecord& match, long long actor);
 
+    void addFavourites(long long user, Json::Value& answer);
     Json::Value listAnswer(long long user, long long lu);
     Json::Value matchJson(const MatchRecord& match, long long viewer, bool full);
     Json::Value playersJson(const std::vector<long long>& ids);

@@ -28,6 +28,8 @@ struct Request {
     std::map<std::string, std::string> query;
     std::map<std::string, std::string, CaselessLess> headers;
     std::string body;
+    // The caller's address ("127.0.0.1"); empty when not known.
+    std::string remoteAddress;
 
     // The header's value, or empty.
     std::string header(const std::string& name) const;

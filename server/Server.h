@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "server/Crypto.h"
 #include "server/MatchSettings.h"
@@ -54,9 +55,15 @@ struct ServerContext {
     // Runs slow work (hashing, long computations) on the server's worker threads, never on the
     // threads that answer requests; a held route answers from there.
     void offload(std::function<void()> job) const { workers.post(std::move(job)); }
-    // Members that other route groups add to every sign-in answer (the bank's balances); set
-    // while the routes are registered, before serving. Any thread.
-    std::function<void(long long user, Json::Value& answer)> addSignInMembers;
+    // Members that route groups add to every sign-in answer (the bank's balances, the player's
+    // record, leagues, achievements): each group adds its own while the routes are registered,
+    // before serving, and every one runs, in the order added. Any thread.
+    using SignInMembers = std::function<void(long long user, Json::Value& answer)>;
+    void addSignInMembers(SignInMembers members) { signInMembers.push_back(std::move(members)); }
+    void fillSignInMembers(long long user, Json::Value& answer) const {
+        for (const SignInMembers& members : signInMembers) members(user, answer);
+    }
+    std::vector<SignInMembers> signInMembers;
 };
 
 class HttpLayer;

@@ -146,6 +146,72 @@ TEST_F(AccountRoutesTest, RepeatedFailedSignInsAreRefusedUntilTheWindowHasPassed
     }
 }
 
+TEST_F(AccountRoutesTest, TheEmailCheckTellsWhetherAnAccountExistsAndProposesAFreeName) {
+    ASSERT_EQ(signUp("alice", "alice@example.org", "secret-pw", "secret-pw").status, 200);
+    ASSERT_EQ(signUp("guestly", "g1@example.org", "secret-pw", "secret-pw").status, 422) << "reserved";
+
+    Reply taken = get("/user_email_exists", {{"email", "ALICE@example.org"}});
+    ASSERT_EQ(taken.status, 200) << taken.body;
+    EXPECT_EQ(taken.json["exists"], Json::Value(true));
+    EXPECT_FALSE(taken.json.isMember("username")) << "an account's name is not given away";
+
+    const std::pair<const char*, const char*> proposals[] = {
+        {"alice@other.org", "alice2"},        // the local part's name is taken
+        {"bo+x@example.org", "box"},          // only the characters a name may hold
+        {"a@example.org", "a11"},             // padded to the shortest name
+        {"guest7@example.org", "player_guest7"},  // never a reserved name
+    };
+    for (const auto& [email, name] : proposals) {
+        SCOPED_TRACE(email);
+        Reply free = get("/user_email_exists", {{"email", email}});
+        ASSERT_EQ(free.status, 200) << free.body;
+        EXPECT_EQ(free.json["exists"], Json::Value(false));
+        EXPECT_EQ(free.json["username"].asString(), name);
+    }
+    EXPECT_EQ(get("/user_email_exists", {{"email", "no-at-sign"}}).status, 422);
+}
+
+TEST_F(AccountRoutesTest, ACallerDrawingTooManyBlanksInTheEmailCheckIsRefusedForAWhile) {
+    stop();
+    auto now = std::make_shared<std::atomic<long long>>(0);
+    settings.clock = [now] { return std::chrono::steady_clock::time_point(std::chrono::seconds(now->load())); };
+    start();
+    ASSERT_EQ(signUp("alice", "alice@example.org", "secret-pw", "secret-pw").status, 200);
+    // Addresses with an account do not count; each one without does.
+    for (int i = 0; i < settings.signInFailureLimit; ++i) {
+        ASSERT_EQ(get("/user_email_exists", {{"email", "alice@example.org"}}).status, 200);
+        ASSERT_EQ(get("/user_email_exists", {{"email", "n" + std::to_string(i) + "@example.org"}}).status, 200);
+    }
+    for (const char* email : {"alice@example.org", "new@example.org"}) {
+        Reply refused = get("/user_email_exists", {{"email", email}});
+        EXPECT_EQ(refused.status, 429) << email;
+        EXPECT_EQ(refused.json["error"], Json::Value(TOO_MANY_SIGN_INS));
+    }
+    now->store(settings.signInFailureWindow.count());
+    EXPECT_EQ(get("/user_email_exists", {{"email", "new@example.org"}}).status, 200);
+}
+
+TEST_F(AccountRoutesTest, EverySignInAnswerCarriesThePlayersRecordBalancesAndLists) {
+    Reply guest = signUpGuest();
+    Reply named = signUp("alice", "alice@example.org", "secret-pw", "secret-pw");
+    Reply again = signIn("alice@example.org", "secret-pw");
+    for (const Reply* reply : {&guest, &named, &again}) {
+        ASSERT_EQ(reply->status, 200) << reply->body;
+        const Json::Value& answer = reply->json;
+        ASSERT_TRUE(answer["u"].isArray());
+        ASSERT_EQ(answer["u"].size(), 1u);
+        EXPECT_EQ(answer["u"][0]["id"], answer["id"]);
+        EXPECT_TRUE(answer["cid"].isInt());
+        EXPECT_TRUE(answer["vxp"].isInt());
+        EXPECT_TRUE(answer["rv"].isArray());
+        EXPECT_EQ(answer["cr"].size(), 3u);
+        EXPECT_EQ(answer["bt"].size(), 3u);
+        EXPECT_TRUE(answer["wl"].isArray());
+        EXPECT_TRUE(answer["ac"].isArray());
+        EXPECT_TRUE(answer["conf"].isObject());
+    }
+}
+
 TEST_F(AccountRoutesTest, CallsNeedingASessionRefuseMissingWrongOrForeignTokens) {
     Reply alice = signUpGuest();
     Reply bob = signUpGuest();
