@@ -209,6 +209,14 @@ void MatchController::updateDataFromServer(engine::Ref*) {
 }
 
 void MatchController::updateCachedMatches(engine::Node*, void*) {
+    for (const auto& [matchId, fields] : queuedShots()) {
+        // The answer is ignored: the list merge that follows decides about the row.
+        send(PLAY_PATH, matchId, fields, static_cast<int>(Method::PUT), nullptr);
+    }
+}
+
+std::vector<std::pair<int, Json::Value>> MatchController::queuedShots() {
+    std::vector<std::pair<int, Json::Value>> shots;
     std::unique_ptr<DbResult> rows;
     try {
         rows = Database::getInstance()->query(
@@ -217,8 +225,10 @@ void MatchController::updateCachedMatches(engine::Node*, void*) {
             true);
     } catch (const std::string& error) {
         engine::log("Queued shots not read: %s", error.c_str());
-        return;
+        return shots;
     }
+    if (!rows)
+        return shots;
     static const char* const doubles[] = {"force_x", "force_y", "cue_angle", "spin_radius",
                                           "spin_angle", "cue_x", "cue_y"};
     for (const DbRow& row : *rows) {
@@ -231,8 +241,25 @@ void MatchController::updateCachedMatches(engine::Node*, void*) {
         if (lastUpdate != 0) {
             fields["lu"] = lastUpdate;
         }
-        // The answer is ignored: the list merge that follows decides about the row.
-        send(PLAY_PATH, Database::toInt(row, 0), fields, static_cast<int>(Method::PUT), nullptr);
+        shots.emplace_back(Database::toInt(row, 0), std::move(fields));
+    }
+    return shots;
+}
+
+void MatchController::sendQueuedShots(const std::function<void()>& done) {
+    std::vector<std::pair<int, Json::Value>> shots = queuedShots();
+    if (shots.empty()) {
+        if (done)
+            done();
+        return;
+    }
+    auto remaining = std::make_shared<size_t>(shots.size());
+    engine::RefPtr<MatchController> self(this);
+    for (const auto& [matchId, fields] : shots) {
+        ServerRequest::requestServer(PLAY_PATH, matchId, fields, Method::PUT, [self, remaining, done](WebResponse*) {
+            if (--*remaining == 0 && done)
+                done();
+        });
     }
 }
 

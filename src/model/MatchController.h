@@ -4,6 +4,7 @@
 #include <sys/time.h>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -94,6 +95,10 @@ class MatchController : public engine::Ref, private Observer {
     void autoForfeitMatch();
     void autoForfeitTurn();
     static void deleteUpdateMatch(int matchId);
+    // Sends every queued shot again and runs done once each has been answered (at once when none
+    // is queued). What the answers say is left to the next list refresh; a send that the server
+    // client abandons (server unreachable) never answers, so done does not run then.
+    void sendQueuedShots(const std::function<void()>& done);
     int getShotsCountFromLastMatch() const;
 
     // Live matches and match notifications.
@@ -121,6 +126,8 @@ class MatchController : public engine::Ref, private Observer {
 
     void observeNotifications();
     void updateCachedMatches(engine::Node* node, void* data);
+    // The queued shots in table order: match id and the fields of their PUT "play".
+    static std::vector<std::pair<int, Json::Value>> queuedShots();
     void updateDataInBackground(engine::Node* node, void* data);
     void updateMatches(const Json::Value& list);
     void mergeListElement(const Json::Value& element);

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/LocaliserFixture.h"
 #include "core/NotificationQueue.h"
 #include "core/ScreenState.h"
+#include "engine/res/FileUtils.h"
 #include "java/FakeJava.h"
 #include "screens/start/SplashScreenState.h"
 #include "ui/BasicScreen.h"
@@ -20,6 +23,13 @@ class StartScreenFixture : public LocaliserFixture {
         setConnected(true);
         ScreenState::setShouldListentoNetworkChange(false);
         ScreenState::changeState(SplashScreenState::getInstance());
+    }
+
+    // The built package (<build>/tests/<suite> -> <build>/assets): layouts and sheets of views.
+    static void addBuiltPackage() {
+        engine::FileUtils::getInstance()->addSearchPath(
+            (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "assets").string() +
+            "/");
     }
 
     static void raise(const char* event) { NotificationQueue::pushEvent(event, nullptr, true); }
