@@ -12,7 +12,7 @@ INSERT INTO localised_text (text_name, language, label_text) VALUES
     ('loc_sign_up_title', 'en', 'Create your account'),
     ('loc_username_exists', 'en', 'This user name is taken or not allowed'),
     ('loc_password_too_short', 'en', 'The password needs at least 6 characters'),
-    ('loc_forgot_password', 'en', 'We will send a password reset to your e-mail'),
+    ('loc_forgot_password', 'en', 'We will e-mail you a password reset'),
     ('loc_email', 'en', 'E-mail'),
     ('loc_password', 'en', 'Password'),
     ('loc_username', 'en', 'User name'),
@@ -25,10 +25,10 @@ INSERT INTO localised_text (text_name, language, label_text) VALUES
 -- System font (''), for every language (''); the field texts take the font of their field.
 INSERT INTO font (screen_name, text_name, font_name, font_size, font_red, font_green, font_blue,
                   font_alignment, shadow, max_width, language) VALUES
-    ('first_screen', 'loc_first_screen_sign_in', '', 32, 255, 255, 255, 'c', '', 700, ''),
+    ('first_screen', 'loc_first_screen_sign_in', '', 32, 255, 255, 255, 'c', '', 560, ''),
     ('first_screen', 'loc_log_in_title', '', 34, 255, 255, 255, 'c', '', 700, ''),
     ('first_screen', 'loc_sign_up_title', '', 34, 255, 255, 255, 'c', '', 700, ''),
-    ('first_screen', 'loc_forgot_password', '', 30, 255, 255, 255, 'c', '', 700, ''),
+    ('first_screen', 'loc_forgot_password', '', 30, 255, 255, 255, 'c', '', 560, ''),
     ('first_screen', 'loc_first_screen_or', '', 26, 200, 210, 225, 'c', '', 0, ''),
     ('first_screen', 'loc_play_as_guest', '', 30, 255, 255, 255, 'c', '', 580, ''),
     ('first_screen', 'loc_forgot_password_link', '', 28, 255, 255, 255, 'c', '', 580, ''),

@@ -310,8 +310,9 @@ TEST_F(ScreenStateTest, ALostSessionWithoutRegistrationIdEndsOnTheFirstScreenWit
     BasicScreen* firstView = BasicScreen::getCurrentScreen();
     ASSERT_NE(firstView, gameView);
     EXPECT_EQ(firstView->getScreenName(), "first_screen");
+    // The first screen is announced once its sheets are in and it has entered the scene.
+    ASSERT_TRUE(testing::TestPeer::stepUntil([&] { return firstView->getLastDialog() != nullptr; }));
     EXPECT_EQ(gameView->getLastDialog(), nullptr);
-    ASSERT_NE(firstView->getLastDialog(), nullptr);
     EXPECT_EQ(firstView->getDialogCount(), 1);
     EXPECT_EQ(firstView->getLastDialog()->text, "Your session has expired");
     EXPECT_EQ(firstView->getLastDialog()->kind, BasicScreen::SUCCESS_DIALOG);
@@ -362,7 +363,7 @@ TEST_F(ScreenStateTest, ALostSessionIsJudgedByTheSessionTheReloginLeaves) {
     EXPECT_EQ(ScreenState::getCurrentState(), game) << "nothing happens before the answer";
     ASSERT_TRUE(testing::TestPeer::stepUntil(
         [&] { return ScreenState::getCurrentState() == FirstScreenState::getInstance(); }));
-    ASSERT_NE(BasicScreen::getCurrentScreen()->getLastDialog(), nullptr);
+    ASSERT_TRUE(testing::TestPeer::stepUntil([] { return BasicScreen::getCurrentScreen()->getLastDialog() != nullptr; }));
     EXPECT_EQ(BasicScreen::getCurrentScreen()->getLastDialog()->kind, BasicScreen::SUCCESS_DIALOG);
 }
 

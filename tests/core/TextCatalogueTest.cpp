@@ -52,7 +52,11 @@ Names namesAskedFor() {
         const std::string text = readFile(entry.path());
         const std::string file = fs::relative(entry.path(), sourceRoot()).string();
         collect(text, lookup, file, names);
-        collect(text, constant, file, names);
+        // A "loc" constant may name a numbered layout label, whose text has the unnumbered name.
+        Names constants;
+        collect(text, constant, file, constants);
+        for (const auto& [name, where] : constants)
+            names.emplace(name.rfind("loc_", 0) == 0 ? Localiser::getFilename(name) : name, where);
     }
     const fs::path layouts = sourceRoot() / "assets" / "layouts";
     if (fs::exists(layouts))

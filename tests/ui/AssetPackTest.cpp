@@ -56,6 +56,11 @@ const std::map<std::string, std::vector<std::string>> LAYOUT_SHEETS = {
     // The main menu's broadcast centre is laid out in two halves on its own sheet.
     {"broadcast_left", {"broadcast_centre"}},
     {"broadcast_right", {"broadcast_centre"}},
+    // The entry view's layers are shown on the entry view, with its sheet.
+    {"first_screen_first_layer", {"first_screen"}},
+    {"first_screen_login_layer", {"first_screen"}},
+    {"first_screen_sign_up_layer", {"first_screen"}},
+    {"first_screen_forgot_password_layer", {"first_screen"}},
 };
 
 struct Sheet {

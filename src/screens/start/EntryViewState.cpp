@@ -74,7 +74,7 @@ void EntryViewState::applySignIn(WebResponse* answer, const SignInSteps& steps) 
     LikeHelper::getLikedStatusCompletion(answer);
     RateHelper::getRatedStatusCompletion(answer);
     Cue::updateUserCue(data);
-    Achievement::updateUserAchievements(data);
+    Achievement::updateUserAchievements(&data);
     Player::updateCredits(data);
     Player::updateBoosts(data);
     if (steps.currentSeason)

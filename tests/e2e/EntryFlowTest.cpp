@@ -1,0 +1,113 @@
+// A fresh client against the local game server, played through the entry screen: sign-up with an
+// e-mail and a password, sign-out, and sign-in again with them. Each layer is photographed.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/base/Director.h"
+#include "model/BasicPlayer.h"
+#include "net/ServerRequest.h"
+#include "screens/menu/PesterScreenState.h"
+#include "screens/start/FirstScreen.h"
+#include "screens/start/FirstScreenState.h"
+#include "screens/start/ForgotPasswordScreenState.h"
+#include "screens/start/LoginScreenState.h"
+#include "screens/start/SignupScreenState.h"
+#include "support/GameDriver.h"
+#include "ui/CursorTextField.h"
+
+namespace pool::testing {
+namespace {
+
+class EntryFlowTest : public GameDriver {
+  protected:
+    void SetUp() override {
+        GameDriver::SetUp();
+        // Presses are told apart by game time, which the driver steps, not by the wall clock:
+        // the frames between two presses take far less than the debounce in real time.
+        BasicScreen::setClock([] {
+            return static_cast<int64_t>(engine::Director::getInstance()->getTotalFrames()) * 1000000 / 60;
+        });
+    }
+
+    // A press as a person makes it: not within the debounce of the one before.
+    ::testing::AssertionResult pressLater(const char* name) {
+        seconds(static_cast<float>(BasicScreen::DEBOUNCE_SECONDS) + 2 * FRAME);
+        return press(name);
+    }
+    static std::string text(const char* field) {
+        auto* node = dynamic_cast<CursorTextField*>(object(field));
+        return node ? node->getText() : "(no field)";
+    }
+    bool untilState(ScreenState* next) {
+        return until([next] { return state() == next; });
+    }
+    // Start-up leads a player whom nobody signed in to the entry screen; so does the menu's logout.
+    bool enterFirstScreen() {
+        ScreenState::changeState(FirstScreenState::getInstance());
+        return untilShown(FirstScreen::EMAIL_FIELD) && untilShown("loc_first_screen_sign_in");
+    }
+};
+
+TEST_F(EntryFlowTest, AFreshClientSignsUpSignsOutAndSignsInAgainThroughTheScreens) {
+    ASSERT_TRUE(untilScreen("splash_screen"));
+    ASSERT_TRUE(enterFirstScreen());
+    screenshot("entry-first-layer.png");
+    ASSERT_TRUE(type(FirstScreen::EMAIL_FIELD, "ann"));
+    screenshot("entry-first-layer-invalid.png");
+    ASSERT_TRUE(type(FirstScreen::EMAIL_FIELD, "@example.org"));
+    ASSERT_TRUE(pressLater(FirstScreen::EMAIL_SUBMIT));
+
+    // No account has the address: the sign-up layer, with a user name proposed.
+    ASSERT_TRUE(untilState(SignupScreenState::getInstance()));
+    ASSERT_TRUE(untilShown(FirstScreen::SIGN_UP_PASSWORD_FIELD));
+    EXPECT_EQ(text(FirstScreen::SIGN_UP_EMAIL_FIELD), "ann@example.org");
+    EXPECT_EQ(text(FirstScreen::SIGN_UP_USERNAME_FIELD), "ann");
+    ASSERT_TRUE(type(FirstScreen::SIGN_UP_PASSWORD_FIELD, "secret-pw"));
+    screenshot("entry-sign-up-layer.png");
+    ASSERT_TRUE(pressLater(FirstScreen::SIGN_UP_SUBMIT));
+    ASSERT_TRUE(untilState(PesterScreenState::getInstance())) << "on " << screen();
+    const int user = ServerRequest::getCurrentUser();
+    EXPECT_GT(user, 0);
+    EXPECT_EQ(BasicPlayer::getEmail(), "ann@example.org");
+    EXPECT_EQ(BasicPlayer::getUsername(), "ann");
+
+    // Entered from the menu, the entry controller signs out.
+    ASSERT_TRUE(enterFirstScreen());
+    EXPECT_FALSE(ServerRequest::isLoggedIn());
+    EXPECT_EQ(text(FirstScreen::EMAIL_FIELD), "");
+
+    ASSERT_TRUE(type(FirstScreen::EMAIL_FIELD, "ann@example.org"));
+    ASSERT_TRUE(pressLater(FirstScreen::EMAIL_SUBMIT));
+    ASSERT_TRUE(untilState(LoginScreenState::getInstance()));
+    ASSERT_TRUE(untilShown(FirstScreen::LOGIN_PASSWORD_FIELD));
+    EXPECT_EQ(text(FirstScreen::LOGIN_EMAIL_FIELD), "ann@example.org");
+
+    // A look at the forgotten password, and back.
+    ASSERT_TRUE(pressLater(FirstScreen::WIDE_BUTTON));
+    ASSERT_TRUE(untilState(ForgotPasswordScreenState::getInstance()));
+    ASSERT_TRUE(untilShown(FirstScreen::RESET_EMAIL_FIELD));
+    EXPECT_EQ(text(FirstScreen::RESET_EMAIL_FIELD), "ann@example.org");
+    screenshot("entry-forgot-password-layer.png");
+    back();
+    ASSERT_TRUE(untilState(LoginScreenState::getInstance()));
+    ASSERT_TRUE(untilShown(FirstScreen::LOGIN_PASSWORD_FIELD));
+
+    ASSERT_TRUE(type(FirstScreen::LOGIN_PASSWORD_FIELD, "wrong-pw"));
+    ASSERT_TRUE(pressLater(FirstScreen::LOGIN_SUBMIT));
+    ASSERT_TRUE(untilShown("loc_invalid_password")) << "a refused login marks the password";
+    screenshot("entry-login-layer-refused.png");
+    EXPECT_FALSE(ServerRequest::isLoggedIn());
+
+    auto* password = dynamic_cast<CursorTextField*>(object(FirstScreen::LOGIN_PASSWORD_FIELD));
+    ASSERT_NE(password, nullptr);
+    password->setInputString("");
+    ASSERT_TRUE(type(FirstScreen::LOGIN_PASSWORD_FIELD, "secret-pw"));
+    screenshot("entry-login-layer.png");
+    ASSERT_TRUE(pressLater(FirstScreen::LOGIN_SUBMIT));
+    ASSERT_TRUE(untilState(PesterScreenState::getInstance())) << "on " << screen();
+    EXPECT_EQ(ServerRequest::getCurrentUser(), user);
+}
+
+}  // namespace
+}  // namespace pool::testing
