@@ -1,6 +1,7 @@
 #include "screens/menu/LeagueMatchesScreenState.h"
 
 #include "core/Singleton.h"
+#include "model/MatchController.h"
 
 namespace pool {
 
@@ -10,6 +11,10 @@ LeagueMatchesScreenState* LeagueMatchesScreenState::getInstance() {
 }
 
 LeagueMatchesScreenState::LeagueMatchesScreenState() : LeastFormState("main_menu", "Your matches") {}
+
+void LeagueMatchesScreenState::updateMatches() {
+    MatchController::getInstance()->updateDataFromServer();
+}
 
 ScreenState* LeagueMatchesScreenState::leadOn() {
     return this;

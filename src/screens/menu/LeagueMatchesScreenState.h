@@ -10,6 +10,9 @@ class LeagueMatchesScreenState : public LeastFormState {
   public:
     static LeagueMatchesScreenState* getInstance();
 
+    // Refreshes the match list from the match controller.
+    void updateMatches();
+
   protected:
     ScreenState* leadOn() override;
 
