@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/render/RenderQueue.h"
 #include "engine/res/FileUtils.h"
+#include "engine/scene/Node.h"
 #include "support/TempDir.h"
 
 namespace engine {
@@ -70,6 +73,39 @@ TEST_F(ParticleSystemTest, DrawsOneAdditiveQuadPerParticleMovingWithTheNode) {
     EXPECT_NEAR(item.vertices[0].y, 100, 1e-3);
     EXPECT_EQ(item.vertices[0].color.r, 255);
     EXPECT_LT(item.vertices[0].color.a, 255) << "fading towards the finish colour";
+}
+
+TEST_F(ParticleSystemTest, ParticlesFallWithTheGravityFromASpreadSourceAndTheSystemCanRemoveItself) {
+    std::ofstream(dir_ + "particles/burst.plist") << R"(<plist><dict>
+    <key>maxParticles</key><real>4</real>
+    <key>duration</key><real>0.1</real>
+    <key>emissionRate</key><real>40</real>
+    <key>particleLifespan</key><real>1</real>
+    <key>speed</key><real>0</real>
+    <key>gravityx</key><real>0</real><key>gravityy</key><real>-100</real>
+    <key>sourcePositionVariancex</key><real>50</real>
+</dict></plist>)";
+    Node* parent = Node::create();
+    ParticleSystem* system = ParticleSystem::create("particles/burst.plist");
+    ASSERT_NE(system, nullptr);
+    system->setAutoRemoveOnFinish(true);
+    parent->addChild(system);
+    system->update(0.1f);
+    ASSERT_EQ(system->getParticleCount(), 4u);
+    float lowest = 0, highest = 0;
+    for (const ParticleSystem::Particle& p : system->getParticles()) {
+        EXPECT_LE(std::abs(p.position.x), 50.0f);
+        lowest = std::min(lowest, p.position.x);
+        highest = std::max(highest, p.position.x);
+    }
+    EXPECT_GT(highest - lowest, 1.0f) << "spread along x";
+    system->update(0.5f);
+    EXPECT_NEAR(system->getParticles()[0].velocity.y, -50, 1e-3) << "half a second of gravity";
+    EXPECT_LT(system->getParticles()[0].position.y, 0);
+    EXPECT_EQ(system->getParent(), parent) << "still alive";
+    system->update(0.6f);
+    EXPECT_EQ(system->getParticleCount(), 0u);
+    EXPECT_EQ(system->getParent(), nullptr) << "gone once its last particle died";
 }
 
 }  // namespace

@@ -52,6 +52,9 @@ ParticleSystem::Config ParticleSystem::configFromDictionary(const ValueMap& dict
     config.finishColor = colour(dictionary, "finishColor", config.finishColor);
     config.startSize = number(dictionary, "startParticleSize", 16);
     config.finishSize = number(dictionary, "finishParticleSize", config.startSize);
+    config.gravity = Vec2(number(dictionary, "gravityx", 0), number(dictionary, "gravityy", 0));
+    config.sourceVariance =
+        Vec2(number(dictionary, "sourcePositionVariancex", 0), number(dictionary, "sourcePositionVariancey", 0));
     auto texture = dictionary.find("textureFileName");
     if (texture != dictionary.end())
         config.textureFile = texture->second.asString();
@@ -112,19 +115,28 @@ void ParticleSystem::emit() {
     const float angle = (config_.angle + config_.angleVariance * spread()) * DEGREES_TO_RADIANS;
     const float speed = config_.speed + config_.speedVariance * spread();
     particle.velocity = Vec2(std::cos(angle) * speed, std::sin(angle) * speed);
+    particle.position = Vec2(config_.sourceVariance.x * spread(), config_.sourceVariance.y * spread());
     particles_.push_back(particle);
 }
 
 void ParticleSystem::update(float dt) {
     for (Particle& particle : particles_) {
         particle.age += dt;
+        particle.velocity = particle.velocity + config_.gravity * dt;
         particle.position = particle.position + particle.velocity * dt;
     }
     particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
                                     [](const Particle& p) { return p.age >= p.life; }),
                      particles_.end());
-    if (!active_)
+    if (!active_) {
+        if (autoRemove_ && particles_.empty() && getParent()) {
+            // Kept to the end of the frame: the scheduler is still inside this call.
+            retain();
+            autorelease();
+            removeFromParentAndCleanup(true);
+        }
         return;
+    }
     elapsed_ += dt;
     emitCredit_ += config_.emissionRate * dt;
     while (emitCredit_ >= 1 && static_cast<int>(particles_.size()) < config_.maxParticles) {

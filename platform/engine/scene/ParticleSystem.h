@@ -16,9 +16,12 @@ class Texture2D;
 // node's own coordinates, so they travel with it). Read from a particle plist: maxParticles,
 // duration (-1: for ever), emissionRate (else maxParticles / particleLifespan), particleLifespan
 // and its variance, speed and its variance, angle and angleVariance (degrees), the start and
-// finish colour components (0..1), startParticleSize and finishParticleSize, and optionally a
-// textureFileName beside the plist (else plain squares). The same file always gives the same
-// particles: the spread comes from the system's own seeded generator. GUI thread.
+// finish colour components (0..1), startParticleSize and finishParticleSize, gravityx and
+// gravityy (points per second squared), sourcePositionVariancex and sourcePositionVariancey (how
+// far from the origin a particle may start), and optionally a textureFileName beside the plist
+// (else plain squares). The same file always gives the same particles: the spread comes from the
+// system's own seeded generator. A system whose duration is over may remove itself once its last
+// particle has died. GUI thread.
 class ParticleSystem : public Node {
   public:
     struct Config {
@@ -35,6 +38,8 @@ class ParticleSystem : public Node {
         Color4B finishColor{255, 255, 255, 0};
         float startSize = 16;
         float finishSize = 16;
+        Vec2 gravity;
+        Vec2 sourceVariance;
         std::string textureFile;
     };
 
@@ -53,15 +58,20 @@ class ParticleSystem : public Node {
     size_t getParticleCount() const { return particles_.size(); }
     void stopSystem() { active_ = false; }
     const Config& getConfig() const { return config_; }
+    // Null when the particles are plain squares.
+    Texture2D* getTexture() const { return texture_; }
+    // Once it emits no more and its last particle has died, it leaves its parent.
+    void setAutoRemoveOnFinish(bool remove) { autoRemove_ = remove; }
 
-  private:
     struct Particle {
         Vec2 position;
         Vec2 velocity;
         float age = 0;
         float life = 1;
     };
+    const std::vector<Particle>& getParticles() const { return particles_; }
 
+  private:
     explicit ParticleSystem(const Config& config);
     // -1..1
     float spread();
@@ -73,6 +83,7 @@ class ParticleSystem : public Node {
     float elapsed_ = 0;
     float emitCredit_ = 0;
     bool active_ = true;
+    bool autoRemove_ = false;
     uint32_t seed_ = 0x2545f491u;
 };
 
