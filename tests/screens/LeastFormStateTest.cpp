@@ -7,7 +7,7 @@
 #include "engine/ui/MenuItem.h"
 #include "screens/StartScreenFixture.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
-#include "screens/play/ForfeitScreenState.h"
+#include "screens/play/RematchScreenState.h"
 #include "screens/shop/CueManagementScreenState.h"
 #include "screens/social/ChatScreenState.h"
 
@@ -31,34 +31,34 @@ class LeastFormStateTest : public StartScreenFixture {
 };
 
 TEST_F(LeastFormStateTest, ShowsAPlainViewWithItsTitleAndAWayBack) {
-    ScreenState::changeState(ForfeitScreenState::getInstance());
-    EXPECT_EQ(ScreenState::getCurrentScreenName(), "forfeit");
+    ScreenState::changeState(RematchScreenState::getInstance());
+    EXPECT_EQ(ScreenState::getCurrentScreenName(), "recent_opponents");
     ASSERT_NE(backButton(), nullptr);
-    EXPECT_EQ(ScreenState::getCurrentState(), ForfeitScreenState::getInstance());
+    EXPECT_EQ(ScreenState::getCurrentState(), RematchScreenState::getInstance());
 
     // Shown again without force-show, the same view stays.
     BasicScreen* view = BasicScreen::getCurrentScreen();
-    ForfeitScreenState::getInstance()->show();
+    RematchScreenState::getInstance()->show();
     EXPECT_EQ(BasicScreen::getCurrentScreen(), view);
 }
 
 TEST_F(LeastFormStateTest, LeadsToThePreviousThenTheStoredStateThenTheMatchList) {
     ScreenState* chat = ChatScreenState::getInstance();
-    ScreenState* forfeit = ForfeitScreenState::getInstance();
+    ScreenState* rematch = RematchScreenState::getInstance();
     ScreenState* cues = CueManagementScreenState::getInstance();
 
     // Nothing remembered: the match list, shown afresh.
-    EXPECT_EQ(forfeit->back(), LeagueMatchesScreenState::getInstance());
+    EXPECT_EQ(rematch->back(), LeagueMatchesScreenState::getInstance());
     EXPECT_TRUE(LeagueMatchesScreenState::getInstance()->shouldForceShow());
 
     ScreenState::storeState(cues);
-    EXPECT_EQ(forfeit->back(), cues);
+    EXPECT_EQ(rematch->back(), cues);
 
-    chat->storeCurrentStateAsPreviousState(forfeit);
+    chat->storeCurrentStateAsPreviousState(rematch);
     EXPECT_EQ(chat->execute(nullptr), chat);
     ScreenState::changeState(chat);
     ScreenState::changeState(chat->execute(backButton()));
-    EXPECT_EQ(ScreenState::getCurrentState(), forfeit);
+    EXPECT_EQ(ScreenState::getCurrentState(), rematch);
 
     // The match list itself has nowhere further to go.
     EXPECT_EQ(LeagueMatchesScreenState::getInstance()->back(), LeagueMatchesScreenState::getInstance());

@@ -19,6 +19,8 @@
 #include "engine/base/Types.h"
 #include "engine/base/Value.h"
 #include "engine/res/FileUtils.h"
+#include "engine/render/RenderQueue.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite3D.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -61,6 +63,9 @@ const std::map<std::string, std::vector<std::string>> LAYOUT_SHEETS = {
     {"first_screen_login_layer", {"first_screen"}},
     {"first_screen_sign_up_layer", {"first_screen"}},
     {"first_screen_forgot_password_layer", {"first_screen"}},
+    // The result popup's button rows, with the popup's sheet.
+    {"match_results_live", {"match_results"}},
+    {"match_results_turn", {"match_results"}},
 };
 
 struct Sheet {
@@ -138,7 +143,9 @@ std::vector<std::vector<std::string>> framesFor(const std::string& name) {
 bool knownKind(const std::string& name) {
     static const std::set<std::string> kinds = {"bg_", "lbl", "loc", "cmp", "pa9", "txt",
                                                 "btn", "chk", "rec", "pos", "off"};
-    return kinds.count(Localiser::getFilename(name).substr(0, 3)) != 0;
+    // Points that a view reads by name and never builds: the coin toss's flight.
+    static const std::set<std::string> points = {"coin_top", "coin_end"};
+    return kinds.count(Localiser::getFilename(name).substr(0, 3)) != 0 || points.count(name) != 0;
 }
 
 std::string missingFrames(const Pack& pack, const std::vector<std::string>& sheets, const std::string& name) {
@@ -330,9 +337,21 @@ TEST_F(AssetPackTest, EveryLayoutTheCodeLoadsIsPackagedWithItsMarkers) {
           "btn_autoplay_on", "btn_autoplay_off", "btn_fast_replay", "btn_normal_replay", "loc_autoplay",
           "loc_last_turn", "loc_next_turn", "loc_skip_ahead", "loc_exit_replay", "loc_fast_replay",
           "loc_normal_replay"}},
+        // The popups over the table read these by name.
+        {"flipping_coin", {"coin_top", "coin_end", "pos_textline_1"}},
+        {"challenge_popup", {"pos_opponent_name", "btn_framed_blue", "btn_framed_red_sml", "btn_framed_close"}},
+        {"forfeit", {"cmp_popup_sml", "loc_forfeit_game", "loc_forfeit_tournament", "btn_framed_blue",
+                     "btn_framed_red_sml"}},
+        {"match_results",
+         {"loc_you_won", "loc_you_lost", "loc_streak", "cmp_celebration", "cmp_match_panel", "pos_player_name",
+          "pos_player_avatar", "pos_opponent_name", "pos_opponent_avatar", "pos_match_outcome",
+          "pos_match_outcome_points", "pos_total_points", "pos_coin_total", "pos_xp_reward", "pos_streak_points",
+          "pos_par_sparkle", "btn_framed_close", "btn_framed_blue_sml", "off_level_icon", "off_level"}},
+        {"match_results_live", {"btn_framed_blue_3", "btn_framed_blue_1", "btn_framed_blue_2"}},
+        {"match_results_turn", {"btn_framed_blue_3", "btn_framed_blue_1", "btn_framed_blue_2", "btn_framed_blue_4"}},
     };
     for (const auto& [name, keys] : required)
-        layouts.emplace(name, "the dialogs, the credits panel and the splash view");
+        layouts.emplace(name, "the dialogs, the popups, the credits panel and the splash view");
 
     std::string missing;
     for (const auto& [layout, file] : layouts) {
@@ -472,6 +491,37 @@ TEST_F(AssetPackTest, BallModelsAreClosedOutwardFacingMeshes) {
         engine::Sprite3D::create("models/pool_ball_high.obj", "models/ball_large_texture.png");
     ASSERT_NE(ball, nullptr);
     EXPECT_TRUE(ball->hasMesh());
+}
+
+TEST_F(AssetPackTest, TheTossCoinShowsItsWinFaceAtNinetyDegreesAndItsLossFaceAtTwoSeventy) {
+    engine::Sprite3D* coin = engine::Sprite3D::create("models/pr_coin.obj", "models/pr_coin_texture.png");
+    ASSERT_NE(coin, nullptr);
+    EXPECT_EQ(readFile(packageRoot() / "models" / "pr_coin_texture.png").substr(1, 3), "PNG");
+    // The faces are the left (win) and right (loss) squares of the picture; the rim is below them.
+    auto facing = [&](float angle) {
+        coin->setRotation3D(engine::Vec3(angle, 0, 0));
+        engine::RenderQueue queue;
+        coin->visit(queue, engine::AffineTransform::IDENTITY);
+        int win = 0, loss = 0;
+        for (const engine::DrawItem& item : queue.items())
+            for (const engine::Vertex& v : item.vertices)
+                if (v.v < 0.9f)
+                    ++(v.u < 0.5f ? win : loss);
+        return std::make_pair(win, loss);
+    };
+    const auto won = facing(90);
+    EXPECT_GT(won.first, 100);
+    EXPECT_EQ(won.second, 0);
+    const auto lost = facing(270);
+    EXPECT_EQ(lost.first, 0);
+    EXPECT_GT(lost.second, 100);
+}
+
+TEST_F(AssetPackTest, TheSparkleParticlesLoadWithTheirPicture) {
+    engine::ParticleSystem* sparkle = engine::ParticleSystem::create("particles/par_sparkle.plist");
+    ASSERT_NE(sparkle, nullptr);
+    EXPECT_GT(sparkle->getTotalParticles(), 0);
+    EXPECT_EQ(readFile(packageRoot() / "particles" / "par_sparkle.png").substr(1, 3), "PNG");
 }
 
 TEST_F(AssetPackTest, TheTablesBallsAreAsLargeAsTheirBodiesAndEveryBallAndCueHasItsPicture) {

@@ -1,14 +1,105 @@
 #include "screens/play/FlippingCoinScreenState.h"
 
 #include "core/Singleton.h"
+#include "model/Match.h"
+#include "model/MatchController.h"
+#include "screens/menu/LeagueMatchesScreenState.h"
+#include "screens/play/FlippingCoinScreen.h"
+#include "screens/play/LiveMatchPlayScreenState.h"
+#include "screens/play/LiveMatchWatchingScreenState.h"
+#include "screens/play/MatchPopupHelper.h"
+#include "screens/play/PlayCompletedScreenState.h"
+#include "screens/play/PlayScreenState.h"
+#include "screens/play/ReplayOpponentScreenState.h"
+#include "ui/BasicScreen.h"
 
 namespace pool {
+
+namespace {
+FlippingCoinScreen* tossOn(const BasicScreen* screen) {
+    return screen ? dynamic_cast<FlippingCoinScreen*>(screen->getDialogLayer(FlippingCoinScreen::DIALOG_LAYER_NAME))
+                  : nullptr;
+}
+}  // namespace
 
 FlippingCoinScreenState* FlippingCoinScreenState::getInstance() {
     static FlippingCoinScreenState* instance = nullptr;
     return refSingleton(instance, [] { return new FlippingCoinScreenState(); });
 }
 
-FlippingCoinScreenState::FlippingCoinScreenState() : LeastFormState("flipping_coin", "Coin toss") {}
+ScreenState* FlippingCoinScreenState::show() {
+    if (getCurrentScreenName() != MatchPopupHelper::TABLE_SCREEN_NAME || shouldForceShow()) {
+        MatchPopupHelper::showTable(nullptr);
+        setShouldForceShow(false);
+    }
+    BasicScreen* table = BasicScreen::getCurrentScreen();
+    if (!table)
+        return this;
+    // A toss still running is shown again and no second one starts. A finished one is replaced:
+    // shown again it would show nothing and never lead on.
+    if (FlippingCoinScreen* running = tossOn(table); running && !running->isFinished()) {
+        toss_ = running;
+        table->showDialogLayer(FlippingCoinScreen::DIALOG_LAYER_NAME);
+        return this;
+    }
+    if (tossOn(table))
+        table->removeDialogLayer(FlippingCoinScreen::DIALOG_LAYER_NAME);
+    table->setEnabled(false);
+    table->setDimmed(true);
+    toss_ = FlippingCoinScreen::create();
+    toss_->loadedCallback = [this] { flip(); };
+    toss_->init();
+    return this;
+}
+
+ScreenState* FlippingCoinScreenState::back() {
+    FlippingCoinScreen* toss = toss_.get();
+    const bool loading = toss && !toss->getParent() && toss->getPendingSheets() > 0;
+    const bool running = toss && toss == tossOn(BasicScreen::getCurrentScreen()) && !toss->isFinished();
+    return loading || running ? nullptr : getNextState();
+}
+
+void FlippingCoinScreenState::flip() {
+    pending_ = 1;
+    addListener(FlippingCoinScreen::COIN_ANIMATION_DONE, [this](engine::EventCustom*) { flipCompletion(); });
+    FlippingCoinScreen* toss = tossOn(BasicScreen::getCurrentScreen());
+    if (!toss)
+        return;
+    const Match* match = MatchController::getInstance()->getCurrentMatch();
+    toss->showCoinAnimation(match && match->getCoinTossResult());
+}
+
+void FlippingCoinScreenState::flipCompletion() {
+    if (pending_-- > 1)
+        return;
+    removeListener(FlippingCoinScreen::COIN_ANIMATION_DONE);
+    changeState(getNextState());
+}
+
+ScreenState* FlippingCoinScreenState::getNextState() const {
+    const Match* match = MatchController::getInstance()->getCurrentMatch();
+    if (!match)
+        return LeagueMatchesScreenState::getInstance();
+    ScreenState* next = nullptr;
+    if (match->isLiveMatch()) {
+        LiveMatchWatchingScreenState* watching = LiveMatchWatchingScreenState::getInstance();
+        watching->resetOpponentCueId();
+        if (match->isOwnTurn()) {
+            next = LiveMatchPlayScreenState::getInstance();
+        } else {
+            watching->setTimerDelayAmount(0);
+            next = watching;
+        }
+    } else if (match->shouldShowOpponentReplay()) {
+        return ReplayOpponentScreenState::getInstance();
+    } else if (match->isValidAction(MatchAction::PLAY_TURN)) {
+        next = PlayScreenState::getInstance();
+    } else {
+        next = PlayCompletedScreenState::getInstance();
+    }
+    // The table is up under the toss: the next controller shows its own view all the same.
+    next->setShouldForceShow(true);
+    return next;
+}
 
 }  // namespace pool

@@ -1,17 +1,37 @@
 #pragma once
 
-#include "screens/LeastFormState.h"
+#include "core/ScreenState.h"
+#include "engine/base/Ref.h"
 
 namespace pool {
 
-// The coin toss for the break.
-// For now a plain view with its way out; its own screen comes later. GUI thread.
-class FlippingCoinScreenState : public LeastFormState {
+class FlippingCoinScreen;
+
+// The coin toss before the break: shows the toss result that the current match holds on the
+// FlippingCoinScreen dialog over the table (building the table first when another screen is up),
+// then leads on to the match's first play controller. GUI thread.
+class FlippingCoinScreenState : public ScreenState {
   public:
     static FlippingCoinScreenState* getInstance();
 
+    ScreenState* show() override;
+    // Nothing while the toss loads or runs; where the toss leads when none does (a toss that is
+    // over, or whose table is gone), so the key never leaves the player stuck.
+    ScreenState* back() override;
+
+    // Starts the toss on the dialog (its displayed callback).
+    void flip();
+    // "coin_animation_done": the last awaited one leads on.
+    void flipCompletion();
+    // Where the toss leads for the current match.
+    ScreenState* getNextState() const;
+
   private:
-    FlippingCoinScreenState();
+    FlippingCoinScreenState() = default;
+
+    int pending_ = 0;
+    // The toss dialog last made or shown again.
+    engine::RefPtr<FlippingCoinScreen> toss_;
 };
 
 }  // namespace pool

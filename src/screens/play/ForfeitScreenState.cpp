@@ -1,23 +1,119 @@
 #include "screens/play/ForfeitScreenState.h"
 
+#include <set>
+#include <string>
+
+#include "core/Localiser.h"
 #include "core/Singleton.h"
+#include "engine/event/NotificationCenter.h"
+#include "engine/ui/MenuItem.h"
 #include "model/Match.h"
+#include "model/MatchController.h"
+#include "net/WebResponse.h"
+#include "screens/competition/KnockoutTournamentScreenState.h"
+#include "screens/menu/AdScreenState.h"
+#include "screens/menu/LeagueMatchesScreenState.h"
+#include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
+#include "screens/play/ForfeitScreen.h"
+#include "screens/play/MatchPopupHelper.h"
+#include "table/MatchState.h"
+#include "ui/BasicScreen.h"
 
 namespace pool {
+
+namespace {
+// The table screens, which stay under the popup.
+const std::set<std::string> TABLE_SCREENS = {"match_statistics", "gameplay", "gameplay_clear_table", "game_replay"};
+}  // namespace
 
 ForfeitScreenState* ForfeitScreenState::getInstance() {
     static ForfeitScreenState* instance = nullptr;
     return refSingleton(instance, [] { return new ForfeitScreenState(); });
 }
 
-ForfeitScreenState::ForfeitScreenState() : LeastFormState("forfeit", "Forfeit the match?") {}
+void ForfeitScreenState::setMatch(Match* match) {
+    match_.reset(match);
+}
 
-void ForfeitScreenState::setMatch(Match* newMatch) {
-    if (newMatch)
-        newMatch->retain();
-    if (match)
-        match->release();
-    match = newMatch;
+BasicScreen* ForfeitScreenState::getPopup() {
+    BasicScreen* screen = BasicScreen::getCurrentScreen();
+    return screen ? screen->getDialogLayer(ForfeitScreen::DIALOG_LAYER_NAME) : nullptr;
+}
+
+ScreenState* ForfeitScreenState::show() {
+    // Elsewhere the return state's view is built under the popup; that state does not become current.
+    if (!TABLE_SCREENS.count(getCurrentScreenName()))
+        if (ScreenState* stored = getStoredState(); stored && stored != this)
+            stored->show();
+    BasicScreen* screen = BasicScreen::getCurrentScreen();
+    if (screen && screen->getDialogLayer(ForfeitScreen::DIALOG_LAYER_NAME))
+        screen->showDialogLayer(ForfeitScreen::DIALOG_LAYER_NAME);
+    else
+        ForfeitScreen::create()->init();
+    return this;
+}
+
+ScreenState* ForfeitScreenState::execute(engine::MenuItem* item) {
+    const std::string name = item ? item->getName() : "";
+    if (name == CANCEL_BUTTON)
+        return back();
+    if (name == FORFEIT_BUTTON)
+        forfeit();
+    return this;
+}
+
+ScreenState* ForfeitScreenState::back() {
+    BasicScreen* popup = getPopup();
+    if (!popup || !popup->isEnabled())
+        return this;
+    BasicScreen::getCurrentScreen()->removeDialogLayer(ForfeitScreen::DIALOG_LAYER_NAME);
+    setMatch(nullptr);
+    ScreenState* stored = getStoredState();
+    return stored && stored != this ? stored : LeagueMatchesScreenState::getInstance();
+}
+
+void ForfeitScreenState::forfeit() {
+    if (BasicScreen* popup = getPopup())
+        popup->showDialog(Localiser::getText(FORFEITING_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
+    engine::NotificationCenter* center = engine::NotificationCenter::getInstance();
+    center->removeObserver(this, MatchController::HAS_UPDATED);
+    center->addObserver(this, [this](engine::Ref* object) { forfeitCompletion(object); },
+                        MatchController::HAS_UPDATED);
+    MatchController::getInstance()->forfeitCurrentMatch();
+}
+
+void ForfeitScreenState::forfeitCompletion(engine::Ref* object) {
+    engine::NotificationCenter::getInstance()->removeObserver(this, MatchController::HAS_UPDATED);
+    if (auto* failure = dynamic_cast<WebResponse*>(object)) {
+        MatchPopupHelper::showRequestFailure(getPopup(), failure);
+        return;
+    }
+    // The popup goes with its wait dialog: a next screen that keeps the current view (the match
+    // list opened over itself) would otherwise keep both up.
+    if (BasicScreen* screen = BasicScreen::getCurrentScreen(); screen && getPopup())
+        screen->removeDialogLayer(ForfeitScreen::DIALOG_LAYER_NAME);
+    Match* match = match_.get();
+    if (match && match->isKnockoutTournamentMatch()) {
+        changeState(KnockoutTournamentScreenState::getInstance());
+        return;
+    }
+    if (match && match->isValidAction(MatchAction::TIMED_COMPLETION_MATCH)) {
+        changeState(MiniGameCompetitionSelectionScreenState::getInstance());
+        return;
+    }
+    ScreenState* next = LeagueMatchesScreenState::getInstance();
+    if (match) {
+        match->setState(match->getState()->getNextState(match, MatchAction::FORFEIT, true));
+        if (match->isValidAction(MatchAction::SHOW_AD_AFTER_MATCH)) {
+            storeState(next);
+            next = AdScreenState::getInstance();
+        }
+    }
+    observeStateChange(next, [] {
+        if (BasicScreen* screen = BasicScreen::getCurrentScreen())
+            screen->showDialog(Localiser::getText(FORFEITED_TEXT), BasicScreen::SUCCESS_DIALOG, FORFEITED_SECONDS, 0);
+    });
+    changeState(next);
 }
 
 }  // namespace pool

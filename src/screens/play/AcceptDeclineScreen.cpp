@@ -1,0 +1,32 @@
+#include "screens/play/AcceptDeclineScreen.h"
+
+#include "model/MatchController.h"
+#include "model/Player.h"
+#include "screens/play/MatchPopupHelper.h"
+
+namespace pool {
+
+AcceptDeclineScreen::AcceptDeclineScreen() : QuillmoorScreen(LAYOUT) {}
+
+AcceptDeclineScreen::~AcceptDeclineScreen() = default;
+
+AcceptDeclineScreen* AcceptDeclineScreen::create() {
+    auto* view = new AcceptDeclineScreen();
+    view->autorelease();
+    return view;
+}
+
+bool AcceptDeclineScreen::init() {
+    return QuillmoorScreen::init("", {}, false, true);
+}
+
+void AcceptDeclineScreen::display() {
+    addObjects(LAYOUT, InitParams{}, nullptr);
+    if (const Player* opponent =
+            MatchPopupHelper::getOpponent(MatchController::getInstance()->getCurrentMatch(), placeholder_))
+        addLabel(opponent->getName(), getPositionFromDict(getLayoutPlist(LAYOUT), OPPONENT_NAME), LAYOUT,
+                 OPPONENT_NAME, nullptr);
+    QuillmoorScreen::display();
+}
+
+}  // namespace pool
