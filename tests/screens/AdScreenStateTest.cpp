@@ -201,13 +201,15 @@ TEST_F(AdScreenStateTest, AnAdThatNeverReportsItsCloseGivesTheViewBack) {
     currentMatch(false);
     const size_t visible = visibleChildren();
     prepare(AD_TYPE_INTERSTITIAL);
-    startAd(MatchOverScreenState::getInstance());
+    // A controller that leaves the view it was shown over as it was (the result, for one, adds
+    // its popup to a table).
+    startAd(ChatScreenState::getInstance());
     // Back from the background with the ad's window gone and no report.
     engine::Director::getInstance()->resume();
     advance(AdScreenState::CLOSE_AD_TIMEOUT - 1);
     EXPECT_EQ(ScreenState::getCurrentState(), recorder_);
     advance(1.5f);
-    EXPECT_EQ(ScreenState::getCurrentState(), MatchOverScreenState::getInstance());
+    EXPECT_EQ(ScreenState::getCurrentState(), ChatScreenState::getInstance());
     EXPECT_EQ(visibleChildren(), visible);
 }
 

@@ -520,7 +520,7 @@ TEST_F(AssetPackTest, TheTossCoinShowsItsWinFaceAtNinetyDegreesAndItsLossFaceAtT
 TEST_F(AssetPackTest, TheSparkleParticlesLoadWithTheirPicture) {
     engine::ParticleSystem* sparkle = engine::ParticleSystem::create("particles/par_sparkle.plist");
     ASSERT_NE(sparkle, nullptr);
-    EXPECT_GT(sparkle->getTotalParticles(), 0);
+    EXPECT_GT(sparkle->getConfig().maxParticles, 0);
     EXPECT_EQ(readFile(packageRoot() / "particles" / "par_sparkle.png").substr(1, 3), "PNG");
 }
 

@@ -10,7 +10,6 @@
 #include "java/JavaRegistry.h"
 #include "net/platform/AdDisplayStrategy.h"
 #include "screens/competition/LevelUpDialogScreenState.h"
-#include "screens/menu/AdScreenState.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/play/FlippingCoinScreenState.h"
 #include "screens/play/MatchOverScreen.h"
@@ -207,12 +206,16 @@ TEST_F(MatchOverScreenTest, ARematchWithAPersonNeedingTheTossShowsAnInterstitial
     finished(COMPLETED, OPPONENT);
     MatchOverScreen* popup = open();
     ASSERT_NE(popup, nullptr);
+    const int freeGames = AdDisplayStrategy::getRemainingFreeGameCount();
     peer.script("POST", "/quick_start_match_with_id",
                 {{200, R"({"lu": 5, "id": 41, "m": [{"id": 41, "o": 9, "ua": 3, "ms": 201, "cui": 9}]})"}});
     ASSERT_TRUE(press(popup, MatchOverScreen::REMATCH_BUTTON));
-    ASSERT_TRUE(until([] { return state() == AdScreenState::getInstance(); }));
+    // The ad controller returns to the toss (at once here, where no ad is prepared), over a
+    // new table.
+    ASSERT_TRUE(until([] { return state() == FlippingCoinScreenState::getInstance(); }));
     EXPECT_EQ(ScreenState::getStoredState(), FlippingCoinScreenState::getInstance());
-    EXPECT_TRUE(FlippingCoinScreenState::getInstance()->shouldForceShow());
+    EXPECT_EQ(AdDisplayStrategy::getRemainingFreeGameCount(), freeGames) << "no free game is spent on a person";
+    EXPECT_TRUE(until([] { return dialogLayer("flipping_coin") != nullptr; }));
 }
 
 TEST_F(MatchOverScreenTest, ARematchSentAsAnInvitationOrRefusedKeepsThePopupWithTheRematchOff) {
@@ -250,7 +253,8 @@ TEST_F(MatchOverScreenTest, ClosingGoesToTheAdWhenDueOrTheLevelUpDialogOrTheMatc
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(MatchOverScreenState::getInstance()->isAdDue());
     current()->onKeyReleased(engine::EventKeyboard::KeyCode::KEY_BACK);
-    EXPECT_EQ(state(), AdScreenState::getInstance());
+    // Through the ad controller (no ad is prepared here) to where it returns: the match list.
+    EXPECT_EQ(state(), LeagueMatchesScreenState::getInstance());
     EXPECT_EQ(ScreenState::getStoredState(), LeagueMatchesScreenState::getInstance());
     EXPECT_FALSE(MatchOverScreenState::getInstance()->isAdDue());
 

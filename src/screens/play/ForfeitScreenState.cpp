@@ -101,15 +101,18 @@ void ForfeitScreenState::forfeitCompletion(engine::Ref* object) {
         changeState(MiniGameCompetitionSelectionScreenState::getInstance());
         return;
     }
-    ScreenState* next = LeagueMatchesScreenState::getInstance();
+    ScreenState* list = LeagueMatchesScreenState::getInstance();
+    ScreenState* next = list;
     if (match) {
         match->setState(match->getState()->getNextState(match, MatchAction::FORFEIT, true));
         if (match->isValidAction(MatchAction::SHOW_AD_AFTER_MATCH)) {
-            storeState(next);
+            storeState(list);
             next = AdScreenState::getInstance();
         }
     }
-    observeStateChange(next, [] {
+    // The notice waits for the match list, also behind an interstitial: the ad controller
+    // announces no screen of its own, so a wait for it would never end.
+    observeStateChange(list, [] {
         if (BasicScreen* screen = BasicScreen::getCurrentScreen())
             screen->showDialog(Localiser::getText(FORFEITED_TEXT), BasicScreen::SUCCESS_DIALOG, FORFEITED_SECONDS, 0);
     });
