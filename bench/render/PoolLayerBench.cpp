@@ -95,9 +95,10 @@ struct PoolLayerHost {
         Director::getInstance()->stepFrame(0);
         return true;
     }
-    // The rack, and the break struck through the power bar; the stroke's 0.15 s run untimed.
-    void breakRack() {
+    // The full rack on the view, the cue aimed at the apex.
+    void rack(int guidelineType = pool::Match::STANDARD_GUIDELINE) {
         pool::Match* match = new pool::Match(10, 1, 1, 2, pool::getStateForInt(203));
+        match->setGuidelineType(guidelineType);
         for (int n = 0; n < 16; ++n) {
             const cpVect p = pool::EIGHT_BALL_CONFIG.ball_positions[static_cast<size_t>(n)];
             match->addBall(new pool::Ball(100 + n, n, 10, p.x, p.y));
@@ -105,6 +106,10 @@ struct PoolLayerHost {
         view->displayBalls(match);
         match->release();
         view->displayCue(-2, pool::PoolLayer::UNINITIALISED_CUE_ROTATION);
+    }
+    // The rack, and the break struck through the power bar; the stroke's 0.15 s run untimed.
+    void breakRack() {
+        rack();
         Node* tab = view->getObject(view->getPowerBarTabName());
         const Vec2 start = tab->getParent()->convertToWorldSpace(tab->getPosition());
         touches.began(0, start);
@@ -166,5 +171,19 @@ void BM_PoolLayerBreakFrameDraw(benchmark::State& state) {
     state.counters["draw_items"] = static_cast<double>(queue.items().size());
 }
 BENCHMARK(BM_PoolLayerBreakFrameDraw)->Unit(benchmark::kMicrosecond);
+
+// One guideline update while aiming on the full rack, as the table view makes it at every step
+// of an aiming drag: the cue turned, the searches, and every node of the guideline placed, its
+// cones' masks redrawn. The aim sweeps across the rack as a finger would.
+void BM_PoolLayerGuidelineUpdateFullRack(benchmark::State& state) {
+    PoolLayerHost host;
+    if (!host.start(state))
+        return;
+    host.rack(static_cast<int>(state.range(0)));
+    const float rotation = host.view->getCue()->getRotation();
+    int i = 0;
+    for (auto _ : state) host.view->setCueRotation(rotation - 3.0f + 6.0f * static_cast<float>(i++ % 100) / 100.0f);
+}
+BENCHMARK(BM_PoolLayerGuidelineUpdateFullRack)->Arg(-100)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -58,10 +58,11 @@ struct GuidelineAim {
     int length = 0;                         // the cue's guideline length
     std::function<float(double)> spread;    // the cue's spread for a cut angle; null: none
     float displayScale = 1;
-    double force = 0;                       // the chosen shot force (rebound only)
+    double force = 0;                       // the force chosen on the power bar (rebound only)
 };
 
-// Full power on the power bar: the rebound is drawn as a plain line then.
+// The strongest cues' full power: at exactly this force the rebound is a plain line; the softer
+// the shot, the wider its cone.
 constexpr double GUIDELINE_FULL_FORCE = 2500;
 
 // The rebound's direction off a cushion segment: a horizontal one mirrors y, a vertical one x,

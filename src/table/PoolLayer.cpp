@@ -76,7 +76,9 @@ void PoolLayer::display() {
                    "cmp_power_bar_panel", "cmp_power_bar_tab", "cmp_power_bar_sml", "cmp_power_bar_panel_sml",
                    "cmp_power_bar_tab_sml", "cmp_cue_tab", "cmp_cue_tab_ball", "cmp_cue_spin_target",
                    "cmp_cueball_target", "cmp_cueball_target_shadow", "cmp_cueball_target_outer",
-                   "cmp_cueball_target_inner", "cmp_cueball_target_spot", "loc_cueball_spin"};
+                   "cmp_cueball_target_inner", "cmp_cueball_target_spot", "loc_cueball_spin",
+                   // Made by their first use: the drag's large ball, the shown ball in hand's hand.
+                   "cmp_cueball_large", "cmp_hand_icon"};
     tableObjectNames.insert("cmp_table");
     for (const auto& [key, value] : getLayoutPlist(LAYOUT))
         if (key.rfind("cmp_table_pocket_", 0) == 0) {
@@ -153,9 +155,8 @@ void PoolLayer::display() {
         arrows->release();
     }
     hideNode("cmp_white_area");
-    // Ball in hand shows these when the cue ball is picked up or carried; the highlight ring is
-    // the pattern the rings on the balls are made from.
-    for (const char* name : {"cmp_cueball_large", "cmp_hand_icon", "cmp_ball_highlight"}) hideNode(name);
+    // The pattern the rings on the balls are made from.
+    hideNode("cmp_ball_highlight");
 
     align(rightSidePanelLayer, Alignment::RIGHT);
     if (!getChildByTag(MENU_TAG)) {
@@ -172,6 +173,17 @@ void PoolLayer::display() {
     isSpinSpotEnabled = isPowerBarEnabled = isMovingCueEnabled = isMovingBallEnabled = isSpinSelectorEnabled = true;
     isPlaying_ = false;
     BasicScreen::display();
+}
+
+void PoolLayer::pulseInOppositePhase(engine::Node* first, engine::Node* second, uint8_t high, uint8_t low) {
+    if (!first || !second)
+        return;
+    first->stopAllActions();
+    second->stopAllActions();
+    first->runAction(engine::RepeatForever::create(
+        engine::Sequence::create(engine::FadeTo::create(1.0f, high), engine::FadeTo::create(0.7f, low))));
+    second->runAction(engine::RepeatForever::create(
+        engine::Sequence::create(engine::FadeTo::create(0.7f, low), engine::FadeTo::create(1.0f, high))));
 }
 
 void PoolLayer::hideNode(const std::string& name) {

@@ -10,14 +10,15 @@
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "engine/scene/Sprite.h"
 #include "physics/Engine.h"
+#include "table/AimTable.h"
 #include "ui/BasicScreen.h"
 
 namespace engine {
 class EventListenerTouchOneByOne;
 class Layer;
 class Node;
-class Sprite;
 class Sprite3D;
 class Touch;
 }  // namespace engine
@@ -45,8 +46,9 @@ struct ShotCue {
 };
 
 // The table view: the match's table, its balls and the cue, the shot run frame by frame with its
-// sounds and rewards, and the touch input that aims and strikes. GUI thread only.
-class PoolLayer : public BasicScreen {
+// sounds and rewards, the touch input that aims, sets spin, places the cue ball in hand and
+// strikes, and what the live aim stream reads and drives. GUI thread only.
+class PoolLayer : public BasicScreen, public AimTable {
   public:
     static constexpr const char* COMPLETED_TURN = "completed_turn";
     static constexpr const char* COMPLETED_REPLAY = "completed_replay";
@@ -99,20 +101,20 @@ class PoolLayer : public BasicScreen {
     void setBallSpritePosition(BallSprite* sprite, const engine::Vec2& point);
     void setBallSpritePositionZ(BallSprite* sprite, int z);
     void setBallSpriteVisible(BallSprite* sprite, bool visible);
-    cpVect getCueBallPos() const;
-    void setCueBallPos(cpVect p);
+    cpVect getCueBallPos() const override;
+    void setCueBallPos(cpVect p) override;
     BallSprite* getBallSprite(int ballNumber);
 
     // Cue.
     void displayCue(int targetBall, float rotation);
     void updateCue(int cueId);
-    void setCueRotation(float degrees);
+    void setCueRotation(float degrees) override;
     void positionCue(float extraDistance);
-    engine::Sprite* getCue() const;
-    int getCurrentCueId() const;
+    engine::Sprite* getCue() const override;
+    int getCurrentCueId() const override;
     void hideCue();
-    double getSpinRadius() const { return spinRadius; }
-    double getSpinAngle() const { return spinAngle; }
+    double getSpinRadius() const override { return spinRadius; }
+    double getSpinAngle() const override { return spinAngle; }
     double getForceMagnitude() const { return forceMagnitude; }
     double getCueAngle() const { return 0.0; }
     // The cue of an id as a shot uses it: cue 1 stands in for one the catalogue lacks.
@@ -120,7 +122,7 @@ class PoolLayer : public BasicScreen {
 
     // Guideline hooks and highlights.
     void displayGuideline();
-    void setShouldDisplayGuideline(bool value) { shouldDisplayGuideline = value; }
+    void setShouldDisplayGuideline(bool value) override { shouldDisplayGuideline = value; }
     void updateGuideline(int type);
     void clearGuideline();
     Guideline* getGuideline() const { return guideline; }
@@ -172,17 +174,38 @@ class PoolLayer : public BasicScreen {
     const std::string& getPowerBarName() const { return powerBarName; }
     const std::string& getPowerBarTabName() const { return powerBarTabName; }
 
-    // The spin selector and ball in hand in the least form the shot run and the touches need.
-    void setHandIconVisible(bool visible);
-    void setCueBallMoveVisible(bool visible);
-    void animatePlaceArrows();
-    void animateBallMoveCross();
-    void resetSpinSelectorSpot();
+    // Spin selector.
+    void showSpinSelector() override;
+    void hideSpinSelector() override;
+    bool isSpinSelectorShown() const override;
+    void resetSpinSelector();
+    void resetSpinSelectorSpot() override;
+    void setSpinSelectorSpot(double radius, double angle) override;
+    void hideSpinSelectorArrow() override;
+    void animateSpinSelectorArrow();
     void stopAnimateSpinSelectorArrow();
     void stopAnimateSpinSelectorSpot();
-    void animateSpinSelectorForReplay();
     bool isClickingOnSpinSelector(const engine::Vec2& p) const;
+    // One step of a spot drag to a touch position.
+    void moveSpinSelectorSpot(const engine::Vec2& p);
+    void animateSpinSelectorForReplay();
+    void animateSpinSelectorSpot();
+
+    // Ball in hand.
+    void setCueBallMoveVisible(bool visible);
+    void setCueBallMovePos(const engine::Vec2& point);
+    void animatePlaceArrows();
+    void animateBallMoveCross();
+    void animateBreakingArea();
+    bool isBreakingAreaPulsing() const { return isBreakingAreaShown; }
     void moveCueBallByDrag(const engine::Vec2& origin, const engine::Vec2& start, const engine::Vec2& current);
+    bool isMovingCueBall() const override { return touchMode == TouchMode::CUE_BALL; }
+    void setHandIconVisible(bool visible) override;
+    // Where a touch picks the cue ball up, in the view's points.
+    engine::Rect getCueBallPickUpRect() const;
+
+    // The live aim stream's animations run on the view itself.
+    engine::Node* getAimNode() override { return this; }
 
     // The power curve: a pull fraction to a force for a cue's greatest force.
     static double powerCurve(double fraction, int maxForce);
@@ -203,6 +226,11 @@ class PoolLayer : public BasicScreen {
     bool isCueBallValid() const;
     engine::Vec2 layoutPoint(const std::string& name);
     void hideNode(const std::string& name);
+    void showBallMoveCross();
+    void hideBreakingArea();
+    // Two markers pulsing for ever in opposite phase: the first up to `high` in 1 s and down to
+    // `low` in 0.7 s, the second down first; whatever they ran before is stopped.
+    static void pulseInOppositePhase(engine::Node* first, engine::Node* second, uint8_t high, uint8_t low);
     int tableZ() const;
     void dropBodyObservers();
 

@@ -1,5 +1,5 @@
-// The table view's touches: aiming by drag and tap, the power pull and the strike, with least
-// forms of the spin selector and ball in hand that the touches and the shot run lead into.
+// The table view's touches: aiming by drag and tap, the power pull and the strike; the touches
+// lead into the spin selector and ball in hand.
 #include <algorithm>
 #include <cmath>
 
@@ -78,10 +78,8 @@ bool PoolLayer::onTouchBegan(engine::Touch* touch) {
         return false;
     engine::Node* tab = getObject(powerBarTabName);
     if (tab && tab->getBoundingBox().containsPoint(engine::Vec2(p.x - DisplayHelper::getHorizontalAlignOffset(), p.y))) {
-        if (spinSelectorLayer && spinSelectorLayer->isVisible() && isPowerBarEnabled) {
-            spinSelectorLayer->setVisible(false);
-            stopAnimateSpinSelectorArrow();
-        }
+        if (isSpinSelectorShown() && isPowerBarEnabled)
+            hideSpinSelector();
         if (!isCueBallValid()) {
             animateBallMoveCross();
             return false;
@@ -92,10 +90,9 @@ bool PoolLayer::onTouchBegan(engine::Touch* touch) {
         forceMagnitude = 0;
         return true;
     }
-    const bool open = spinSelectorLayer && spinSelectorLayer->isVisible();
+    const bool open = isSpinSelectorShown();
     if (isSpinSelectorEnabled && open && !isClickingOnSpinSelector(p)) {
-        spinSelectorLayer->setVisible(false);
-        stopAnimateSpinSelectorArrow();
+        hideSpinSelector();
         return false;
     }
     if (isClickingOnSpinSelector(p)) {
@@ -106,24 +103,18 @@ bool PoolLayer::onTouchBegan(engine::Touch* touch) {
         }
         if (isSpinSelectorEnabled) {
             resetSpinSelectorSpot();
-            spinSelectorLayer->setVisible(true);
-            NotificationQueue::pushEvent(SPIN_SELECTOR_SHOWN, nullptr, true);
+            showSpinSelector();
         }
         return false;
     }
     BallSprite* cueBall = getBallSprite(0);
     if (match && match->isValidAction(MatchAction::MOVE_CUE_BALL) && isMovingBallEnabled && cueBall &&
-        cueBall->ball && cueBall->ball->isVisible()) {
-        // The pick-up area: the ball's box widened to a finger's width.
-        const engine::Vec2 at = cueBall->ball->getPosition();
-        const float half = std::max(cueBall->ball->getContentSize().width * displayScale, 44.0f) / 2;
-        if (engine::Rect(at.x - half, at.y - half, 2 * half, 2 * half).containsPoint(p)) {
-            touchMode = TouchMode::CUE_BALL;
-            cueBallDragOrigin = cueBall->gloss->getPosition();
-            if (guideline)
-                guideline->clearGuideline();
-            return true;
-        }
+        cueBall->gloss && getCueBallPickUpRect().containsPoint(p)) {
+        touchMode = TouchMode::CUE_BALL;
+        cueBallDragOrigin = cueBall->gloss->getPosition();
+        if (guideline)
+            guideline->clearGuideline();
+        return true;
     }
     if (isMovingCueEnabled) {
         touchMode = TouchMode::TAP;
@@ -161,6 +152,10 @@ void PoolLayer::onTouchMoved(engine::Touch* touch) {
             break;
         }
         case TouchMode::POWER: pullPower(s, p); break;
+        case TouchMode::SPIN_SPOT:
+            if (isSpinSpotEnabled)
+                moveSpinSelectorSpot(p);
+            break;
         default: break;
     }
 }
@@ -263,11 +258,7 @@ void PoolLayer::onTouchEnded(engine::Touch* touch) {
     if (isCueBallValid()) {
         hideNode(CROSS);
         if (touchMode == TouchMode::AIM || touchMode == TouchMode::CUE_BALL) {
-            if (engine::Node* area = getObject("cmp_white_area")) {
-                area->setVisible(false);
-                area->stopAllActions();
-            }
-            isBreakingAreaShown = false;
+            hideBreakingArea();
             positionCue(0);
             displayGuideline();
             if (BallSprite* cueBall = getBallSprite(0))
@@ -286,8 +277,7 @@ void PoolLayer::onTouchEnded(engine::Touch* touch) {
         }
     } else {
         setCueBallMoveVisible(true);
-        if (engine::Node* cross = getObject(CROSS))
-            cross->setVisible(true);
+        showBallMoveCross();
     }
     if (isRightSidePanelOut)
         animateRightSidePanel(false);
@@ -336,81 +326,6 @@ void PoolLayer::stopAnimatePowerArrow() {
         arrows->setPosition(layoutPoint(powerArrowsStartName));
         arrows->stopAllActions();
     }
-}
-
-// Ball in hand and the spin selector in least form: what the touches and the shot run call.
-
-void PoolLayer::setHandIconVisible(bool visible) {
-    engine::Node* hand = getObject("cmp_hand_icon");
-    BallSprite* cueBall = getBallSprite(0);
-    if (!hand)
-        return;
-    if (visible && cueBall && cueBall->ball)
-        hand->setPosition(cueBall->ball->getPosition());
-    hand->setVisible(visible);
-}
-
-void PoolLayer::setCueBallMoveVisible(bool visible) {
-    for (const char* name : {"cmp_cueball_arrow_inner", "cmp_cueball_arrow_outer", "cmp_cueball_move_centre"})
-        if (engine::Node* node = getObject(name))
-            node->setVisible(visible);
-}
-
-void PoolLayer::animatePlaceArrows() {
-    BallSprite* cueBall = getBallSprite(0);
-    if (!cueBall || !cueBall->ball)
-        return;
-    for (const char* name : {"cmp_cueball_arrow_inner", "cmp_cueball_arrow_outer", "cmp_cueball_move_centre"})
-        if (engine::Node* node = getObject(name))
-            node->setPosition(cueBall->ball->getPosition());
-}
-
-void PoolLayer::animateBallMoveCross() {
-    engine::Node* cross = getObject(CROSS);
-    BallSprite* cueBall = getBallSprite(0);
-    if (!cross)
-        return;
-    if (cueBall && cueBall->ball)
-        cross->setPosition(cueBall->ball->getPosition());
-    cross->setVisible(true);
-}
-
-void PoolLayer::resetSpinSelectorSpot() {
-    if (engine::Node* spot = getObject("cmp_cueball_target_spot"))
-        spot->setPosition(layoutPoint("cmp_cueball_target_spot"));
-}
-
-void PoolLayer::stopAnimateSpinSelectorArrow() {
-    if (engine::Node* ring = getObject("cmp_cueball_target_outer"))
-        ring->stopAllActions();
-}
-
-void PoolLayer::stopAnimateSpinSelectorSpot() {
-    if (engine::Node* spot = getObject("cmp_cueball_target_spot"))
-        spot->stopAllActions();
-}
-
-void PoolLayer::animateSpinSelectorForReplay() {
-    animateCue();
-}
-
-bool PoolLayer::isClickingOnSpinSelector(const engine::Vec2& p) const {
-    if (spinSelectorLayer && spinSelectorLayer->isVisible()) {
-        engine::Node* disc = getObject("cmp_cueball_target");
-        return disc && disc->getBoundingBox().containsPoint(p);
-    }
-    engine::Node* tab = getObject("cmp_cue_tab");
-    if (!tab || !tab->getParent() || isRightSidePanelOut)
-        return false;
-    const engine::Rect box = tab->getBoundingBox();
-    const engine::Vec2 o = tab->getParent()->convertToWorldSpace(box.origin) - convertToWorldSpace(engine::Vec2::ZERO);
-    return engine::Rect(o.x, o.y, box.size.width, box.size.height).containsPoint(p);
-}
-
-void PoolLayer::moveCueBallByDrag(const engine::Vec2& origin, const engine::Vec2& start, const engine::Vec2& current) {
-    setCueBallPos(toPhysicalPos(origin + (current - start)));
-    if (BallSprite* cueBall = getBallSprite(0))
-        NotificationQueue::pushNotification(CUE_BALL_MOVING, cueBall->ball, false);
 }
 
 }  // namespace pool

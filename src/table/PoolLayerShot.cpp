@@ -71,9 +71,7 @@ void PoolLayer::play(engine::Ref*) {
     }
     if (!currentMove)
         return;
-    if (spinSelectorLayer)
-        spinSelectorLayer->setVisible(false);
-    stopAnimateSpinSelectorArrow();
+    hideSpinSelector();
     spinAngle = currentMove->getSpinAngle();
     spinRadius = currentMove->getSpinRadius() * 2;
     const cpVect at = currentMove->getCuePos(), now = getCueBallPos();
@@ -197,12 +195,7 @@ void PoolLayer::stopPlay() {
     if (engine::Node* stick = getObject(STICK))
         stick->stopAllActions();
     setHandIconVisible(false);
-    if (spinSelectorLayer) {
-        spinSelectorLayer->stopAllActions();
-        spinSelectorLayer->setVisible(false);
-    }
-    stopAnimateSpinSelectorArrow();
-    resetSpinSelectorSpot();
+    resetSpinSelector();
     stopAnimateCueBall();
     stopAnimateSpinSelectorSpot();
     unscheduleUpdate();

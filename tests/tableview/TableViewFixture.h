@@ -20,6 +20,8 @@
 #include "engine/audio/RecordingAudio.h"
 #include "engine/base/Director.h"
 #include "engine/base/GLView.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListener.h"
 #include "engine/event/NotificationCenter.h"
 #include "engine/event/TouchInjector.h"
 #include "engine/res/FileUtils.h"
@@ -107,8 +109,8 @@ class TableViewFixture : public LocaliserFixture {
     }
 
     // A match in a state where the mover may play, with the rack where the physics starts it.
-    Match* rack(int cueId = 1) {
-        Match* match = new Match(MATCH_ID, ME, ME, OPPONENT, getStateForInt(PLAY_STATE));
+    Match* rack(int cueId = 1, int state = PLAY_STATE) {
+        Match* match = new Match(MATCH_ID, ME, ME, OPPONENT, getStateForInt(state));
         match->setCurrentCueId(cueId);
         for (int n = 0; n < 16; ++n) {
             const cpVect p = EIGHT_BALL_CONFIG.ball_positions[static_cast<size_t>(n)];
@@ -173,6 +175,21 @@ class TableViewFixture : public LocaliserFixture {
             EXPECT_EQ(sprite->gloss->getPosition().x, at.x) << n;
         }
         EXPECT_EQ(checked, 16);
+    }
+
+    // Counts a custom event from the moment of the call.
+    struct EventCount {
+        explicit EventCount(const char* name) {
+            listener = engine::EventListenerCustom::create(name, [this](engine::EventCustom*) { ++count; });
+            engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+        }
+        ~EventCount() { engine::Director::getInstance()->getEventDispatcher()->removeEventListener(listener); }
+        int count = 0;
+        engine::EventListenerCustom* listener = nullptr;
+    };
+    // Where a node of the view's panels stands in touch coordinates.
+    static engine::Vec2 onScreen(engine::Node* node) {
+        return node->getParent()->convertToWorldSpace(node->getPosition());
     }
 
     std::vector<engine::RecordingAudio::Call> effects(const std::string& name) const {

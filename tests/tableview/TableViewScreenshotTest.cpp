@@ -88,9 +88,10 @@ TEST_F(TableViewScreenshotTest, TheGuidelineShowsTheGhostAndTheCrossForAWrongBal
         EXPECT_EQ(guideline->getCross()->isVisible(), c.cross) << c.name;
         if (c.cross) {
             shootNow();
-            // The cue path between the cue ball and the ghost is drawn over the cloth.
+            // The cue path between the cue ball and the ghost lightens the cloth it crosses.
             const Vec2 mid = (view_->toDisplayPos(cue) + view_->toDisplayPos(ghostAt)) * 0.5f;
-            EXPECT_FALSE(isCloth(at(mid)));
+            const Rgb line = at(mid), beside = at(mid + Vec2(0, 30));
+            EXPECT_GT(line.r + line.g + line.b, beside.r + beside.g + beside.b + 120);
         }
         guideline->clearGuideline();
         EXPECT_FALSE(guideline->getGhost()->isVisible() || guideline->getDottedGhost()->isVisible() ||
@@ -156,6 +157,47 @@ TEST_F(TableViewScreenshotTest, AfterAPotThePocketedBallIsGoneFromTheCloth) {
     EXPECT_LT(hole.r + hole.g + hole.b, 200) << "the pocket is dark";
     expectBallAt(0, view_->toDisplayPos(match->getCueBall()->getPos()));
     expectSpritesOnBodies(match);
+}
+
+TEST_F(TableViewScreenshotTest, TheSpinSelectorOpenWithItsSpotDraggedUpAndLeft) {
+    Match* match = rack();
+    view_->displayBalls(match);
+    view_->displayCue(1, PoolLayer::UNINITIALISED_CUE_ROTATION);
+    touches_.began(0, onScreen(view_->getObject("cmp_cue_tab")));
+    touches_.cancelled(0);
+    engine::Node* disc = view_->getObject("cmp_cueball_target");
+    const Vec2 o = disc->getPosition();
+    const float R = disc->getBoundingBox().size.width / 2;
+    const Vec2 to = o + Vec2(-0.5f, 0.5f) * R;
+    touches_.began(0, o);
+    touches_.moved(0, to);
+    touches_.ended(0, to);
+    shootNow();
+    const Rgb spot = at(to), face = at(o + Vec2(0.5f, -0.5f) * R);
+    EXPECT_GT(spot.r, spot.g + 100) << "the red spot where the finger left it";
+    EXPECT_GT(face.r + face.g + face.b, 600) << "the disc's light face around it";
+    const Rgb marker = at(view_->getObject("cmp_cue_spin_target")->getParent()->convertToWorldSpace(
+        view_->getObject("cmp_cue_spin_target")->getPosition()));
+    EXPECT_GT(marker.r, marker.g + 100) << "the marker on the cue tab's ball";
+}
+
+TEST_F(TableViewScreenshotTest, BallInHandWithTheCueBallCarriedOntoTheTable) {
+    Match* match = rack(1, 202);
+    view_->displayBalls(match);
+    view_->displayCue(1, PoolLayer::UNINITIALISED_CUE_ROTATION);
+    const Vec2 ball = view_->getBallSprite(0)->gloss->getPosition();
+    const Vec2 to = view_->toDisplayPos(cpv(900, 300));
+    touches_.began(0, ball);
+    touches_.moved(0, to);
+    for (int i = 0; i < 20; ++i) step();
+    shootNow();
+    expectBallAt(0, to);
+    expectClothAt(ball + Vec2(0, 30));
+    // The large ball under the finger covers the cloth a little beyond the ball's own rim.
+    const float radius = static_cast<float>(EIGHT_BALL_CONFIG.ball_radius) * view_->getDisplayScale();
+    const Rgb rim = at(to + Vec2(radius + 6, 0));
+    EXPECT_GT(rim.r + rim.g + rim.b, 350) << rim.r << "," << rim.g << "," << rim.b;
+    touches_.ended(0, to);
 }
 
 }  // namespace
