@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/Database.h"
-#include "core/ProcessReset.h"
+#include "app/ProcessReset.h"
 #include "engine/res/FileUtils.h"
 #include "engine/res/UserDefault.h"
 

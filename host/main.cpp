@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "CommandLine.h"
-#include "core/AppDelegate.h"
+#include "app/AppDelegate.h"
 #include "core/Database.h"
 #include "core/Localiser.h"
 #include "engine/audio/AudioEngine.h"

@@ -13,7 +13,7 @@
 #include "core/JsonHelper.h"
 #include "core/Localiser.h"
 #include "core/NotificationQueue.h"
-#include "core/ProcessReset.h"
+#include "app/ProcessReset.h"
 #include "engine/base/Director.h"
 #include "engine/base/GLView.h"
 #include "engine/event/TouchInjector.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/AppDelegate.h"
+#include "app/AppDelegate.h"
 #include "core/ConfigStore.h"
 #include "core/Database.h"
 #include "core/LocaliserFixture.h"

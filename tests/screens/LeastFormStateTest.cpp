@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "core/ProcessReset.h"
+#include "app/ProcessReset.h"
 #include "engine/res/FileUtils.h"
 #include "engine/ui/MenuItem.h"
 #include "screens/StartScreenFixture.h"

@@ -1,7 +1,7 @@
 // Test entry of the library suites: every test starts from a clean process state.
 #include <gtest/gtest.h>
 
-#include "core/ProcessReset.h"
+#include "app/ProcessReset.h"
 #include "java/JavaRegistry.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/ProcessReset.h"
+#include "app/ProcessReset.h"
 
 #include "core/AssetHelper.h"
 #include "core/ConfigStore.h"

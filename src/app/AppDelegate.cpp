@@ -1,4 +1,4 @@
-#include "core/AppDelegate.h"
+#include "app/AppDelegate.h"
 
 #include <stdlib.h>
 #include <unistd.h>
