@@ -21,8 +21,8 @@
 #undef DELETE
 #endif
 
-#include "core/AppDelegate.h"
-#include "core/ProcessReset.h"
+#include "app/AppDelegate.h"
+#include "app/ProcessReset.h"
 #include "core/Database.h"
 #include "core/Localiser.h"
 #include "core/ScreenState.h"
