@@ -43,9 +43,13 @@ class EntryFlowTest : public GameDriver {
         return until([next] { return state() == next; });
     }
     // Start-up leads a player whom nobody signed in to the entry screen; so does the menu's logout.
+    // The entry view built for this visit is running; the one before may still be on screen.
     bool enterFirstScreen() {
         ScreenState::changeState(FirstScreenState::getInstance());
-        return untilShown(FirstScreen::EMAIL_FIELD) && untilShown("loc_first_screen_sign_in");
+        return until([] {
+            FirstScreen* entry = EntryViewState::getView();
+            return entry && entry->isRunning() && isShown(FirstScreen::EMAIL_FIELD);
+        });
     }
 };
 
@@ -107,6 +111,25 @@ TEST_F(EntryFlowTest, AFreshClientSignsUpSignsOutAndSignsInAgainThroughTheScreen
     ASSERT_TRUE(pressLater(FirstScreen::LOGIN_SUBMIT));
     ASSERT_TRUE(untilState(PesterScreenState::getInstance())) << "on " << screen();
     EXPECT_EQ(ServerRequest::getCurrentUser(), user);
+}
+
+TEST_F(EntryFlowTest, AGuestAndASocialNetworkPlayerSignInWithOnePress) {
+    ASSERT_TRUE(untilScreen("splash_screen"));
+    ASSERT_TRUE(enterFirstScreen());
+    ASSERT_TRUE(pressLater(FirstScreen::WIDE_BUTTON));
+    ASSERT_TRUE(untilState(PesterScreenState::getInstance())) << "on " << screen();
+    const int guest = ServerRequest::getCurrentUser();
+    EXPECT_GT(guest, 0);
+    EXPECT_EQ(FirstScreenState::getInstance()->getRegistrationMethod(), "guest");
+
+    // Back on the entry screen the guest is signed out; the desktop's social sandbox signs in.
+    ASSERT_TRUE(enterFirstScreen());
+    EXPECT_FALSE(ServerRequest::isLoggedIn());
+    ASSERT_TRUE(pressLater(FirstScreen::SOCIAL_BUTTON));
+    ASSERT_TRUE(untilState(PesterScreenState::getInstance())) << "on " << screen();
+    EXPECT_GT(ServerRequest::getCurrentUser(), 0);
+    EXPECT_NE(ServerRequest::getCurrentUser(), guest);
+    EXPECT_EQ(FirstScreenState::getInstance()->getRegistrationMethod(), "facebook");
 }
 
 }  // namespace
