@@ -302,13 +302,14 @@ TEST_F(ScreenStateTest, ALostSessionWithoutRegistrationIdEndsOnTheFirstScreenWit
     ProbeState* game = probe("game_screen");
     ServerRequest::setCurrentUserForTests(7);
     ScreenState::changeState(game);
-    BasicScreen* gameView = BasicScreen::getCurrentScreen();
+    // Kept, to be asked after the first screen has replaced it.
+    engine::RefPtr<BasicScreen> gameView(BasicScreen::getCurrentScreen());
 
     raise("authorisation_failed");
 
     EXPECT_EQ(ScreenState::getCurrentState(), FirstScreenState::getInstance());
     BasicScreen* firstView = BasicScreen::getCurrentScreen();
-    ASSERT_NE(firstView, gameView);
+    ASSERT_NE(firstView, gameView.get());
     EXPECT_EQ(firstView->getScreenName(), "first_screen");
     // The first screen is announced once its sheets are in and it has entered the scene.
     ASSERT_TRUE(testing::TestPeer::stepUntil([&] { return firstView->getLastDialog() != nullptr; }));
