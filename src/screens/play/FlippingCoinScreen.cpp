@@ -126,13 +126,20 @@ void FlippingCoinScreen::showCoinResult() {
 }
 
 void FlippingCoinScreen::showResultMessage() {
+    const engine::Vec2 line = getPositionFromDict(getLayoutPlist(LAYOUT), TEXT_LINE);
     if (!messageLayer_) {
         messageLayer_ = engine::Layer::create();
+        // Scaled about the text line, so that the text grows and shrinks where it stands.
+        const engine::Size size = messageLayer_->getContentSize();
+        if (size.width > 0 && size.height > 0) {
+            messageLayer_->setIgnoreAnchorPointForPosition(false);
+            messageLayer_->setAnchorPoint(engine::Vec2(line.x / size.width, line.y / size.height));
+            messageLayer_->setPosition(line);
+        }
         addChild(messageLayer_, MESSAGE_Z_ORDER);
     }
     const std::string text = Localiser::getText(won_ ? WIN_TEXT : LOSS_TEXT);
-    addLabel(text, getPositionFromDict(getLayoutPlist(LAYOUT), TEXT_LINE), DIALOG_LAYER_NAME, TEXT_LINE,
-             messageLayer_);
+    addLabel(text, line, DIALOG_LAYER_NAME, TEXT_LINE, messageLayer_);
     messageLayer_->setScale(0);
     messageLayer_->runAction(engine::Sequence::create(
         engine::ScaleTo::create(MESSAGE_GROW_SECONDS, 1), engine::ScaleTo::create(MESSAGE_HOLD_SECONDS, 1),
