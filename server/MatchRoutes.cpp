@@ -157,9 +157,10 @@ void addMatchRoutes(Router& router, ServerContext& context) {
                    return service->replayMoves(u, integer(c.params, ID, 0), integer(c.params, MOVE_NUM, 0));
                }));
 
-    router.add("GET", "/config_updates_all", signedIn(context, [service, ctx](long long u, const Request&, const Call&) {
+    router.add("GET", "/config_updates_all", signedIn(context, [service, ctx](long long u, const Request&, const Call& c) {
                    Json::Value answer = service->configMembers(u);
                    addServiceConfig(answer, ctx->settings);
+                   if (ctx->addConfigMembers) ctx->addConfigMembers(u, c.params, answer);
                    return ServiceAnswer::ok(answer);
                }));
 

@@ -8,6 +8,7 @@
 #include "server/EconomyRoutes.h"
 #include "server/Framing.h"
 #include "server/HttpLayer.h"
+#include "server/LeagueRoutes.h"
 #include "server/MatchRoutes.h"
 #include "server/PushRoutes.h"
 #include "server/ServiceContent.h"
@@ -59,7 +60,7 @@ Server::Server(Settings settings) : settings_(std::move(settings)) {
     workers_ = std::make_unique<WorkerPool>(slowWorkThreads(), [this](const std::string& what) {
         context_->log("internal error in slow work: " + what);
     });
-    context_ = std::make_unique<ServerContext>(ServerContext{settings_, *store_, *push_, *workers_, {}});
+    context_ = std::make_unique<ServerContext>(ServerContext{settings_, *store_, *push_, *workers_, {}, {}});
     ServerContext* context = context_.get();
 
     // The status document has no framing: the client fetches it without "api" or a token.
@@ -74,6 +75,7 @@ Server::Server(Settings settings) : settings_(std::move(settings)) {
     addServiceContentRoutes(router_, *context);
     addMatchRoutes(router_, *context);
     addEconomyRoutes(router_, *context);
+    addLeagueRoutes(router_, *context);
 
     HttpHooks hooks;
     hooks.dispatch = [this](Request request, std::shared_ptr<HeldAnswer> answer) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,6 +42,10 @@ struct Settings {
     // The folder of the files it hands out (asset bundles, house-ad pictures); empty: the one the
     // build makes.
     std::string contentPath;
+    // The wall clock (seconds since the epoch) of league seasons and daily achievements; tests
+    // set their own.
+    std::function<long long()> wallClock = [] { return static_cast<long long>(std::time(nullptr)); };
+    int leagueSeasonSeconds = 7 * 24 * 3600;
 };
 
 // What the route groups share.
@@ -64,6 +69,9 @@ struct ServerContext {
         for (const SignInMembers& members : signInMembers) members(user, answer);
     }
     std::vector<SignInMembers> signInMembers;
+    // The same for every configuration answer, with the call's parameters; a group composes with
+    // what is set before it.
+    std::function<void(long long user, const Json::Value& params, Json::Value& answer)> addConfigMembers;
 };
 
 class HttpLayer;

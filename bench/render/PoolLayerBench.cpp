@@ -33,45 +33,23 @@
 #include "physics/ReferenceTable.h"
 #include "table/MatchState.h"
 #include "table/PoolLayer.h"
+#include "LibraryHost.h"
 
 namespace {
 
 using namespace engine;
 
 struct PoolLayerHost {
-    std::unique_ptr<SdlPlatform> platform;
-    SdlTextMeasurer measurer;
-    SdlImageDecoder decoder;
+    pool::bench::LibraryHost library;
     std::unique_ptr<SdlRenderer> renderer;
-    std::string writable;
     Scene* scene = nullptr;
     pool::PoolLayer* view = nullptr;
     TouchInjector touches;
 
     bool start(benchmark::State& state) {
-        pool::resetProcessStateForTests();
-        const std::string build = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().string();
-        writable = (std::filesystem::temp_directory_path() / "pool-table-bench").string() + "/";
-        std::filesystem::remove_all(writable);
-        std::filesystem::create_directories(writable);
-        FileUtils::getInstance()->setWritablePath(writable);
-        FileUtils::getInstance()->addSearchPath(build + "/assets/", true);
-        SdlPlatform::Settings settings;
-        settings.headless = true;
-        settings.paced = false;
-        platform = std::make_unique<SdlPlatform>(settings);
-        if (!platform->init() || !platform->getRenderer()) {
-            state.SkipWithError("no SDL renderer");
+        if (!library.start(state, "pool-table-bench", true))
             return false;
-        }
-        ImageDecoder::setCurrent(&decoder);
-        renderer = std::make_unique<SdlRenderer>(platform->getRenderer(), measurer);
-        GLView* glView = GLView::create("Pool");
-        glView->setFrameSize(1280, 720);
-        glView->setDesignResolutionSize(1280, 720, ResolutionPolicy::SHOW_ALL);
-        Director::getInstance()->setOpenGLView(glView);
-        pool::Database::getInstance()->init("pool.db", 2008, false);
-        pool::Localiser::init(2008);
+        renderer = std::make_unique<SdlRenderer>(library.platform->getRenderer(), library.measurer);
         pool::EIGHT_BALL_CONFIG = pool::gameConfigFromNamedNumbers(pool::referenceTableConfig());
         pool::recalibrateGameConfig(&pool::EIGHT_BALL_CONFIG);
         Json::Value cues;
@@ -121,12 +99,8 @@ struct PoolLayerHost {
         Director::getInstance()->stepFrame(1.0f / 60);
         pool::NotificationQueue::postAll();
     }
-    ~PoolLayerHost() {
-        renderer.reset();
-        ImageDecoder::setCurrent(nullptr);
-        pool::resetProcessStateForTests();
-        std::filesystem::remove_all(writable);
-    }
+    // The renderer goes before the library's singletons.
+    ~PoolLayerHost() { renderer.reset(); }
 };
 
 void BM_PoolLayerBreakFrameLogic(benchmark::State& state) {
@@ -158,7 +132,7 @@ void BM_PoolLayerBreakFrameDraw(benchmark::State& state) {
         return;
     host.breakRack();
     for (int i = 0; i < 40; ++i) host.frame();
-    SDL_Renderer* sdl = host.platform->getRenderer();
+    SDL_Renderer* sdl = host.library.platform->getRenderer();
     RenderQueue queue;
     host.scene->visit(queue, AffineTransform::IDENTITY);
     host.renderer->draw(queue);

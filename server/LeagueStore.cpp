@@ -1,0 +1,187 @@
+#include "server/LeagueStore.h"
+
+#include <sqlite3.h>
+
+#include <functional>
+
+#include "server/SqliteStatement.h"
+
+namespace server {
+
+namespace {
+
+const char* const SCHEMA = R"sql(
+CREATE TABLE IF NOT EXISTS league_seasons (
+    number INTEGER PRIMARY KEY,
+    starts_at INTEGER NOT NULL,
+    ends_at INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS league_members (
+    season INTEGER NOT NULL,
+    user_id INTEGER NOT NULL,
+    division_id INTEGER NOT NULL,
+    PRIMARY KEY (season, user_id)
+);
+CREATE TABLE IF NOT EXISTS league_results (
+    season INTEGER NOT NULL,
+    user_id INTEGER NOT NULL,
+    division_id INTEGER NOT NULL,
+    rank INTEGER NOT NULL,
+    points INTEGER NOT NULL,
+    reward INTEGER NOT NULL,
+    change_type INTEGER NOT NULL,
+    PRIMARY KEY (season, user_id)
+);
+CREATE TABLE IF NOT EXISTS achievement_claims (
+    user_id INTEGER NOT NULL,
+    achievement_id INTEGER NOT NULL,
+    claimed_tier INTEGER NOT NULL,
+    PRIMARY KEY (user_id, achievement_id)
+);
+)sql";
+
+SeasonResult resultOf(const Statement& row) {
+    SeasonResult r;
+    r.season = row.integer32(0);
+    r.userId = row.integer(1);
+    r.divisionId = row.integer32(2);
+    r.rank = row.integer32(3);
+    r.points = row.integer32(4);
+    r.reward = row.integer32(5);
+    r.changeType = row.integer32(6);
+    return r;
+}
+
+std::vector<long long> idsOf(Statement& query) {
+    std::vector<long long> ids;
+    while (query.step()) ids.push_back(query.integer(0));
+    return ids;
+}
+
+}  // namespace
+
+LeagueStore::LeagueStore(const std::string& path) : db_(openDatabase(path, true, SCHEMA)) {}
+
+LeagueStore::~LeagueStore() {
+    sqlite3_close(db_);
+}
+
+void LeagueStore::transaction(const std::function<void()>& work) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (depth_ > 0) {
+        work();
+        return;
+    }
+    execute(db_, "BEGIN IMMEDIATE");
+    ++depth_;
+    try {
+        work();
+    } catch (...) {
+        --depth_;
+        execute(db_, "ROLLBACK");
+        throw;
+    }
+    --depth_;
+    execute(db_, "COMMIT");
+}
+
+std::optional<Season> LeagueStore::latestSeason() {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Statement find(db_, "SELECT number, starts_at, ends_at FROM league_seasons ORDER BY number DESC LIMIT 1");
+    if (!find.step())
+        return std::nullopt;
+    return Season{find.integer32(0), find.integer(1), find.integer(2)};
+}
+
+std::optional<Season> LeagueStore::season(int number) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Statement find(db_, "SELECT number, starts_at, ends_at FROM league_seasons WHERE number = ?");
+    find.bind(1, number);
+    if (!find.step())
+        return std::nullopt;
+    return Season{find.integer32(0), find.integer(1), find.integer(2)};
+}
+
+void LeagueStore::addSeason(const Season& season) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Statement insert(db_, "INSERT OR IGNORE INTO league_seasons (number, starts_at, ends_at) VALUES (?, ?, ?)");
+    insert.bind(1, season.number).bind(2, season.startsAt).bind(3, season.endsAt).run();
+}
+
+int LeagueStore::join(int season, long long userId, int divisionId) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Statement insert(db_, "INSERT OR IGNORE INTO league_members (season, user_id, division_id) VALUES (?, ?, ?)");
+    insert.bind(1, season).bind(2, userId).bind(3, divisionId).run();
+    return divisionOf(season, userId).value_or(divisionId);
+}
+
+std::optional<int> LeagueStore::divisionOf(int season, long long userId) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Statement find(db_, "SELECT division_id FROM league_members WHERE season = ? AND user_id = ?");
+    find.bind(1, season).bind(2, userId);
+    if (!find.step())
+        return std::nullopt;
+    return find.integer32(0);
+}
+
+std::vector<long long> LeagueStore::members(int season, int divisionId) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Statement find(db_, "SELECT user_id FROM league_members WHERE season = ? AND division_id = ? ORDER BY user_id");
+    find.bind(1, season).bind(2, divisionId);
+    return idsOf(find);
+}
+
+std::vector<long long> LeagueStore::allMembers(int season) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Statement find(db_, "SELECT user_id FROM league_members WHERE season = ? ORDER BY user_id");
+    find.bind(1, season);
+    return idsOf(find);
+}
+
+void LeagueStore::saveResult(const SeasonResult& r) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Statement insert(db_,
+                     "INSERT OR REPLACE INTO league_results (season, user_id, division_id, rank, points, reward, "
+                     "change_type) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    insert.bind(1, r.season).bind(2, r.userId).bind(3, r.divisionId).bind(4, r.rank).bind(5, r.points);
+    insert.bind(6, r.reward).bind(7, r.changeType).run();
+}
+
+std::optional<SeasonResult> LeagueStore::result(int season, long long userId) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Statement find(db_,
+                   "SELECT season, user_id, division_id, rank, points, reward, change_type FROM league_results "
+                   "WHERE season = ? AND user_id = ?");
+    find.bind(1, season).bind(2, userId);
+    if (!find.step())
+        return std::nullopt;
+    return resultOf(find);
+}
+
+std::vector<SeasonResult> LeagueStore::results(int season, int divisionId) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Statement find(db_,
+                   "SELECT season, user_id, division_id, rank, points, reward, change_type FROM league_results "
+                   "WHERE season = ? AND division_id = ? ORDER BY rank");
+    find.bind(1, season).bind(2, divisionId);
+    std::vector<SeasonResult> list;
+    while (find.step()) list.push_back(resultOf(find));
+    return list;
+}
+
+int LeagueStore::claimedTier(long long userId, int achievementId) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Statement find(db_, "SELECT claimed_tier FROM achievement_claims WHERE user_id = ? AND achievement_id = ?");
+    find.bind(1, userId).bind(2, achievementId);
+    return find.step() ? find.integer32(0) : 0;
+}
+
+void LeagueStore::setClaimedTier(long long userId, int achievementId, int tier) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Statement upsert(db_,
+                     "INSERT INTO achievement_claims (user_id, achievement_id, claimed_tier) VALUES (?, ?, ?) "
+                     "ON CONFLICT(user_id, achievement_id) DO UPDATE SET claimed_tier = excluded.claimed_tier");
+    upsert.bind(1, userId).bind(2, achievementId).bind(3, tier).run();
+}
+
+}  // namespace server

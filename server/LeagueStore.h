@@ -1,0 +1,71 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace server {
+
+// One league season: its number and its span on the wall clock (seconds since the epoch).
+struct Season {
+    int number = 0;
+    long long startsAt = 0;
+    long long endsAt = 0;
+};
+
+// A player's final standing in an ended season, kept for the previous-season answers.
+struct SeasonResult {
+    int season = 0;
+    long long userId = 0;
+    int divisionId = 1;
+    int rank = 0;
+    int points = 0;
+    int reward = 0;
+    int changeType = 200;
+};
+
+// The league's and the achievements' side of the server's state: seasons, who plays in which
+// division in each, the ended seasons' results, and the achievement tiers each player has
+// claimed. Its own connection to the server's SQLite file (WAL); every value a bound parameter.
+// Thread-safe.
+class LeagueStore {
+public:
+    explicit LeagueStore(const std::string& path);
+    ~LeagueStore();
+    LeagueStore(const LeagueStore&) = delete;
+    LeagueStore& operator=(const LeagueStore&) = delete;
+
+    // Runs work as one transaction of this connection (the store's calls inside it join it).
+    void transaction(const std::function<void()>& work);
+
+    std::optional<Season> latestSeason();
+    void addSeason(const Season& season);
+    std::optional<Season> season(int number);
+
+    // Puts the player into the season's division unless already in; gives the division played.
+    int join(int season, long long userId, int divisionId);
+    std::optional<int> divisionOf(int season, long long userId);
+    // Every player of the season's division, in id order.
+    std::vector<long long> members(int season, int divisionId);
+    // Every player of the season, in id order.
+    std::vector<long long> allMembers(int season);
+
+    void saveResult(const SeasonResult& result);
+    std::optional<SeasonResult> result(int season, long long userId);
+    // The season's results of one division, best rank first.
+    std::vector<SeasonResult> results(int season, int divisionId);
+
+    int claimedTier(long long userId, int achievementId);
+    void setClaimedTier(long long userId, int achievementId, int tier);
+
+private:
+    std::recursive_mutex mutex_;
+    int depth_ = 0;
+    sqlite3* db_ = nullptr;
+};
+
+}  // namespace server

@@ -1,0 +1,161 @@
+// The league seasons and the achievements over loopback: players ranked by the matches they
+// finished in the season, the season closed with its results, rewards and division moves, the
+// achievements counted from the matches with their claims credited through the bank, and the
+// members these add to the sign-in and configuration answers.
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "server/ErrorCode.h"
+#include "server/MatchStore.h"
+#include "tests/server/ServerFixture.h"
+
+namespace server {
+namespace {
+
+constexpr long long DAY = 86400;
+
+class LeagueRoutesTest : public ServerFixture {
+protected:
+    void SetUp() override {
+        ServerFixture::SetUp();
+        stop();
+        settings.wallClock = [this] { return now.load(); };
+        settings.leagueSeasonSeconds = 7 * DAY;
+        start();
+        first = signUpGuest().json;
+        second = signUpGuest().json;
+        ASSERT_TRUE(first["auth_token"].isString());
+    }
+
+    // A finished match between the two, won by `winner`, at the server's current time.
+    void finish(long long winner) {
+        MatchStore matches(settings.databasePath);
+        MatchRecord match;
+        match.players = {first["id"].asInt64(), second["id"].asInt64()};
+        match.winner = winner;
+        match.changedAt = now;
+        matches.insertMatch(match);
+    }
+
+    Reply call(const std::string& path, const Json::Value& account, httplib::Params params = {}) {
+        params.emplace("auth_token", account["auth_token"].asString());
+        return get(path, params);
+    }
+    Reply claim(const Json::Value& account, const std::string& path, Json::Value body = Json::Value(Json::objectValue)) {
+        body["auth_token"] = account["auth_token"];
+        return post(path, body);
+    }
+    static const Json::Value* achievement(const Json::Value& list, int id) {
+        for (const Json::Value& record : list)
+            if (record["id"].asInt() == id) return &record;
+        return nullptr;
+    }
+
+    std::atomic<long long> now{20000 * DAY + 3600};
+    Json::Value first, second;
+};
+
+TEST_F(LeagueRoutesTest, SignInAndConfigurationCarryTheLeagueAndTheAchievements) {
+    for (const Json::Value& answer : {first, call("/config_updates_all", first).json}) {
+        SCOPED_TRACE(answer.toStyledString().substr(0, 200));
+        EXPECT_TRUE(answer["cr"].isArray()) << "the bank's members stay";
+        EXPECT_EQ(answer["sn"].asInt(), 1);
+        EXPECT_EQ(answer["conf"]["did"].asInt(), 1);
+        EXPECT_EQ(answer["conf"]["sn"].asInt(), 1);
+        EXPECT_TRUE(answer["pcr"].isObject());
+        EXPECT_TRUE(answer["pcr"].empty()) << "no season has ended";
+        EXPECT_GE(answer["ac"]["na"].size(), 4u);
+        EXPECT_EQ(answer["ac"]["ua"].size(), answer["ac"]["na"].size());
+    }
+    // Definitions the client holds already are not sent again: only the day's new daily is.
+    const Json::Value later = call("/config_updates_all", first, {{"version", "1"}}).json;
+    ASSERT_EQ(later["ac"]["na"].size(), 1u);
+    EXPECT_EQ(later["ac"]["na"][0]["c"].asInt(), 0);
+    EXPECT_EQ(get("/conference/player_current_conference").status, 401);
+}
+
+TEST_F(LeagueRoutesTest, PlayersAreRankedByTheirResultsInTheSeason) {
+    call("/conference/player_current_conference", second);
+    finish(second["id"].asInt64());
+    finish(second["id"].asInt64());
+    finish(first["id"].asInt64());
+    const Json::Value conf = call("/conference/player_current_conference", first).json;
+    ASSERT_EQ(conf["uc"].size(), 2u);
+    EXPECT_EQ(conf["uc"][0]["uid"].asInt64(), second["id"].asInt64());
+    EXPECT_EQ(conf["uc"][0]["pts"].asInt(), 7) << "two wins and a loss";
+    EXPECT_EQ(conf["dr"].asInt(), 2);
+    EXPECT_EQ(conf["dp"].asInt(), 5);
+    EXPECT_EQ(conf["pc"].asInt(), 2);
+    EXPECT_EQ(conf["pi"].asInt(), 2);
+    EXPECT_FALSE(conf.isMember("ri")) << "division 1 is the lowest";
+    EXPECT_EQ(conf["det"].asInt64(), 7 * DAY);
+    EXPECT_EQ(conf["u"].size(), 2u);
+    EXPECT_EQ(conf["d"].size(), 9u);
+    EXPECT_EQ(conf["m"]["1"].asDouble(), 3.0);
+}
+
+TEST_F(LeagueRoutesTest, AnEndedSeasonIsClosedWithResultsRewardsAndNewDivisions) {
+    call("/conference/player_current_conference", first);
+    call("/conference/player_current_conference", second);
+    finish(first["id"].asInt64());
+    const int coins = call("/config_updates_all", first).json["cr"][0].asInt();
+    now += 7 * DAY + 10;
+    const Json::Value result = call("/conference/previous_result", first).json["pcr"];
+    EXPECT_EQ(result["sn"].asInt(), 1);
+    EXPECT_EQ(result["dr"].asInt(), 1);
+    EXPECT_EQ(result["dp"].asInt(), 3);
+    EXPECT_EQ(result["dct"].asInt(), 100);
+    EXPECT_EQ(result["tr"].asInt(), 300) << "first place in division 1";
+    EXPECT_EQ(result["det"].asInt64(), 7 * DAY - 10);
+    const Json::Value config = call("/config_updates_all", first).json;
+    EXPECT_EQ(config["cr"][0].asInt(), coins + 300);
+    EXPECT_EQ(config["sn"].asInt(), 2);
+    EXPECT_EQ(config["conf"]["did"].asInt(), 2) << "promoted";
+    EXPECT_EQ(config["pcr"]["sn"].asInt(), 1);
+
+    const Json::Value previous = call("/conference/player_previous_conference", second).json;
+    EXPECT_EQ(previous["sn"].asInt(), 1);
+    EXPECT_EQ(previous["dr"].asInt(), 2);
+    EXPECT_EQ(previous["dct"].asInt(), 100) << "a loss counts a point: second of two is promoted too";
+    EXPECT_EQ(previous["uc"].size(), 2u);
+    EXPECT_EQ(call("/conference/player_current_conference", second).json["puc"].size(), 0u)
+        << "the previous season's top players are those of the new division";
+    EXPECT_EQ(call("/conference/player_current_conference", first).json["puc"].size(), 0u);
+}
+
+TEST_F(LeagueRoutesTest, ReachedTiersAreClaimedOnceForCoinsAndExperience) {
+    finish(first["id"].asInt64());
+    const Json::Value before = call("/config_updates_all", first).json;
+    const Json::Value answer = call("/achievements", first, {{"version", "0"}, {"lu", "0"}}).json;
+    EXPECT_EQ(answer["lu"].asInt64(), now.load());
+    EXPECT_EQ(answer["ac"]["e"].asInt64(), 20001 * DAY);
+    const Json::Value* wins = achievement(answer["ac"]["ua"], 2);
+    ASSERT_NE(wins, nullptr);
+    EXPECT_EQ((*wins)["p"].asInt(), 1);
+
+    Json::Value id(Json::objectValue);
+    id["id"] = 2;
+    const Reply claimed = claim(first, "/claim_achievement", id);
+    ASSERT_EQ(claimed.status, 200) << claimed.body;
+    EXPECT_EQ(claimed.json["id"].asInt(), 2);
+    EXPECT_EQ(claimed.json["cr"][0].asInt(), before["cr"][0].asInt() + 100);
+    const Reply again = claim(first, "/claim_achievement", id);
+    EXPECT_EQ(again.status, 409) << "the next tier needs 5 wins";
+    EXPECT_EQ(again.json["error"].asInt(), ACTION_NOT_ALLOWED);
+    id["id"] = 12345;
+    EXPECT_EQ(claim(first, "/claim_achievement", id).status, 409);
+
+    // The rest: the daily win and the first finished match.
+    const Reply all = claim(first, "/claim_all");
+    ASSERT_EQ(all.status, 200) << all.body;
+    EXPECT_EQ(all.json["a"].size(), 2u);
+    EXPECT_EQ(all.json["cr"][0].asInt(), before["cr"][0].asInt() + 100 + 200 + 50);
+    EXPECT_EQ(all.json["xp"].asInt(), claimed.json["xp"].asInt() + 50 + 10);
+    EXPECT_EQ(claim(first, "/claim_all").json["a"].size(), 0u) << "nothing is claimed twice";
+    const Json::Value after = call("/achievements", first).json;
+    EXPECT_EQ((*achievement(after["ac"]["ua"], 2))["ct"].asInt(), 1);
+}
+
+}  // namespace
+}  // namespace server
