@@ -177,6 +177,9 @@ void MainScreen::updateDivisionTime(float) {
 
 void MainScreen::addLayer(MenuLayer* layer) {
     if (layer_) {
+        // A press on the old layer may be what swaps it: it stays alive until the frame ends.
+        layer_->retain();
+        layer_->autorelease();
         layer_->removeFromParentAndCleanup(true);
         layer_ = nullptr;
     }
