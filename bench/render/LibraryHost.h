@@ -12,7 +12,7 @@
 
 #include "core/Database.h"
 #include "core/Localiser.h"
-#include "core/ProcessReset.h"
+#include "app/ProcessReset.h"
 #include "engine/base/Director.h"
 #include "engine/base/GLView.h"
 #include "engine/res/FileUtils.h"

@@ -11,7 +11,7 @@
 #include "core/Database.h"
 #include "core/Localiser.h"
 #include "core/NotificationQueue.h"
-#include "core/ProcessReset.h"
+#include "app/ProcessReset.h"
 #include "core/ScreenState.h"
 #include "engine/base/Director.h"
 #include "engine/base/GLView.h"
