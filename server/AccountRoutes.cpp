@@ -101,7 +101,7 @@ Json::Value signInAnswer(const UserRecord& user, const std::string& token) {
     answer[LIKED] = user.liked;
     answer[RATED] = user.rated;
     // No progress and no league until the groups that keep them add theirs.
-    answer[ACHIEVEMENTS] = Json::Value(Json::arrayValue);
+    answer[ACHIEVEMENTS] = Json::Value(Json::objectValue);
     answer[CONFERENCE] = Json::Value(Json::objectValue);
     return answer;
 }

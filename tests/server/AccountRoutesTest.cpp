@@ -207,7 +207,7 @@ TEST_F(AccountRoutesTest, EverySignInAnswerCarriesThePlayersRecordBalancesAndLis
         EXPECT_EQ(answer["cr"].size(), 3u);
         EXPECT_EQ(answer["bt"].size(), 3u);
         EXPECT_TRUE(answer["wl"].isArray());
-        EXPECT_TRUE(answer["ac"].isArray());
+        EXPECT_TRUE(answer["ac"].isObject());
         EXPECT_TRUE(answer["conf"].isObject());
     }
 }
