@@ -21,20 +21,6 @@ namespace {
 
 class EntryFlowTest : public GameDriver {
   protected:
-    void SetUp() override {
-        GameDriver::SetUp();
-        // Presses are told apart by game time, which the driver steps, not by the wall clock:
-        // the frames between two presses take far less than the debounce in real time.
-        BasicScreen::setClock([] {
-            return static_cast<int64_t>(engine::Director::getInstance()->getTotalFrames()) * 1000000 / 60;
-        });
-    }
-
-    // A press as a person makes it: not within the debounce of the one before.
-    ::testing::AssertionResult pressLater(const char* name) {
-        seconds(static_cast<float>(BasicScreen::DEBOUNCE_SECONDS) + 2 * FRAME);
-        return press(name);
-    }
     static std::string text(const char* field) {
         auto* node = dynamic_cast<CursorTextField*>(object(field));
         return node ? node->getText() : "(no field)";
@@ -60,7 +46,7 @@ TEST_F(EntryFlowTest, AFreshClientSignsUpSignsOutAndSignsInAgainThroughTheScreen
     ASSERT_TRUE(type(FirstScreen::EMAIL_FIELD, "ann"));
     screenshot("entry-first-layer-invalid.png");
     ASSERT_TRUE(type(FirstScreen::EMAIL_FIELD, "@example.org"));
-    ASSERT_TRUE(pressLater(FirstScreen::EMAIL_SUBMIT));
+    ASSERT_TRUE(press(FirstScreen::EMAIL_SUBMIT));
 
     // No account has the address: the sign-up layer, with a user name proposed.
     ASSERT_TRUE(untilState(SignupScreenState::getInstance()));
@@ -69,7 +55,7 @@ TEST_F(EntryFlowTest, AFreshClientSignsUpSignsOutAndSignsInAgainThroughTheScreen
     EXPECT_EQ(text(FirstScreen::SIGN_UP_USERNAME_FIELD), "ann");
     ASSERT_TRUE(type(FirstScreen::SIGN_UP_PASSWORD_FIELD, "secret-pw"));
     screenshot("entry-sign-up-layer.png");
-    ASSERT_TRUE(pressLater(FirstScreen::SIGN_UP_SUBMIT));
+    ASSERT_TRUE(press(FirstScreen::SIGN_UP_SUBMIT));
     ASSERT_TRUE(untilState(PesterScreenState::getInstance())) << "on " << screen();
     const int user = ServerRequest::getCurrentUser();
     EXPECT_GT(user, 0);
@@ -82,13 +68,13 @@ TEST_F(EntryFlowTest, AFreshClientSignsUpSignsOutAndSignsInAgainThroughTheScreen
     EXPECT_EQ(text(FirstScreen::EMAIL_FIELD), "");
 
     ASSERT_TRUE(type(FirstScreen::EMAIL_FIELD, "ann@example.org"));
-    ASSERT_TRUE(pressLater(FirstScreen::EMAIL_SUBMIT));
+    ASSERT_TRUE(press(FirstScreen::EMAIL_SUBMIT));
     ASSERT_TRUE(untilState(LoginScreenState::getInstance()));
     ASSERT_TRUE(untilShown(FirstScreen::LOGIN_PASSWORD_FIELD));
     EXPECT_EQ(text(FirstScreen::LOGIN_EMAIL_FIELD), "ann@example.org");
 
     // A look at the forgotten password, and back.
-    ASSERT_TRUE(pressLater(FirstScreen::WIDE_BUTTON));
+    ASSERT_TRUE(press(FirstScreen::WIDE_BUTTON));
     ASSERT_TRUE(untilState(ForgotPasswordScreenState::getInstance()));
     ASSERT_TRUE(untilShown(FirstScreen::RESET_EMAIL_FIELD));
     EXPECT_EQ(text(FirstScreen::RESET_EMAIL_FIELD), "ann@example.org");
@@ -98,7 +84,7 @@ TEST_F(EntryFlowTest, AFreshClientSignsUpSignsOutAndSignsInAgainThroughTheScreen
     ASSERT_TRUE(untilShown(FirstScreen::LOGIN_PASSWORD_FIELD));
 
     ASSERT_TRUE(type(FirstScreen::LOGIN_PASSWORD_FIELD, "wrong-pw"));
-    ASSERT_TRUE(pressLater(FirstScreen::LOGIN_SUBMIT));
+    ASSERT_TRUE(press(FirstScreen::LOGIN_SUBMIT));
     ASSERT_TRUE(untilShown("loc_invalid_password")) << "a refused login marks the password";
     screenshot("entry-login-layer-refused.png");
     EXPECT_FALSE(ServerRequest::isLoggedIn());
@@ -108,7 +94,7 @@ TEST_F(EntryFlowTest, AFreshClientSignsUpSignsOutAndSignsInAgainThroughTheScreen
     password->setInputString("");
     ASSERT_TRUE(type(FirstScreen::LOGIN_PASSWORD_FIELD, "secret-pw"));
     screenshot("entry-login-layer.png");
-    ASSERT_TRUE(pressLater(FirstScreen::LOGIN_SUBMIT));
+    ASSERT_TRUE(press(FirstScreen::LOGIN_SUBMIT));
     ASSERT_TRUE(untilState(PesterScreenState::getInstance())) << "on " << screen();
     EXPECT_EQ(ServerRequest::getCurrentUser(), user);
 }
@@ -116,7 +102,7 @@ TEST_F(EntryFlowTest, AFreshClientSignsUpSignsOutAndSignsInAgainThroughTheScreen
 TEST_F(EntryFlowTest, AGuestAndASocialNetworkPlayerSignInWithOnePress) {
     ASSERT_TRUE(untilScreen("splash_screen"));
     ASSERT_TRUE(enterFirstScreen());
-    ASSERT_TRUE(pressLater(FirstScreen::WIDE_BUTTON));
+    ASSERT_TRUE(press(FirstScreen::WIDE_BUTTON));
     ASSERT_TRUE(untilState(PesterScreenState::getInstance())) << "on " << screen();
     const int guest = ServerRequest::getCurrentUser();
     EXPECT_GT(guest, 0);
@@ -125,7 +111,7 @@ TEST_F(EntryFlowTest, AGuestAndASocialNetworkPlayerSignInWithOnePress) {
     // Back on the entry screen the guest is signed out; the desktop's social sandbox signs in.
     ASSERT_TRUE(enterFirstScreen());
     EXPECT_FALSE(ServerRequest::isLoggedIn());
-    ASSERT_TRUE(pressLater(FirstScreen::SOCIAL_BUTTON));
+    ASSERT_TRUE(press(FirstScreen::SOCIAL_BUTTON));
     ASSERT_TRUE(untilState(PesterScreenState::getInstance())) << "on " << screen();
     EXPECT_GT(ServerRequest::getCurrentUser(), 0);
     EXPECT_NE(ServerRequest::getCurrentUser(), guest);

@@ -116,9 +116,15 @@ class GameDriver : public ::testing::Test {
         AppSettings appSettings;
         appSettings.serverBaseUrl = baseUrl;
         appSettings.serverStatusUrl = baseUrl + "status";
+        // Views tell presses apart by game time, which the driver steps: in real time the frames
+        // between two presses pass far quicker than the debounce.
+        BasicScreen::setClock([] {
+            return static_cast<int64_t>(engine::Director::getInstance()->getTotalFrames()) * 1000000 / 60;
+        });
         app_ = std::make_unique<AppDelegate>(appSettings, [](unsigned int) {});
         ASSERT_TRUE(app_->applicationDidFinishLaunching());
         launched_ = true;
+        lastPressFrame_ = 0;
     }
 
     // Ends the running game as the desktop program's exit does and returns every singleton to a
@@ -197,9 +203,13 @@ class GameDriver : public ::testing::Test {
 
     // --- input ---
 
-    // Presses the named button as a finger does, at its centre on screen; fails when it is
-    // missing, hidden or disabled. The frames of the press run.
+    // Presses the named button as a finger does, at its centre on screen, no sooner after the
+    // last press than a person could (the views' debounce); fails when it is missing, hidden or
+    // disabled. The frames of the press run.
     ::testing::AssertionResult press(const std::string& name) {
+        const unsigned debounceFrames = static_cast<unsigned>(BasicScreen::DEBOUNCE_SECONDS / FRAME) + 2;
+        while (engine::Director::getInstance()->getTotalFrames() < lastPressFrame_ + debounceFrames)
+            step();
         engine::Node* node = object(name);
         if (!node)
             return ::testing::AssertionFailure() << "no " << name << " on " << screen() << "; shown:" << shownNames();
@@ -208,6 +218,7 @@ class GameDriver : public ::testing::Test {
         if (auto* item = dynamic_cast<engine::MenuItem*>(node); item && !item->isEnabled())
             return ::testing::AssertionFailure() << name << " is disabled on " << screen();
         tap(centreOf(node));
+        lastPressFrame_ = engine::Director::getInstance()->getTotalFrames();
         return ::testing::AssertionSuccess();
     }
 
@@ -376,6 +387,7 @@ class GameDriver : public ::testing::Test {
     std::unique_ptr<engine::TouchInjector> injector_;
     std::unique_ptr<AppDelegate> app_;
     bool launched_ = false;
+    unsigned lastPressFrame_ = 0;
 };
 
 }  // namespace pool::testing
