@@ -2,15 +2,17 @@
 // the menu built with its broadcast centre, the row scrolled, and a button that leads on.
 #include <filesystem>
 
-#include "model/Player.h"
+#include "engine/base/Director.h"
 #include "net/ServerRequest.h"
-#include "net/WebResponse.h"
-#include "screens/competition/Achievement.h"
 #include "screens/competition/Conference.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/menu/MainScreen.h"
 #include "screens/menu/MenuLayer.h"
 #include "screens/menu/MainScreenState.h"
+#include "screens/menu/PesterScreenState.h"
+#include "screens/start/EntryViewState.h"
+#include "screens/start/FirstScreen.h"
+#include "screens/start/FirstScreenState.h"
 #include "support/GameDriver.h"
 #include "ui/ScrollableLayer.h"
 
@@ -20,23 +22,24 @@ namespace {
 using MainMenuFlowTest = GameDriver;
 
 TEST_F(MainMenuFlowTest, AGuestSeesTheMainMenuAndScrollsItsRow) {
-    // Start-up does not lead past the splash yet.
-    ASSERT_TRUE(untilScreen("splash_screen"));
-    seconds(0.5f);
-    // The library's own guest sign-in, with what the sign-in completions hand to the models.
-    bool signedIn = false;
-    ServerRequest::signupGuest([&](WebResponse* response) {
-        ASSERT_TRUE(response->getError().empty()) << response->getError();
-        const Json::Value& reply = *static_cast<Json::Value*>(response->getData());
-        Achievement::resetAchievements();
-        Achievement::updateUserAchievements(&reply);
-        Conference::getCurrentConference()->updateConference(reply["conf"]);
-        Conference::setCurrentSeasonNum(reply["sn"].asInt());
-        Player::updateCredits(reply);
-        signedIn = true;
+    // Signed in as a guest through the first screen, whose completion hands the reply's league
+    // and achievements to the models; the prompt chain that leads on to the menu is a least form
+    // still, so the test goes there itself.
+    BasicScreen::setClock([] {
+        return static_cast<int64_t>(engine::Director::getInstance()->getTotalFrames()) * 1000000 / 60;
     });
-    ASSERT_TRUE(until([&] { return signedIn; }));
-    EXPECT_TRUE(Conference::getSeasonSecondsRemaining() > 0) << "the local server's season runs";
+    ASSERT_TRUE(untilScreen("splash_screen"));
+    ScreenState::changeState(FirstScreenState::getInstance());
+    ASSERT_TRUE(until([] {
+        FirstScreen* entry = EntryViewState::getView();
+        return entry && entry->isRunning() && isShown(FirstScreen::WIDE_BUTTON);
+    }));
+    seconds(0.5f);
+    ASSERT_TRUE(press(FirstScreen::WIDE_BUTTON));
+    ASSERT_TRUE(until([] { return state() == PesterScreenState::getInstance(); })) << "on " << screen();
+    EXPECT_GT(ServerRequest::getCurrentUser(), 0);
+    EXPECT_GT(Conference::getSeasonSecondsRemaining(), 0) << "the local server's season runs";
+    EXPECT_EQ(Conference::getCurrentConference()->getDivisionId(), 1);
 
     ScreenState::changeState(MainScreenState::getInstance());
     ASSERT_TRUE(untilShown("btn_challenge")) << shownNames();
