@@ -33,6 +33,9 @@ class MatchPopupsFlowTest : public GameDriver {
   protected:
     void SetUp() override {
         GameDriver::SetUp();
+        // Presses closer than 0.1 s are ignored: the game's own time decides, not how fast this
+        // machine steps it.
+        BasicScreen::setClock([] { return static_cast<int64_t>(engine::Director::getInstance()->getTotalFrames()) * 1000000 / 60; });
         engine::NotificationCenter::getInstance()->addObserver(
             &target_, [this](engine::Ref*) { ++updates_; }, MatchController::HAS_UPDATED);
     }
@@ -124,7 +127,7 @@ TEST_F(MatchPopupsFlowTest, TheTossTheForfeitTheInvitationAndTheResultOverTheRea
     seconds(1.4f);
     EXPECT_FLOAT_EQ(toss->getCoin()->getRotation3D().x, match->getCoinTossResult() ? 90 : 270);
     screenshot("toss-result.png");
-    ASSERT_TRUE(until([] { return state() != FlippingCoinScreenState::getInstance(); }, 5));
+    ASSERT_TRUE(until([] { return state() != FlippingCoinScreenState::getInstance(); }));
     EXPECT_FALSE(match->isValidAction(MatchAction::FLIP_COIN));
 
     // The forfeit popup over the table; cancelled, the match goes on.
@@ -159,7 +162,7 @@ TEST_F(MatchPopupsFlowTest, TheTossTheForfeitTheInvitationAndTheResultOverTheRea
     ASSERT_NE(accepted, nullptr);
     EXPECT_EQ(accepted->getId(), invitation);
     EXPECT_FALSE(accepted->isValidAction(MatchAction::ACCEPT_CHALLENGE)) << "the server started it";
-    ASSERT_TRUE(until([] { return state() != FlippingCoinScreenState::getInstance(); }, 6));
+    ASSERT_TRUE(until([] { return state() != FlippingCoinScreenState::getInstance(); }));
 
     // The result of a won and of a lost match.
     for (const bool won : {true, false}) {

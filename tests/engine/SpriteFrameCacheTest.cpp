@@ -251,6 +251,23 @@ TEST_F(SpriteFrameCacheTest, RemovingASheetKeepsFramesALaterSheetReplaced) {
     EXPECT_EQ(cache_->getLoadedFiles().size(), 2u);
 }
 
+TEST_F(SpriteFrameCacheTest, RemovingTheLaterOfTwoSheetsWithAFrameNameGivesTheEarliersFrameBack) {
+    // Two screens' sheets that both draw a button of the same name.
+    sheet("textures/table", {{"btn_close.png", "{{0,0},{5,5}}"}, {"table.png", "{{0,0},{4,4}}"}});
+    sheet("textures/popup", {{"btn_close.png", "{{0,0},{9,9}}"}});
+    ASSERT_TRUE(cache_->addSpriteFramesWithFile("textures/table.plist"));
+    ASSERT_TRUE(cache_->addSpriteFramesWithFile("textures/popup.plist"));
+    EXPECT_EQ(cache_->getSpriteFrameByName("btn_close.png")->getRect().size, Size(9, 9));
+
+    cache_->removeSpriteFramesFromFile("textures/popup.plist");
+    ASSERT_NE(cache_->getSpriteFrameByName("btn_close.png"), nullptr) << "the table still draws it";
+    EXPECT_EQ(cache_->getSpriteFrameByName("btn_close.png")->getRect().size, Size(5, 5));
+    // The table's sheet owns it again: removing that sheet removes it.
+    cache_->removeSpriteFramesFromFile("textures/table.plist");
+    EXPECT_EQ(cache_->getSpriteFrameByName("btn_close.png"), nullptr);
+    EXPECT_EQ(cache_->getSpriteFrameByName("table.png"), nullptr);
+}
+
 TEST_F(SpriteFrameCacheTest, ResetDropsCompletionsOfEarlierRequests) {
     sheet("textures/menu", {{"menu.png", "{{0,0},{4,4}}"}});
     request("textures/menu.plist");

@@ -208,6 +208,7 @@ void SpriteFrameCache::removeSpriteFrames() {
     frameOwner_.clear();
     loadedFiles_.clear();
     sheetFrames_.clear();
+    sheetFrameObjects_.clear();
     for (auto& [name, frame] : frames) frame->release();
 }
 
@@ -262,14 +263,17 @@ void SpriteFrameCache::addSheet(const std::string& plist, const ValueMap& dictio
         }
         if (!(source.width > 0 && source.height > 0))
             source = rect.size;
-        addSpriteFrame(SpriteFrame::createWithTexture(texture, rect, rotated, offset, source), name);
+        SpriteFrame* frame = SpriteFrame::createWithTexture(texture, rect, rotated, offset, source);
+        addSpriteFrame(frame, name);
         if (!plist.empty()) {
             frameOwner_[name] = plist;
             owned.insert(name);
+            sheetFrameObjects_[plist][name] = frame;
         }
     }
     if (plist.empty()) {
         sheetFrames_.erase(plist);
+        sheetFrameObjects_.erase(plist);
         return;
     }
     if (std::find(loadedFiles_.begin(), loadedFiles_.end(), plist) == loadedFiles_.end())
@@ -316,15 +320,29 @@ std::vector<std::string> SpriteFrameCache::getLoadedFiles() const {
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
     auto owned = sheetFrames_.find(plist);
+    loadedFiles_.erase(std::remove(loadedFiles_.begin(), loadedFiles_.end(), plist), loadedFiles_.end());
     if (owned != sheetFrames_.end()) {
         for (const std::string& name : owned->second) {
             auto owner = frameOwner_.find(name);
-            if (owner != frameOwner_.end() && owner->second == plist)
-                removeSpriteFrameByName(name);
+            if (owner == frameOwner_.end() || owner->second != plist)
+                continue;
+            removeSpriteFrameByName(name);
+            // The latest other loaded sheet with a frame of that name gives it back.
+            for (auto other = loadedFiles_.rbegin(); other != loadedFiles_.rend(); ++other) {
+                auto objects = sheetFrameObjects_.find(*other);
+                if (objects == sheetFrameObjects_.end())
+                    continue;
+                auto frame = objects->second.find(name);
+                if (frame == objects->second.end())
+                    continue;
+                addSpriteFrame(frame->second.get(), name);
+                frameOwner_[name] = *other;
+                break;
+            }
         }
         sheetFrames_.erase(owned);
     }
-    loadedFiles_.erase(std::remove(loadedFiles_.begin(), loadedFiles_.end(), plist), loadedFiles_.end());
+    sheetFrameObjects_.erase(plist);
 }
 
 void SpriteFrameCache::waitForLoader() {

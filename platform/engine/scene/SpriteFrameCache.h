@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Ref.h"
 #include "engine/base/Value.h"
 
 namespace engine {
@@ -58,7 +59,9 @@ class SpriteFrameCache {
     // The sheets loaded, by their names as requested, in load order.
     std::vector<std::string> getLoadedFiles() const;
     // Removes the frames that the sheet added and that no later sheet has replaced, and forgets
-    // that it was loaded (a later request reads it again). Textures stay in the texture cache.
+    // that it was loaded (a later request reads it again). A removed name that another sheet
+    // still loaded also has takes that sheet's frame again (the latest such sheet's), so two
+    // sheets sharing a frame name cannot leave it missing. Textures stay in the texture cache.
     void removeSpriteFramesFromFile(const std::string& plist);
 
     // Blocks until the loader thread has finished every request made so far (their completions
@@ -82,6 +85,8 @@ class SpriteFrameCache {
     std::map<std::string, std::string> frameOwner_;  // frame name → sheet that added it
     std::vector<std::string> loadedFiles_;
     std::map<std::string, std::set<std::string>> sheetFrames_;  // sheet → frame names it added
+    // sheet → the frames it made, by name (held), to fall back on when a later sheet goes.
+    std::map<std::string, std::map<std::string, RefPtr<SpriteFrame>>> sheetFrameObjects_;
     std::unique_ptr<Loader> loader_;
 };
 
