@@ -33,9 +33,6 @@ class MatchPopupsFlowTest : public GameDriver {
   protected:
     void SetUp() override {
         GameDriver::SetUp();
-        // Presses closer than 0.1 s are ignored: the game's own time decides, not how fast this
-        // machine steps it.
-        BasicScreen::setClock([] { return static_cast<int64_t>(engine::Director::getInstance()->getTotalFrames()) * 1000000 / 60; });
         engine::NotificationCenter::getInstance()->addObserver(
             &target_, [this](engine::Ref*) { ++updates_; }, MatchController::HAS_UPDATED);
     }
