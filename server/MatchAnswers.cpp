@@ -125,6 +125,7 @@ Json::Value MatchService::matchJson(const MatchRecord& m, long long viewer, bool
         r["mr"] = Json::Value(Json::arrayValue);
         r["mr"].append(outcome);
     }
+    if (decorate_) decorate_(m, viewer, r);
     return r;
 }
 

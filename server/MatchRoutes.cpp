@@ -25,6 +25,7 @@
 #include <memory>
 
 #include "server/Framing.h"
+#include "server/LiveMatches.h"
 #include "server/MatchService.h"
 #include "server/PlayerRoutes.h"
 #include "server/Server.h"
@@ -41,7 +42,8 @@ constexpr const char* LOGIN = "login";
 constexpr const char* FACEBOOK = "facebook";
 
 using Service = std::shared_ptr<MatchService>;
-using UserCall = std::function<ServiceAnswer(long long user, const Request& request, const Call& call)>;
+
+}  // namespace
 
 void answerWith(Response& res, const ServiceAnswer& answer) {
     if (answer.status == 200)
@@ -50,11 +52,6 @@ void answerWith(Response& res, const ServiceAnswer& answer) {
         Framing::answerError(res, answer.status, static_cast<ErrorCode>(answer.error));
 }
 
-long long integer(const Json::Value& params, const char* name, long long fallback) {
-    return MatchService::integerMember(params, name).value_or(fallback);
-}
-
-// A signed-in call answered at once.
 Handler signedIn(ServerContext& context, UserCall call) {
     ServerContext* ctx = &context;
     return Framing::framed(context.settings.minimumApi, [ctx, call](const Request& request, const Call& c, Response& res) {
@@ -64,7 +61,6 @@ Handler signedIn(ServerContext& context, UserCall call) {
     });
 }
 
-// A signed-in call whose work (a shot on the table) runs on the server's workers.
 HeldHandler signedInSlow(ServerContext& context, UserCall call) {
     ServerContext* ctx = &context;
     return Framing::framedHeld(context.settings.minimumApi, [ctx, call](const Request& request, const Call& c,
@@ -86,6 +82,12 @@ HeldHandler signedInSlow(ServerContext& context, UserCall call) {
             answer->send(std::move(res));
         });
     });
+}
+
+namespace {
+
+long long integer(const Json::Value& params, const char* name, long long fallback) {
+    return MatchService::integerMember(params, name).value_or(fallback);
 }
 
 }  // namespace
@@ -165,6 +167,7 @@ void addMatchRoutes(Router& router, ServerContext& context) {
                }));
 
     addPlayerRoutes(router, context, service);
+    addLiveRoutes(router, context, service);
 }
 
 }  // namespace server

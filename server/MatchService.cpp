@@ -476,6 +476,7 @@ bool MatchService::commitChange(MatchRecord& match, const std::function<void()>&
 }
 
 void MatchService::notifyOther(const MatchRecord& match, long long actor) {
+    if (changed_) changed_(match, actor);
     const long long other = match.opponentOf(actor);
     if (other == computerId_) return;
     const int ready = static_cast<int>(store_.matchesAwaiting(other).size());

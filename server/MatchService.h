@@ -100,7 +100,18 @@ public:
     // with "cid" and "rv", and the favourites ("wl", "nwc"). Any thread.
     void addSignInMembers(long long user, Json::Value& answer);
 
+    // Live play hooks in here: told of every stored change after it is committed (with the player
+    // who made it), and given every full match record to add its own members to. Set once, before
+    // serving.
+    using ChangeListener = std::function<void(const MatchRecord& match, long long actor)>;
+    using RecordDecorator = std::function<void(const MatchRecord& match, long long viewer, Json::Value& record)>;
+    void setLiveHooks(ChangeListener changed, RecordDecorator decorate) {
+        changed_ = std::move(changed);
+        decorate_ = std::move(decorate);
+    }
+
 private:
+    friend class LiveMatches;
     struct Conflict;
 
     std::optional<MatchRecord> participantMatch(long long user, long long matchId, ServiceAnswer* failure);
@@ -134,6 +145,8 @@ private:
     PushQueue& push_;
     MatchSettings settings_;
     std::function<void(const std::string&)> log_;
+    ChangeListener changed_;
+    RecordDecorator decorate_;
     long long computerId_ = 0;
     unsigned long long seed_ = 0;
 

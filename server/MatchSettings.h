@@ -14,6 +14,13 @@ struct MatchSettings {
     // seeds from the clock.
     unsigned long long seed = 0;
     int minimumApi = 20;
+    // Live matches: the time of one turn, each player's clock for the whole match, how late past
+    // a deadline the server still takes the mover's own call before it ends the turn or the match
+    // itself, and how long a player waits in the live queue for an opponent.
+    std::chrono::milliseconds liveTurnTime{30000};
+    std::chrono::milliseconds liveMatchClock{600000};
+    std::chrono::milliseconds liveGrace{3000};
+    std::chrono::milliseconds liveQueueTimeout{60000};
 };
 
 }  // namespace server

@@ -1,0 +1,397 @@
+#include "server/LiveMatches.h"
+
+#include <json/writer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "server/EightBallRules.h"
+#include "server/ErrorCode.h"
+#include "server/PushQueue.h"
+#include "server/ShotTable.h"
+
+namespace server {
+
+namespace {
+
+// Modes of the stored match, and the live modes a client reads in their place.
+constexpr int PLAY_MODE = 2, COMPLETED_MODE = 3, FORFEITED_MODE = 4, REJECTED_MODE = 5;
+constexpr int LIVE_PLAY_MODE = 20, LIVE_COMPLETED_MODE = 21, LIVE_FORFEITED_MODE = 22;
+
+// A turn's aim samples kept for a watcher who polls; a turn ends long before.
+constexpr size_t MAX_AIM_SAMPLES = 1000;
+// Samples in one aim payload, as many as the client reads from one.
+constexpr Json::ArrayIndex MAX_BATCH_SAMPLES = 64;
+constexpr int RECENT_MATCHES = 20;
+
+long long millis(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+}
+
+Json::Value startPayload(bool over) {
+    Json::Value payload = PushQueue::inGamePayload("lp");
+    payload["s"] = over;
+    return payload;
+}
+
+}  // namespace
+
+LiveMatches::LiveMatches(std::shared_ptr<MatchService> service, PushQueue& push, MatchSettings settings,
+                         std::function<Clock::time_point()> clock)
+    : owner_(std::move(service)), service_(*owner_), push_(push), settings_(settings), clock_(std::move(clock)) {
+    service_.setLiveHooks([this](const MatchRecord& m, long long actor) { changed(m, actor); },
+                          [this](const MatchRecord& m, long long viewer, Json::Value& r) { decorate(m, viewer, r); });
+}
+
+LiveMatches::~LiveMatches() {
+    service_.setLiveHooks({}, {});
+}
+
+bool LiveMatches::inPlay(const MatchRecord& m) const {
+    return m.mode == PLAY_MODE && m.rule >= EightBallRules::START_RULE && m.rule <= EightBallRules::NORMAL_PLAY_RULE;
+}
+
+// ---- the queue -------------------------------------------------------------------------------
+
+ServiceAnswer LiveMatches::startWithRandom(long long user) {
+    if (std::optional<MatchRecord> running = liveMatchOf(user)) return recordAnswer(*running, user);
+    const Clock::time_point now = clock_();
+    std::vector<long long> expired;
+    std::optional<long long> partner;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto it = queue_.begin(); it != queue_.end();) {
+            if (it->first != user && now - it->second > settings_.liveQueueTimeout) {
+                expired.push_back(it->first);
+                gaveUp_[it->first] = true;
+                it = queue_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = queue_.begin(); it != queue_.end(); ++it) {
+            if (it->first != user) {
+                partner = it->first;
+                queue_.erase(it);
+                break;
+            }
+        }
+        if (!partner) {
+            // Asking again while queued keeps the place, and the time it was taken.
+            queue_.emplace(user, now);
+            gaveUp_.erase(user);
+        }
+    }
+    for (long long id : expired) push_.queue(id, startPayload(true));
+    if (!partner) {
+        Json::Value answer(Json::objectValue);
+        answer["q"] = true;
+        return ServiceAnswer::ok(answer);
+    }
+    return createMatch(user, *partner);
+}
+
+ServiceAnswer LiveMatches::createMatch(long long user, long long other) {
+    MatchStore& store = service_.store_;
+    MatchRecord m;
+    m.players = {user, other};
+    m.kind = KIND_LIVE;
+    m.balls = ShotTable::rack();
+    {
+        std::lock_guard<std::mutex> lock(service_.randomMutex_);
+        m.breaker = std::uniform_int_distribution<int>(0, 1)(service_.random_) == 0 ? user : other;
+    }
+    m.rule = EightBallRules::START_RULE;
+    m.mode = PLAY_MODE;
+    m.currentUser = m.breaker;
+    m.changedAt = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+                      .count();
+    store.transaction([&] {
+        m.seq = store.nextSeq();
+        m.id = store.insertMatch(m);
+    });
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        syncTurn(m, clock_());
+    }
+    // The one who waited hears that the wait is over.
+    push_.queue(other, startPayload(true));
+    return recordAnswer(m, user);
+}
+
+ServiceAnswer LiveMatches::startPoll(long long user) {
+    bool waiting = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = queue_.find(user);
+        if (it != queue_.end() && clock_() - it->second > settings_.liveQueueTimeout) {
+            queue_.erase(it);
+            gaveUp_[user] = true;
+        } else {
+            waiting = it != queue_.end();
+        }
+    }
+    return ServiceAnswer::ok(startPayload(!waiting));
+}
+
+ServiceAnswer LiveMatches::current(long long user) {
+    if (std::optional<MatchRecord> running = liveMatchOf(user)) {
+        ServiceAnswer failure;
+        std::optional<MatchRecord> m = enforce(user, running->id, &failure);
+        if (m && inPlay(*m)) return recordAnswer(*m, user);
+        return ServiceAnswer::ok(Json::Value(Json::objectValue));
+    }
+    bool waiting = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = queue_.find(user);
+        if (it != queue_.end() && clock_() - it->second > settings_.liveQueueTimeout) {
+            queue_.erase(it);
+        } else {
+            waiting = it != queue_.end();
+        }
+        gaveUp_.erase(user);
+    }
+    Json::Value answer(Json::objectValue);
+    if (waiting) answer["q"] = true;
+    return ServiceAnswer::ok(answer);
+}
+
+std::optional<MatchRecord> LiveMatches::liveMatchOf(long long user) {
+    for (const MatchRecord& m : service_.store_.matchesOf(user, RECENT_MATCHES))
+        if (isLive(m) && inPlay(m)) return m;
+    return std::nullopt;
+}
+
+ServiceAnswer LiveMatches::recordAnswer(const MatchRecord& m, long long viewer) {
+    Json::Value record = service_.matchJson(m, viewer, true);
+    record["u"] = service_.playersJson({viewer, m.opponentOf(viewer)});
+    return ServiceAnswer::ok(record);
+}
+
+// ---- the clocks ------------------------------------------------------------------------------
+
+LiveMatches::Turn& LiveMatches::syncTurn(const MatchRecord& m, Clock::time_point now) {
+    auto it = turns_.find(m.id);
+    if (it == turns_.end()) {
+        Turn fresh;
+        fresh.clockMs = {settings_.liveMatchClock.count(), settings_.liveMatchClock.count()};
+        it = turns_.emplace(m.id, fresh).first;
+    } else if (it->second.moveNum == m.lastMoveNum && it->second.mover == m.currentUser) {
+        return it->second;
+    } else {
+        // The turn that ended is charged to its mover's clock.
+        Turn& ended = it->second;
+        long long& left = ended.clockMs[m.sideOf(ended.mover)];
+        left = std::max<long long>(0, left - millis(now - ended.start));
+    }
+    Turn& turn = it->second;
+    turn.moveNum = m.lastMoveNum;
+    turn.mover = m.currentUser;
+    turn.start = now;
+    const long long allowed = std::min<long long>(settings_.liveTurnTime.count(), turn.clockMs[m.sideOf(m.currentUser)]);
+    turn.deadline = now + std::chrono::milliseconds(allowed);
+    aims_.erase(m.id);
+    return turn;
+}
+
+std::optional<MatchRecord> LiveMatches::enforce(long long user, long long matchId, ServiceAnswer* failure) {
+    std::optional<MatchRecord> m = service_.participantMatch(user, matchId, failure);
+    if (!m) return std::nullopt;
+    if (!isLive(*m)) {
+        *failure = ServiceAnswer::fail(409, ACTION_NOT_ALLOWED);
+        return std::nullopt;
+    }
+    if (!inPlay(*m)) return m;
+    long long mover = 0;
+    bool clockOut = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const Clock::time_point now = clock_();
+        Turn& turn = syncTurn(*m, now);
+        if (now <= turn.deadline + settings_.liveGrace) return m;
+        mover = turn.mover;
+        clockOut = turn.clockMs[m->sideOf(mover)] - millis(turn.deadline - turn.start) <= 0;
+    }
+    if (clockOut) {
+        MatchRecord ended = *m;
+        if (service_.commitChange(ended, [&] {
+                // The winner is the player to move, as after any forfeit.
+                ended.mode = FORFEITED_MODE;
+                ended.currentUser = ended.opponentOf(mover);
+                service_.finish(ended, ended.currentUser, true);
+            }))
+            service_.notifyOther(ended, mover);
+    } else {
+        service_.autoForfeitTurn(mover, matchId);
+    }
+    return service_.store_.findMatch(matchId);
+}
+
+// ---- what both sides hear --------------------------------------------------------------------
+
+void LiveMatches::changed(const MatchRecord& match, long long actor) {
+    if (!isLive(match)) return;
+    MatchRecord m = match;
+    if (m.mode == REJECTED_MODE) {
+        // Given up before the break: a live match still has a winner.
+        service_.commitChange(m, [&] {
+            m.mode = FORFEITED_MODE;
+            m.currentUser = m.opponentOf(actor);
+            service_.finish(m, m.currentUser, true);
+        });
+    }
+    int since = m.lastMoveNum;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = turns_.find(m.id);
+        if (it != turns_.end()) since = it->second.moveNum;
+    }
+    const long long other = m.opponentOf(actor);
+    push_.queue(other, movePayload(m, other, since));
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (inPlay(m)) {
+        syncTurn(m, clock_());
+    } else {
+        turns_.erase(m.id);
+        aims_.erase(m.id);
+    }
+}
+
+Json::Value LiveMatches::movePayload(const MatchRecord& m, long long viewer, int sinceMoveNum) {
+    if (m.mode == FORFEITED_MODE || m.mode == REJECTED_MODE) {
+        Json::Value payload = PushQueue::inGamePayload("lpmto");
+        payload["id"] = Json::Int64(m.id);
+        return payload;
+    }
+    Json::Value payload = PushQueue::inGamePayload("nm");
+    if (m.lastMoveNum <= sinceMoveNum) return payload;
+    std::vector<MoveRecord> last = service_.store_.moves(m.id, m.lastMoveNum, m.lastMoveNum);
+    if (inPlay(m) && !last.empty() && last[0].foul == EightBallRules::TURN_NOT_PLAYED && last[0].userId != viewer)
+        return PushQueue::inGamePayload("lptto");
+    payload["mn"] = m.lastMoveNum;
+    // The shot ended the match: the watcher reads the match itself, no live one is left.
+    if (!inPlay(m)) payload["id"] = Json::Int64(m.id);
+    return payload;
+}
+
+void LiveMatches::decorate(const MatchRecord& m, long long viewer, Json::Value& r) {
+    if (!isLive(m)) return;
+    const int mode = m.mode == PLAY_MODE        ? LIVE_PLAY_MODE
+                     : m.mode == COMPLETED_MODE ? LIVE_COMPLETED_MODE
+                                                : LIVE_FORFEITED_MODE;
+    r["ms"] = mode * 100 + m.rule;
+    r["tt"] = Json::Int64(settings_.liveTurnTime.count());
+    std::lock_guard<std::mutex> lock(mutex_);
+    long long remaining = 0;
+    std::array<long long, 2> clocks{settings_.liveMatchClock.count(), settings_.liveMatchClock.count()};
+    if (inPlay(m)) {
+        const Clock::time_point now = clock_();
+        Turn& turn = syncTurn(m, now);
+        remaining = std::max<long long>(0, millis(turn.deadline - now));
+        clocks = turn.clockMs;
+        long long& running = clocks[m.sideOf(turn.mover)];
+        running = std::max<long long>(0, running - millis(now - turn.start));
+    }
+    r["tr"] = Json::Int64(remaining);
+    r["pmt"] = Json::Int64(clocks[m.sideOf(viewer)]);
+    r["omt"] = Json::Int64(clocks[1 - m.sideOf(viewer)]);
+}
+
+// ---- the table -------------------------------------------------------------------------------
+
+ServiceAnswer LiveMatches::play(long long user, long long matchId, const Json::Value& params) {
+    ServiceAnswer failure;
+    std::optional<MatchRecord> m = enforce(user, matchId, &failure);
+    if (!m) return failure;
+    if (!inPlay(*m)) return ServiceAnswer::fail(409, ACTION_NOT_ALLOWED);
+    if (m->currentUser != user) return ServiceAnswer::fail(409, NOT_YOUR_TURN);
+    // What the device thinks is left of the turn is only checked: the server's own deadline counts.
+    if (params.isMember("remaining_time")) {
+        std::optional<double> left = MatchService::numberMember(params, "remaining_time");
+        if (!left || !std::isfinite(*left)) return ServiceAnswer::fail(422, SHOT_INVALID);
+    }
+    // A live shot is never queued on the device and sent again, so the stamp check that keeps a
+    // resent turn-based shot from counting twice is passed on purpose.
+    Json::Value shot = params;
+    shot["lu"] = Json::Int64(service_.store_.lastMoveSeqOf(matchId, user));
+    ServiceAnswer played = service_.play(user, matchId, shot);
+    if (played.status != 200) return played;
+    std::optional<MatchRecord> after = service_.store_.findMatch(matchId);
+    if (!after) return ServiceAnswer::fail(404, MATCH_NOT_FOUND);
+    return recordAnswer(*after, user);
+}
+
+ServiceAnswer LiveMatches::postMovements(long long user, long long matchId, const Json::Value& params) {
+    ServiceAnswer failure;
+    std::optional<MatchRecord> m = enforce(user, matchId, &failure);
+    if (!m) return failure;
+    Json::Value answer(Json::objectValue);
+    if (!inPlay(*m)) {
+        answer["id"] = Json::Int64(m->winner);
+        return ServiceAnswer::ok(answer);
+    }
+    const Json::Value& pm = params["pm"];
+    if (!pm.isObject() || !pm["mn"].isInt() || !pm["mv"].isArray() || pm["mv"].size() > MAX_BATCH_SAMPLES)
+        return ServiceAnswer::fail(422, BAD_REQUEST);
+    // A batch sent after the turn passed is dropped: the watcher is past it.
+    if (m->currentUser != user) return ServiceAnswer::ok(answer);
+    const int moveNum = pm["mn"].asInt();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Aim& aim = aims_[matchId];
+        if (aim.moveNum != moveNum) aim = Aim{moveNum, {}, {}};
+        for (const Json::Value& sample : pm["mv"])
+            if (aim.samples.size() < MAX_AIM_SAMPLES) aim.samples.push_back(sample);
+    }
+    Json::Value batch(Json::objectValue);
+    batch["mn"] = moveNum;
+    batch["mv"] = pm["mv"];
+    Json::Value payload = PushQueue::inGamePayload("m");
+    payload["mid"] = std::to_string(matchId);
+    payload["pm"] = Json::writeString(Json::StreamWriterBuilder(), batch);
+    push_.queue(m->opponentOf(user), payload);
+    return ServiceAnswer::ok(answer);
+}
+
+ServiceAnswer LiveMatches::pollMovements(long long user, long long matchId) {
+    ServiceAnswer failure;
+    std::optional<MatchRecord> m = enforce(user, matchId, &failure);
+    if (!m) return failure;
+    Json::Value batch(Json::objectValue);
+    batch["mv"] = Json::Value(Json::arrayValue);
+    if (inPlay(*m) && m->currentUser != user) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = aims_.find(matchId);
+        if (it != aims_.end()) {
+            Aim& aim = it->second;
+            size_t& given = aim.delivered[user];
+            for (; given < aim.samples.size() && batch["mv"].size() < MAX_BATCH_SAMPLES; ++given)
+                batch["mv"].append(aim.samples[given]);
+            batch["mn"] = aim.moveNum;
+        }
+    }
+    if (batch["mv"].empty()) return ServiceAnswer::ok(Json::Value(Json::objectValue));
+    Json::Value payload = PushQueue::inGamePayload("m");
+    payload["mid"] = std::to_string(matchId);
+    payload["pm"] = Json::writeString(Json::StreamWriterBuilder(), batch);
+    return ServiceAnswer::ok(payload);
+}
+
+ServiceAnswer LiveMatches::pollMove(long long user, long long matchId, long long moveNum) {
+    ServiceAnswer failure;
+    std::optional<MatchRecord> m = enforce(user, matchId, &failure);
+    if (!m) return failure;
+    const int since = static_cast<int>(std::clamp<long long>(moveNum, 0, m->lastMoveNum));
+    return ServiceAnswer::ok(movePayload(*m, user, since));
+}
+
+ServiceAnswer LiveMatches::replayMoves(long long user, long long matchId, long long moveNum) {
+    ServiceAnswer failure;
+    std::optional<MatchRecord> m = enforce(user, matchId, &failure);
+    if (!m) return failure;
+    const int from = static_cast<int>(std::clamp<long long>(moveNum, 1, std::max(1, m->lastMoveNum)));
+    return ServiceAnswer::ok(service_.replayAnswer(*m, user, from, m->lastMoveNum));
+}
+
+}  // namespace server

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <json/value.h>
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "server/MatchService.h"
+
+namespace server {
+
+class Router;
+struct ServerContext;
+
+// Live matches: both players at the table at once. A queue pairs two players who ask for a
+// random live match (and gives up on a player after a time-out); every shot is judged as a
+// turn-based one (MatchService), and the server keeps the turn deadline and each player's match
+// clock itself: a mover who lets the turn run out past a short grace loses the turn, one whose
+// clock runs out loses the match, whether or not the mover's device says so. The mover's aim is
+// relayed to the watcher, pushed or polled; the watcher hears of shots, lost turns and the end
+// by push payloads or by polling for them. Thread-safe: called from the request threads.
+class LiveMatches {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr int KIND_LIVE = 2;
+
+    LiveMatches(std::shared_ptr<MatchService> service, PushQueue& push, MatchSettings settings, std::function<Clock::time_point()> clock);
+    ~LiveMatches();
+    LiveMatches(const LiveMatches&) = delete;
+    LiveMatches& operator=(const LiveMatches&) = delete;
+
+    ServiceAnswer startWithRandom(long long user);
+    // The payload "lp": "s" true once the wait is over (matched, or given up after the time-out).
+    ServiceAnswer startPoll(long long user);
+    // The caller's live match in play with its players; {"q": true} while queued; {} when none.
+    ServiceAnswer current(long long user);
+    ServiceAnswer play(long long user, long long matchId, const Json::Value& params);
+    // A batch of the mover's aim ({"pm": {"mv", "mn"}}); the answer holds "id", the winner, once
+    // the match is over.
+    ServiceAnswer postMovements(long long user, long long matchId, const Json::Value& params);
+    // The watcher's poll for the mover's aim: an in-game payload "m", or {} when nothing is new.
+    ServiceAnswer pollMovements(long long user, long long matchId);
+    // The watcher's poll for what the opponent did since `moveNum`: a payload "nm", "lptto" or "lpmto".
+    ServiceAnswer pollMove(long long user, long long matchId, long long moveNum);
+    // The moves from `moveNum` to the last, in the replay answer's format.
+    ServiceAnswer replayMoves(long long user, long long matchId, long long moveNum);
+
+    static bool isLive(const MatchRecord& match) { return match.kind == KIND_LIVE; }
+
+private:
+    struct Turn {
+        int moveNum = -1;
+        long long mover = 0;
+        Clock::time_point start;
+        Clock::time_point deadline;
+        std::array<long long, 2> clockMs{0, 0};  // by side, what was left when the turn started
+    };
+    struct Aim {
+        int moveNum = 0;
+        std::vector<Json::Value> samples;
+        // Samples each watcher has been given of this move.
+        std::map<long long, size_t> delivered;
+    };
+
+    void changed(const MatchRecord& match, long long actor);
+    void decorate(const MatchRecord& match, long long viewer, Json::Value& record);
+    // The turn of the stored match, started when the match moved on since it was last seen.
+    Turn& syncTurn(const MatchRecord& match, Clock::time_point now);
+    // Ends a turn or the match whose deadline is past its grace; the match as it stands after.
+    std::optional<MatchRecord> enforce(long long user, long long matchId, ServiceAnswer* failure);
+    std::optional<MatchRecord> liveMatchOf(long long user);
+    ServiceAnswer recordAnswer(const MatchRecord& match, long long viewer);
+    Json::Value movePayload(const MatchRecord& match, long long viewer, int sinceMoveNum);
+    bool inPlay(const MatchRecord& match) const;
+    ServiceAnswer createMatch(long long user, long long other);
+
+    std::shared_ptr<MatchService> owner_;
+    MatchService& service_;
+    PushQueue& push_;
+    MatchSettings settings_;
+    std::function<Clock::time_point()> clock_;
+    std::mutex mutex_;
+    std::map<long long, Turn> turns_;
+    std::map<long long, Aim> aims_;
+    // Who waits for a live opponent, and since when; those given up on, until they have heard.
+    std::map<long long, Clock::time_point> queue_;
+    std::map<long long, bool> gaveUp_;
+};
+
+// The live calls, on the match service the match calls share.
+void addLiveRoutes(Router& router, ServerContext& context, const std::shared_ptr<MatchService>& service);
+
+}  // namespace server

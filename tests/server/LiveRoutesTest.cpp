@@ -1,0 +1,281 @@
+#include <json/reader.h>
+
+#include <mutex>
+#include <random>
+
+#include "ServerFixture.h"
+#include "server/ComputerOpponent.h"
+#include "server/CueCatalogue.h"
+#include "server/EightBallRules.h"
+#include "server/ErrorCode.h"
+
+namespace server {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Player {
+    long long id = 0;
+    std::string token;
+};
+
+// Two players at a live table, with the server's clock driven by hand.
+class LiveRoutesTest : public ServerFixture {
+protected:
+    void SetUp() override {
+        ServerFixture::SetUp();
+        stop();
+        settings.match.seed = 5;
+        settings.match.liveTurnTime = 10s;
+        settings.match.liveMatchClock = 15s;
+        settings.match.liveGrace = 3s;
+        settings.match.liveQueueTimeout = 60s;
+        settings.clock = [this] {
+            std::lock_guard<std::mutex> lock(clockMutex);
+            return now;
+        };
+        start();
+        a = guest();
+        b = guest();
+    }
+
+    void advance(std::chrono::milliseconds by) {
+        std::lock_guard<std::mutex> lock(clockMutex);
+        now += by;
+    }
+
+    Player guest() {
+        Reply r = signUpGuest();
+        EXPECT_EQ(r.status, 200);
+        return {r.json["id"].asInt64(), r.json["auth_token"].asString()};
+    }
+
+    Reply call(const Player& p, const std::string& method, const std::string& path,
+               Json::Value body = Json::Value(Json::objectValue)) {
+        if (method == "GET") {
+            httplib::Params params{{"auth_token", p.token}};
+            for (const auto& name : body.getMemberNames()) params.emplace(name, body[name].asString());
+            return get(path, params);
+        }
+        body["auth_token"] = p.token;
+        return send(method, path, body);
+    }
+
+    static Json::Value params(std::initializer_list<std::pair<const char*, long long>> list) {
+        Json::Value v(Json::objectValue);
+        for (const auto& [name, value] : list) v[name] = Json::Int64(value);
+        return v;
+    }
+
+    // Pairs the two players; the match record as the second one got it.
+    Json::Value pair() {
+        Reply queued = call(a, "POST", "/start_live_match_with_random");
+        EXPECT_EQ(queued.json, [] {
+            Json::Value q;
+            q["q"] = true;
+            return q;
+        }());
+        Reply matched = call(b, "POST", "/start_live_match_with_random");
+        EXPECT_EQ(matched.status, 200) << matched.body;
+        return matched.json;
+    }
+
+    const Player& mover(const Json::Value& m) { return m["cui"].asInt64() == a.id ? a : b; }
+    const Player& watcher(const Json::Value& m) { return m["cui"].asInt64() == a.id ? b : a; }
+
+    Json::Value current(const Player& p) { return call(p, "GET", "/current_live_match").json; }
+
+    Json::Value pollMove(const Player& p, long long id, long long moveNum) {
+        return call(p, "GET", "/polling_live_replay_move", params({{"id", id}, {"move_num", moveNum}})).json;
+    }
+
+    Json::Value aimBatch(int moveNum, std::initializer_list<int> rotations) {
+        Json::Value body(Json::objectValue);
+        body["pm"]["mn"] = moveNum;
+        body["pm"]["mv"] = Json::Value(Json::arrayValue);
+        body["pm"]["mv"].append("sb:0.25:0.5");
+        for (int r : rotations) body["pm"]["mv"].append(r);
+        return body;
+    }
+
+    // The pushed payloads waiting for the player.
+    Json::Value pushed(const Player& p) { return poll(p.token, 5).json["messages"]; }
+
+    static bool hasKind(const Json::Value& messages, const std::string& kind) {
+        for (const Json::Value& m : messages)
+            if (m["i"] == Json::Value(kind)) return true;
+        return false;
+    }
+
+    std::mutex clockMutex;
+    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::time_point() + 1000h;
+    Player a, b;
+};
+
+TEST_F(LiveRoutesTest, TheQueuePairsTwoPlayersAndTellsTheOneWhoWaited) {
+    Reply queued = call(a, "POST", "/start_live_match_with_random");
+    ASSERT_TRUE(queued.json["q"].asBool());
+    EXPECT_FALSE(call(a, "GET", "/live_match_start").json["s"].asBool());
+    EXPECT_TRUE(current(a)["q"].asBool());
+
+    Reply matched = call(b, "POST", "/start_live_match_with_random");
+    ASSERT_EQ(matched.status, 200) << matched.body;
+    const Json::Value& m = matched.json;
+    const long long id = m["id"].asInt64();
+    EXPECT_EQ(m["ms"].asInt(), 2000 + EightBallRules::START_RULE);
+    EXPECT_EQ(m["u"].size(), 2u);
+    EXPECT_EQ(m["tr"].asInt64(), 10000);
+    EXPECT_EQ(m["tt"].asInt64(), 10000);
+    EXPECT_EQ(m["pmt"].asInt64(), 15000);
+
+    Json::Value start = call(a, "GET", "/live_match_start").json;
+    EXPECT_EQ(start["t"].asString(), "i");
+    EXPECT_EQ(start["i"].asString(), "lp");
+    EXPECT_TRUE(start["s"].asBool());
+    EXPECT_TRUE(hasKind(pushed(a), "lp"));
+    EXPECT_EQ(current(a)["id"].asInt64(), id);
+    EXPECT_EQ(current(a)["u"].size(), 2u);
+    // Asking again while in a live match answers that match instead of queueing.
+    EXPECT_EQ(call(a, "POST", "/start_live_match_with_random").json["id"].asInt64(), id);
+}
+
+TEST_F(LiveRoutesTest, AWaitWithoutOpponentEndsAfterTheTimeOut) {
+    ASSERT_TRUE(call(a, "POST", "/start_live_match_with_random").json["q"].asBool());
+    advance(59s);
+    EXPECT_FALSE(call(a, "GET", "/live_match_start").json["s"].asBool());
+    advance(2s);
+    EXPECT_TRUE(call(a, "GET", "/live_match_start").json["s"].asBool());
+    Json::Value none = current(a);
+    EXPECT_FALSE(none.isMember("id"));
+    EXPECT_FALSE(none.isMember("q"));
+    // The one given up on is no opponent for the next.
+    EXPECT_TRUE(call(b, "POST", "/start_live_match_with_random").json["q"].asBool());
+}
+
+TEST_F(LiveRoutesTest, AimIsRelayedAndAShotIsJudgedFetchedAndAnnounced) {
+    Json::Value m = pair();
+    const long long id = m["id"].asInt64();
+    const Player& mv = mover(m);
+    const Player& wt = watcher(m);
+    pushed(wt);  // the start payload
+
+    ASSERT_EQ(call(mv, "PUT", "/play_movements/" + std::to_string(id), aimBatch(1, {10, 20})).json,
+              Json::Value(Json::objectValue));
+    // Pushed to a watcher with a push id, polled by one without.
+    Json::Value polled = call(wt, "GET", "/play_movements", params({{"id", id}})).json;
+    EXPECT_EQ(polled["i"].asString(), "m");
+    EXPECT_EQ(polled["mid"].asString(), std::to_string(id));
+    Json::Value batch;
+    const std::string text = polled["pm"].asString();
+    std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
+    ASSERT_TRUE(reader->parse(text.data(), text.data() + text.size(), &batch, nullptr));
+    EXPECT_EQ(batch["mn"].asInt(), 1);
+    EXPECT_EQ(batch["mv"].size(), 3u);
+    EXPECT_EQ(call(wt, "GET", "/play_movements", params({{"id", id}})).json, Json::Value(Json::objectValue));
+    EXPECT_TRUE(hasKind(pushed(wt), "m"));
+    // The watcher's own batches and shots are refused or dropped.
+    EXPECT_EQ(call(wt, "PUT", "/play_movements/" + std::to_string(id), aimBatch(1, {5})).json,
+              Json::Value(Json::objectValue));
+    EXPECT_EQ(pollMove(wt, id, 0)["i"].asString(), "nm");
+    EXPECT_FALSE(pollMove(wt, id, 0).isMember("mn"));
+
+    std::mt19937_64 random(3);
+    EightBallRules::Turn turn;
+    for (int i = 0; i < BALL_COUNT; ++i) turn.balls[i] = ShotTable::rack()[i];
+    turn.breakShot = true;
+    Strike s = ComputerOpponent::choose(turn, false, *CueCatalogue::find(1), 0.0, random).strike;
+    Json::Value shot(Json::objectValue);
+    shot["cue_id"] = 1;
+    shot["force_x"] = s.forceX;
+    shot["force_y"] = s.forceY;
+    shot["cue_angle"] = s.cueAngle;
+    shot["spin_radius"] = s.spinRadius;
+    shot["spin_angle"] = s.spinAngle;
+    shot["cue_x"] = s.cueBall.x;
+    shot["cue_y"] = s.cueBall.y;
+    shot["guideline_type"] = -100;
+    shot["remaining_time"] = 8000;
+    EXPECT_EQ(call(wt, "PUT", "/play_live_match/" + std::to_string(id), shot).json["error"].asInt(), NOT_YOUR_TURN);
+    advance(2s);
+    Reply played = call(mv, "PUT", "/play_live_match/" + std::to_string(id), shot);
+    ASSERT_EQ(played.status, 200) << played.body;
+    EXPECT_EQ(played.json["lmn"].asInt(), 1);
+    EXPECT_EQ(played.json["u"].size(), 2u);
+    EXPECT_EQ(played.json["ms"].asInt() / 100, 20);
+    // The next turn starts afresh, whoever has it; the mover's clock was charged for 2 s.
+    EXPECT_EQ(played.json["tr"].asInt64(), 10000);
+    EXPECT_EQ(played.json["pmt"].asInt64(), 13000);
+
+    Json::Value announced = pollMove(wt, id, 0);
+    EXPECT_EQ(announced["i"].asString(), "nm");
+    EXPECT_EQ(announced["mn"].asInt(), 1);
+    EXPECT_FALSE(announced.isMember("id"));
+    EXPECT_TRUE(hasKind(pushed(wt), "nm"));
+    Json::Value moves = call(wt, "GET", "/live_replay_moves", params({{"id", id}, {"move_num", 1}})).json;
+    ASSERT_EQ(moves["mv"].size(), 1u);
+    EXPECT_EQ(moves["mv"][0]["ui"].asInt64(), mv.id);
+    shot["remaining_time"] = "soon";
+    const Player& next = mover(played.json);
+    EXPECT_EQ(call(next, "PUT", "/play_live_match/" + std::to_string(id), shot).json["error"].asInt(), SHOT_INVALID);
+}
+
+TEST_F(LiveRoutesTest, TheServerEndsALateTurnAndThenTheMatchOnItsClock) {
+    Json::Value m = pair();
+    const long long id = m["id"].asInt64();
+    const Player first = mover(m);
+    const Player second = watcher(m);
+    pushed(second);
+
+    // Within the grace the mover may still play.
+    advance(12s);
+    EXPECT_EQ(pollMove(second, id, 0)["i"].asString(), "nm");
+    advance(2s);
+    Json::Value lost = pollMove(second, id, 0);
+    EXPECT_EQ(lost["i"].asString(), "lptto");
+    Json::Value r = current(second);
+    EXPECT_EQ(r["cui"].asInt64(), second.id);
+    EXPECT_EQ(r["ft"].asInt(), EightBallRules::TURN_NOT_PLAYED);
+    // 14 s were used of the first mover's 15.
+    EXPECT_EQ(r["omt"].asInt64(), 1000);
+
+    // The second mover's own device forfeits its turn in time.
+    advance(10s);
+    Reply forfeited = call(second, "PUT", "/auto_forfeit_turn/" + std::to_string(id));
+    ASSERT_EQ(forfeited.status, 200) << forfeited.body;
+    EXPECT_TRUE(hasKind(pushed(first), "lptto"));
+    // The first mover has 1 s left of the clock: that is the whole turn.
+    r = current(first);
+    EXPECT_EQ(r["tr"].asInt64(), 1000);
+    advance(4001ms);
+    Json::Value over = pollMove(second, id, 0);
+    EXPECT_EQ(over["i"].asString(), "lpmto");
+    EXPECT_EQ(over["id"].asInt64(), id);
+    // The mover hears it in the answer to its aim: the winner's id.
+    EXPECT_EQ(call(first, "PUT", "/play_movements/" + std::to_string(id), aimBatch(3, {1})).json["id"].asInt64(),
+              second.id);
+    EXPECT_FALSE(current(first).isMember("id"));
+    Json::Value ended = call(first, "GET", "/matches/" + std::to_string(id)).json;
+    EXPECT_EQ(ended["ms"].asInt() / 100, 22);
+    EXPECT_EQ(ended["wui"].asInt64(), second.id);
+}
+
+TEST_F(LiveRoutesTest, AForfeitByTheWatcherEndsTheMatchForTheMoversAim) {
+    Json::Value m = pair();
+    const long long id = m["id"].asInt64();
+    const Player& mv = mover(m);
+    const Player& wt = watcher(m);
+    pushed(mv);
+    // Before any shot: a live match still gets its winner.
+    ASSERT_EQ(call(wt, "PUT", "/forfeit/" + std::to_string(id)).status, 200);
+    EXPECT_EQ(call(mv, "PUT", "/play_movements/" + std::to_string(id), aimBatch(1, {1})).json["id"].asInt64(), mv.id);
+    EXPECT_TRUE(hasKind(pushed(mv), "lpmto"));
+    Json::Value ended = call(mv, "GET", "/matches/" + std::to_string(id)).json;
+    EXPECT_EQ(ended["ms"].asInt() / 100, 22);
+    EXPECT_EQ(ended["wui"].asInt64(), mv.id);
+    // A live call on a turn-based match is refused.
+    Reply bot = call(mv, "POST", "/start_match_with_bot");
+    EXPECT_EQ(call(mv, "GET", "/polling_live_replay_move", params({{"id", bot.json["id"].asInt64()}})).status, 409);
+}
+
+}  // namespace
+}  // namespace server
