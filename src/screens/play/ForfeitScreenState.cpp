@@ -41,8 +41,12 @@ BasicScreen* ForfeitScreenState::getPopup() {
 }
 
 ScreenState* ForfeitScreenState::show() {
+    return showOver(TABLE_SCREENS);
+}
+
+ScreenState* ForfeitScreenState::showOver(const std::set<std::string>& tableScreens) {
     // Elsewhere the return state's view is built under the popup; that state does not become current.
-    if (!TABLE_SCREENS.count(getCurrentScreenName()))
+    if (!tableScreens.count(getCurrentScreenName()))
         if (ScreenState* stored = getStoredState(); stored && stored != this)
             stored->show();
     BasicScreen* screen = BasicScreen::getCurrentScreen();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <set>
+#include <string>
+
 #include "core/ScreenState.h"
 #include "engine/base/Ref.h"
 
@@ -41,6 +44,9 @@ class ForfeitScreenState : public ScreenState {
     ForfeitScreenState() = default;
 
     static BasicScreen* getPopup();
+    // Shows the popup over the current view when it is one of these tables, else over the return
+    // state's view.
+    ScreenState* showOver(const std::set<std::string>& tableScreens);
 
   private:
     engine::RefPtr<Match> match_;

@@ -11,10 +11,8 @@ class CueManagementScreenState : public LeastFormState {
     static CueManagementScreenState* getInstance();
 
   protected:
-    ScreenState* leadOn() override;
-
-  private:
     CueManagementScreenState();
+    ScreenState* leadOn() override;
 };
 
 }  // namespace pool

@@ -1,0 +1,80 @@
+#include "screens/play/LiveMatchCueManagementScreenState.h"
+
+#include "core/Singleton.h"
+#include "engine/event/NotificationCenter.h"
+#include "model/Match.h"
+#include "model/MatchController.h"
+#include "screens/play/PlayScreen.h"
+#include "screens/start/ConfigUpdateScreenState.h"
+#include "table/MatchAction.h"
+#include "table/TimerUI.h"
+#include "ui/BasicScreen.h"
+
+namespace pool {
+
+namespace {
+constexpr const char* TIMER_NAME = "live_turn_timer";
+}  // namespace
+
+LiveMatchCueManagementScreenState* LiveMatchCueManagementScreenState::getInstance() {
+    static LiveMatchCueManagementScreenState* instance = nullptr;
+    return refSingleton(instance, [] { return new LiveMatchCueManagementScreenState(); });
+}
+
+ScreenState* LiveMatchCueManagementScreenState::show() {
+    // The collection's view is built (or kept) by the base, which announces it; the timer joins it.
+    CueManagementScreenState::show();
+    hasTurnEnded_ = false;
+    screenShown();
+    return this;
+}
+
+void LiveMatchCueManagementScreenState::screenShown() {
+    startTimer();
+}
+
+TimerUI* LiveMatchCueManagementScreenState::getTimer() const {
+    BasicScreen* view = BasicScreen::getCurrentScreen();
+    return view ? dynamic_cast<TimerUI*>(view->getChildByName(TIMER_NAME)) : nullptr;
+}
+
+void LiveMatchCueManagementScreenState::startTimer() {
+    const Match* match = MatchController::getInstance()->getCurrentMatch();
+    BasicScreen* view = BasicScreen::getCurrentScreen();
+    if (!match || !view || !match->isValidAction(MatchAction::SHOW_TURN_TIMER))
+        return;
+    matchId_ = match->getId();
+    engine::NotificationCenter* center = engine::NotificationCenter::getInstance();
+    center->removeObserver(this, PlayScreen::TURN_ENDED);
+    center->addObserver(this, [this](engine::Ref* object) { handleTurnTimedOut(object); }, PlayScreen::TURN_ENDED);
+    TimerUI* timer = getTimer();
+    if (!timer) {
+        timer = TimerUI::create();
+        if (!timer)
+            return;
+        timer->setName(TIMER_NAME);
+        view->addChild(timer, TIMER_Z_ORDER);
+    }
+    timer->startTimer();
+}
+
+void LiveMatchCueManagementScreenState::handleTurnTimedOut(engine::Ref*) {
+    hasTurnEnded_ = true;
+}
+
+ScreenState* LiveMatchCueManagementScreenState::back() {
+    BasicScreen* view = BasicScreen::getCurrentScreen();
+    if (!view || !view->isEnabled())
+        return this;
+    if (!hasTurnEnded_)
+        return CueManagementScreenState::back();
+    routing_.refresh(matchId_);
+    return this;
+}
+
+void LiveMatchCueManagementScreenState::didEnterBackground() {
+    CueManagementScreenState::didEnterBackground();
+    ConfigUpdateScreenState::getInstance()->setShouldForceCheckUpdates(true);
+}
+
+}  // namespace pool

@@ -1,0 +1,50 @@
+#include "screens/play/LiveMatchForfeitScreenState.h"
+
+#include <set>
+#include <string>
+
+#include "core/Singleton.h"
+#include "model/Match.h"
+#include "model/MatchController.h"
+#include "screens/play/ForfeitScreen.h"
+#include "screens/start/ConfigUpdateScreenState.h"
+#include "ui/BasicScreen.h"
+
+namespace pool {
+
+namespace {
+// The live tables, which stay under the popup; the clear-table mini game is never live.
+const std::set<std::string> TABLE_SCREENS = {"match_statistics", "gameplay", "game_replay"};
+}  // namespace
+
+LiveMatchForfeitScreenState* LiveMatchForfeitScreenState::getInstance() {
+    static LiveMatchForfeitScreenState* instance = nullptr;
+    return refSingleton(instance, [] { return new LiveMatchForfeitScreenState(); });
+}
+
+ScreenState* LiveMatchForfeitScreenState::show() {
+    showOver(TABLE_SCREENS);
+    matchId_ = MatchController::getInstance()->getCurrentMatchId();
+    return this;
+}
+
+ScreenState* LiveMatchForfeitScreenState::back() {
+    BasicScreen* popup = getPopup();
+    if (!popup || !popup->isEnabled())
+        return this;
+    BasicScreen::getCurrentScreen()->removeDialogLayer(ForfeitScreen::DIALOG_LAYER_NAME);
+    setMatch(nullptr);
+    const Match* match = MatchController::getInstance()->getCurrentMatch();
+    ScreenState* stored = getStoredState();
+    if (match && match->getTurnTimeRemaining() > 0 && stored && stored != this)
+        return stored;
+    routing_.refresh(matchId_);
+    return this;
+}
+
+void LiveMatchForfeitScreenState::didEnterBackground() {
+    ForfeitScreenState::didEnterBackground();
+    ConfigUpdateScreenState::getInstance()->setShouldForceCheckUpdates(true);
+}
+
+}  // namespace pool

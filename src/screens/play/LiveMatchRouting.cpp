@@ -1,0 +1,116 @@
+#include "screens/play/LiveMatchRouting.h"
+
+#include <algorithm>
+
+#include "core/Localiser.h"
+#include "core/ScreenState.h"
+#include "core/StringHelper.h"
+#include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
+#include "engine/event/NotificationCenter.h"
+#include "model/Match.h"
+#include "model/MatchController.h"
+#include "net/WebResponse.h"
+#include "screens/play/LiveMatchPlayScreenState.h"
+#include "screens/play/LiveMatchWatchingScreenState.h"
+#include "screens/play/MatchOverScreenState.h"
+#include "table/MatchAction.h"
+#include "ui/BasicScreen.h"
+
+namespace pool {
+
+namespace {
+constexpr const char* LOADING_TEXT = "msg_loading";
+constexpr const char* RETRY_KEY = "live_match_refresh_retry";
+}  // namespace
+
+ScreenState* LiveMatchRouting::nextState() {
+    const Match* match = MatchController::getInstance()->getCurrentMatch();
+    if (!match)
+        return nullptr;
+    if (match->isValidAction(MatchAction::SHOW_RESULT))
+        return MatchOverScreenState::getInstance();
+    if (match->isValidAction(MatchAction::PLAY_TURN))
+        return LiveMatchPlayScreenState::getInstance();
+    return LiveMatchWatchingScreenState::getInstance();
+}
+
+void LiveMatchRouting::refresh(int matchId) {
+    matchId_ = matchId;
+    readingMatch_ = false;
+    retryDelay_ = FIRST_RETRY_SECONDS;
+    if (BasicScreen* view = BasicScreen::getCurrentScreen())
+        view->showDialog(Localiser::getText(LOADING_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
+    read();
+}
+
+void LiveMatchRouting::observeAnswers() {
+    engine::NotificationCenter* center = engine::NotificationCenter::getInstance();
+    stopObserving();
+    center->addObserver(owner_, [this](engine::Ref* o) { handleCurrentLiveMatchUpdated(o); },
+                        MatchController::HAS_UPDATED_MATCH);
+    if (!readingMatch_)
+        center->addObserver(owner_, [this](engine::Ref* o) { handleCurrentLiveMatchCompleted(o); },
+                            MatchController::NO_LIVE_MATCH);
+    // A failed live read comes as "has_updated"; a failed match read as "has_updated_match" with
+    // the answer.
+    center->addObserver(owner_, [this](engine::Ref* o) { handleFailure(o); }, MatchController::HAS_UPDATED);
+}
+
+void LiveMatchRouting::read() {
+    observeAnswers();
+    if (readingMatch_)
+        MatchController::getInstance()->updateCurrentMatchFromServer();
+    else
+        MatchController::getInstance()->updateCurrentLiveMatchFromServer();
+}
+
+void LiveMatchRouting::stopObserving() {
+    engine::NotificationCenter* center = engine::NotificationCenter::getInstance();
+    center->removeObserver(owner_, MatchController::HAS_UPDATED_MATCH);
+    center->removeObserver(owner_, MatchController::NO_LIVE_MATCH);
+    center->removeObserver(owner_, MatchController::HAS_UPDATED);
+}
+
+void LiveMatchRouting::handleCurrentLiveMatchUpdated(engine::Ref* object) {
+    if (dynamic_cast<WebResponse*>(object)) {
+        handleFailure(object);
+        return;
+    }
+    stopObserving();
+    if (BasicScreen* view = BasicScreen::getCurrentScreen())
+        view->hideAllDialogs(0);
+    ScreenState* next = nextState();
+    if (!next)
+        return;
+    if (forceShowLive_ && next != MatchOverScreenState::getInstance())
+        next->setShouldForceShow(true);
+    ScreenState::changeState(next);
+}
+
+void LiveMatchRouting::handleCurrentLiveMatchCompleted(engine::Ref*) {
+    stopObserving();
+    // The live match is over: the match it was tells how it ended.
+    MatchController::getInstance()->setCurrentMatchId(matchId_);
+    readingMatch_ = true;
+    read();
+}
+
+void LiveMatchRouting::handleFailure(engine::Ref* object) {
+    auto* failure = dynamic_cast<WebResponse*>(object);
+    if (!failure)
+        return;
+    stopObserving();
+    if (BasicScreen* view = BasicScreen::getCurrentScreen()) {
+        view->hideAllDialogs(0);
+        if (shouldHandle(static_cast<int>(failure->getStatusCode())))
+            view->showDialog(failure->getErrorMessage(), BasicScreen::ERROR_DIALOG, ERROR_SECONDS, 0);
+    }
+    if (readingMatch_)
+        MatchController::getInstance()->setCurrentMatchId(matchId_);
+    const float delay = retryDelay_;
+    retryDelay_ = std::min(MAX_RETRY_SECONDS, retryDelay_ * 2);
+    engine::Director::getInstance()->getScheduler()->scheduleOnce([this](float) { read(); }, owner_, delay, RETRY_KEY);
+}
+
+}  // namespace pool

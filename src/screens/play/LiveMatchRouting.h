@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/base/Ref.h"
+
+namespace pool {
+
+class ScreenState;
+class WebResponse;
+
+// What the live forfeit prompt and the live cue shop share when the player comes back to a
+// live match whose turn ran out meanwhile: read the live match again (or, when it is over, the
+// match it was) and go to the state that fits it. A failed read ends the wait dialog, shows the
+// error and is tried again with a growing delay, so the player is never left behind a wait.
+// GUI thread.
+class LiveMatchRouting {
+  public:
+    static constexpr float ERROR_SECONDS = 3.0f;
+    static constexpr float FIRST_RETRY_SECONDS = 1.5f;
+    static constexpr float MAX_RETRY_SECONDS = 12.0f;
+
+    // owner: the current controller, which observes and schedules; matchId: the match to fall
+    // back on; forceShowLive: whether the live state chosen builds a new table view.
+    LiveMatchRouting(ScreenState* owner, bool forceShowLive) : owner_(owner), forceShowLive_(forceShowLive) {}
+
+    // Shows the wait dialog and reads the live match.
+    void refresh(int matchId);
+    void handleCurrentLiveMatchUpdated(engine::Ref* object);
+    void handleCurrentLiveMatchCompleted(engine::Ref* object);
+    void handleFailure(engine::Ref* object);
+
+    // The state for the current match: the result, the own turn or the watcher; null without one.
+    static ScreenState* nextState();
+
+  private:
+    void stopObserving();
+    void observeAnswers();
+    void read();
+
+    ScreenState* owner_;
+    bool forceShowLive_;
+    int matchId_ = 0;
+    // Whether the read that is under way is of the recorded match rather than the live one.
+    bool readingMatch_ = false;
+    float retryDelay_ = FIRST_RETRY_SECONDS;
+};
+
+}  // namespace pool
