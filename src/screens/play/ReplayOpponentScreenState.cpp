@@ -11,4 +11,9 @@ ReplayOpponentScreenState* ReplayOpponentScreenState::getInstance() {
 
 ReplayOpponentScreenState::ReplayOpponentScreenState() : LeastFormState("game_replay", "Replay of your opponent's turn") {}
 
+void ReplayOpponentScreenState::showWhenReady() {
+    setShouldForceShow(true);
+    changeState(this);
+}
+
 }  // namespace pool

@@ -10,6 +10,9 @@ class ReplayOpponentScreenState : public LeastFormState {
   public:
     static ReplayOpponentScreenState* getInstance();
 
+    // Shows the replay once its moves are in; for now at once.
+    void showWhenReady();
+
   private:
     ReplayOpponentScreenState();
 };
