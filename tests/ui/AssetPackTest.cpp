@@ -53,6 +53,10 @@ const std::vector<std::string> SHARED_SHEETS = {"bg_wallpaper", "common_componen
 const std::map<std::string, std::vector<std::string>> LAYOUT_SHEETS = {
     {"game_pool", {"balls", "table_0"}},
     {"gameplay", {"gameplay", "balls", "table_0"}},
+    // The play views build the boost strip, the other-match panel and the tips with their sheets.
+    {"game_boost", {"gameplay"}},
+    {"ingame_update", {"gameplay"}},
+    {"gameplay_tip", {"tutorial"}},
     // The replay panel is shown on the replay screen, with that screen's sheet.
     {"game_replay_panel", {"game_replay"}},
     // The main menu's broadcast centre is laid out in two halves on its own sheet.

@@ -1,23 +1,95 @@
 #pragma once
 
-#include "screens/LeastFormState.h"
+#include <vector>
+
+#include "core/ScreenState.h"
+
+namespace engine {
+class MenuItem;
+class Ref;
+class Touch;
+}  // namespace engine
 
 namespace pool {
 
-// The player's own turn of a turn-based match.
-// For now a plain view with its way out; its own screen comes later. GUI thread.
-class PlayScreenState : public LeastFormState {
+class Ball;
+class Match;
+class PlayScreen;
+
+// The player's own turn of a turn-based match: the table for the current match, aimed and
+// struck on a working copy, the shot sent to the game server, the join of the server's answer
+// and the end of the simulation, the shot's messages, and then the next shot or the controller
+// the match leads to. The live own turn derives from it. A process-wide singleton. GUI thread.
+class PlayScreenState : public ScreenState {
   public:
+    static constexpr const char* TURN_COUNT_KEY = "turn_count";
+    static constexpr const char* FIVE_TURN_EVENT = "five_turn";
+    static constexpr int MAX_TURN_COUNT = 5;
+    static constexpr float WAIT_DIALOG_DELAY = 2.0f;
+    static constexpr float ERROR_DURATION = 3.0f;
+    static constexpr int NO_FOUL_MESSAGE = 1;
+
     static PlayScreenState* getInstance();
 
-    // Whether the next own-turn table moves the turn indicator to the player when it is shown;
-    // the replays clear it before they hand the match back.
+    ScreenState* show() override;
+    ScreenState* execute(engine::MenuItem* item) override;
+    ScreenState* back() override;
+    virtual void handleHit();
+    virtual void showMatch(engine::Ref* object);
+
+    void screenShown();
+    void handleEndTurn(engine::Ref* object);
+    void matchUpdateCompletion(engine::Ref* object);
+    void endTurnCompletion(engine::Ref* object);
+    void showDialog(float dt);
+    void showMessage();
+    void showMatchResultMessage(engine::Ref* object);
+    void handleBallPocketed(Ball* ball);
+    void animatePanelsWhenMoving(engine::Ref* object);
+    void animatePanelsWhenReleased();
+    void handleTouch(engine::Touch* touch);
+    void handleMatchNotification(engine::Ref* object);
+    void selectBoost(engine::MenuItem* item);
+    void stopPlay();
+    void updateNotificationMatch();
+    void showNotificationMatch(engine::Ref* object);
+    // The controller in which the current match is to be shown, or null.
+    static ScreenState* getMatchScreen();
     void setShouldAnimateEarmark(bool animate) { shouldAnimateEarmark = animate; }
 
-  private:
-    PlayScreenState();
+    Match* getWorkingMatch() const { return workingMatch; }
+    bool isUpdating() const { return isUpdatingMatch; }
+    int getPendingCompletions() const { return pendingCompletions; }
+    int getPendingMessages() const { return pendingMessages; }
+    const std::vector<int>& getPocketedBallNumbers() const { return pocketedBallNumbers; }
+    int getPlayerPocketedCount() const { return playerPocketedCount; }
+    int getOpponentPocketedCount() const { return opponentPocketedCount; }
 
+  protected:
+    PlayScreenState();
+    ~PlayScreenState() override;
+
+    // The current screen when it is a play view, else null.
+    static PlayScreen* getView();
+    void viewDisplayed();
+    void viewEntered();
+    // A fresh working copy of the current match with the player's default cue.
+    void takeWorkingCopy();
+    // Counts a turn that passed to the opponent or ended the match, up to five.
+    static void countTurn();
+    // Routes through the turn-passed tips and the interstitial ad to the next controller.
+    void leaveFor(ScreenState* next);
+
+    bool isUpdatingMatch = false;
+    Match* workingMatch = nullptr;
+    std::vector<int> pocketedBallNumbers;
+    int pendingCompletions = 0;
+    int pendingMessages = 0;
+    int playerPocketedCount = 0;
+    int opponentPocketedCount = 0;
+    Match* selectedMatch = nullptr;
     bool shouldAnimateEarmark = true;
+    bool shouldSwitchMatch = false;
 };
 
 }  // namespace pool
