@@ -61,3 +61,11 @@ INSERT INTO font (screen_name, text_name, font_name, font_size, font_red, font_g
     ('gameplay_tip', 'loc_gameplay_tip_text', 'Lato', 28, 255, 255, 255, '', '', 560, ''),
     ('gameplay_tip', 'loc_disable_tips', 'Lato', 22, 220, 225, 230, 'l', '', 0, '');
 INSERT INTO localised_text (text_name, language, label_text) VALUES ('msg_match_not_found', 'en', 'This match could not be opened.');
+
+-- Texts shared by the numbered copies of a name, and the countdown labels before they count.
+INSERT INTO localised_text (text_name, language, label_text) VALUES
+    ('loc_gameplay_tip_text', 'en', 'Tip'),
+    ('loc_match_timer', 'en', 'Match'),
+    ('loc_match_over', 'en', 'Match over'),
+    ('loc_player_match_timer', 'en', '0:00'),
+    ('loc_opponent_match_timer', 'en', '0:00');

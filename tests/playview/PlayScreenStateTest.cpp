@@ -15,7 +15,6 @@
 #include "engine/ui/MenuItem.h"
 #include "net/ServerRequest.h"
 #include "net/TestPeer.h"
-#include "screens/menu/AdScreenState.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/menu/PoolTutorial.h"
 #include "screens/menu/ReportScreenState.h"
@@ -180,21 +179,22 @@ TEST_F(PlayScreenStateTest, AnAnswerBeforeTheEndOfTheSimulationShowsNoWaitDialog
 }
 
 TEST_F(PlayScreenStateTest, TheMatchIsRoutedByTheRowsAfterTheOwnShot) {
+    // Against a person the interstitial ad state comes between, which goes on to the controller
+    // stored for it (at once here, with no ad prepared); against the computer the stored
+    // controller stays the own turn that the tips stored.
     struct Case {
         const char* name;
         bool computer;
         std::string answer;
         ScreenState* next;
-        ScreenState* stored;  // the return state the next one goes on to; null: not checked
     } cases[] = {
         {"an opponent replay to show", true, answer(PLAY_STATE, ME, R"(, "ssr": true)"),
-         ReplayOpponentScreenState::getInstance(), nullptr},
-        {"a finished match", true, answer(COMPLETED_STATE, ME, R"(, "wui": 1)"), MatchOverScreenState::getInstance(),
-         nullptr},
-        {"the turn passed against a person", false, answer(PLAY_STATE, OPPONENT), AdScreenState::getInstance(),
+         ReplayOpponentScreenState::getInstance()},
+        {"a finished match", true, answer(COMPLETED_STATE, ME, R"(, "wui": 1)"), MatchOverScreenState::getInstance()},
+        {"the turn passed against a person", false, answer(PLAY_STATE, OPPONENT),
          PlayCompletedScreenState::getInstance()},
         {"a finished match against a person", false, answer(COMPLETED_STATE, ME, R"(, "wui": 2)"),
-         AdScreenState::getInstance(), MatchOverScreenState::getInstance()},
+         MatchOverScreenState::getInstance()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,9 +204,7 @@ TEST_F(PlayScreenStateTest, TheMatchIsRoutedByTheRowsAfterTheOwnShot) {
         strike();
         ASSERT_TRUE(until([] { return ScreenState::getCurrentState() != turn(); }, 1200));
         EXPECT_EQ(ScreenState::getCurrentState(), c.next);
-        if (c.stored) {
-            EXPECT_EQ(ScreenState::getStoredState(), c.stored);
-        }
+        EXPECT_EQ(ScreenState::getStoredState(), c.computer ? static_cast<ScreenState*>(turn()) : c.next);
     }
 }
 
