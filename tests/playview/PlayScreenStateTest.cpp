@@ -49,18 +49,21 @@ class PlayScreenStateTest : public PlayViewFixture {
         PlayViewFixture::TearDown();
     }
 
-    // The server's answer to the shot: the match as it stands after it, its balls where the rack
-    // put them.
-    static std::string answer(int state, int mover, const std::string& more = "") {
+    // A match record as the server sends it, its balls where the rack put them.
+    static std::string record(int id, int state, int mover, const std::string& more = "") {
         std::string balls;
         for (int n = 0; n < 16; ++n) {
             const cpVect p = EIGHT_BALL_CONFIG.ball_positions[static_cast<size_t>(n)];
-            balls += std::string(n ? ", " : "") + R"({"bid": )" + std::to_string(100 + n) + R"(, "x": ")" +
+            balls += std::string(n ? ", " : "") + R"({"bid": )" + std::to_string(id * 10 + n) + R"(, "x": ")" +
                      std::to_string(p.x) + R"(", "y": ")" + std::to_string(p.y) + R"("})";
         }
-        return R"({"lu": 50, "m": [{"id": 10, "ms": )" + std::to_string(state) + R"(, "cui": )" +
-               std::to_string(mover) + R"(, "o": 2, "ua": 100, "lmn": 1, "lmu": 1, "ci": 1, "bp": [)" + balls +
-               "]" + more + "}]}";
+        return R"({"id": )" + std::to_string(id) + R"(, "ms": )" + std::to_string(state) + R"(, "cui": )" +
+               std::to_string(mover) + R"(, "o": 2, "ua": 100, "lmn": 1, "lmu": 1, "ci": 1, "bp": [)" + balls + "]" +
+               more + "}";
+    }
+    // The server's answer to the shot: the match as it stands after it.
+    static std::string answer(int state, int mover, const std::string& more = "") {
+        return R"({"lu": 50, "m": [)" + record(MATCH_ID, state, mover, more) + "]}";
     }
 
     void script(const std::string& body, bool held = false, int status = 200) {
@@ -281,6 +284,30 @@ TEST_F(PlayScreenStateTest, ABoostIsSpentOnTheShot) {
     EXPECT_EQ(MatchController::getInstance()->getCurrentMatch()->getGuidelineType(), 1);
     for (const char* button : {"btn_aim", "btn_collide", "btn_rebound"}) EXPECT_FALSE(shown(view, button)) << button;
     EXPECT_TRUE(shown(view, "cmp_collide_selected"));
+}
+
+TEST_F(PlayScreenStateTest, AMatchChosenOnThePanelDuringTheUploadIsShownAfterTheAnswer) {
+    // Another match against the computer, announced on the other-match panel.
+    Match* other = new Match(11, ME, ME, OPPONENT, getStateForInt(PLAY_STATE));
+    MatchController::getInstance()->setMatch(other);
+    script(answer(PLAY_STATE, OPPONENT), true);
+    peer_->script("GET", "/matches/11", TestPeer::Reply{200, record(11, PLAY_STATE, ME)});
+    PlayScreen* view = enter();
+    strike();
+    auto* button = dynamic_cast<engine::MenuItem*>(view->getObject(GamePlayScreen::NOTIFICATION_BUTTON));
+    ASSERT_NE(button, nullptr);
+    button->setUserData(other);
+    EXPECT_EQ(turn()->execute(button), turn()) << "nothing changes at once";
+    EXPECT_TRUE(waitDialogShown());
+    frames(30);
+    EXPECT_EQ(peer_->count("/matches/11"), 0u) << "the switch waits for the answer to the shot";
+
+    peer_->releaseHeld();
+    ASSERT_TRUE(until([&] { return playView() && playView() != view && playView()->getPoolLayer(); }));
+    EXPECT_EQ(peer_->count("/matches/11"), 1u);
+    EXPECT_EQ(MatchController::getInstance()->getCurrentMatchId(), 11);
+    EXPECT_EQ(ScreenState::getCurrentState(), turn());
+    EXPECT_EQ(turn()->getWorkingMatch()->getId(), 11);
 }
 
 TEST_F(PlayScreenStateTest, TheMenuOpensThePopupAndATouchOutsideClosesIt) {
