@@ -13,6 +13,7 @@
 #include "screens/play/PlayScreen.h"
 #include "screens/play/PlayScreenState.h"
 #include "support/GameDriver.h"
+#include "engine/scene/Sprite3D.h"
 #include "table/PoolLayer.h"
 
 namespace pool::testing {
@@ -63,8 +64,16 @@ TEST_F(PlayTurnFlowTest, PlaysItsOwnTurnOnTheGameplayScreen) {
     seconds(0.5f);
     screenshot("i22-play-before-shot.png");
 
-    // The power bar pulled down and let go.
     PoolLayer* table = playView()->getPoolLayer();
+    // At the break the player first places the cue ball inside the breaking area.
+    if (match->isValidAction(MatchAction::PLACE_CUE_BALL_FOR_BREAK)) {
+        BallSprite* cueBall = table->getBallSprite(0);
+        ASSERT_NE(cueBall, nullptr);
+        const engine::Vec2 at = cueBall->ball->getParent()->convertToWorldSpace(cueBall->ball->getPosition());
+        drag(at, at + engine::Vec2(-60, 20));
+        frames(5);
+    }
+    // The power bar pulled down and let go.
     engine::Node* tab = table->getObject(table->getPowerBarTabName());
     ASSERT_NE(tab, nullptr);
     const engine::Vec2 start = centreOf(tab);
@@ -73,7 +82,8 @@ TEST_F(PlayTurnFlowTest, PlaysItsOwnTurnOnTheGameplayScreen) {
     ASSERT_TRUE(until([&] { return turn->isUpdating() || turn->getPendingCompletions() > 0; }, 5))
         << "the strike";
     ASSERT_TRUE(until([&] { return turn->getPendingCompletions() == 0 && !turn->isUpdating(); }, 40))
-        << "the server's answer and the end of the simulation";
+        << "the server's answer and the end of the simulation: "
+        << (view() && view()->getLastDialog() ? view()->getLastDialog()->text : std::string("no dialog"));
     // The shot's messages come up over the table.
     seconds(0.7f);
     screenshot("i22-play-after-shot.png");
