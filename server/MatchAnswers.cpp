@@ -14,7 +14,8 @@ namespace server {
 namespace {
 
 constexpr int MATCH_LIST_LIMIT = 100;
-constexpr int RECENT_OPPONENT_LIMIT = 20;
+// As many as the game's list of recent opponents shows on one screen.
+constexpr int RECENT_OPPONENT_LIMIT = 6;
 constexpr int RANDOM_VALUE_COUNT = 32;
 constexpr int NO_BALL_ID = -255;
 // How far back the match record looks for the opponent's last turn.
@@ -277,7 +278,13 @@ ServiceAnswer MatchService::playerStats(long long user, long long id) {
 
 ServiceAnswer MatchService::recentOpponents(long long user) {
     Json::Value answer(Json::objectValue);
-    answer["u"] = playersJson(store_.recentOpponents(user, RECENT_OPPONENT_LIMIT));
+    answer["u"] = Json::Value(Json::arrayValue);
+    const long long now = wallClock();
+    for (const auto& [id, changedAt] : store_.recentOpponents(user, RECENT_OPPONENT_LIMIT)) {
+        Json::Value player = playerJson(id);
+        player["sslp"] = Json::Int64(std::max<long long>(0, now - changedAt));
+        answer["u"].append(player);
+    }
     answer["cid"] = store_.profile(user).equippedCue;
     answer["rv"] = randomValuesJson(user);
     return ServiceAnswer::ok(answer);

@@ -6,7 +6,7 @@
 // POST start_match_with_bot, start_match_with_random, start_match_with_login {"login"},
 //      start_match_with_facebook {"facebook"}, quick_start_match_with_id {"id"}
 //   The match list answer (below) with "id" of the new match; a random start with nobody else
-//   waiting answers {"q": true} and the caller waits in the queue.
+//   waiting answers {"q": true, "message": 10308} and the caller waits in the queue.
 // PUT accept/<id>, reject/<id>, forfeit/<id>: the match list answer.
 // PUT play/<id> {"cue_id", "force_x", "force_y", "cue_angle", "spin_radius", "spin_angle",
 //      "cue_x", "cue_y" (ball in hand only), "guideline_type" (absent: the match's boost), "lu"}

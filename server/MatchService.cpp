@@ -194,6 +194,7 @@ ServiceAnswer MatchService::startWithRandom(long long user) {
     if (!partner) {
         Json::Value answer(Json::objectValue);
         answer["q"] = true;
+        answer["message"] = RANDOM_QUEUED;
         return ServiceAnswer::ok(answer);
     }
     return createMatch(user, *partner, false);

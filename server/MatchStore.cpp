@@ -359,16 +359,16 @@ std::vector<long long> MatchStore::matchesAwaiting(long long userId) {
     return ids;
 }
 
-std::vector<long long> MatchStore::recentOpponents(long long userId, int limit) {
+std::vector<std::pair<long long, long long>> MatchStore::recentOpponents(long long userId, int limit) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     Statement query(db_,
-                    "SELECT CASE WHEN player1 = ?1 THEN player2 ELSE player1 END AS other, MAX(seq) AS latest "
-                    "FROM matches WHERE (player1 = ?1 OR player2 = ?1) AND kind = ?2 GROUP BY other "
+                    "SELECT CASE WHEN player1 = ?1 THEN player2 ELSE player1 END AS other, MAX(seq) AS latest, "
+                    "MAX(changed_at) FROM matches WHERE (player1 = ?1 OR player2 = ?1) AND kind = ?2 GROUP BY other "
                     "ORDER BY latest DESC LIMIT ?3");
     query.bind(1, userId).bind(2, MatchRecord::KIND_PLAYERS).bind(3, limit);
-    std::vector<long long> ids;
-    while (query.step()) ids.push_back(query.integer(0));
-    return ids;
+    std::vector<std::pair<long long, long long>> opponents;
+    while (query.step()) opponents.emplace_back(query.integer(0), query.integer(2));
+    return opponents;
 }
 
 bool MatchStore::insertMove(const MoveRecord& move) {

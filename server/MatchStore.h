@@ -102,7 +102,9 @@ public:
     // Matches in play in which it is `userId`'s turn.
     std::vector<long long> matchesAwaiting(long long userId);
     // The opponents of the user's latest matches, most recent first, each once.
-    std::vector<long long> recentOpponents(long long userId, int limit);
+    // The other players of the user's latest matches against people, latest first, each with
+    // the wall-clock time (seconds) its latest match with the user last changed.
+    std::vector<std::pair<long long, long long>> recentOpponents(long long userId, int limit);
 
     // False when a move of that number is stored already.
     bool insertMove(const MoveRecord& move);

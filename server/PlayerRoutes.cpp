@@ -4,7 +4,8 @@
 //   ("rv": the random values the caller's cue rewards draw from, in order; ids nobody has are left
 //   out).
 // GET player_stats {"id"}: {"w", "l", "f", "mv", "b", "p", "td", "tp", "xp", "a"}.
-// GET recent_opponents: {"u", "cid", "rv"}: the people of the caller's latest matches.
+// GET recent_opponents: {"u", "cid", "rv"}: the people of the caller's latest matches (at most 6),
+//   latest first, each with "sslp", the seconds since that match last changed.
 // POST update_user_relationship {"other_user_id", "relationship_type": 1 favourite, 0 none}: {}.
 // PUT users/<id> {"username", "email", "password", "equipped_cue_id"}: {} (each member optional);
 //   only the account's own session (403 otherwise), checked as at sign-up (422 with the codes).

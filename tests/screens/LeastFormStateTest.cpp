@@ -7,7 +7,7 @@
 #include "engine/ui/MenuItem.h"
 #include "screens/StartScreenFixture.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
-#include "screens/play/RematchScreenState.h"
+#include "screens/shop/GemShopScreenState.h"
 #include "screens/shop/CueManagementScreenState.h"
 #include "screens/social/ChatScreenState.h"
 
@@ -31,34 +31,34 @@ class LeastFormStateTest : public StartScreenFixture {
 };
 
 TEST_F(LeastFormStateTest, ShowsAPlainViewWithItsTitleAndAWayBack) {
-    ScreenState::changeState(RematchScreenState::getInstance());
-    EXPECT_EQ(ScreenState::getCurrentScreenName(), "recent_opponents");
+    ScreenState::changeState(GemShopScreenState::getInstance());
+    EXPECT_EQ(ScreenState::getCurrentScreenName(), "gem_shop");
     ASSERT_NE(backButton(), nullptr);
-    EXPECT_EQ(ScreenState::getCurrentState(), RematchScreenState::getInstance());
+    EXPECT_EQ(ScreenState::getCurrentState(), GemShopScreenState::getInstance());
 
     // Shown again without force-show, the same view stays.
     BasicScreen* view = BasicScreen::getCurrentScreen();
-    RematchScreenState::getInstance()->show();
+    GemShopScreenState::getInstance()->show();
     EXPECT_EQ(BasicScreen::getCurrentScreen(), view);
 }
 
 TEST_F(LeastFormStateTest, LeadsToThePreviousThenTheStoredStateThenTheMatchList) {
     ScreenState* chat = ChatScreenState::getInstance();
-    ScreenState* rematch = RematchScreenState::getInstance();
+    ScreenState* gems = GemShopScreenState::getInstance();
     ScreenState* cues = CueManagementScreenState::getInstance();
 
     // Nothing remembered: the match list, shown afresh.
-    EXPECT_EQ(rematch->back(), LeagueMatchesScreenState::getInstance());
+    EXPECT_EQ(gems->back(), LeagueMatchesScreenState::getInstance());
     EXPECT_TRUE(LeagueMatchesScreenState::getInstance()->shouldForceShow());
 
     ScreenState::storeState(cues);
-    EXPECT_EQ(rematch->back(), cues);
+    EXPECT_EQ(gems->back(), cues);
 
-    chat->storeCurrentStateAsPreviousState(rematch);
+    chat->storeCurrentStateAsPreviousState(gems);
     EXPECT_EQ(chat->execute(nullptr), chat);
     ScreenState::changeState(chat);
     ScreenState::changeState(chat->execute(backButton()));
-    EXPECT_EQ(ScreenState::getCurrentState(), rematch);
+    EXPECT_EQ(ScreenState::getCurrentState(), gems);
 
     // The match list itself has nowhere further to go.
     EXPECT_EQ(LeagueMatchesScreenState::getInstance()->back(), LeagueMatchesScreenState::getInstance());

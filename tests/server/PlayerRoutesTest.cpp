@@ -52,6 +52,10 @@ TEST_F(PlayerRoutesTest, DetailsStatisticsOpponentsAndFavourites) {
     Reply recent = getAs(a, "/recent_opponents");
     ASSERT_EQ(recent.json["u"].size(), 1u);
     EXPECT_EQ(recent.json["u"][0]["id"].asInt64(), b.id);
+    EXPECT_EQ(recent.json["u"][0]["n"].asString(), "bobby");
+    ASSERT_TRUE(recent.json["u"][0]["sslp"].isIntegral());
+    EXPECT_GE(recent.json["u"][0]["sslp"].asInt64(), 0);
+    EXPECT_LT(recent.json["u"][0]["sslp"].asInt64(), 60) << "just played";
 
     Json::Value favourite;
     favourite["other_user_id"] = Json::Int64(b.id);

@@ -23,6 +23,7 @@
 #include "screens/play/FlippingCoinScreenState.h"
 #include "screens/play/MatchOverScreen.h"
 #include "screens/play/MatchPopupHelper.h"
+#include "screens/play/NewMatchRouting.h"
 #include "screens/play/ReplayFullGameScreenState.h"
 #include "screens/social/ChatScreenState.h"
 #include "screens/social/StartMatchWithFacebookScreenState.h"
@@ -154,23 +155,8 @@ void MatchOverScreenState::rematchCompletion(engine::Ref* object) {
         MatchPopupHelper::showRequestFailure(popup, failure);
         return;
     }
-    const Match* match = MatchController::getInstance()->getCurrentMatch();
-    const Player* opponent = match ? Player::getPlayer(match->getOpponentId()) : nullptr;
-    FlippingCoinScreenState* toss = FlippingCoinScreenState::getInstance();
-    if (opponent && opponent->isComputer()) {
-        toss->setShouldForceShow(true);
-        if (match->isValidAction(MatchAction::SHOW_AD_BEFORE_MATCH)) {
-            storeState(toss);
-            changeState(AdScreenState::getInstance());
-        } else {
-            AdDisplayStrategy::decreaseRemainingFreeGameCount();
-            changeState(toss);
-        }
-    } else if (match && match->isValidAction(MatchAction::FLIP_COIN)) {
-        // Against a person an interstitial comes before the toss.
-        toss->setShouldForceShow(true);
-        storeState(toss);
-        changeState(AdScreenState::getInstance());
+    if (ScreenState* next = routeNewMatch(MatchController::getInstance()->getCurrentMatch())) {
+        changeState(next);
     } else if (popup) {
         popup->disableRematchBtn();
         popup->showDialog(Localiser::getText(INVITED_TEXT), BasicScreen::SUCCESS_DIALOG, INVITED_SECONDS, 0);

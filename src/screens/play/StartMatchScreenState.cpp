@@ -1,6 +1,27 @@
 #include "screens/play/StartMatchScreenState.h"
 
+#include <json/value.h>
+
+#include "core/Localiser.h"
 #include "core/Singleton.h"
+#include "engine/event/NotificationCenter.h"
+#include "engine/ui/MenuItem.h"
+#include "model/MatchController.h"
+#include "model/MatchJson.h"
+#include "net/WebResponse.h"
+#include "net/platform/AdDisplayStrategy.h"
+#include "screens/menu/LeagueMatchesScreenState.h"
+#include "screens/menu/MainScreen.h"
+#include "screens/menu/MainScreenState.h"
+#include "screens/menu/StartGameLayer.h"
+#include "screens/play/FlippingCoinScreenState.h"
+#include "screens/play/MatchPopupHelper.h"
+#include "screens/play/NewMatchRouting.h"
+#include "screens/play/RematchScreenState.h"
+#include "screens/play/StartLiveMatchScreenState.h"
+#include "screens/social/StartMatchWithFacebookScreenState.h"
+#include "screens/social/StartMatchWithFriendScreenState.h"
+#include "screens/social/StartMatchWithWhitelistScreenState.h"
 
 namespace pool {
 
@@ -9,6 +30,126 @@ StartMatchScreenState* StartMatchScreenState::getInstance() {
     return refSingleton(instance, [] { return new StartMatchScreenState(); });
 }
 
-StartMatchScreenState::StartMatchScreenState() : LeastFormState("start_game", "New game") {}
+ScreenState* StartMatchScreenState::show() {
+    MainScreen* shown = shouldForceShow() ? nullptr : MainScreenState::getMainScreen();
+    setShouldForceShow(false);
+    if (!shown) {
+        if (BasicScreen* current = BasicScreen::getCurrentScreen())
+            current->setEnabled(false);
+        MainScreen* screen = MainScreen::create();
+        engine::RefPtr<StartMatchScreenState> self(this);
+        screen->loadedCallback = [self, screen] {
+            screen->addLayer(StartGameLayer::create());
+            self->postStateChangedNotification();
+        };
+        screen->init();
+    } else {
+        MenuLayer* layer = shown->getLayer();
+        if (!layer || layer->getScreenName() != StartGameLayer::SCREEN_NAME)
+            shown->addLayer(StartGameLayer::create());
+        postStateChangedNotification();
+    }
+    // So that an ad is ready when the match starts or ends.
+    AdDisplayStrategy::prepareAd();
+    return this;
+}
+
+ScreenState* StartMatchScreenState::execute(engine::MenuItem* item) {
+    const std::string name = item ? item->getName() : std::string();
+    if (name == BACK_BUTTON)
+        return back();
+    if (name == LIVE_BUTTON) {
+        StartLiveMatchScreenState* live = StartLiveMatchScreenState::getInstance();
+        observeStateChange(live, [live] { live->startLiveMatch(); });
+        return live;
+    }
+    if (name == RANDOM_BUTTON) {
+        startRandom();
+        return MainMenuScreenState::execute(item);
+    }
+    if (name == FAVOURITES_BUTTON)
+        return StartMatchWithWhitelistScreenState::getInstance();
+    if (name == USERNAME_BUTTON)
+        return StartMatchWithFriendScreenState::getInstance();
+    if (name == FRIENDS_BUTTON) {
+        storeCurrentState();
+        return StartMatchWithFacebookScreenState::getInstance();
+    }
+    if (name == RECENT_BUTTON)
+        return RematchScreenState::getInstance();
+    if (name == COMPUTER_BUTTON) {
+        startBot();
+        return MainMenuScreenState::execute(item);
+    }
+    return MainMenuScreenState::execute(item);
+}
+
+ScreenState* StartMatchScreenState::back() {
+    BasicScreen* current = BasicScreen::getCurrentScreen();
+    if (current && current->isEnabled())
+        return LeagueMatchesScreenState::getInstance();
+    return this;
+}
+
+void StartMatchScreenState::awaitStart(const char* waitText, void (StartMatchScreenState::*completion)(engine::Ref*)) {
+    engine::NotificationCenter* center = engine::NotificationCenter::getInstance();
+    center->removeObserver(this, MatchController::HAS_UPDATED);
+    center->addObserver(this, [this, completion](engine::Ref* object) { (this->*completion)(object); },
+                        MatchController::HAS_UPDATED);
+    if (BasicScreen* current = BasicScreen::getCurrentScreen())
+        current->showDialog(Localiser::getText(waitText), BasicScreen::WAIT_DIALOG, 0, 0);
+}
+
+void StartMatchScreenState::startRandom() {
+    awaitStart(RANDOM_WAIT_TEXT, &StartMatchScreenState::startRandomCompletion);
+    MatchController::getInstance()->startMatchWithRandom();
+}
+
+void StartMatchScreenState::startBot() {
+    awaitStart(BOT_WAIT_TEXT, &StartMatchScreenState::startBotCompletion);
+    MatchController::getInstance()->startMatchWithBot();
+}
+
+void StartMatchScreenState::startRandomCompletion(engine::Ref* object) {
+    engine::NotificationCenter::getInstance()->removeObserver(this, MatchController::HAS_UPDATED);
+    MainScreen* menu = MainScreenState::getMainScreen();
+    auto* layer = dynamic_cast<StartGameLayer*>(menu ? menu->getLayer() : nullptr);
+    auto* response = dynamic_cast<WebResponse*>(object);
+    if (!response) {
+        changeState(FlippingCoinScreenState::getInstance());
+        return;
+    }
+    MatchController::getInstance()->setCurrentMatchId(MatchController::NO_MATCH_ID);
+    BasicScreen* current = BasicScreen::getCurrentScreen();
+    if (!response->getError().empty()) {
+        // Every failure ends the wait, also those the central handling takes over.
+        MatchPopupHelper::showRequestFailure(current, response);
+        return;
+    }
+    // Queued for a random opponent: the server's message, and the searching random button.
+    const Json::Value* answer = response->getType() == WebResponseType::JSON
+                                    ? static_cast<const Json::Value*>(response->getData())
+                                    : nullptr;
+    const int code = answer ? json::intOf(*answer, MESSAGE_KEY, 0) : 0;
+    if (current) {
+        current->hideDialog(0);
+        current->showDialog(Localiser::getText(MESSAGE_TEXT_PREFIX + std::to_string(code)), BasicScreen::ERROR_DIALOG,
+                            ERROR_SECONDS, 0);
+    }
+    if (layer)
+        layer->updateRandomButton();
+}
+
+void StartMatchScreenState::startBotCompletion(engine::Ref* object) {
+    engine::NotificationCenter::getInstance()->removeObserver(this, MatchController::HAS_UPDATED);
+    if (auto* response = dynamic_cast<WebResponse*>(object)) {
+        MatchPopupHelper::showRequestFailure(BasicScreen::getCurrentScreen(), response);
+        return;
+    }
+    if (ScreenState* next = routeNewMatch(MatchController::getInstance()->getCurrentMatch()))
+        changeState(next);
+    else if (BasicScreen* current = BasicScreen::getCurrentScreen())
+        current->hideDialog(0);
+}
 
 }  // namespace pool
