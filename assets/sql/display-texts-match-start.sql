@@ -9,7 +9,7 @@ INSERT INTO localised_text (text_name, language, label_text) VALUES
     ('loc_random_opponent', 'en', 'Random'),
     ('loc_quick_play', 'en', 'Quick play'),
     -- The game server's message when the player waits in the queue for a random opponent.
-    ('error_10308', 'en', 'You are in the queue. Your match starts as soon as an opponent is found.');
+    ('error_10308', 'en', 'In the queue for an opponent.');
 
 INSERT INTO font (screen_name, text_name, font_name, font_size, font_red, font_green, font_blue,
                   font_alignment, shadow, max_width, language) VALUES

@@ -1,0 +1,108 @@
+// New matches started from the start-game menu in the whole game against the local server: the
+// computer and a random opponent waiting in the queue, each reaching the coin toss; a random start
+// with nobody waiting puts the player in the queue; the recent opponents list the random
+// opponent. Each screen is saved as a screenshot.
+#include <json/reader.h>
+#include <json/value.h>
+#include <json/writer.h>
+
+#include <string>
+
+#include "core/Localiser.h"
+#include "model/Match.h"
+#include "model/MatchController.h"
+#include "model/Player.h"
+#include "net/ServerRequest.h"
+#include "net/WebResponse.h"
+#include "screens/play/FlippingCoinScreen.h"
+#include "screens/play/FlippingCoinScreenState.h"
+#include "screens/play/RematchScreen.h"
+#include "screens/play/RematchScreenState.h"
+#include "screens/play/StartMatchScreenState.h"
+#include "support/GameDriver.h"
+
+namespace pool::testing {
+namespace {
+
+class StartGameFlowTest : public GameDriver {
+  protected:
+    bool signUp() {
+        bool done = false;
+        ServerRequest::signupGuest([&done](WebResponse*) { done = true; });
+        return until([&] { return done; }) && ServerRequest::isLoggedIn();
+    }
+
+    // Another player of the server who waits in the queue for a random opponent; their id.
+    int queuedPlayer() {
+        httplib::Client client("127.0.0.1", server().port());
+        auto signedUp = client.Post("/users/sign_up_guest", R"({"api": 20, "user": {"language": "en"}})",
+                                    "application/json");
+        if (!signedUp || signedUp->status != 200)
+            return 0;
+        Json::Value account;
+        Json::Reader().parse(signedUp->body, account);
+        Json::Value start;
+        start["api"] = 20;
+        start["auth_token"] = account["auth_token"];
+        auto queued = client.Post("/start_match_with_random", Json::FastWriter().write(start), "application/json");
+        return queued && queued->status == 200 && queued->body.find("\"q\"") != std::string::npos
+                   ? account["id"].asInt()
+                   : 0;
+    }
+
+    bool openMenu() {
+        StartMatchScreenState::getInstance()->setShouldForceShow(true);
+        ScreenState::changeState(StartMatchScreenState::getInstance());
+        return untilShown("btn_computer");
+    }
+    bool untilToss() {
+        return until([] {
+            return state() == FlippingCoinScreenState::getInstance() && view() &&
+                   view()->getDialogLayer(FlippingCoinScreen::DIALOG_LAYER_NAME);
+        });
+    }
+};
+
+TEST_F(StartGameFlowTest, TheComputerAndARandomOpponentStartFromTheMenu) {
+    ASSERT_TRUE(untilScreen("splash_screen"));
+    ASSERT_TRUE(signUp());
+    ASSERT_TRUE(openMenu()) << shownNames();
+    seconds(0.5f);
+    screenshot("start-game-menu.png");
+
+    ASSERT_TRUE(press("btn_computer"));
+    ASSERT_TRUE(untilToss()) << shownNames();
+    screenshot("start-computer-toss.png");
+
+    // Somebody waits for a random opponent: the player's random start pairs them.
+    const int other = queuedPlayer();
+    ASSERT_GT(other, 0);
+    ASSERT_TRUE(openMenu());
+    ASSERT_TRUE(press("btn_random"));
+    ASSERT_TRUE(untilToss()) << shownNames();
+    EXPECT_EQ(MatchController::getInstance()->getCurrentMatch()->getOpponentId(), other);
+    screenshot("start-random-toss.png");
+
+    // Nobody waits now: the player is queued, told so, and the random button searches.
+    ASSERT_TRUE(openMenu());
+    ASSERT_TRUE(press("btn_random"));
+    ASSERT_TRUE(until([] { return Player::isQueued() && view()->getLastDialog() &&
+                                  view()->getLastDialog()->kind == BasicScreen::ERROR_DIALOG; }));
+    EXPECT_EQ(view()->getLastDialog()->text, Localiser::getText("error_10308"));
+    EXPECT_TRUE(isShown("cmp_random_waiting"));
+    seconds(0.5f);
+    screenshot("start-random-queued.png");
+    seconds(3.0f);
+
+    // The recent opponents, at the end of the row: the random opponent, with a challenge button.
+    drag({1100, 400}, {300, 400});
+    seconds(0.5f);
+    ASSERT_TRUE(press("btn_recent"));
+    ASSERT_TRUE(untilShown(RematchScreen::challengeButtonName(other))) << shownNames();
+    seconds(0.5f);
+    screenshot("recent-opponents.png");
+    EXPECT_EQ(state(), RematchScreenState::getInstance());
+}
+
+}  // namespace
+}  // namespace pool::testing
