@@ -16,7 +16,10 @@
 #include "net/WebResponse.h"
 #include "screens/play/FlippingCoinScreen.h"
 #include "screens/play/FlippingCoinScreenState.h"
+#include "screens/play/PlayScreen.h"
+#include "screens/play/PlayScreenState.h"
 #include "screens/play/RematchScreen.h"
+#include "screens/play/Slider.h"
 #include "screens/play/RematchScreenState.h"
 #include "screens/play/StartMatchScreenState.h"
 #include "support/GameDriver.h"
@@ -102,6 +105,25 @@ TEST_F(StartGameFlowTest, TheComputerAndARandomOpponentStartFromTheMenu) {
     seconds(0.5f);
     screenshot("recent-opponents.png");
     EXPECT_EQ(state(), RematchScreenState::getInstance());
+
+    // Another match against the computer, on to its table: the panel of the other matches.
+    ASSERT_TRUE(openMenu());
+    ASSERT_TRUE(press("btn_computer"));
+    ASSERT_TRUE(untilToss());
+    ASSERT_TRUE(until([] { return state() != FlippingCoinScreenState::getInstance(); }));
+    // The table as the own turn shows it (the after-turn table that slides the panel in shows
+    // the same view).
+    PlayScreenState::getInstance()->setShouldForceShow(true);
+    ScreenState::changeState(PlayScreenState::getInstance());
+    ASSERT_TRUE(until([] { return dynamic_cast<PlayScreen*>(view()) && isShown("btn_menu"); })) << shownNames();
+    auto* table = dynamic_cast<PlayScreen*>(view());
+    table->showSlider();
+    ASSERT_NE(table->getSlider(), nullptr);
+    seconds(0.5f);
+    screenshot("match-slider.png");
+    ASSERT_TRUE(press(Slider::TOGGLE));
+    seconds(0.7f);
+    screenshot("match-slider-down.png");
 }
 
 }  // namespace

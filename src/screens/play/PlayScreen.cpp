@@ -27,6 +27,7 @@
 #include "screens/competition/KnockoutTournament.h"
 #include "screens/menu/PoolTutorial.h"
 #include "screens/play/PlayCompletedScreenState.h"
+#include "screens/play/Slider.h"
 #include "table/PlayMovementHandler.h"
 #include "table/PoolLayer.h"
 
@@ -457,8 +458,11 @@ void PlayScreen::displayOpponentTurnText() {
 void PlayScreen::showSlider() {
     if (slider)
         return;
-    // The panel of the player's other matches is not built yet: the way back and the turn-passed
-    // tips are what the callers rely on.
+    Slider* panel = Slider::create();
+    addChild(panel, SLIDER_Z);
+    slider = panel;
+    panel->init();
+    align(panel, Alignment::BOTTOM_RIGHT);
     ScreenState::storeState(PlayCompletedScreenState::getInstance());
     showTutorial(false);
 }

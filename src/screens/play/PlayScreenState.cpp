@@ -35,6 +35,7 @@
 #include "screens/play/MatchOverScreenState.h"
 #include "screens/play/PlayCompletedScreenState.h"
 #include "screens/play/PlayScreen.h"
+#include "screens/play/Slider.h"
 #include "screens/play/ReplayLastMoveScreenState.h"
 #include "screens/play/ReplayOpponentScreenState.h"
 #include "screens/shop/CueManagementScreenState.h"
@@ -638,8 +639,11 @@ ScreenState* PlayScreenState::execute(engine::MenuItem* item) {
         selectBoost(item);
         return this;
     }
-    if (view && isAncestor(item, view->getSlider()))
-        return this;
+    if (view && isAncestor(item, view->getSlider())) {
+        auto* panel = dynamic_cast<Slider*>(view->getSlider());
+        ScreenState* next = panel ? panel->execute(item) : nullptr;
+        return next ? next : this;
+    }
     if (view && view->getCurrentTutorial()) {
         ScreenState* next = view->getCurrentTutorial()->execute(item);
         if (next || name != GamePlayScreen::NOTIFICATION_BUTTON)

@@ -1,0 +1,311 @@
+#include "screens/play/Slider.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "core/Localiser.h"
+#include "core/ScreenState.h"
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/event/NotificationCenter.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Layer.h"
+#include "engine/ui/MenuItem.h"
+#include "model/Match.h"
+#include "model/MatchController.h"
+#include "model/MatchJson.h"
+#include "model/Player.h"
+#include "net/WebResponse.h"
+#include "screens/play/AcceptDeclineScreenState.h"
+#include "screens/play/FlippingCoinScreenState.h"
+#include "screens/play/MatchPopupHelper.h"
+#include "screens/play/PlayScreenState.h"
+#include "screens/play/ReplayOpponentScreenState.h"
+#include "screens/play/StartMatchScreenState.h"
+#include "screens/social/StartMatchWithFacebookScreenState.h"
+#include "table/MatchAction.h"
+
+namespace pool {
+
+namespace {
+bool startsWithName(const std::string& name, const char* prefix) {
+    return name.rfind(prefix, 0) == 0;
+}
+}  // namespace
+
+Slider* Slider::create() {
+    auto* slider = new Slider();
+    slider->autorelease();
+    return slider;
+}
+
+Slider::~Slider() {
+    engine::NotificationCenter::getInstance()->removeAllObservers(this);
+}
+
+bool Slider::init() {
+    return QuillmoorScreen::init(SHEET_NAME, {}, false, false);
+}
+
+engine::Vec2 Slider::layoutPoint(const std::string& name) {
+    return getPositionFromDict(getLayoutPlist(LAYOUT), name);
+}
+
+engine::Node* Slider::addOnLayer(const std::string& name, const engine::Vec2& offset) {
+    return addObject(LAYOUT, name, layoutPoint(name) + offset, {}, sliderLayer);
+}
+
+void Slider::display() {
+    InitParams params;
+    params.skip = {ROW_BUTTON, STRIP,       TOGGLE,         ARROW,     RANDOM_BUTTON,
+                   RANDOM_TEXT, FRIENDS_BUTTON, NEW_BUTTON, QUICK_PLAY};
+    addObjects(LAYOUT, LAYOUT, params, nullptr);
+    sliderLayer = engine::Layer::create();
+    addChild(sliderLayer);
+    updateMatches();
+    for (const char* name : {NEW_BUTTON, RANDOM_BUTTON, RANDOM_TEXT, FRIENDS_BUTTON})
+        addOnLayer(name, engine::Vec2::ZERO);
+    if (engine::Node* label = addObject(LAYOUT, QUICK_PLAY, layoutPoint(QUICK_PLAY), {}, nullptr))
+        label->setLocalZOrder(TOP_Z_ORDER);
+    QuillmoorScreen::display();
+}
+
+void Slider::setEnabled(bool enabled) {
+    QuillmoorScreen::setEnabled(enabled);
+    if (enabled)
+        if (auto* random = dynamic_cast<engine::MenuItem*>(getObject(RANDOM_BUTTON)))
+            random->setEnabled(!Player::isQueued());
+}
+
+float Slider::getSlideDistance() const {
+    engine::Node* toggle = getObject(TOGGLE);
+    engine::Node* base = getObject(BASE);
+    if (!toggle || !base)
+        return 0;
+    // The handle lies on the sliding layer: its edge where the layer stands up, whatever its
+    // position now, so that a slide down and the slide back are of one length.
+    const float toggleBottom =
+        toggle->getBoundingBox().getMinY() + (toggle->getParent() ? toggle->getParent()->getPositionY() : 0);
+    return toggleBottom - base->getBoundingBox().getMaxY();
+}
+
+void Slider::updateMatches() {
+    MatchController* controller = MatchController::getInstance();
+    std::vector<Match*> matches;
+    {
+        std::lock_guard<std::recursive_mutex> lock(controller->getModelLock());
+        const int current = controller->getCurrentMatchId();
+        for (Match* match : controller->getMatches()) {
+            if (match->getId() == current || !match->isValidAction(MatchAction::SHOW_IN_MATCH_LIST))
+                continue;
+            if (match->isValidAction(MatchAction::PLAY_TURN) || match->isValidAction(MatchAction::ACCEPT_CHALLENGE))
+                matches.push_back(match);
+        }
+        std::sort(matches.begin(), matches.end(), matchComparator);
+    }
+    rowCount = std::min<int>(MAX_ROWS, static_cast<int>(matches.size()));
+    const engine::Vec2 step = layoutPoint(ROW_BUTTON) - layoutPoint(RANDOM_BUTTON);
+    const engine::ValueMap& layout = getLayoutPlist(LAYOUT);
+    for (int i = 0; i < rowCount; ++i) {
+        // The first match of the list is in the last row.
+        Match* match = matches[static_cast<size_t>(rowCount - 1 - i)];
+        const engine::Vec2 offset = step * static_cast<float>(i);
+        const std::string index = "_" + std::to_string(i);
+        if (engine::MenuItem* row = addButton(ROW_BUTTON, layoutPoint(ROW_BUTTON) + offset, sliderLayer)) {
+            setObject(ROW_BUTTON + index, row);
+            row->setUserData(match);
+        }
+        const Player* opponent = Player::getPlayer(match->getOpponentId());
+        engine::RefPtr<Player> placeholder;
+        if (!opponent || opponent->getName().empty()) {
+            Player* stand = Player::create(match->getOpponentId(), Player::PLACEHOLDER_NAME);
+            placeholder.reset(stand);
+            stand->release();
+            opponent = stand;
+        }
+        if (engine::Node* avatar = addAvatar(opponent, layoutPoint(AVATAR) + offset, AVATAR_Z_ORDER, AVATAR_SIZE,
+                                             sliderLayer))
+            addLevelIcon(opponent, avatar, layout, LAYOUT, LEVEL_ICON, LEVEL);
+        if (engine::Label* name = addLabel(Localiser::getFormattedName(opponent->getName(), LAYOUT, NAME),
+                                           layoutPoint(NAME) + offset, LAYOUT, NAME, sliderLayer)) {
+            name->setLocalZOrder(TOP_Z_ORDER);
+            setObject(NAME + index, name);
+        }
+        if (engine::Label* time = addLabel(Localiser::getTimeDescription(match->getSecondsSinceLastUpdate()),
+                                           layoutPoint(LAST_PLAYED) + offset, LAYOUT, LAST_PLAYED, sliderLayer)) {
+            time->setLocalZOrder(TOP_Z_ORDER);
+            setObject(LAST_PLAYED + index, time);
+        }
+    }
+    const engine::Vec2 rows = step * static_cast<float>(rowCount);
+    addOnLayer(TOGGLE, rows);
+    if (engine::Node* arrow = addOnLayer(ARROW, rows))
+        arrow->setLocalZOrder(TOP_Z_ORDER);
+    if (engine::Node* base = getObject(BASE)) {
+        if (engine::Node* strip = addObject(LAYOUT, STRIP, {base->getPositionX(), base->getBoundingBox().getMaxY() + 1}, {},
+                                            sliderLayer)) {
+            strip->setAnchorPoint({0.5f, 0});
+            strip->setPosition(base->getPositionX(), base->getBoundingBox().getMaxY() + 1);
+            strip->setScaleY(getSlideDistance());
+            strip->setLocalZOrder(base->getLocalZOrder() - 2);
+        }
+    }
+    isSliding = false;
+}
+
+ScreenState* Slider::execute(engine::MenuItem* item) {
+    const std::string name = item ? item->getName() : std::string();
+    if (startsWithName(name, ROW_BUTTON))
+        return selectMatch(item);
+    if (name == TOGGLE || name == BASE) {
+        engine::Node* arrow = getObject(ARROW);
+        if (arrow && arrow->getRotation() == 180)
+            moveSliderUp();
+        else
+            moveSliderDown();
+        return nullptr;
+    }
+    if (name == RANDOM_BUTTON) {
+        startRandom();
+        return nullptr;
+    }
+    if (name == FRIENDS_BUTTON)
+        return StartMatchWithFacebookScreenState::getInstance();
+    if (name == NEW_BUTTON)
+        return StartMatchScreenState::getInstance();
+    return nullptr;
+}
+
+ScreenState* Slider::selectMatch(engine::MenuItem* item) {
+    auto* match = item ? static_cast<Match*>(item->getUserData()) : nullptr;
+    if (!match)
+        return nullptr;
+    MatchController* controller = MatchController::getInstance();
+    previousMatchId = controller->getCurrentMatchId();
+    controller->setCurrentMatchId(match->getId());
+    if (!match->shouldUpdateFromServer())
+        return getMatchScreen();
+    setEnabled(false);
+    if (BasicScreen* current = BasicScreen::getCurrentScreen())
+        current->showDialog(Localiser::getText(LOADING_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
+    engine::NotificationCenter* center = engine::NotificationCenter::getInstance();
+    center->removeObserver(this, MatchController::HAS_UPDATED_MATCH);
+    center->addObserver(this, [this](engine::Ref* object) { showMatch(object); }, MatchController::HAS_UPDATED_MATCH);
+    controller->updateCurrentMatchFromServer();
+    return ScreenState::getCurrentState();
+}
+
+void Slider::showMatch(engine::Ref*) {
+    engine::NotificationCenter::getInstance()->removeObserver(this, MatchController::HAS_UPDATED_MATCH);
+    ScreenState* next = getMatchScreen();
+    if (next) {
+        ScreenState::changeState(next);
+        return;
+    }
+    // Nowhere to go: the panel takes input again (an error shown meanwhile re-enables it later).
+    BasicScreen* current = BasicScreen::getCurrentScreen();
+    if (current && !current->getLastDialog())
+        setEnabled(true);
+    else if (current && current->getLastDialog()->kind == BasicScreen::WAIT_DIALOG)
+        current->hideDialog(0);
+}
+
+ScreenState* Slider::getMatchScreen() {
+    MatchController* controller = MatchController::getInstance();
+    Match* match = controller->getCurrentMatch();
+    BasicScreen* current = BasicScreen::getCurrentScreen();
+    if (!match) {
+        const std::string error = controller->popError();
+        if (!error.empty() && current) {
+            current->hideDialog(0);
+            current->showDialog(error, BasicScreen::ERROR_DIALOG, DIALOG_SECONDS, 0);
+        }
+        return nullptr;
+    }
+    if (match->isValidAction(MatchAction::PLAY_TURN)) {
+        if (MatchController::isAutoReplayEnabled() && match->shouldShowOpponentReplay() &&
+            !match->hasShownOpponentReplay())
+            return ReplayOpponentScreenState::getInstance();
+        ScreenState* next = match->isValidAction(MatchAction::FLIP_COIN)
+                                ? static_cast<ScreenState*>(FlippingCoinScreenState::getInstance())
+                                : PlayScreenState::getInstance();
+        next->setShouldForceShow(true);
+        return next;
+    }
+    if (match->isValidAction(MatchAction::ACCEPT_CHALLENGE)) {
+        ScreenState::storeCurrentState();
+        if (current)
+            current->hideDialog(0);
+        AcceptDeclineScreenState::getInstance()->setPreviousMatchId(previousMatchId);
+        return AcceptDeclineScreenState::getInstance();
+    }
+    return nullptr;
+}
+
+void Slider::startRandom() {
+    engine::NotificationCenter* center = engine::NotificationCenter::getInstance();
+    center->removeObserver(this, MatchController::HAS_UPDATED);
+    center->addObserver(this, [this](engine::Ref* object) { startRandomCompletion(object); },
+                        MatchController::HAS_UPDATED);
+    setEnabled(false);
+    if (BasicScreen* current = BasicScreen::getCurrentScreen())
+        current->showDialog(Localiser::getText(RANDOM_WAIT_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
+    MatchController::getInstance()->startMatchWithRandom();
+}
+
+void Slider::startRandomCompletion(engine::Ref* object) {
+    engine::NotificationCenter::getInstance()->removeObserver(this, MatchController::HAS_UPDATED);
+    auto* response = dynamic_cast<WebResponse*>(object);
+    if (!response) {
+        FlippingCoinScreenState::getInstance()->setShouldForceShow(true);
+        ScreenState::changeState(FlippingCoinScreenState::getInstance());
+        return;
+    }
+    BasicScreen* current = BasicScreen::getCurrentScreen();
+    if (!response->getError().empty()) {
+        // Every failure ends the wait, also those the central handling takes over.
+        MatchPopupHelper::showRequestFailure(current, response);
+        return;
+    }
+    const Json::Value* answer = response->getType() == WebResponseType::JSON
+                                    ? static_cast<const Json::Value*>(response->getData())
+                                    : nullptr;
+    const int code = answer ? json::intOf(*answer, StartMatchScreenState::MESSAGE_KEY, 0) : 0;
+    if (current) {
+        current->hideDialog(0);
+        current->showDialog(Localiser::getText(StartMatchScreenState::MESSAGE_TEXT_PREFIX + std::to_string(code)),
+                            BasicScreen::SUCCESS_DIALOG, DIALOG_SECONDS, 0);
+    }
+}
+
+void Slider::moveSliderDown() {
+    if (isSliding || !sliderLayer)
+        return;
+    isSliding = true;
+    const float distance = getSlideDistance();
+    sliderLayer->runAction(engine::Sequence::create(
+        {engine::MoveBy::create(SLIDE_SECONDS, {0, -distance}), engine::CallFunc::create([this] { moveDownFinished(); })}));
+}
+
+void Slider::moveSliderUp() {
+    if (isSliding || !sliderLayer)
+        return;
+    isSliding = true;
+    const float distance = getSlideDistance();
+    sliderLayer->runAction(engine::Sequence::create(
+        {engine::MoveBy::create(SLIDE_SECONDS, {0, distance}), engine::CallFunc::create([this] { moveUpFinished(); })}));
+}
+
+void Slider::moveDownFinished() {
+    if (engine::Node* arrow = getObject(ARROW))
+        arrow->setRotation(180);
+    isSliding = false;
+}
+
+void Slider::moveUpFinished() {
+    if (engine::Node* arrow = getObject(ARROW))
+        arrow->setRotation(0);
+    isSliding = false;
+}
+
+}  // namespace pool
