@@ -267,13 +267,9 @@ void Slider::startRandomCompletion(engine::Ref* object) {
         MatchPopupHelper::showRequestFailure(current, response);
         return;
     }
-    const Json::Value* answer = response->getType() == WebResponseType::JSON
-                                    ? static_cast<const Json::Value*>(response->getData())
-                                    : nullptr;
-    const int code = answer ? json::intOf(*answer, StartMatchScreenState::MESSAGE_KEY, 0) : 0;
     if (current) {
         current->hideDialog(0);
-        current->showDialog(Localiser::getText(StartMatchScreenState::MESSAGE_TEXT_PREFIX + std::to_string(code)),
+        current->showDialog(StartMatchScreenState::getQueuedText(response),
                             BasicScreen::SUCCESS_DIALOG, DIALOG_SECONDS, 0);
     }
 }

@@ -127,17 +127,20 @@ void StartMatchScreenState::startRandomCompletion(engine::Ref* object) {
         return;
     }
     // Queued for a random opponent: the server's message, and the searching random button.
-    const Json::Value* answer = response->getType() == WebResponseType::JSON
-                                    ? static_cast<const Json::Value*>(response->getData())
-                                    : nullptr;
-    const int code = answer ? json::intOf(*answer, MESSAGE_KEY, 0) : 0;
     if (current) {
         current->hideDialog(0);
-        current->showDialog(Localiser::getText(MESSAGE_TEXT_PREFIX + std::to_string(code)), BasicScreen::ERROR_DIALOG,
-                            ERROR_SECONDS, 0);
+        current->showDialog(getQueuedText(response), BasicScreen::ERROR_DIALOG, ERROR_SECONDS, 0);
     }
     if (layer)
         layer->updateRandomButton();
+}
+
+std::string StartMatchScreenState::getQueuedText(const WebResponse* response) {
+    const Json::Value* answer = response && response->getType() == WebResponseType::JSON
+                                    ? static_cast<const Json::Value*>(response->getData())
+                                    : nullptr;
+    const int code = answer ? json::intOf(*answer, MESSAGE_KEY, 0) : 0;
+    return Localiser::getText(MESSAGE_TEXT_PREFIX + std::to_string(code));
 }
 
 void StartMatchScreenState::startBotCompletion(engine::Ref* object) {

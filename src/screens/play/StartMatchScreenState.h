@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "screens/menu/MainMenuScreenState.h"
 
 namespace engine {
@@ -7,6 +9,8 @@ class Ref;
 }
 
 namespace pool {
+
+class WebResponse;
 
 // The start-game menu: the main menu view hosting the "start_game" layer. Sends the random and
 // the computer starts itself and hands the other choices (live queue, friends, by name,
@@ -41,6 +45,9 @@ class StartMatchScreenState : public MainMenuScreenState {
     // "has_updated": null on success, else the WebResponse.
     void startRandomCompletion(engine::Ref* object);
     void startBotCompletion(engine::Ref* object);
+
+    // The text of the server's message code in the answer that queued the player.
+    static std::string getQueuedText(const WebResponse* response);
 
   private:
     StartMatchScreenState() = default;
