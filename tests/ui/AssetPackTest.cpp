@@ -56,6 +56,7 @@ const std::map<std::string, std::vector<std::string>> LAYOUT_SHEETS = {
     // The play views build the boost strip, the other-match panel and the tips with their sheets.
     {"game_boost", {"gameplay"}},
     {"ingame_update", {"gameplay"}},
+    {"game_slider", {"gameplay"}},
     {"gameplay_tip", {"tutorial"}},
     // The replay panel is shown on the replay screen, with that screen's sheet.
     {"game_replay_panel", {"game_replay"}},
