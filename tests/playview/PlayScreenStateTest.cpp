@@ -203,6 +203,8 @@ TEST_F(PlayScreenStateTest, TheMatchIsRoutedByTheRowsAfterTheOwnShot) {
         SCOPED_TRACE(c.name);
         players(c.computer);
         script(c.answer);
+        // The opponent's replay opens once its moves are in.
+        peer_->script("GET", "/opponent_replay_moves", TestPeer::Reply{200, R"({"mv": []})"});
         enter();
         strike();
         ASSERT_TRUE(until([] { return ScreenState::getCurrentState() != turn(); }, 1200));
