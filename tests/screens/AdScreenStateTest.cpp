@@ -84,6 +84,8 @@ class AdScreenStateTest : public MenuFixture {
 
 TEST_F(AdScreenStateTest, WithoutAnAdTheStoredControllerIsShownAtOnce) {
     prepare(AD_TYPE_NONE);
+    // The after-turn table shows the current match.
+    currentMatch(false);
     const size_t visible = visibleChildren();
     PlayCompletedScreenState* completed = PlayCompletedScreenState::getInstance();
     startAd(completed);

@@ -337,6 +337,7 @@ TEST_F(AssetPackTest, EveryLayoutTheCodeLoadsIsPackagedWithItsMarkers) {
          {"pos_credits_amount_1", "pos_credits_amount_2", "btn_framed_blue_plus_1",
           "btn_framed_blue_plus_2"}},
         {"turn_timer", {"pos_turn_time_remaining"}},
+        {"game_replay", {"pos_player_indicator_2"}},
         {"game_replay_panel",
          {"cmp_replay_panel", "btn_exit_replay", "btn_skip_ahead", "btn_last_turn", "btn_next_turn",
           "btn_autoplay_on", "btn_autoplay_off", "btn_fast_replay", "btn_normal_replay", "loc_autoplay",

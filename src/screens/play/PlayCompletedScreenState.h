@@ -1,21 +1,32 @@
 #pragma once
 
-#include "screens/LeastFormState.h"
+#include "screens/play/TableWaitState.h"
 
 namespace pool {
 
-// The table after the player's turn, waiting for the opponent.
-// For now a plain view with its way out; its own screen comes later. GUI thread.
-class PlayCompletedScreenState : public LeastFormState {
+// The table after the player's turn has passed to the opponent: the match with the opponent's
+// turn marked, no play buttons, the panel of the player's other matches; a push for the watched
+// match refreshes it and moves on to the opponent's replay, the next turn or the result. Most
+// buttons behave as on the player's own table. GUI thread.
+class PlayCompletedScreenState : public TableWaitState {
   public:
     static PlayCompletedScreenState* getInstance();
 
-    // The match is refreshed from the server when the screen is next shown.
-    void setShouldUpdateMatch() { shouldUpdateMatch_ = true; }
+    // Refresh the watched match at the next show(); returns the controller.
+    PlayCompletedScreenState* setShouldUpdateMatch();
     bool shouldUpdateMatch() const { return shouldUpdateMatch_; }
 
+    ScreenState* show() override;
+    ScreenState* execute(engine::MenuItem* item) override;
+    ScreenState* back() override;
+
+  protected:
+    void viewDisplayed(PlayScreen* view) override;
+    void viewEntered(PlayScreen* view) override;
+    ScreenState* route() override;
+
   private:
-    PlayCompletedScreenState();
+    PlayCompletedScreenState() = default;
 
     bool shouldUpdateMatch_ = false;
 };
