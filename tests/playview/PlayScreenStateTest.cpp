@@ -100,17 +100,17 @@ class PlayScreenStateTest : public PlayViewFixture {
         return playView();
     }
 
-    // Pulls the power bar down and lets go, as a finger does.
-    void strike() {
+    // Pulls the power bar down by so much and lets go, as a finger does.
+    void strike(float pull = 150) {
         PoolLayer* table = playView()->getPoolLayer();
         engine::Node* tab = table->getObject(table->getPowerBarTabName());
         ASSERT_NE(tab, nullptr);
         const engine::Vec2 start = tab->getParent()->convertToWorldSpace(tab->getPosition());
         touches_.began(0, start);
         step();
-        touches_.moved(0, engine::Vec2(start.x, start.y - 150));
+        touches_.moved(0, engine::Vec2(start.x, start.y - pull));
         step();
-        touches_.ended(0, engine::Vec2(start.x, start.y - 150));
+        touches_.ended(0, engine::Vec2(start.x, start.y - pull));
         step();
         // The cue swings, then strikes.
         ASSERT_TRUE(until([] { return turn()->isUpdating(); }, 120)) << "the strike reached the controller";
@@ -134,12 +134,14 @@ TEST_F(PlayScreenStateTest, TheStrikeIsSentAndALateAnswerBringsTheWaitDialogAfte
     PlayScreen* view = enter();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(ScreenState::getCurrentScreenName(), "gameplay");
-    strike();
+    // A soft shot, so that the simulation ends well before the peer lets a held answer go.
+    strike(40);
     EXPECT_EQ(turn()->getPendingCompletions(), 2);
     EXPECT_TRUE(dynamic_cast<engine::MenuItem*>(view->getObject("btn_back"))->isEnabled())
         << "the player may leave while the shot uploads";
     EXPECT_EQ(turn()->back(), LeagueMatchesScreenState::getInstance());
     ASSERT_TRUE(until([] { return turn()->getPendingCompletions() == 1; })) << "the simulation ends";
+    ASSERT_TRUE(turn()->isUpdating()) << "the answer is still held";
     ASSERT_TRUE(until([&] { return peer_->count("/play/10") == 1; }));
     const auto sent = peer_->received("/play/10");
     EXPECT_NE(sent[0].body.find("\"force_x\""), std::string::npos);
@@ -149,7 +151,7 @@ TEST_F(PlayScreenStateTest, TheStrikeIsSentAndALateAnswerBringsTheWaitDialogAfte
     frames(114);  // 1.9 s after the end of the simulation
     EXPECT_FALSE(waitDialogShown());
     frames(8);
-    EXPECT_TRUE(waitDialogShown());
+    ASSERT_TRUE(waitDialogShown());
     EXPECT_EQ(view->getLastDialog()->text, "Loading...");
     const int dialogs = view->getDialogCount();
     frames(200);
