@@ -17,6 +17,7 @@
 #include "model/Player.h"
 #include "model/WallClock.h"
 #include "net/ServerRequest.h"
+#include "net/platform/DeviceNotificationHelper.h"
 #include "net/WebResponse.h"
 #include "screens/menu/MainScreenState.h"
 #include "screens/play/FlippingCoinScreenState.h"
@@ -120,6 +121,8 @@ class LiveMatchFlowTest : public GameDriver {
         auto* label = dynamic_cast<engine::Label*>(object(name));
         return label ? label->getString() : "";
     }
+
+    void watchTillTheTurnPasses(bool withPushId);
 
     std::mutex clockMutex_;
     std::chrono::milliseconds offset_{0};
@@ -232,6 +235,50 @@ TEST_F(LiveMatchFlowTest, TheForfeitPromptAndTheCueShopComeBackToTheTurnOrFollow
     ASSERT_TRUE(until([&] { return shop->hasTurnEnded(); }));
     back();
     EXPECT_TRUE(until([] { return ScreenState::getCurrentState() == LiveMatchWatchingScreenState::getInstance(); }));
+}
+
+// The watcher polls every 2.0 s with a push id (the desktop always has one), and without one
+// once idle for 5 s (its idle step is run by hand here); either way it hears that the opponent
+// let the turn run out (the server took it) and hands over.
+void LiveMatchFlowTest::watchTillTheTurnPasses(bool withPushId) {
+    ASSERT_TRUE(liveTable());
+    ASSERT_FALSE(DeviceNotificationHelper::getRegistrationId().empty());
+    LiveMatchWatchingScreenState* watching = LiveMatchWatchingScreenState::getInstance();
+    if (state() != watching) {
+        // The player breaks: the turn is given away first.
+        MatchController::getInstance()->autoForfeitTurn();
+        ASSERT_TRUE(until([] { const Match* m = MatchController::getInstance()->getCurrentMatch();
+                               return m && !m->isOwnTurn(); }));
+    }
+    watching->setShouldForceShow(true);
+    ScreenState::changeState(watching);
+    EXPECT_EQ(watching->getMatchId(), MatchController::getInstance()->getCurrentMatchId());
+    const int polls = watching->getPollCount();
+    if (withPushId) {
+        seconds(1.0f);
+        EXPECT_EQ(watching->getPollCount(), polls);
+        seconds(1.5f);
+        EXPECT_EQ(watching->getPollCount(), polls + 1);
+    } else {
+        watching->pollIfSlow(0);
+        EXPECT_EQ(watching->getPollCount(), polls);
+        advance(5100ms);
+        watching->pollIfSlow(0);
+        EXPECT_EQ(watching->getPollCount(), polls + 1);
+    }
+    frames(10);
+    EXPECT_EQ(state(), watching);
+    advance(34s);
+    ASSERT_TRUE(until([] { return ScreenState::getCurrentState() == LiveMatchPlayScreenState::getInstance(); }, 20.0f));
+    EXPECT_TRUE(MatchController::getInstance()->getCurrentMatch()->isOwnTurn());
+}
+
+TEST_F(LiveMatchFlowTest, TheWatcherWithAPushIdPollsEveryTwoSecondsAndTakesTheTurn) {
+    watchTillTheTurnPasses(true);
+}
+
+TEST_F(LiveMatchFlowTest, TheWatchersIdlePollWaitsFiveSecondsAndTakesTheTurn) {
+    watchTillTheTurnPasses(false);
 }
 
 }  // namespace
