@@ -14,6 +14,8 @@ namespace pool {
 
 namespace {
 constexpr const char* TIMER_NAME = "live_turn_timer";
+// Top centre, clear of the collection's back button.
+const engine::Vec2 TIMER_POSITION{640.0f, 610.0f};
 }  // namespace
 
 LiveMatchCueManagementScreenState* LiveMatchCueManagementScreenState::getInstance() {
@@ -53,6 +55,7 @@ void LiveMatchCueManagementScreenState::startTimer() {
         if (!timer)
             return;
         timer->setName(TIMER_NAME);
+        timer->setPosition(TIMER_POSITION);
         view->addChild(timer, TIMER_Z_ORDER);
     }
     timer->startTimer();
