@@ -1,0 +1,20 @@
+#include "screens/start/AccountSettingsScreenState.h"
+
+#include "core/Singleton.h"
+
+namespace pool {
+
+AccountSettingsScreenState* AccountSettingsScreenState::getInstance() {
+    static AccountSettingsScreenState* instance = nullptr;
+    return refSingleton(instance, [] { return new AccountSettingsScreenState(); });
+}
+
+AccountSettingsScreenState::AccountSettingsScreenState() : LeastFormState("account_settings", "Account settings") {}
+
+ScreenState* AccountSettingsScreenState::leadOn() {
+    if (ScreenState* stored = getStoredState(); stored && stored != this)
+        return stored;
+    return LeastFormState::leadOn();
+}
+
+}  // namespace pool
