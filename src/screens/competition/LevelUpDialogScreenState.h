@@ -1,17 +1,31 @@
 #pragma once
 
-#include "screens/LeastFormState.h"
+#include "core/ScreenState.h"
 
 namespace pool {
 
-// The level-up dialog, shown over its previous state.
-// For now a plain view with its way out; its own screen comes later. GUI thread.
-class LevelUpDialogScreenState : public LeastFormState {
+// The level-up dialog over the screen of the state it returns to (its previous state, set by
+// whoever opens it). Closing it, or leaving for the league information, records the current
+// experience as seen, so the dialog shows once per rise. GUI thread.
+class LevelUpDialogScreenState : public ScreenState {
   public:
+    static constexpr const char* CLOSE_BUTTON = "btn_framed_close";
+    static constexpr const char* LEAGUE_BUTTON = "btn_framed_blue";
+
     static LevelUpDialogScreenState* getInstance();
 
+    ScreenState* show() override;
+    ScreenState* back() override;
+    ScreenState* execute(engine::MenuItem* item) override;
+    // Shows the dialog again over the current screen, or builds it.
+    void showDialog();
+
   private:
-    LevelUpDialogScreenState();
+    LevelUpDialogScreenState() = default;
+
+    // The previous state; the main menu when none was set.
+    ScreenState* getReturnState() const;
+    static void recordViewedXp();
 };
 
 }  // namespace pool
