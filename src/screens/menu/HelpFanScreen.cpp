@@ -1,0 +1,18 @@
+#include "screens/menu/HelpFanScreen.h"
+
+namespace pool {
+
+HelpFanScreen* HelpFanScreen::create() {
+    auto* view = new HelpFanScreen();
+    view->autorelease();
+    view->init(SCREEN_NAME, {}, true, true);
+    return view;
+}
+
+void HelpFanScreen::display() {
+    addObjects(SCREEN_NAME, InitParams{}, this);
+    align(TITLE, static_cast<int>(Alignment::TOP));
+    QuillmoorScreen::display();
+}
+
+}  // namespace pool

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "screens/menu/PromptDialogScreenState.h"
+
+namespace pool {
+
+// The prompt to like the game's page on the social network. GUI thread.
+class LikeScreenState : public PromptDialogScreenState {
+  public:
+    static constexpr const char* CLOSE_BUTTON = "btn_framed_red_sml";
+    static constexpr const char* CONFIRM_BUTTON = "btn_framed_blue";
+    static constexpr const char* LIKE_PATH = "users/like_facebook";
+
+    static LikeScreenState* getInstance();
+
+    ScreenState* execute(engine::MenuItem* item) override;
+    // Likes the page (recordLike), removes the dialog and returns the report step.
+    ScreenState* like();
+    // What every way of liking the page does: the server and the like status learn of it, the
+    // matches and achievements are fetched again, and the page opens.
+    static void recordLike();
+
+  protected:
+    void openDialog() override;
+
+  private:
+    LikeScreenState();
+};
+
+}  // namespace pool

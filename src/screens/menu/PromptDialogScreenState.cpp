@@ -1,0 +1,38 @@
+#include "screens/menu/PromptDialogScreenState.h"
+
+#include "model/MatchController.h"
+#include "screens/competition/Achievement.h"
+#include "screens/menu/ReportScreenState.h"
+#include "ui/BasicScreen.h"
+
+namespace pool {
+
+BasicScreen* PromptDialogScreenState::getDialog() const {
+    BasicScreen* screen = BasicScreen::getCurrentScreen();
+    return screen ? screen->getDialogLayer(layerName_) : nullptr;
+}
+
+ScreenState* PromptDialogScreenState::show() {
+    if (getDialog())
+        BasicScreen::getCurrentScreen()->showDialogLayer(layerName_);
+    else
+        openDialog();
+    return this;
+}
+
+ScreenState* PromptDialogScreenState::back() {
+    BasicScreen* dialog = getDialog();
+    if (!dialog || !dialog->isEnabled())
+        return this;
+    BasicScreen::getCurrentScreen()->removeDialogLayer(layerName_);
+    ReportScreenState* report = ReportScreenState::getInstance();
+    report->setShouldForceShow(true);
+    return report;
+}
+
+void PromptDialogScreenState::refetchCountedState() {
+    MatchController::getInstance()->forceInvalidate();
+    Achievement::setShouldFetchAchievements();
+}
+
+}  // namespace pool

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "screens/menu/PromptDialogScreenState.h"
+
+namespace pool {
+
+// The prompt to rate the game in the store. Both of its buttons log the analytics event
+// "af_rate", with "n" for the close button and "y" for rating. GUI thread.
+class RateScreenState : public PromptDialogScreenState {
+  public:
+    static constexpr const char* CLOSE_BUTTON = "btn_framed_red_sml";
+    static constexpr const char* CONFIRM_BUTTON = "btn_framed_blue";
+    static constexpr const char* RATE_EVENT = "af_rate";
+    static constexpr int CUSTOM_EVENT = 1;
+
+    static RateScreenState* getInstance();
+
+    ScreenState* execute(engine::MenuItem* item) override;
+    // Rates this version (the server is told, the store page opens) and closes the dialog.
+    ScreenState* rate();
+
+  protected:
+    void openDialog() override;
+
+  private:
+    RateScreenState();
+};
+
+}  // namespace pool
