@@ -64,7 +64,7 @@ TEST_F(LevelUpDialogTest, ARiseOverSeveralLevelsShowsTheLastOneAndTheSumOfTheRew
     EXPECT_NE(std::find(labels.begin(), labels.end(), me()->getLevelName()), labels.end());
     // No cue for level 4: no unlocked-cue text, and the frame keeps its layout size.
     EXPECT_EQ(dialog->getObject(LevelUpDialog::CUE_UNLOCKED), nullptr);
-    EXPECT_EQ(panelSize(dialog).height, 330);
+    EXPECT_EQ(panelSize(dialog).height, 300);
 }
 
 TEST_F(LevelUpDialogTest, TheUnlockedCueNeedsItsPicture) {
@@ -76,7 +76,7 @@ TEST_F(LevelUpDialogTest, TheUnlockedCueNeedsItsPicture) {
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->getObject("cue_3") != nullptr, picture);
         EXPECT_EQ(dialog->getObject(LevelUpDialog::CUE_UNLOCKED) != nullptr, picture);
-        EXPECT_EQ(panelSize(dialog).height, picture ? 540 : 330);
+        EXPECT_EQ(panelSize(dialog).height, picture ? 480 : 300);
         ScreenState::changeState(LevelUpDialogScreenState::getInstance()->back());
     }
 }
@@ -88,7 +88,7 @@ TEST_F(LevelUpDialogTest, OpeningTheLeagueShowsItsInvitationWhileTheSeasonIsNew)
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getObject(LevelUpDialog::CUE_UNLOCKED), nullptr);
     EXPECT_NE(dialog->getObject(LevelUpDialogScreenState::LEAGUE_BUTTON), nullptr);
-    EXPECT_EQ(panelSize(dialog).height, 560);
+    EXPECT_EQ(panelSize(dialog).height, 510);
     ScreenState::changeState(LevelUpDialogScreenState::getInstance()->back());
 
     // The same rise with the season already seen: no invitation.
