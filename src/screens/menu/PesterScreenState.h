@@ -1,20 +1,38 @@
 #pragma once
 
-#include "screens/LeastFormState.h"
+#include "core/ScreenState.h"
 
 namespace pool {
 
-// Builds the main menu and runs the prompt chain before the match list.
-// For now a plain view with its way out; its own screen comes later. GUI thread.
-class PesterScreenState : public LeastFormState {
+// The way back into the main menu after signing in, after start-up and from most screens' back
+// keys: builds a fresh main menu with its main layer, then runs the prompt chain, which opens at
+// most one prompt (customise account, cue offer, rating, services update, like page) and
+// otherwise hands over to the report step. The back key does nothing. GUI thread.
+class PesterScreenState : public ScreenState {
   public:
+    static constexpr const char* MAIN_MENU_SCREEN = "main_menu";
+    static constexpr int SERVICES_MIN_COMPLETED_MATCHES = 4;  // more than this
+    static constexpr int SERVICES_PESTER_GAP_DAYS = 30;
+
     static PesterScreenState* getInstance();
 
-  protected:
-    ScreenState* leadOn() override;
+    ScreenState* show() override;
+    ScreenState* back() override { return nullptr; }
+
+    // Switches to the first prompt that is due, else to the report step; returns it.
+    ScreenState* showNextScreenState();
+    // One step each: the prompt switched to, or null when it is not due.
+    ScreenState* customiseAccount();
+    ScreenState* getMoreCue();
+    ScreenState* rate();
+    ScreenState* googleUpdate();
+    ScreenState* like();
 
   private:
-    PesterScreenState();
+    PesterScreenState() = default;
+
+    // Hides the menu's message dialog and switches to the prompt.
+    static ScreenState* switchTo(ScreenState* prompt);
 };
 
 }  // namespace pool

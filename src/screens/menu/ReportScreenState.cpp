@@ -1,7 +1,13 @@
 #include "screens/menu/ReportScreenState.h"
 
 #include "core/Singleton.h"
-#include "screens/menu/LeagueMatchesScreenState.h"
+#include "model/MatchController.h"
+#include "model/Player.h"
+#include "screens/competition/Achievement.h"
+#include "screens/competition/LevelUpDialogScreenState.h"
+#include "screens/menu/MainLayer.h"
+#include "screens/menu/MainScreen.h"
+#include "screens/menu/MainScreenState.h"
 
 namespace pool {
 
@@ -10,10 +16,47 @@ ReportScreenState* ReportScreenState::getInstance() {
     return refSingleton(instance, [] { return new ReportScreenState(); });
 }
 
-ReportScreenState::ReportScreenState() : LeastFormState("main_menu", "Main menu") {}
+void ReportScreenState::startDueRefreshes() {
+    if (Achievement::shouldFetchAchievements())
+        Achievement::updateAchievementsFromServer();
+    MatchController* matches = MatchController::getInstance();
+    if (matches->getStatus() == MatchController::INVALID)
+        matches->updateDataFromServer(nullptr);
+}
 
-ScreenState* ReportScreenState::leadOn() {
-    return LeagueMatchesScreenState::getInstance();
+ScreenState* ReportScreenState::show() {
+    if (getCurrentScreenName() != MAIN_MENU_SCREEN) {
+        if (BasicScreen* current = BasicScreen::getCurrentScreen())
+            current->setEnabled(false);
+        MainScreen* screen = MainScreen::create();
+        setCurrentScreenName(MAIN_MENU_SCREEN);
+        engine::RefPtr<ReportScreenState> self(this);
+        screen->loadedCallback = [self, screen] {
+            startDueRefreshes();
+            screen->addLayer(MainLayer::create());
+            // Something else may have taken over while the menu loaded (a lost connection).
+            if (getCurrentState() == self.get())
+                self->showNextScreenState();
+            self->postStateChangedNotification();
+        };
+        screen->init();
+        return this;
+    }
+    startDueRefreshes();
+    ScreenState* next = showNextScreenState();
+    postStateChangedNotification();
+    return next;
+}
+
+ScreenState* ReportScreenState::showNextScreenState() {
+    ScreenState* next = MainScreenState::getInstance();
+    if (Player::hasLevelledUp()) {
+        LevelUpDialogScreenState* levelUp = LevelUpDialogScreenState::getInstance();
+        levelUp->storeCurrentStateAsPreviousState(next);
+        next = levelUp;
+    }
+    changeState(next);
+    return next;
 }
 
 }  // namespace pool

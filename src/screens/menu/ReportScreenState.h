@@ -1,20 +1,28 @@
 #pragma once
 
-#include "screens/LeastFormState.h"
+#include "core/ScreenState.h"
 
 namespace pool {
 
-// Refreshes achievements and matches, then opens the level-up dialog or the main menu.
-// For now a plain view with its way out; its own screen comes later. GUI thread.
-class ReportScreenState : public LeastFormState {
+// The short step into the main menu controller, where the prompts, the foreground refresh, the
+// network-down screen and the tutorials return: it makes sure the main menu is shown, starts the
+// refreshes of achievements and matches that are due, and opens the level-up dialog when the
+// player has levelled up, else the main menu. The back key does nothing. GUI thread.
+class ReportScreenState : public ScreenState {
   public:
+    static constexpr const char* MAIN_MENU_SCREEN = "main_menu";
+
     static ReportScreenState* getInstance();
 
-  protected:
-    ScreenState* leadOn() override;
+    ScreenState* show() override;
+    ScreenState* back() override { return nullptr; }
+    // Switches to the level-up dialog (returning to the main menu) or the main menu; returns it.
+    ScreenState* showNextScreenState();
 
   private:
-    ReportScreenState();
+    ReportScreenState() = default;
+
+    static void startDueRefreshes();
 };
 
 }  // namespace pool
