@@ -4,6 +4,9 @@
 
 #include <ctime>
 #include <string>
+#include <chrono>
+#include <functional>
+#include <thread>
 #include <tuple>
 
 #include "core/ConfigStore.h"
@@ -47,6 +50,19 @@ class MenuFixture : public ViewFixture {
               {analytics, "log", "(ILjava/lang/String;Ljava/lang/String;)V"}})
             java::JavaRegistry::getInstance().registerMethod(path, method, signature,
                                                              [](const java::JArgs&) { return java::JValue(); });
+    }
+
+    // Frames of 1/60 s (animations run, answers arrive) until the condition holds; false after
+    // the game time or 10 s of real time.
+    bool framesUntil(const std::function<bool()>& condition, float maxSeconds = 10) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (float t = 0; !condition(); t += 1.0f / 60) {
+            if (t > maxSeconds || std::chrono::steady_clock::now() > deadline)
+                return false;
+            step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
     }
 
     static size_t javaCalls(const std::string& method) {

@@ -1,6 +1,16 @@
 #include "screens/competition/AchievementScreenState.h"
 
 #include "core/Singleton.h"
+#include "core/StringHelper.h"
+#include "engine/ui/MenuItem.h"
+#include "model/Player.h"
+#include "screens/competition/Achievement.h"
+#include "screens/competition/AchievementScreen.h"
+#include "screens/competition/LevelUpDialogScreenState.h"
+#include "screens/menu/PesterScreenState.h"
+#include "screens/shop/CoinsShopScreenState.h"
+#include "screens/shop/GemShopScreenState.h"
+#include "ui/BasicScreen.h"
 
 namespace pool {
 
@@ -9,6 +19,87 @@ AchievementScreenState* AchievementScreenState::getInstance() {
     return refSingleton(instance, [] { return new AchievementScreenState(); });
 }
 
-AchievementScreenState::AchievementScreenState() : LeastFormState("achievement_list", "Achievements") {}
+ScreenState* AchievementScreenState::show() {
+    if (getCurrentScreenName() != AchievementScreen::SCREEN_NAME) {
+        if (BasicScreen* current = BasicScreen::getCurrentScreen())
+            current->setEnabled(false);
+        AchievementScreen::create()->init();
+        awaited_ = 0;
+        // Seen here: the main menu's badge no longer counts them.
+        for (Achievement* achievement : Achievement::getNewAchievements()) {
+            achievement->setHasShown(true);
+            achievement->save();
+        }
+    } else if (BasicScreen* current = BasicScreen::getCurrentScreen()) {
+        current->setEnabled(true);
+    }
+    addListener(AchievementScreen::PARTICLE_ANIMATION_FINISHED, [this](engine::EventCustom*) { onClaimComplete(); });
+    return this;
+}
+
+ScreenState* AchievementScreenState::execute(engine::MenuItem* item) {
+    const std::string name = item ? item->getName() : "";
+    if (name == BACK_BUTTON)
+        return back();
+    if (name == COINS_PLUS) {
+        CoinsShopScreenState::getInstance()->storeCurrentStateAsPreviousState(this);
+        return CoinsShopScreenState::getInstance();
+    }
+    if (name == GEMS_PLUS) {
+        GemShopScreenState::getInstance()->storeCurrentStateAsPreviousState(this);
+        return GemShopScreenState::getInstance();
+    }
+    if (name == AchievementScreen::CLAIM_ALL_BUTTON) {
+        claimAll();
+        return this;
+    }
+    if (startsWith(name, AchievementScreen::CLAIM_PREFIX))
+        claim(item);
+    return this;
+}
+
+ScreenState* AchievementScreenState::back() {
+    BasicScreen* current = BasicScreen::getCurrentScreen();
+    if (current && !current->isEnabled())
+        return this;
+    ScreenState* stored = getStoredState();
+    return stored && stored != this ? stored : PesterScreenState::getInstance();
+}
+
+void AchievementScreenState::claim(engine::MenuItem* button) {
+    Achievement* achievement = AchievementScreen::getAchievementOf(button);
+    auto* screen = dynamic_cast<AchievementScreen*>(BasicScreen::getCurrentScreen());
+    if (!achievement || !screen)
+        return;
+    screen->setEnabled(false);
+    ++awaited_;
+    screen->playClaimAnimation(button);
+    ++awaited_;
+    Achievement::claim(achievement->getId(), [this] { onClaimComplete(); });
+}
+
+void AchievementScreenState::claimAll() {
+    if (BasicScreen* current = BasicScreen::getCurrentScreen())
+        current->setEnabled(false);
+    ++awaited_;
+    Achievement::claimAll([this] { onClaimComplete(); });
+}
+
+void AchievementScreenState::onClaimComplete() {
+    if (--awaited_ > 0)
+        return;
+    // A stray completion (a second animation end) must not leave the count below zero.
+    awaited_ = 0;
+    refreshScreen();
+    if (Player::hasLevelledUp()) {
+        LevelUpDialogScreenState* levelUp = LevelUpDialogScreenState::getInstance();
+        levelUp->storeCurrentStateAsPreviousState(this);
+        changeState(levelUp);
+    }
+}
+
+void AchievementScreenState::refreshScreen() {
+    AchievementScreen::create()->init();
+}
 
 }  // namespace pool

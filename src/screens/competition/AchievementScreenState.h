@@ -1,17 +1,36 @@
 #pragma once
 
-#include "screens/LeastFormState.h"
+#include "core/ScreenState.h"
 
 namespace pool {
 
-// The achievement list.
-// For now a plain view with its way out; its own screen comes later. GUI thread.
-class AchievementScreenState : public LeastFormState {
+// The achievements screen's controller: opens the list (marking what became claimable as seen),
+// claims one tier or all of them, and rebuilds the list once a claim has finished (its animation
+// and the server's answer, in either order), followed by the level-up dialog when the claim
+// raised the player's level. Back to the stored state. GUI thread.
+class AchievementScreenState : public ScreenState {
   public:
+    static constexpr const char* BACK_BUTTON = "btn_back";
+    static constexpr const char* COINS_PLUS = "btn_framed_blue_plus_1";
+    static constexpr const char* GEMS_PLUS = "btn_framed_blue_plus_2";
+
     static AchievementScreenState* getInstance();
 
+    ScreenState* show() override;
+    ScreenState* execute(engine::MenuItem* item) override;
+    ScreenState* back() override;
+
+    void claim(engine::MenuItem* button);
+    void claimAll();
+    void onClaimComplete();
+    void refreshScreen();
+
+    int getAwaitedCompletions() const { return awaited_; }
+
   private:
-    AchievementScreenState();
+    AchievementScreenState() = default;
+
+    int awaited_ = 0;
 };
 
 }  // namespace pool
