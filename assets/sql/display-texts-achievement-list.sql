@@ -1,6 +1,7 @@
 -- English texts and fonts of the achievements screen.
 
 INSERT INTO localised_text (text_name, language, label_text) VALUES
+    ('loc_achievements', 'en', 'Achievements'),
     ('loc_achievements_1', 'en', 'Achievements'),
     ('loc_achievements_2', 'en', 'Reach the goals, claim coins and experience'),
     ('loc_player_achievement_value', 'en', '%1 of %2 completed'),

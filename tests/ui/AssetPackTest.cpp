@@ -71,6 +71,15 @@ const std::map<std::string, std::vector<std::string>> LAYOUT_SHEETS = {
     // The result popup's button rows, with the popup's sheet.
     {"match_results_live", {"match_results"}},
     {"match_results_turn", {"match_results"}},
+    // The small framed dialogs share one sheet; the achievements list has its own and the avatars'.
+    {"create_account", {"framed_dialogs"}},
+    {"rate_game", {"framed_dialogs"}},
+    {"facebook_like", {"framed_dialogs"}},
+    {"update_google_services", {"framed_dialogs"}},
+    {"level_up_popup", {"framed_dialogs"}},
+    {"level_up_popup_league", {"framed_dialogs"}},
+    {"achievement_list_static", {"achievement_list", "avatar"}},
+    {"achievement_list_scrollable", {"achievement_list"}},
 };
 
 struct Sheet {
@@ -262,7 +271,9 @@ TEST_F(AssetPackTest, EveryLayoutObjectHasItsFramesAndEveryPropertyIsWellFormed)
                 const std::string object = key.substr(0, colon), property = key.substr(colon + 1);
                 if (!objects.count(object))
                     faults += "\n  " + layout + ": " + key + " names no object of any layout";
-                const bool point = property == "size" || property == "anchor";
+                // A panel may keep further sizes for its variants ("size_2", ...).
+                const bool point = property == "size" || property == "anchor" ||
+                                   std::regex_match(property, std::regex(R"(size_\d+)"));
                 if (point && !std::regex_match(value.asString(), std::regex(R"(\{-?[\d.]+,-?[\d.]+\})")))
                     faults += "\n  " + layout + ": " + key + " is no {x,y} text";
                 else if (!point && property != "scale" && property != "rotation" && property != "z")
