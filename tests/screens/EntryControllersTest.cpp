@@ -157,7 +157,8 @@ TEST_F(EntryControllersTest, GuestAndSocialSignInsMoveOnAndLogHowThePlayerRegist
     EXPECT_EQ(dialog().text, "msg_login_guest");
     ASSERT_TRUE(TestPeer::stepUntil([] { return now(PesterScreenState::getInstance()); }));
     EXPECT_EQ(ServerRequest::getCurrentUser(), 42);
-    EXPECT_EQ(peer.count("/player_stats"), 1u);
+    // The statistics request may still be on its way to the peer.
+    EXPECT_TRUE(TestPeer::stepUntil([&] { return peer.count("/player_stats") == 1u; }));
     ASSERT_EQ(analytics.size(), 1u);
     EXPECT_NE(analytics[0].find("af_complete_registration"), std::string::npos);
     EXPECT_NE(analytics[0].find("\"guest\""), std::string::npos);
