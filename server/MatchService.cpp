@@ -362,8 +362,12 @@ ServiceAnswer MatchService::play(long long user, long long matchId, const Json::
     if (ballInHand) {
         std::optional<double> cx = numberMember(params, CUE_X), cy = numberMember(params, CUE_Y);
         if (cx && cy) {
+            // A ball left where it lies was not placed: the rack's own spot is no placement, and
+            // it sits outside the area a placed ball's centre must keep to.
+            const bool unmoved = *cx == m->balls[0].x && *cy == m->balls[0].y;
             if (!finite(*cx) || !finite(*cy) ||
-                !ShotTable::isValidCueBallPosition(m->balls, {*cx, *cy}, m->rule == EightBallRules::START_RULE))
+                (!unmoved &&
+                 !ShotTable::isValidCueBallPosition(m->balls, {*cx, *cy}, m->rule == EightBallRules::START_RULE)))
                 return ServiceAnswer::fail(422, SHOT_INVALID);
             strike.cueBall = {*cx, *cy};
         }

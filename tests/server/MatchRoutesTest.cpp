@@ -328,6 +328,30 @@ TEST_F(MatchRoutesTest, RefusedCallsChangeNothing) {
     expectRefused(shooter, aimedShot(m, shooter.id, random), 409, ACTION_NOT_ALLOWED, "a finished match");
 }
 
+TEST_F(MatchRoutesTest, ABreakFromTheRackedSpotIsNoPlacement) {
+    Player a = guest(), b = guest();
+    Json::Value invite;
+    invite["id"] = Json::Int64(b.id);
+    const long long id = call(a, "POST", "/quick_start_match_with_id", invite).json["id"].asInt64();
+    ASSERT_EQ(call(b, "PUT", "/accept/" + std::to_string(id)).status, 200);
+    const Json::Value m = record(a, id);
+    const Player shooter = m["cui"].asInt64() == a.id ? a : b;
+    std::mt19937_64 random(3);
+    Json::Value shot = aimedShot(m, shooter.id, random);
+    const std::string play = "/play/" + std::to_string(id);
+    const TablePoint racked = ShotTable::rack()[0];
+
+    // Placed beside the rack's spot, the ball's centre is outside the breaking area: refused.
+    shot["cue_x"] = racked.x - 1;
+    shot["cue_y"] = racked.y;
+    EXPECT_EQ(call(shooter, "PUT", play, shot).status, 422);
+    // Left where the rack put it, as a player who does not move it sends it: taken.
+    shot["cue_x"] = racked.x;
+    shot["cue_y"] = racked.y;
+    const Reply r = call(shooter, "PUT", play, shot);
+    EXPECT_EQ(r.status, 200) << r.body;
+}
+
 TEST_F(MatchRoutesTest, RandomPairingRejectReplaysAndTheList) {
     Player a = guest(), b = guest();
     Reply waiting = call(a, "POST", "/start_match_with_random");
