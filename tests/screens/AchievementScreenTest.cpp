@@ -172,6 +172,9 @@ TEST_F(AchievementScreenTest, TheLastTierGrowsTheOverallBarAndALevelRiseOpensThe
     advance(1.2f);
     EXPECT_GT(bar->getScaleX(), 0) << "growing towards 1 of 2";
     advance(0.8f);
+    // The claim's completion rebuilds the list, so the bar is read from the view shown now.
+    bar = BasicScreen::getCurrentScreen()->getObject(AchievementScreen::OVERALL_BAR);
+    ASSERT_NE(bar, nullptr);
     EXPECT_NEAR(bar->getScaleX(), 0.5f, 1e-3);
     ASSERT_TRUE(framesUntil([] { return ScreenState::getCurrentState() == LevelUpDialogScreenState::getInstance(); }));
     EXPECT_EQ(LevelUpDialogScreenState::getInstance()->getPreviousState(), AchievementScreenState::getInstance());

@@ -33,7 +33,11 @@ class PromptDialogsTest : public MenuFixture {
         ScreenState::changeState(prompt);
         return dialogLayer(prompt->getDialogLayerName());
     }
-    bool layerUp(const std::string& name) const { return menu_->getDialogLayer(name) != nullptr; }
+    // Asked of the current screen: a prompt's way on may have built the menu afresh.
+    static bool layerUp(const std::string& name) {
+        BasicScreen* current = BasicScreen::getCurrentScreen();
+        return current && current->getDialogLayer(name) != nullptr;
+    }
 
     QuillmoorScreen* menu_ = nullptr;
 };

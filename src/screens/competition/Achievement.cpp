@@ -1,6 +1,8 @@
 #include "screens/competition/Achievement.h"
 
+#include <algorithm>
 #include <atomic>
+#include <limits>
 
 #include "core/ConfigStore.h"
 #include "core/Database.h"
@@ -398,7 +400,10 @@ void Achievement::handleResponse(WebResponse* response) {
     dailyAchievementId = integer(part, "d");
     const int lastUpdate = integer(reply, LAST_UPDATE);
     setConfigInt(LAST_UPDATE_KEY, lastUpdate, true);
-    dailyExpiry = now() + integer(part, "e") - lastUpdate - 10;
+    // Epoch seconds all: summed in 64 bits and kept within an int, since a reply without its
+    // stamp would otherwise overflow the sum.
+    const long long expiry = static_cast<long long>(now()) + integer(part, "e") - lastUpdate - 10;
+    dailyExpiry = static_cast<int>(std::clamp<long long>(expiry, 0, std::numeric_limits<int>::max()));
     shouldFetch = false;
     postUpdated(response);
 }
