@@ -126,7 +126,10 @@ Json::Value MatchService::matchJson(const MatchRecord& m, long long viewer, bool
         r["mr"] = Json::Value(Json::arrayValue);
         r["mr"].append(outcome);
     }
-    if (decorate_) decorate_(m, viewer, r);
+    {
+        std::lock_guard<std::recursive_mutex> lock(hooksMutex_);
+        if (decorate_) decorate_(m, viewer, r);
+    }
     return r;
 }
 

@@ -481,7 +481,10 @@ bool MatchService::commitChange(MatchRecord& match, const std::function<void()>&
 }
 
 void MatchService::notifyOther(const MatchRecord& match, long long actor) {
-    if (changed_) changed_(match, actor);
+    {
+        std::lock_guard<std::recursive_mutex> lock(hooksMutex_);
+        if (changed_) changed_(match, actor);
+    }
     const long long other = match.opponentOf(actor);
     if (other == computerId_) return;
     const int ready = static_cast<int>(store_.matchesAwaiting(other).size());

@@ -105,7 +105,9 @@ public:
     // serving.
     using ChangeListener = std::function<void(const MatchRecord& match, long long actor)>;
     using RecordDecorator = std::function<void(const MatchRecord& match, long long viewer, Json::Value& record)>;
+    // Guarded, since the computer's thread calls them while the live routes go away on shutdown.
     void setLiveHooks(ChangeListener changed, RecordDecorator decorate) {
+        std::lock_guard<std::recursive_mutex> lock(hooksMutex_);
         changed_ = std::move(changed);
         decorate_ = std::move(decorate);
     }
@@ -145,6 +147,7 @@ private:
     PushQueue& push_;
     MatchSettings settings_;
     std::function<void(const std::string&)> log_;
+    std::recursive_mutex hooksMutex_;
     ChangeListener changed_;
     RecordDecorator decorate_;
     long long computerId_ = 0;

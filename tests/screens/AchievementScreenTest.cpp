@@ -3,6 +3,8 @@
 // dialog after a claim.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/scene/Label.h"
 #include "net/WebResponse.h"
 #include "screens/MenuFixture.h"
@@ -173,9 +175,11 @@ TEST_F(AchievementScreenTest, TheLastTierGrowsTheOverallBarAndALevelRiseOpensThe
     EXPECT_GT(bar->getScaleX(), 0) << "growing towards 1 of 2";
     advance(0.8f);
     // The claim's completion rebuilds the list, so the bar is read from the view shown now.
-    bar = BasicScreen::getCurrentScreen()->getObject(AchievementScreen::OVERALL_BAR);
-    ASSERT_NE(bar, nullptr);
-    EXPECT_NEAR(bar->getScaleX(), 0.5f, 1e-3);
+    EXPECT_TRUE(framesUntil([] {
+        BasicScreen* shown = BasicScreen::getCurrentScreen();
+        engine::Node* now = shown ? shown->getObject(AchievementScreen::OVERALL_BAR) : nullptr;
+        return now && std::abs(now->getScaleX() - 0.5f) < 1e-3f;
+    })) << "1 of 2 completed";
     ASSERT_TRUE(framesUntil([] { return ScreenState::getCurrentState() == LevelUpDialogScreenState::getInstance(); }));
     EXPECT_EQ(LevelUpDialogScreenState::getInstance()->getPreviousState(), AchievementScreenState::getInstance());
     ASSERT_NE(dialogLayer("level_up_popup"), nullptr);
