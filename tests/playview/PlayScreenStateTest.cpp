@@ -11,6 +11,7 @@
 #include "core/Database.h"
 #include "core/ScreenState.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListener.h"
 #include "engine/event/EventListenerTouch.h"
 #include "engine/ui/MenuItem.h"
 #include "net/ServerRequest.h"
@@ -91,11 +92,21 @@ class PlayScreenStateTest : public PlayViewFixture {
     static PlayScreenState* turn() { return PlayScreenState::getInstance(); }
     static PlayScreen* playView() { return dynamic_cast<PlayScreen*>(BasicScreen::getCurrentScreen()); }
 
-    // The match list opens the current match on the play screen.
+    // The match list opens the current match on the play screen. The view of an earlier turn may
+    // still be current while the next screen loads, so only a view built after this entry counts.
     PlayScreen* enter(int state = PLAY_STATE) {
         current(state);
+        bool shown = false;
+        auto* listener = engine::EventListenerCustom::create(
+            ScreenState::STATE_CHANGE_COMPLETED,
+            [&shown](engine::EventCustom* event) { shown = shown || event->getUserData() == turn(); });
+        engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+        dispatcher->addEventListenerWithFixedPriority(listener, 1);
         ScreenState::changeState(turn());
-        EXPECT_TRUE(until([] { return playView() && playView()->getPoolLayer() && playView()->isEnabled(); }));
+        EXPECT_TRUE(until([&shown] {
+            return shown && playView() && playView()->getPoolLayer() && playView()->isEnabled();
+        }));
+        dispatcher->removeEventListener(listener);
         frames(2);
         return playView();
     }
