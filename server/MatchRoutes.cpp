@@ -19,7 +19,7 @@
 //      {"id"}, replay_moves {"id", "move_num"}: {"upb", "opb", "mv"}; positions as decimal text
 //      with every bit.
 // GET config_updates_all: the configuration members ("gc", "items", "v", "lu", "wl", "nwc",
-//      "n", "cr", "bt", "rmc", and those of the other modules).
+//      "n", "cr", "bt", "rmc", "lmid", and those of the other modules).
 #include "server/MatchRoutes.h"
 
 #include <memory>

@@ -1,5 +1,6 @@
 #include "server/Server.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <thread>
@@ -13,13 +14,13 @@
 #include "server/PushRoutes.h"
 #include "server/ServiceContent.h"
 #include "server/ServiceRoutes.h"
+#include "server/StartRoutes.h"
 
 namespace server {
 
 namespace {
 
 constexpr const char* LOOPBACK = "127.0.0.1";
-constexpr const char* STATUS_PATH = "/status";
 
 // A quarter of the cores: a password hash takes its memory's bandwidth as well as a core, and
 // the rest stay for the calls.
@@ -63,12 +64,7 @@ Server::Server(Settings settings) : settings_(std::move(settings)) {
     context_ = std::make_unique<ServerContext>(ServerContext{settings_, *store_, *push_, *workers_, {}, {}});
     ServerContext* context = context_.get();
 
-    // The status document has no framing: the client fetches it without "api" or a token.
-    router_.add("GET", STATUS_PATH, [](const Request&, Response& res) {
-        Json::Value status(Json::objectValue);
-        status["status"] = "up";
-        Framing::answer(res, status);
-    });
+    addStartRoutes(router_, *context, maintenance_);
     addAccountRoutes(router_, *context);
     addServiceRoutes(router_, *context);
     addPushRoutes(router_, *context);
@@ -101,6 +97,11 @@ Server::~Server() {
 }
 
 void Server::dispatch(Request request, std::shared_ptr<HeldAnswer> answer) {
+    // A base address ending in "/" joined to a path starting with "/" gives "//": the same
+    // resource, as web servers take it.
+    request.path.erase(std::unique(request.path.begin(), request.path.end(),
+                                   [](char a, char b) { return a == '/' && b == '/'; }),
+                       request.path.end());
     std::optional<Router::Match> match = router_.find(request.method, request.path);
     if (!match) {
         Response res;
@@ -134,6 +135,10 @@ bool Server::listen() {
     if (port_ < 0) return false;
     context_->log("serving on http://" + std::string(LOOPBACK) + ":" + std::to_string(port_) + "/");
     return http_->listen();
+}
+
+void Server::setMaintenance(bool on) {
+    maintenance_->store(on);
 }
 
 void Server::stop() {

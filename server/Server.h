@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <functional>
@@ -91,6 +92,9 @@ public:
     bool listen();
     void stop();
     int port() const { return port_; }
+    // Puts the server into maintenance or out of it: the status document and "health" say so
+    // from the next call on. Any thread.
+    void setMaintenance(bool on);
 
     Store& store() { return *store_; }
     PushQueue& pushQueue() { return *push_; }
@@ -107,6 +111,7 @@ private:
     std::unique_ptr<PushQueue> push_;
     std::unique_ptr<WorkerPool> workers_;
     std::unique_ptr<ServerContext> context_;
+    std::shared_ptr<std::atomic<bool>> maintenance_ = std::make_shared<std::atomic<bool>>(false);
     Router router_;
     std::unique_ptr<HttpLayer> http_;
     int port_ = -1;
