@@ -11,4 +11,8 @@ KnockoutTournamentScreenState* KnockoutTournamentScreenState::getInstance() {
 
 KnockoutTournamentScreenState::KnockoutTournamentScreenState() : LeastFormState("knockout_tournament", "Tournament") {}
 
+void KnockoutTournamentScreenState::updateMatchStats(float) {
+    // The ladder's polls of its entrants come with the ladder itself.
+}
+
 }  // namespace pool

@@ -9,6 +9,9 @@ namespace pool {
 class KnockoutTournamentScreenState : public LeastFormState {
   public:
     static KnockoutTournamentScreenState* getInstance();
+    // Polls the tournament's entrants and matches; start-up and the foreground refresh run the
+    // first poll once the ladder is shown.
+    void updateMatchStats(float delta);
 
   private:
     KnockoutTournamentScreenState();

@@ -188,4 +188,8 @@ void StartLiveMatchScreenState::noLiveMatch(engine::Ref*) {
     changeState(menu);
 }
 
+void StartLiveMatchScreenState::schedulePollingLiveMatchStartFromServer() {
+    // The queue's poll for a live opponent comes with the queue itself.
+}
+
 }  // namespace pool
