@@ -109,12 +109,16 @@ int BasicPlayer::getXpRequiredToLevelUp() const {
     return _getXpRequiredToLevelUpFromXp(xp_);
 }
 
-void BasicPlayer::updatePlayerFromServer() {
+void BasicPlayer::updatePlayerFromServer(std::function<void()> done) {
     Json::Value params(Json::objectValue);
     params["id"] = serverId_;
     engine::RefPtr<BasicPlayer> self(this);
     ServerRequest::requestServer(PLAYER_STATS_PATH, params, ServerRequest::Method::GET,
-                                 [self](WebResponse* response) { self->onUpdateCompleted(response); });
+                                 [self, done](WebResponse* response) {
+                                     self->onUpdateCompleted(response);
+                                     if (done)
+                                         done();
+                                 });
 }
 
 void BasicPlayer::addToWhitelist() {

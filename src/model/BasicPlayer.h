@@ -2,6 +2,7 @@
 
 #include <json/value.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -89,8 +90,9 @@ class BasicPlayer : public engine::Ref {
 
     // Writes the record's row (see Player).
     virtual void save(bool inBackground) = 0;
-    // Asks the server for the record's statistics; the answer goes to onUpdateCompleted.
-    void updatePlayerFromServer();
+    // Asks the server for the record's statistics; the answer goes to onUpdateCompleted, and then
+    // to done (with or without error), which only this request's answer runs.
+    void updatePlayerFromServer(std::function<void()> done = nullptr);
     virtual void onUpdateCompleted(WebResponse* response) = 0;
 
     // Favourites: this record's user becomes (stops being) one of the signed-in user's, stored

@@ -71,7 +71,7 @@ void ConfigUpdate::checkUpdate() {
     checkIAPUpdates();
 }
 
-void ConfigUpdate::checkConfigUpdates() {
+void ConfigUpdate::checkConfigUpdates(ConfigDone done) {
     Json::Value fields(Json::objectValue);
     fields["version"] = Achievement::getMaxVersion();
     fields["lu"] = getLastConfigUpdate(FIRST_LAST_UPDATE);
@@ -81,11 +81,13 @@ void ConfigUpdate::checkConfigUpdates() {
     }
     engine::RefPtr<ConfigUpdate> self(this);
     ServerRequest::requestServer(CONFIG_PATH, fields, ServerRequest::Method::GET,
-                                 [self](WebResponse* response) { self->handleConfigUpdates(response); });
+                                 [self, done](WebResponse* response) { self->handleConfigUpdates(response, done); });
 }
 
-void ConfigUpdate::handleConfigUpdates(WebResponse* response) {
+void ConfigUpdate::handleConfigUpdates(WebResponse* response, const ConfigDone& done) {
     if (!response->getError().empty() || response->getType() != WebResponseType::JSON || !response->getData()) {
+        if (done)
+            done(MatchController::NO_MATCH_ID);
         raiseUpdated(MatchController::NO_MATCH_ID, true);
         return;
     }
@@ -118,6 +120,8 @@ void ConfigUpdate::handleConfigUpdates(WebResponse* response) {
     }
     Player::setIsQueuedForLiveMatch(json::boolOf(reply, "iq", false));
     initialiseAds();
+    if (done)
+        done(liveMatchId);
     raiseUpdated(liveMatchId, true);
 }
 

@@ -3,6 +3,7 @@
 #include <json/value.h>
 #include <sys/time.h>
 
+#include <functional>
 #include <string>
 
 #include "engine/base/Ref.h"
@@ -36,9 +37,14 @@ class ConfigUpdate : public engine::Ref {
     // Skipped (with "config_has_updated" 1 at once) within CONFIG_UPDATE_DURATION of the last
     // check; otherwise the configuration request and the owned-items fetch.
     void checkUpdate();
-    void checkConfigUpdates();
+    // Runs with the answer's live match id (1: none) once this request's answer was applied or
+    // failed, right before "config_has_updated"; callers that count steps tell it from the same
+    // event raised for store packages by this. Dropped when the answer goes to the central
+    // handling of an unreachable server.
+    using ConfigDone = std::function<void(int liveMatchId)>;
+    void checkConfigUpdates(ConfigDone done = nullptr);
     void checkIAPUpdates();
-    void handleConfigUpdates(WebResponse* response);
+    void handleConfigUpdates(WebResponse* response, const ConfigDone& done = nullptr);
     void handleOwnedItemsUpdates(engine::Ref* object);
     void handleOwnedItemsUpdatesFinished(engine::Ref* object);
     void handleCreditPurchaseUpdateComplete(engine::Ref* object);
