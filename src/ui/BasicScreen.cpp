@@ -226,6 +226,12 @@ void BasicScreen::sheetLoaded() {
     if (--pendingSheets_ != 0)
         return;
     buildContent();
+    if (screen_ && currentScreen != this) {
+        // A screen made after this one took over while these sheets loaded: showing this one now
+        // would put an outdated view over it.
+        release();
+        return;
+    }
     if (screen_) {
         showAsScene();
     } else if (currentScreen && currentScreen != this) {
