@@ -97,6 +97,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     PurchaseHelper::getInstance();
     ScreenState::setShouldListentoNetworkChange(false);
     // From here on the splash controller runs the rest of start-up.
+    SplashScreenState::getInstance()->setSocialApplication(settings_.socialAppId, settings_.socialPageId);
     ScreenState::changeState(SplashScreenState::getInstance());
     ReferenceManager::getInstance()->start();
     DeviceNotificationHelper::dismissNotification();

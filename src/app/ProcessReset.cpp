@@ -21,13 +21,7 @@
 #include "net/platform/FaqHelper.h"
 #include "net/platform/PesterHelper.h"
 #include "net/platform/PurchaseHelper.h"
-#include "screens/start/ConfigUpdateScreenState.h"
 #include "screens/start/FirstScreenState.h"
-#include "screens/start/NetworkDownScreenState.h"
-#include "screens/start/ServerDownScreenState.h"
-#include "screens/start/ServerUnreachableScreenState.h"
-#include "screens/start/SplashScreenState.h"
-#include "screens/start/UpdateRequiredScreenState.h"
 #include "ui/BasicScreen.h"
 #include "ui/ScrollableLayer.h"
 #include "core/Database.h"
@@ -55,13 +49,7 @@ void resetProcessStateForTests() {
     // Library singletons first (they may still hold engine objects), then the engine.
     // Singletons that registered their own reset when made go first; the others are listed here.
     runProcessResets();
-    SplashScreenState::resetForTests();
-    ConfigUpdateScreenState::resetForTests();
     FirstScreenState::resetForTests();
-    NetworkDownScreenState::resetForTests();
-    ServerDownScreenState::resetForTests();
-    ServerUnreachableScreenState::resetForTests();
-    UpdateRequiredScreenState::resetForTests();
     ScreenState::resetForTests();
     BasicScreen::resetForTests();
     ScrollableLayer::resetForTests();

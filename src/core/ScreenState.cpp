@@ -181,10 +181,13 @@ void ScreenState::handleNetworkStatusChange() {
         return;
     }
     ScreenState* networkDown = registered(NETWORK_DOWN_STATE);
-    // Only a screen of the game is worth returning to, not another connection screen.
-    if (networkDown && currentState != registered(SERVER_DOWN_STATE) && currentState != networkDown &&
-        currentState != registered(SERVER_UNREACHABLE_STATE))
-        networkDown->previousState = currentState;
+    // Only a screen of the game is worth returning to, not another connection screen: lost there,
+    // the return goes through the whole start-up, never to a screen stored by an earlier loss.
+    if (networkDown && currentState != networkDown) {
+        const bool connectionScreen =
+            currentState == registered(SERVER_DOWN_STATE) || currentState == registered(SERVER_UNREACHABLE_STATE);
+        networkDown->previousState = connectionScreen ? nullptr : currentState;
+    }
     changeState(networkDown);
 }
 

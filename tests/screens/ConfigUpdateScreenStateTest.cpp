@@ -6,6 +6,10 @@
 #include "screens/start/ConfigUpdateScreenState.h"
 #include "screens/start/FirstScreenState.h"
 #include "screens/start/SplashScreenState.h"
+#include "engine/event/NotificationCenter.h"
+#include "model/PackageHelper.h"
+#include "screens/menu/ReportScreenState.h"
+#include "screens/play/StartLiveMatchScreenState.h"
 
 namespace pool {
 namespace {
@@ -14,7 +18,7 @@ class ConfigUpdateScreenStateTest : public testing::StartScreenFixture {
   protected:
     void SetUp() override {
         StartScreenFixture::SetUp();
-        state()->setClock([this] { return now_; });
+        now.tv_sec = now_;
     }
 
     static ConfigUpdateScreenState* state() { return ConfigUpdateScreenState::getInstance(); }
@@ -24,6 +28,24 @@ class ConfigUpdateScreenStateTest : public testing::StartScreenFixture {
     }
 
     time_t now_ = 1700000000;
+};
+
+class ConfigUpdateRefreshTest : public ConfigUpdateScreenStateTest {
+  protected:
+    void SetUp() override {
+        ConfigUpdateScreenStateTest::SetUp();
+        addText("msg_loading_game_config", "en", "Loading the game...");
+        ServerRequest::setCurrentUserForTests(7);
+    }
+
+    // Changes to the refresh and waits for its view and its two requests.
+    void refresh() {
+        ScreenState::changeState(refresher());
+        ASSERT_TRUE(untilDisplayed());
+        ASSERT_EQ(ScreenState::getCurrentScreenName(), "main_menu");
+    }
+
+    static ConfigUpdateScreenState* refresher() { return ConfigUpdateScreenState::getInstance(); }
 };
 
 TEST_F(ConfigUpdateScreenStateTest, TheFirstReturnAfterLaunchIsSkippedOnly) {
@@ -46,8 +68,9 @@ TEST_F(ConfigUpdateScreenStateTest, RefreshesOnlyOnceTheLastCheckIs300SecondsOld
         EXPECT_EQ(state()->getNextState(), c.refresh ? static_cast<ScreenState*>(state()) : splash);
     }
     // A new configuration check counts from the moment it was made, as at the library's load.
-    setWallClockForTests([this] { return timeval{now_ - 10, 0}; });
+    now.tv_sec = now_ - 10;
     ConfigUpdate::resetForTests();
+    now.tv_sec = now_;
     EXPECT_EQ(state()->getNextState(), splash) << "made 10 s ago";
 }
 
@@ -78,6 +101,49 @@ TEST_F(ConfigUpdateScreenStateTest, SkippingAndForcingTheNextReturn) {
     state()->setShouldForceCheckUpdates(true);
     EXPECT_EQ(state()->getNextState(), state());
     EXPECT_EQ(state()->getNextState(), splash);
+}
+
+}  // namespace
+}  // namespace pool
+
+namespace pool {
+namespace {
+
+TEST_F(ConfigUpdateRefreshTest, ShowsTheMainMenuUnderTheWaitAndGoesBackThroughTheReport) {
+    const size_t asked = peer->count("/config_updates_all");
+    refresh();
+    EXPECT_EQ(lastDialog().text, "Loading the game...");
+    EXPECT_EQ(lastDialog().kind, BasicScreen::WAIT_DIALOG);
+    ASSERT_TRUE(until([] { return ScreenState::getCurrentState() != refresher(); }));
+    EXPECT_EQ(ScreenState::getCurrentState(), ReportScreenState::getInstance());
+    EXPECT_EQ(peer->count("/config_updates_all"), asked + 1);
+}
+
+TEST_F(ConfigUpdateRefreshTest, APackageDeliveredFirstNeitherRoutesEarlyNorHidesTheLiveMatch) {
+    peer->script("GET", "/config_updates_all",
+                 testing::TestPeer::Reply{200, R"({"lmid":12})", "application/json", true});
+    peer->script("GET", "/current_live_match", testing::TestPeer::Reply{200, "{}"});
+    peer->script("GET", "/matches/12", testing::TestPeer::Reply{200, "{}"});
+    refresh();
+    ASSERT_TRUE(until([] { return refresher()->getStepsRemaining() == 1; })) << "the store check ended";
+    raise(ConfigUpdate::INCREMENT_STEPS);
+    engine::NotificationCenter::getInstance()->postNotification(PackageHelper::PACKAGE_PURCHASE_SUCCESS, nullptr);
+    raise(ConfigUpdate::HAS_UPDATED, reinterpret_cast<void*>(intptr_t(1)));
+    testing::TestPeer::stepFor(std::chrono::milliseconds(100), FRAME);
+    EXPECT_EQ(ScreenState::getCurrentState(), refresher()) << "the configuration has not answered yet";
+
+    peer->releaseHeld();
+    ASSERT_TRUE(until([this] { return peer->count("/matches/12") == 1; })) << "the live match is resumed";
+    ASSERT_TRUE(until([] { return ScreenState::getCurrentState() != refresher(); }));
+    EXPECT_EQ(ScreenState::getCurrentState(), ReportScreenState::getInstance()) << "no current match after the fetch";
+    EXPECT_EQ(peer->count("/current_live_match"), 1u) << "routed once";
+}
+
+TEST_F(ConfigUpdateRefreshTest, AQueuedPlayerGoesBackToTheLiveQueue) {
+    peer->script("GET", "/config_updates_all", testing::TestPeer::Reply{200, R"({"lmid":1,"iq":true})"});
+    refresh();
+    ASSERT_TRUE(until([] { return ScreenState::getCurrentState() != refresher(); }));
+    EXPECT_EQ(ScreenState::getCurrentState(), StartLiveMatchScreenState::getInstance());
 }
 
 }  // namespace

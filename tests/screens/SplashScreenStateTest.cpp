@@ -2,19 +2,50 @@
 
 #include "engine/base/Director.h"
 #include "engine/event/NotificationCenter.h"
+#include "model/ConfigUpdate.h"
+#include "model/MatchController.h"
+#include "model/PackageHelper.h"
+#include "model/Player.h"
 #include "net/ServerRequest.h"
 #include "screens/StartScreenFixture.h"
+#include "screens/menu/PesterScreenState.h"
+#include "screens/play/StartLiveMatchScreenState.h"
 #include "screens/start/FirstScreenState.h"
 #include "screens/start/NetworkDownScreenState.h"
 #include "screens/start/ServerDownScreenState.h"
 #include "screens/start/ServerUnreachableScreenState.h"
+#include "screens/start/SplashScreen.h"
 #include "screens/start/SplashScreenState.h"
 #include "screens/start/UpdateRequiredScreenState.h"
 
 namespace pool {
 namespace {
 
-using SplashScreenStateTest = testing::StartScreenFixture;
+class SplashScreenStateTest : public testing::StartScreenFixture {
+  protected:
+    void SetUp() override {
+        StartScreenFixture::SetUp();
+        peer->script("GET", "/config_updates_all", testing::TestPeer::Reply{200, R"({"lmid":1})"});
+        peer->script("GET", "/player_stats", testing::TestPeer::Reply{200, "{}"});
+    }
+
+    static SplashScreenState* splash() { return SplashScreenState::getInstance(); }
+    static SplashScreen* splashView() { return dynamic_cast<SplashScreen*>(view()); }
+
+    // A new entry from another screen, until the counted steps run: the splash displayed, the
+    // status document read.
+    void untilStepsStarted() {
+        const size_t asked = peer->count("/config_updates_all");
+        ScreenState::changeState(FirstScreenState::getInstance());
+        ScreenState::changeState(splash());
+        ASSERT_TRUE(untilDisplayed());
+        ASSERT_TRUE(until([&] { return peer->count("/config_updates_all") > asked; }));
+    }
+
+    static void postPackageOutcome(const char* outcome) {
+        engine::NotificationCenter::getInstance()->postNotification(outcome, nullptr);
+    }
+};
 
 TEST_F(SplashScreenStateTest, RegistersTheNamedSystemStates) {
     EXPECT_EQ(ScreenState::getScreenState("authentication_failure"), FirstScreenState::getInstance());
@@ -25,55 +56,139 @@ TEST_F(SplashScreenStateTest, RegistersTheNamedSystemStates) {
     EXPECT_EQ(ScreenState::getCurrentScreenName(), "splash_screen");
 }
 
-TEST_F(SplashScreenStateTest, ItsViewDrainsTheNotificationQueueEveryFrame) {
-    struct Target : engine::Ref {
-    } target;
-    int posts = 0;
-    engine::NotificationCenter::getInstance()->addObserver(
-        &target, [&](engine::Ref*) { ++posts; }, "ping");
+TEST_F(SplashScreenStateTest, SignedOutItCountsThreeStepsAndRoutesToTheEntryScreenAfterTwoSeconds) {
+    untilStepsStarted();
+    // The store check without a store bridge, the configuration answer and the social step at once.
+    ASSERT_TRUE(until([] { return splash()->getStepsRemaining() == 0; }));
+    EXPECT_EQ(splashView()->getProgressLimit(), 4);
+    EXPECT_EQ(splashView()->getProgress(), 3);
 
-    NotificationQueue::pushNotification("ping", nullptr, false);
-    engine::Director::getInstance()->stepFrame(1.0f / 28);
-    NotificationQueue::pushNotification("ping", nullptr, false);
-    engine::Director::getInstance()->stepFrame(1.0f / 28);
-    EXPECT_EQ(posts, 2);
-    engine::NotificationCenter::getInstance()->removeAllObservers(&target);
+    // The steps took no time on the wall clock: the splash stays for 2 s of frames.
+    seconds(1.8f);
+    EXPECT_EQ(state(), splash());
+    seconds(0.4f);
+    EXPECT_EQ(state(), FirstScreenState::getInstance());
+    EXPECT_EQ(peer->count("/player_stats"), 0u) << "nobody is signed in";
+}
+
+TEST_F(SplashScreenStateTest, StepsThatTookLongerThanTheMinimumRouteAtTheNextFrame) {
+    untilStepsStarted();
+    now.tv_sec += 3;
+    ASSERT_TRUE(until([] { return splash()->getStepsRemaining() == 0; }));
+    engine::Director::getInstance()->stepFrame(FRAME);
+    EXPECT_EQ(state(), FirstScreenState::getInstance());
+}
+
+TEST_F(SplashScreenStateTest, EachStepIsCompletedOnlyByItsOwnEnd) {
+    ServerRequest::setCurrentUserForTests(7);
+    peer->script("GET", "/player_stats", testing::TestPeer::Reply{200, "{}", "application/json", true});
+    untilStepsStarted();
+    // The store check, the configuration and the social step (no token) are done.
+    ASSERT_TRUE(until([] { return splash()->getStepsRemaining() == 1; })) << "left: the player record";
+
+    // Two pending store packages; other updates raise the same names as the steps' ends.
+    raise(ConfigUpdate::INCREMENT_STEPS);
+    raise(ConfigUpdate::INCREMENT_STEPS);
+    EXPECT_EQ(splash()->getStepsRemaining(), 3);
+    raise(Player::HAS_UPDATED);
+    raise(ConfigUpdate::HAS_UPDATED, reinterpret_cast<void*>(intptr_t(1)));
+    raise(ConfigUpdate::HAS_UPDATED_IAP);
+    EXPECT_EQ(splash()->getStepsRemaining(), 3) << "league players, a package's configuration event, a second store check";
+
+    postPackageOutcome(PackageHelper::PACKAGE_PURCHASE_SUCCESS);
+    postPackageOutcome(PackageHelper::PACKAGE_PURCHASE_FAILURE);
+    postPackageOutcome(PackageHelper::PACKAGE_PURCHASE_SUCCESS);
+    EXPECT_EQ(splash()->getStepsRemaining(), 1) << "a purchase start-up did not deliver counts for nothing";
+
+    peer->releaseHeld();
+    ASSERT_TRUE(until([] { return splash()->getStepsRemaining() == 0; }));
+    EXPECT_EQ(splash()->getLiveMatchId(), 1);
+    EXPECT_EQ(splashView()->getProgressLimit(), 7) << "one more than the six steps";
+    EXPECT_EQ(splashView()->getProgress(), 6);
+}
+
+TEST_F(SplashScreenStateTest, SignedInWithoutLiveMatchItRoutesThroughThePromptChainOrTheQueue) {
+    ServerRequest::setCurrentUserForTests(7);
+    untilStepsStarted();
+    ASSERT_TRUE(until([] { return splash()->getStepsRemaining() == 0; }));
+    seconds(2.0f);
+    EXPECT_EQ(state(), PesterScreenState::getInstance());
+
+    // Entered again (as after a reconnect): the whole sequence runs, and the queue wins now.
+    untilStepsStarted();
+    ASSERT_TRUE(until([] { return splash()->getStepsRemaining() == 0; }));
+    // The configuration answer reads "iq" (queued), absent here: queue again by hand.
+    Player::setIsQueuedForLiveMatch(true);
+    seconds(2.0f);
+    EXPECT_EQ(state(), StartLiveMatchScreenState::getInstance());
+}
+
+TEST_F(SplashScreenStateTest, ALiveMatchThatEndedWithoutMatchFallsBackToThePromptChain) {
+    ServerRequest::setCurrentUserForTests(7);
+    peer->script("GET", "/config_updates_all", testing::TestPeer::Reply{200, R"({"lmid":57})"});
+    peer->script("GET", "/current_live_match", testing::TestPeer::Reply{200, "{}"});
+    peer->script("GET", "/matches/57", testing::TestPeer::Reply{200, "{}"});
+    untilStepsStarted();
+    ASSERT_TRUE(until([] { return splash()->getStepsRemaining() == 0; }));
+    EXPECT_EQ(splash()->getLiveMatchId(), 57);
+    seconds(2.0f);
+    ASSERT_TRUE(until([] { return state() != splash(); }));
+    EXPECT_EQ(peer->count("/current_live_match"), 1u);
+    EXPECT_EQ(peer->count("/matches/57"), 1u) << "no live match running: the named one is fetched";
+    EXPECT_EQ(state(), PesterScreenState::getInstance()) << "no current match after the fetch";
+}
+
+TEST_F(SplashScreenStateTest, AFailedLiveMatchRequestEndsTheWaitAndShowsItsError) {
+    addText("error_10300", "en", "No such match");
+    ServerRequest::setCurrentUserForTests(7);
+    peer->script("GET", "/config_updates_all", testing::TestPeer::Reply{200, R"({"lmid":57})"});
+    peer->script("GET", "/current_live_match", testing::TestPeer::Reply{409, R"({"error":10300})"});
+    untilStepsStarted();
+    ASSERT_TRUE(until([] { return splash()->getStepsRemaining() == 0; }));
+    seconds(2.0f);
+    ASSERT_TRUE(until([] { return state() == PesterScreenState::getInstance(); }));
+    EXPECT_EQ(lastDialog().text, "No such match");
+    EXPECT_EQ(lastDialog().kind, BasicScreen::ERROR_DIALOG);
+}
+
+TEST_F(SplashScreenStateTest, CompletionsAfterAnotherControllerTookOverChangeNothing) {
+    peer->script("GET", "/config_updates_all",
+                 testing::TestPeer::Reply{200, R"({"lmid":1})", "application/json", true});
+    untilStepsStarted();
+    const int left = splash()->getStepsRemaining();
+    raise(ServerRequest::SERVER_MAINTENANCE);
+    ASSERT_EQ(state(), ServerDownScreenState::getInstance());
+
+    peer->releaseHeld();
+    testing::TestPeer::stepFor(std::chrono::milliseconds(300), FRAME);
+    seconds(3.0f);
+    EXPECT_EQ(state(), ServerDownScreenState::getInstance());
+    EXPECT_EQ(splash()->getStepsRemaining(), left) << "the configuration answer arrived late";
+}
+
+TEST_F(SplashScreenStateTest, WithoutAConnectionTheNetworkDownViewShowsAtOnce) {
+    ScreenState::changeState(FirstScreenState::getInstance());
+    setConnected(false);
+    ScreenState::changeState(splash());
+    EXPECT_EQ(state(), NetworkDownScreenState::getInstance());
+    EXPECT_EQ(view()->getScreenName(), "disconnected");
+    EXPECT_EQ(dynamic_cast<SplashScreen*>(view()), nullptr);
+    ASSERT_TRUE(untilScreen("disconnected"));
+    EXPECT_EQ(splash()->getStepsRemaining(), 0);
 }
 
 TEST_F(SplashScreenStateTest, HandlesServerUpItselfAndIgnoresOpeningsFromNotifications) {
     int opened = 0;
     ScreenState::setOpenFromNotificationHandler([&] { ++opened; });
     ServerRequest::setCurrentUserForTests(7);
-
     raise("app_opened_from_notification");
     EXPECT_EQ(opened, 0);
-
     // The standard "server_up" handling would switch to the unreachable screen.
     raise("server_up");
     raise("server_up");
-    EXPECT_EQ(ScreenState::getCurrentState(), SplashScreenState::getInstance());
-
-    // The other standard listeners stay.
+    EXPECT_EQ(state(), splash());
     raise("server_maintenance");
-    EXPECT_EQ(ScreenState::getCurrentState(), ServerDownScreenState::getInstance());
-}
-
-TEST_F(SplashScreenStateTest, AnnouncesItsViewOnceAndKeepsAViewAlreadyShown) {
-    BasicScreen* splashView = BasicScreen::getCurrentScreen();
-    ScreenState* waiter = FirstScreenState::getInstance();
-    int calls = 0;
-    waiter->observeStateChange(SplashScreenState::getInstance(), [&] { ++calls; });
-
-    SplashScreenState::getInstance()->setShouldForceShow(true);
-    ScreenState::changeState(SplashScreenState::getInstance());
-    EXPECT_EQ(calls, 1) << "forced: the name was emptied, so a new view is shown and announced";
-    EXPECT_NE(BasicScreen::getCurrentScreen(), splashView);
-
-    waiter->observeStateChange(SplashScreenState::getInstance(), [&] { ++calls; });
-    BasicScreen* secondView = BasicScreen::getCurrentScreen();
-    SplashScreenState::getInstance()->show();
-    EXPECT_EQ(BasicScreen::getCurrentScreen(), secondView);
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(state(), ServerDownScreenState::getInstance());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "engine/base/Director.h"
 #include "engine/event/Event.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/ui/MenuItem.h"
+#include "java/JavaRegistry.h"
 #include "screens/StartScreenFixture.h"
 #include "screens/start/UpdateRequiredScreenState.h"
 
@@ -11,18 +13,25 @@ namespace {
 
 using UpdateRequiredScreenStateTest = testing::StartScreenFixture;
 
-TEST_F(UpdateRequiredScreenStateTest, ReplacesTheSplashAndStaysWhenRaisedAgain) {
+TEST_F(UpdateRequiredScreenStateTest, ReplacesTheSplashOpensTheStoreAndTheBackKeyEnds) {
     raise("update_required");
-    EXPECT_EQ(ScreenState::getCurrentState(), UpdateRequiredScreenState::getInstance());
-    BasicScreen* view = BasicScreen::getCurrentScreen();
+    EXPECT_EQ(state(), UpdateRequiredScreenState::getInstance());
+    BasicScreen* shown = view();
     EXPECT_EQ(ScreenState::getCurrentScreenName(), "update");
+    ASSERT_TRUE(untilDisplayed());
 
     raise("update_required");
-    EXPECT_EQ(BasicScreen::getCurrentScreen(), view);
-    EXPECT_TRUE(view->isEnabled());
+    EXPECT_EQ(view(), shown) << "raised again: nothing changes";
+    EXPECT_TRUE(shown->isEnabled());
 
-    // The back key ends the application once the view is in the running scene.
-    engine::Director::getInstance()->stepFrame(1.0f / 28);
+    java::JavaRegistry::getInstance().setRecording(true);
+    java::registerValue(java::classPath("QMActivity"), "showAppStore", "()V", java::JValue());
+    engine::MenuItem* button = engine::MenuItem::create();
+    button->setName("btn_framed_blue");
+    EXPECT_EQ(state()->execute(button), state());
+    EXPECT_EQ(java::JavaRegistry::getInstance().callsTo("showAppStore").size(), 1u);
+
+    engine::Director::getInstance()->stepFrame(FRAME);
     engine::EventKeyboard back(engine::EventKeyboard::KeyCode::KEY_BACK, false);
     engine::Director::getInstance()->getEventDispatcher()->dispatchEvent(&back);
     EXPECT_TRUE(engine::Director::getInstance()->isEnding());

@@ -338,12 +338,16 @@ TEST_F(AssetPackTest, EveryLayoutTheCodeLoadsIsPackagedWithItsMarkers) {
             layouts.emplace(name, file);
 
     // Layouts named through constants: the dialogs' by kind (the message and the ball go to these
-    // markers), the credits panel's and the splash view's.
+    // markers), the credits panel's, the splash view's and the connection screens'.
     const std::map<std::string, std::vector<std::string>> required = {
         {"loading", {"pos_text", "pos_loading_ball"}},
         {"success", {"pos_text"}},
         {"generic_error", {"pos_text"}},
-        {"splash_screen", {}},
+        {"splash_screen", {"cmp_loading_bg_bar", "cmp_loading_bar", "cmp_company_logo"}},
+        {"disconnected", {"btn_framed_blue"}},
+        {"server_down", {"btn_framed_blue"}},
+        {"server_unreachable", {"btn_framed_blue"}},
+        {"update", {"btn_framed_blue"}},
         {"credits_panel",
          {"pos_credits_amount_1", "pos_credits_amount_2", "btn_framed_blue_plus_1",
           "btn_framed_blue_plus_2"}},

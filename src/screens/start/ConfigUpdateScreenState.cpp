@@ -1,56 +1,116 @@
 #include "screens/start/ConfigUpdateScreenState.h"
 
-#include <utility>
-
+#include "core/Localiser.h"
+#include "core/Singleton.h"
+#include "engine/event/NotificationCenter.h"
 #include "model/ConfigUpdate.h"
+#include "model/MatchController.h"
+#include "model/WallClock.h"
+#include "screens/menu/ReportScreenState.h"
 #include "screens/start/FirstScreenState.h"
+#include "ui/QuillmoorScreen.h"
 
 namespace pool {
 
 namespace {
-ConfigUpdateScreenState* instance = nullptr;
-
-time_t wallClock() {
-    return time(nullptr);
-}
+const char* const MAIN_MENU_SCREEN = "main_menu";
 }  // namespace
 
 ConfigUpdateScreenState* ConfigUpdateScreenState::getInstance() {
-    if (!instance)
-        instance = new ConfigUpdateScreenState();
-    return instance;
+    static ConfigUpdateScreenState* instance = nullptr;
+    return refSingleton(instance, [] { return new ConfigUpdateScreenState(); });
 }
 
-ConfigUpdateScreenState::ConfigUpdateScreenState() : clock_(wallClock) {}
-
 ScreenState* ConfigUpdateScreenState::getNextState() {
-    if (shouldForceCheckUpdates_) {
-        shouldForceCheckUpdates_ = false;
+    if (shouldForceCheckUpdates) {
+        shouldForceCheckUpdates = false;
         return this;
     }
     ScreenState* current = getCurrentState();
     // Starts false, so the first return after launch never refreshes unless forced.
-    if (!shouldCheckUpdates_) {
-        shouldCheckUpdates_ = true;
+    if (!shouldCheckUpdates) {
+        shouldCheckUpdates = true;
         return current;
     }
     if (current == FirstScreenState::getInstance())
         return current;
     const time_t lastCheck = ConfigUpdate::getInstance()->getLastCheckConfigUpdateTime().tv_sec;
-    if (clock_() - lastCheck < ConfigUpdate::CONFIG_UPDATE_DURATION)
+    if (getWallClock().tv_sec - lastCheck < ConfigUpdate::CONFIG_UPDATE_DURATION)
         return current;
     return this;
 }
 
-void ConfigUpdateScreenState::setClock(Clock clock) {
-    clock_ = clock ? std::move(clock) : Clock(wallClock);
+bool ConfigUpdateScreenState::isCurrentEntry(int completionEntry) const {
+    return completionEntry == entry && getCurrentState() == this;
 }
 
-void ConfigUpdateScreenState::resetForTests() {
-    if (ConfigUpdateScreenState* state = instance) {
-        instance = nullptr;
-        state->release();
+ScreenState* ConfigUpdateScreenState::show() {
+    if (BasicScreen* current = BasicScreen::getCurrentScreen())
+        current->setEnabled(false);
+    ++entry;
+    stepsRemaining = 0;
+    configurationDone = false;
+    routed = false;
+    engine::NotificationCenter::getInstance()->removeAllObservers(this);
+
+    // The main menu's frame without a menu layer, under the wait dialog.
+    QuillmoorScreen* view = QuillmoorScreen::create(MAIN_MENU_SCREEN);
+    const int shownEntry = entry;
+    view->loadedCallback = [this, shownEntry] { viewDisplayed(shownEntry); };
+    view->init(MAIN_MENU_SCREEN, {}, true, true);
+    liveMatchId = MatchController::NO_MATCH_ID;
+    return this;
+}
+
+void ConfigUpdateScreenState::viewDisplayed(int shownEntry) {
+    if (!isCurrentEntry(shownEntry))
+        return;
+    if (BasicScreen* view = BasicScreen::getCurrentScreen())
+        view->showDialog(Localiser::getText(LOADING_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
+
+    startStoreItemsStep();
+
+    // The configuration: its own answer, never a package's "config_has_updated".
+    ++stepsRemaining;
+    ConfigUpdate::getInstance()->checkConfigUpdates([this, shownEntry](int liveMatch) {
+        if (!isCurrentEntry(shownEntry))
+            return;
+        if (liveMatch != MatchController::NO_MATCH_ID)
+            liveMatchId = liveMatch;
+        configurationDone = true;
+        dataUpdateCompleted();
+    });
+}
+
+void ConfigUpdateScreenState::dataUpdateCompleted() {
+    --stepsRemaining;
+    if (stepsRemaining > 0 || routed || !configurationDone)
+        return;
+    routed = true;
+    if (liveMatchId != MatchController::NO_MATCH_ID) {
+        resumeLiveMatch();
+        return;
     }
+    routeWithoutLiveMatch(nullptr);
+}
+
+void ConfigUpdateScreenState::routeWithoutLiveMatch(const Callback& extra) {
+    if (BasicScreen* view = BasicScreen::getCurrentScreen())
+        view->hideAllDialogs(0);
+    Callback waiter;
+    ScreenState* next = getTournamentOrQueueState(waiter);
+    if (!next)
+        next = ReportScreenState::getInstance();
+    changeStateWithWaiter(next, bothWaiters(waiter, extra));
+}
+
+ScreenState* ConfigUpdateScreenState::getStateWithoutMatch() {
+    return ReportScreenState::getInstance();
+}
+
+void ConfigUpdateScreenState::beforeLiveRouting() {
+    if (BasicScreen* view = BasicScreen::getCurrentScreen())
+        view->hideAllDialogs(0);
 }
 
 }  // namespace pool

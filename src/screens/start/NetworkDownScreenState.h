@@ -4,20 +4,32 @@
 
 namespace pool {
 
-// Registered as "network_down": keeps the player's screen under a wait dialog while the device
-// has no connection and goes back when "reconnected" arrives. The "disconnected" view and its
-// reconnect button come with the network-down screen. GUI thread.
+// Registered as "network_down": while the device has no connection it keeps the player's screen
+// under a wait dialog for 3.0 s, then shows the "disconnected" view with its reconnect button,
+// and goes back where the player was once the connection returns (through the refresh when a
+// live match was running). The state to return to is used once and then cleared. GUI thread.
 class NetworkDownScreenState : public ScreenState {
   public:
+    static constexpr float SHOW_SCREEN_SECONDS = 3.0f;
+    static constexpr const char* LOADING_TEXT = "msg_loading";
+    static constexpr const char* RECONNECT_TEXT = "msg_network_reconnect";
+
     static NetworkDownScreenState* getInstance();
 
-    // Shows the wait dialog on the view shown now; returns itself.
+    // The wait dialog on the view shown now, and the view check every SHOW_SCREEN_SECONDS.
     ScreenState* show() override;
+    // The "disconnected" view unless it is shown.
+    void showScreen(float delta);
+    // The view at once, without dialog or timer (start-up without a connection); returns itself.
+    ScreenState* showImmediate();
     void addCustomObservers() override;
-    // Back to the previous controller, or to the splash (the whole start-up) when none is stored.
+    ScreenState* execute(engine::MenuItem* item) override;
+    // Called on "version_valid": reconnects.
+    void didEnterForeground() override;
+    // Back when the connection is there; otherwise a short wait dialog and the screen stays.
+    ScreenState* reconnect();
+    // Back to where the player was; changes to it and returns it.
     ScreenState* hide();
-
-    static void resetForTests();
 
   private:
     NetworkDownScreenState() = default;

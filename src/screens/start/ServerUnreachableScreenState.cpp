@@ -1,48 +1,82 @@
 #include "screens/start/ServerUnreachableScreenState.h"
 
+#include <json/value.h>
+
 #include "core/Localiser.h"
-#include "screens/start/PlaceholderView.h"
-#include "ui/BasicScreen.h"
+#include "core/Singleton.h"
+#include "engine/ui/MenuItem.h"
+#include "model/MatchController.h"
+#include "net/ServerRequest.h"
+#include "net/WebResponse.h"
+#include "net/platform/DisplayHelper.h"
+#include "screens/start/ConfigUpdateScreenState.h"
+#include "screens/start/FirstScreenState.h"
+#include "screens/start/ServerUnreachableScreen.h"
 
 namespace pool {
 
 namespace {
-const char* const SCREEN_NAME = "server_unreachable";
-const char* const RECONNECT_FAILED_TEXT = "msg_network_reconnect_failed";
-constexpr float ERROR_SECONDS = 3.0f;
-ServerUnreachableScreenState* instance = nullptr;
+constexpr long SESSION_LOST = 401;
 }  // namespace
 
 ServerUnreachableScreenState* ServerUnreachableScreenState::getInstance() {
-    if (!instance)
-        instance = new ServerUnreachableScreenState();
-    return instance;
+    static ServerUnreachableScreenState* instance = nullptr;
+    return refSingleton(instance, [] { return new ServerUnreachableScreenState(); });
 }
 
 ScreenState* ServerUnreachableScreenState::show() {
-    if (getCurrentScreenName() != SCREEN_NAME) {
-        setCurrentScreenName(SCREEN_NAME);
-        // Placeholder view until the server-unreachable screen lands.
-        showPlaceholderView(SCREEN_NAME);
+    if (getCurrentScreenName() != ServerUnreachableScreen::SCREEN_NAME) {
+        setCurrentScreenName(ServerUnreachableScreen::SCREEN_NAME);
+        ServerUnreachableScreen::create()->replaceCurrentView([] { DisplayHelper::hideWebPage(); });
     } else if (getCurrentState() == this) {
-        // A new failure report while the screen is up.
+        // A new failure report while the screen is up. (On the way in the central handling runs
+        // show() twice, and the player has not tried to reconnect yet.)
         if (BasicScreen* current = BasicScreen::getCurrentScreen())
             current->showDialog(Localiser::getText(RECONNECT_FAILED_TEXT), BasicScreen::ERROR_DIALOG,
-                                ERROR_SECONDS, 0);
+                                MESSAGE_SECONDS, 0);
     }
-    // Otherwise the view was built by the show() that preceded this change of state: the
-    // central handling shows an unreachable server twice on the way in, and the player has not
-    // tried to reconnect yet.
     if (BasicScreen* current = BasicScreen::getCurrentScreen())
         current->setEnabled(true);
     return this;
 }
 
-void ServerUnreachableScreenState::resetForTests() {
-    if (ServerUnreachableScreenState* state = instance) {
-        instance = nullptr;
-        state->release();
+ScreenState* ServerUnreachableScreenState::execute(engine::MenuItem* item) {
+    if (item && item->getName() == ServerUnreachableScreen::BUTTON)
+        reconnect();
+    return this;
+}
+
+void ServerUnreachableScreenState::reconnect() {
+    BasicScreen* view = BasicScreen::getCurrentScreen();
+    if (view) {
+        view->showDialog(Localiser::getText(RECONNECTING_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
+        view->setEnabled(false);
     }
+    engine::RefPtr<ServerUnreachableScreenState> self(this);
+    ServerRequest::requestServer(HEALTH_PATH, Json::Value(Json::objectValue), ServerRequest::Method::GET,
+                                 [self](WebResponse* response) {
+                                     if (getCurrentState() == self.get())
+                                         self->reconnectCompletion(response);
+                                 });
+}
+
+void ServerUnreachableScreenState::reconnectCompletion(WebResponse* response) {
+    BasicScreen* view = BasicScreen::getCurrentScreen();
+    if (response->getError().empty()) {
+        if (view)
+            view->hideDialog(0);
+        if (ServerRequest::isLoggedIn()) {
+            MatchController::getInstance()->forceInvalidate();
+            changeState(ConfigUpdateScreenState::getInstance());
+        } else {
+            changeState(FirstScreenState::getInstance());
+        }
+        return;
+    }
+    if (response->getStatusCode() == SESSION_LOST)
+        return;
+    if (view)
+        view->showDialog(Localiser::getText(RECONNECT_FAILED_TEXT), BasicScreen::ERROR_DIALOG, MESSAGE_SECONDS, 0);
 }
 
 }  // namespace pool

@@ -4,16 +4,26 @@
 
 namespace pool {
 
+class WebResponse;
+
 // Registered as "server_unreachable": shown while the game server does not answer. It keeps the
 // standard listeners, so a new failure report while it is current says that the reconnect failed.
-// Its reconnect comes with the server-unreachable screen. GUI thread.
+// Its reconnect asks the server itself ("health"); once it answers, the refresh runs at once (or
+// the entry screen follows when nobody is signed in). GUI thread.
 class ServerUnreachableScreenState : public ScreenState {
   public:
+    static constexpr const char* RECONNECTING_TEXT = "msg_network_reconnect_server";
+    static constexpr const char* RECONNECT_FAILED_TEXT = "msg_network_reconnect_failed";
+    static constexpr const char* HEALTH_PATH = "health";
+    static constexpr float MESSAGE_SECONDS = 3.0f;
+
     static ServerUnreachableScreenState* getInstance();
 
     ScreenState* show() override;
+    ScreenState* execute(engine::MenuItem* item) override;
 
-    static void resetForTests();
+    void reconnect();
+    void reconnectCompletion(WebResponse* response);
 
   private:
     ServerUnreachableScreenState() = default;

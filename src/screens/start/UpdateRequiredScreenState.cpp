@@ -1,36 +1,30 @@
 #include "screens/start/UpdateRequiredScreenState.h"
 
-#include "screens/start/PlaceholderView.h"
-#include "ui/BasicScreen.h"
+#include "core/Singleton.h"
+#include "engine/ui/MenuItem.h"
+#include "net/platform/DisplayHelper.h"
+#include "screens/start/UpdateRequiredScreen.h"
 
 namespace pool {
 
-namespace {
-const char* const SCREEN_NAME = "update";
-UpdateRequiredScreenState* instance = nullptr;
-}  // namespace
-
 UpdateRequiredScreenState* UpdateRequiredScreenState::getInstance() {
-    if (!instance)
-        instance = new UpdateRequiredScreenState();
-    return instance;
+    static UpdateRequiredScreenState* instance = nullptr;
+    return refSingleton(instance, [] { return new UpdateRequiredScreenState(); });
 }
 
 ScreenState* UpdateRequiredScreenState::show() {
-    if (getCurrentScreenName() != SCREEN_NAME) {
-        // Placeholder view until the update-required screen lands.
-        showPlaceholderView(SCREEN_NAME);
-    }
+    if (getCurrentScreenName() != UpdateRequiredScreen::SCREEN_NAME)
+        UpdateRequiredScreen::create()->replaceCurrentView(nullptr);
     if (BasicScreen* current = BasicScreen::getCurrentScreen())
         current->setEnabled(true);
     return this;
 }
 
-void UpdateRequiredScreenState::resetForTests() {
-    if (UpdateRequiredScreenState* state = instance) {
-        instance = nullptr;
-        state->release();
-    }
+ScreenState* UpdateRequiredScreenState::execute(engine::MenuItem* item) {
+    // The empty id is this application's own page.
+    if (item && item->getName() == UpdateRequiredScreen::BUTTON)
+        DisplayHelper::openAppStore("", false);
+    return this;
 }
 
 }  // namespace pool

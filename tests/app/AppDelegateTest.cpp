@@ -27,6 +27,7 @@
 #include "model/MatchController.h"
 #include "table/MatchState.h"
 #include "model/Player.h"
+#include "model/WallClock.h"
 #include "net/ServerRequest.h"
 #include "net/platform/DeviceNotificationHelper.h"
 #include "net/platform/FaqHelper.h"
@@ -104,6 +105,8 @@ class AppDelegateTest : public testing::LocaliserFixture {
         writeSeed(package_ + "display.db", testing::readSourceFile("assets/sql/display.sql"));
 
         java::registerValue(ACTIVITY, "getWindowHeight", "()I", int32_t(720));
+        // Online: without a connection the splash hands over to the network-down screen at once.
+        java::registerValue(java::classPath("NetworkAdapter"), "isConnected", "()Z", true);
         record(ACTIVITY, "getWindowWidth", "()I", int32_t(1280));
         record(ANALYTICS, "setValue", "(IILjava/lang/String;)V");
         record(ANALYTICS, "log", "(ILjava/lang/String;)V");
@@ -341,7 +344,7 @@ TEST_F(AppDelegateTest, ComingBackRestartsTheServicesAndKeepsTheCurrentControlle
 
     // Later returns refresh once the last configuration check is 300 s old.
     time_t now = 1000000;
-    ConfigUpdateScreenState::getInstance()->setClock([&now] { return now; });
+    setWallClockForTests([&now] { return timeval{now, 0}; });
     ConfigUpdate::getInstance()->setLastCheckConfigUpdateTime(timeval{now - 299, 0});
     app.applicationDidEnterBackground();
     app.applicationWillEnterForeground();

@@ -1,0 +1,157 @@
+#include "screens/start/LiveMatchResumingState.h"
+
+#include <string>
+
+#include "core/StringHelper.h"
+#include "engine/event/Event.h"
+#include "engine/event/NotificationCenter.h"
+#include "model/ConfigUpdate.h"
+#include "model/Match.h"
+#include "model/MatchController.h"
+#include "model/PackageHelper.h"
+#include "model/Player.h"
+#include "net/ServerRequest.h"
+#include "net/WebResponse.h"
+#include "screens/competition/KnockoutTournament.h"
+#include "screens/competition/KnockoutTournamentScreenState.h"
+#include "screens/play/FlippingCoinScreenState.h"
+#include "screens/play/LiveMatchPlayScreenState.h"
+#include "screens/play/LiveMatchWatchingScreenState.h"
+#include "screens/play/MatchOverScreenState.h"
+#include "screens/play/StartLiveMatchScreenState.h"
+#include "ui/BasicScreen.h"
+
+namespace pool {
+
+namespace {
+constexpr float ERROR_SECONDS = 3.0f;
+const char* const LIVE_MATCH_PATH = "current_live_match";
+}  // namespace
+
+void LiveMatchResumingState::startStoreItemsStep() {
+    storeItemsDone = false;
+    packagesPending = 0;
+    addStep();
+    addListener(ConfigUpdate::INCREMENT_STEPS, [this](engine::EventCustom*) {
+        ++packagesPending;
+        addStep();
+    });
+    addListener(ConfigUpdate::HAS_UPDATED_IAP, [this](engine::EventCustom*) {
+        if (storeItemsDone)
+            return;
+        storeItemsDone = true;
+        completeStep();
+    });
+    auto* center = engine::NotificationCenter::getInstance();
+    for (const char* outcome : {PackageHelper::PACKAGE_PURCHASE_SUCCESS, PackageHelper::PACKAGE_PURCHASE_FAILURE})
+        center->addObserver(this, [this](engine::Ref*) { completePackage(); }, outcome);
+    ConfigUpdate::getInstance()->checkIAPUpdates();
+}
+
+void LiveMatchResumingState::completePackage() {
+    // An outcome of a purchase that this entry did not deliver counts for nothing.
+    if (packagesPending <= 0)
+        return;
+    --packagesPending;
+    completeStep();
+}
+
+void LiveMatchResumingState::resumeLiveMatch() {
+    auto* center = engine::NotificationCenter::getInstance();
+    center->addObserver(this, [this](engine::Ref* object) { handleCurrentLiveMatchUpdated(object); },
+                        MatchController::HAS_UPDATED_MATCH);
+    center->addObserver(this, [this](engine::Ref* object) { handleCurrentLiveMatchCompleted(object); },
+                        MatchController::NO_LIVE_MATCH);
+    center->addObserver(this, [this](engine::Ref* object) { handleLiveMatchRequestEnded(object); },
+                        MatchController::HAS_UPDATED);
+    MatchController::getInstance()->updateCurrentLiveMatchFromServer();
+}
+
+void LiveMatchResumingState::stopObservingLiveMatch() {
+    auto* center = engine::NotificationCenter::getInstance();
+    center->removeObserver(this, MatchController::HAS_UPDATED_MATCH);
+    center->removeObserver(this, MatchController::NO_LIVE_MATCH);
+    center->removeObserver(this, MatchController::HAS_UPDATED);
+}
+
+void LiveMatchResumingState::handleCurrentLiveMatchUpdated(engine::Ref*) {
+    liveMatchId = MatchController::NO_MATCH_ID;
+    stopObservingLiveMatch();
+    beforeLiveRouting();
+    Match* match = MatchController::getInstance()->getCurrentMatch();
+    ScreenState* next = nullptr;
+    if (!match)
+        next = getStateWithoutMatch();
+    else if (match->isValidAction(MatchAction::FLIP_COIN))
+        next = FlippingCoinScreenState::getInstance();
+    else if (match->isValidAction(MatchAction::SHOW_RESULT))
+        next = MatchOverScreenState::getInstance();
+    else if (match->isValidAction(MatchAction::PLAY_TURN))
+        next = LiveMatchPlayScreenState::getInstance();
+    else
+        next = LiveMatchWatchingScreenState::getInstance();
+    changeState(next);
+    afterLiveRouting();
+}
+
+void LiveMatchResumingState::handleCurrentLiveMatchCompleted(engine::Ref*) {
+    stopObservingLiveMatch();
+    MatchController* matches = MatchController::getInstance();
+    matches->setCurrentMatchId(liveMatchId);
+    engine::NotificationCenter::getInstance()->addObserver(
+        this, [this](engine::Ref* object) { handleCurrentLiveMatchUpdated(object); },
+        MatchController::HAS_UPDATED_MATCH);
+    matches->updateCurrentMatchFromServer();
+}
+
+void LiveMatchResumingState::handleLiveMatchRequestEnded(engine::Ref* object) {
+    auto* response = dynamic_cast<WebResponse*>(object);
+    // The match list's own refreshes raise the same name; only this request's end counts.
+    const bool failed = response && response->getUrl().find(LIVE_MATCH_PATH) != std::string::npos;
+    if (!failed && !Player::isQueuedForLiveMatch())
+        return;
+    // Without this the controller would wait on its view for ever.
+    stopObservingLiveMatch();
+    liveMatchId = MatchController::NO_MATCH_ID;
+    routeWithoutLiveMatch(failed ? errorWaiter(response) : Callback());
+}
+
+ScreenState* LiveMatchResumingState::getTournamentOrQueueState(Callback& waiter) {
+    if (KnockoutTournament::getCurrentKnockoutTournament()) {
+        waiter = [] { KnockoutTournamentScreenState::getInstance()->updateMatchStats(0); };
+        return KnockoutTournamentScreenState::getInstance();
+    }
+    if (Player::isQueuedForLiveMatch()) {
+        waiter = [] { StartLiveMatchScreenState::getInstance()->schedulePollingLiveMatchStartFromServer(); };
+        return StartLiveMatchScreenState::getInstance();
+    }
+    return nullptr;
+}
+
+ScreenState::Callback LiveMatchResumingState::bothWaiters(const Callback& first, const Callback& second) {
+    if (!first || !second)
+        return first ? first : second;
+    return [first, second] {
+        first();
+        second();
+    };
+}
+
+void LiveMatchResumingState::changeStateWithWaiter(ScreenState* next, const Callback& waiter) {
+    if (waiter)
+        observeStateChange(next, waiter);
+    changeState(next);
+}
+
+ScreenState::Callback LiveMatchResumingState::errorWaiter(WebResponse* response) {
+    if (!response || !shouldHandle(response->getStatusCode()))
+        return nullptr;
+    // The text is taken now: the answer is gone once the next view is shown.
+    const std::string text = response->getErrorMessage();
+    return [text] {
+        if (BasicScreen* view = BasicScreen::getCurrentScreen())
+            view->showDialog(text, BasicScreen::ERROR_DIALOG, ERROR_SECONDS, 0);
+    };
+}
+
+}  // namespace pool

@@ -1,0 +1,79 @@
+// Start-up against the real game server: a fresh install, a second launch with its stored
+// session, and maintenance at launch.
+#include <chrono>
+
+#include "net/ServerRequest.h"
+#include "net/WebResponse.h"
+#include "screens/menu/PesterScreenState.h"
+#include "screens/start/FirstScreenState.h"
+#include "screens/start/ServerDownScreenState.h"
+#include "screens/start/SplashScreen.h"
+#include "screens/start/SplashScreenState.h"
+#include "support/GameDriver.h"
+
+namespace pool::testing {
+namespace {
+
+using StartUpFlowTest = GameDriver;
+
+TEST_F(StartUpFlowTest, AFreshInstallFillsTheSplashBarAndArrivesAtTheFirstScreen) {
+    ASSERT_TRUE(untilScreen("splash_screen"));
+    ASSERT_TRUE(until([] { return view()->getPendingSheets() == 0; }));
+    // The bar stands still at 0 until the status document said the server is up.
+    ASSERT_TRUE(until([] {
+        auto* splash = dynamic_cast<SplashScreen*>(view());
+        return splash && splash->getProgress() > 0;
+    }));
+    const float filled = object(SplashScreen::LOADING_BAR)->getScaleX();
+    EXPECT_GT(filled, 0);
+    screenshot("start-splash.png");
+
+    ASSERT_TRUE(untilScreen("first_screen"));
+    EXPECT_EQ(state(), FirstScreenState::getInstance());
+    screenshot("start-first-screen.png");
+}
+
+TEST_F(StartUpFlowTest, ASecondLaunchWithItsStoredSessionArrivesAtTheMainMenu) {
+    ASSERT_TRUE(untilScreen("first_screen"));
+    bool signedUp = false;
+    ServerRequest::signupGuest([&](WebResponse* response) { signedUp = response->getError().empty(); });
+    ASSERT_TRUE(until([&] { return signedUp; }));
+    frames(10);
+
+    relaunch();
+    ASSERT_TRUE(untilScreen("splash_screen"));
+    EXPECT_TRUE(ServerRequest::isLoggedIn()) << "the session was stored";
+    ASSERT_TRUE(until([] { return state() == PesterScreenState::getInstance(); }));
+    ASSERT_TRUE(untilScreen("main_menu"));
+    frames(2);
+    screenshot("start-second-launch.png");
+}
+
+TEST_F(StartUpFlowTest, MaintenanceAtLaunchShowsTheServerDownScreenUntilAReconnectFindsItOver) {
+    server().setMaintenance(true);
+    ASSERT_TRUE(untilScreen("server_down"));
+    EXPECT_EQ(state(), ServerDownScreenState::getInstance());
+    ASSERT_TRUE(untilShown("btn_framed_blue"));
+    screenshot("start-server-down.png");
+
+    ASSERT_TRUE(press("btn_framed_blue"));
+    ASSERT_TRUE(until([] { return view()->getLastDialog() &&
+                                  view()->getLastDialog()->kind == BasicScreen::ERROR_DIALOG; }))
+        << "still in maintenance";
+    EXPECT_EQ(state(), ServerDownScreenState::getInstance());
+
+    server().setMaintenance(false);
+    seconds(3.5f);  // the failure message goes
+    // Buttons ignore presses closer together than their debounce on the real clock, and the
+    // frames above take less than that on a quick machine.
+    const auto firstPress = std::chrono::steady_clock::now();
+    ASSERT_TRUE(until([&] {
+        return std::chrono::steady_clock::now() - firstPress > std::chrono::milliseconds(250);
+    }, 1000.0f));
+    ASSERT_TRUE(press("btn_framed_blue"));
+    ASSERT_TRUE(until([] { return state() == SplashScreenState::getInstance(); }));
+    ASSERT_TRUE(untilScreen("first_screen")) << "the whole start-up ran again";
+}
+
+}  // namespace
+}  // namespace pool::testing
