@@ -241,10 +241,11 @@ TEST_F(ScreenStateTest, ServerFailuresWhileDisconnectedDivertToTheNetworkDownCon
     EXPECT_EQ(serverDown->shows, 0);
     EXPECT_EQ(unreachable->shows, 0);
 
-    // From a connection screen the previous controller is kept.
+    // From a connection screen an earlier loss's controller is forgotten: the return goes
+    // through the whole start-up.
     ScreenState::changeState(unreachable);
     raise("server_maintenance");
-    EXPECT_EQ(networkDown->getPreviousState(), game);
+    EXPECT_EQ(networkDown->getPreviousState(), nullptr);
 }
 
 TEST_F(ScreenStateTest, ServerFailuresWhileConnectedShowTheServerControllers) {

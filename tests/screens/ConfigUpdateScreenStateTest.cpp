@@ -35,6 +35,8 @@ class ConfigUpdateRefreshTest : public ConfigUpdateScreenStateTest {
     void SetUp() override {
         ConfigUpdateScreenStateTest::SetUp();
         addText("msg_loading_game_config", "en", "Loading the game...");
+        // The main menu view asks for the last season's result.
+        peer->script("GET", "/conference/previous_result", testing::TestPeer::Reply{200, "{}"});
         ServerRequest::setCurrentUserForTests(7);
     }
 

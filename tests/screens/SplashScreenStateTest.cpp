@@ -23,6 +23,20 @@ namespace {
 
 class SplashScreenStateTest : public testing::StartScreenFixture {
   protected:
+    // Another screen with a view of its own, left for the splash.
+    class OtherState : public ScreenState {
+      public:
+        ScreenState* show() override {
+            BasicScreen::create("other")->showAsScene();
+            return this;
+        }
+    };
+
+    void TearDown() override {
+        other_->release();
+        StartScreenFixture::TearDown();
+    }
+
     void SetUp() override {
         StartScreenFixture::SetUp();
         peer->script("GET", "/config_updates_all", testing::TestPeer::Reply{200, R"({"lmid":1})"});
@@ -36,7 +50,7 @@ class SplashScreenStateTest : public testing::StartScreenFixture {
     // status document read.
     void untilStepsStarted() {
         const size_t asked = peer->count("/config_updates_all");
-        ScreenState::changeState(FirstScreenState::getInstance());
+        ScreenState::changeState(other_);
         ScreenState::changeState(splash());
         ASSERT_TRUE(untilDisplayed());
         ASSERT_TRUE(until([&] { return peer->count("/config_updates_all") > asked; }));
@@ -45,6 +59,8 @@ class SplashScreenStateTest : public testing::StartScreenFixture {
     static void postPackageOutcome(const char* outcome) {
         engine::NotificationCenter::getInstance()->postNotification(outcome, nullptr);
     }
+
+    OtherState* other_ = new OtherState();
 };
 
 TEST_F(SplashScreenStateTest, RegistersTheNamedSystemStates) {
@@ -84,7 +100,8 @@ TEST_F(SplashScreenStateTest, EachStepIsCompletedOnlyByItsOwnEnd) {
     peer->script("GET", "/player_stats", testing::TestPeer::Reply{200, "{}", "application/json", true});
     untilStepsStarted();
     // The store check, the configuration and the social step (no token) are done.
-    ASSERT_TRUE(until([] { return splash()->getStepsRemaining() == 1; })) << "left: the player record";
+    ASSERT_TRUE(until([] { return splash()->getStepsRemaining() == 1; }))
+        << "left: the player record, not " << splash()->getStepsRemaining();
 
     // Two pending store packages; other updates raise the same names as the steps' ends.
     raise(ConfigUpdate::INCREMENT_STEPS);
@@ -167,7 +184,7 @@ TEST_F(SplashScreenStateTest, CompletionsAfterAnotherControllerTookOverChangeNot
 }
 
 TEST_F(SplashScreenStateTest, WithoutAConnectionTheNetworkDownViewShowsAtOnce) {
-    ScreenState::changeState(FirstScreenState::getInstance());
+    ScreenState::changeState(other_);
     setConnected(false);
     ScreenState::changeState(splash());
     EXPECT_EQ(state(), NetworkDownScreenState::getInstance());

@@ -6,15 +6,11 @@
 #include "model/ConfigUpdate.h"
 #include "model/MatchController.h"
 #include "model/WallClock.h"
+#include "screens/menu/MainScreen.h"
 #include "screens/menu/ReportScreenState.h"
 #include "screens/start/FirstScreenState.h"
-#include "ui/QuillmoorScreen.h"
 
 namespace pool {
-
-namespace {
-const char* const MAIN_MENU_SCREEN = "main_menu";
-}  // namespace
 
 ConfigUpdateScreenState* ConfigUpdateScreenState::getInstance() {
     static ConfigUpdateScreenState* instance = nullptr;
@@ -53,11 +49,11 @@ ScreenState* ConfigUpdateScreenState::show() {
     routed = false;
     engine::NotificationCenter::getInstance()->removeAllObservers(this);
 
-    // The main menu's frame without a menu layer, under the wait dialog.
-    QuillmoorScreen* view = QuillmoorScreen::create(MAIN_MENU_SCREEN);
+    // The main menu without a menu layer, under the wait dialog.
+    MainScreen* view = MainScreen::create();
     const int shownEntry = entry;
     view->loadedCallback = [this, shownEntry] { viewDisplayed(shownEntry); };
-    view->init(MAIN_MENU_SCREEN, {}, true, true);
+    view->init();
     liveMatchId = MatchController::NO_MATCH_ID;
     return this;
 }
