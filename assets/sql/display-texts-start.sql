@@ -30,13 +30,13 @@ INSERT INTO font (screen_name, text_name, font_name, font_size, font_red, font_g
                   shadow, max_width, language) VALUES
     ('disconnected', 'loc_disconnected_title', 'Arial-Bold', 40, 248, 242, 226, '', 'Y', 680, ''),
     ('disconnected', 'loc_disconnected_message', 'Arial', 26, 220, 228, 236, '', 'N', 640, ''),
-    ('disconnected', 'loc_disconnected_button', 'Arial-Bold', 32, 255, 255, 255, '', 'Y', 300, ''),
+    ('disconnected', 'loc_disconnected_button', 'Arial-Bold', 30, 255, 255, 255, '', 'Y', 200, ''),
     ('server_down', 'loc_server_down_title', 'Arial-Bold', 40, 248, 242, 226, '', 'Y', 680, ''),
     ('server_down', 'loc_server_down_message', 'Arial', 26, 220, 228, 236, '', 'N', 640, ''),
-    ('server_down', 'loc_server_down_button', 'Arial-Bold', 32, 255, 255, 255, '', 'Y', 300, ''),
+    ('server_down', 'loc_server_down_button', 'Arial-Bold', 30, 255, 255, 255, '', 'Y', 200, ''),
     ('server_unreachable', 'loc_server_unreachable_title', 'Arial-Bold', 40, 248, 242, 226, '', 'Y', 680, ''),
     ('server_unreachable', 'loc_server_unreachable_message', 'Arial', 26, 220, 228, 236, '', 'N', 640, ''),
-    ('server_unreachable', 'loc_server_unreachable_button', 'Arial-Bold', 32, 255, 255, 255, '', 'Y', 300, ''),
+    ('server_unreachable', 'loc_server_unreachable_button', 'Arial-Bold', 30, 255, 255, 255, '', 'Y', 200, ''),
     ('update', 'loc_update_title', 'Arial-Bold', 40, 248, 242, 226, '', 'Y', 680, ''),
     ('update', 'loc_update_message', 'Arial', 26, 220, 228, 236, '', 'N', 640, ''),
-    ('update', 'loc_update_button', 'Arial-Bold', 32, 255, 255, 255, '', 'Y', 300, '');
+    ('update', 'loc_update_button', 'Arial-Bold', 30, 255, 255, 255, '', 'Y', 200, '');
