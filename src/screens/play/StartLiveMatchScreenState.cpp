@@ -188,8 +188,4 @@ void StartLiveMatchScreenState::noLiveMatch(engine::Ref*) {
     changeState(menu);
 }
 
-void StartLiveMatchScreenState::schedulePollingLiveMatchStartFromServer() {
-    // The queue's poll for a live opponent comes with the queue itself.
-}
-
 }  // namespace pool

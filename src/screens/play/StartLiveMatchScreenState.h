@@ -25,9 +25,6 @@ class StartLiveMatchScreenState : public ScreenState {
     static constexpr float ERROR_SECONDS = 3.0f;
 
     static StartLiveMatchScreenState* getInstance();
-    // Starts polling the server for the live opponent; start-up and the foreground refresh start
-    // it once the queue is shown.
-    void schedulePollingLiveMatchStartFromServer();
 
     ScreenState* show() override;
     ScreenState* execute(engine::MenuItem* item) override;
