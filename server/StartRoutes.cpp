@@ -4,8 +4,6 @@
 //   Not framed: the client fetches it without "api" or a token.
 // GET health: {} when the game server serves; 503 {"error": 10107} in maintenance. A session
 //   token sent along must be known (401 otherwise), so that a lost session is found here too.
-// GET current_live_match: the caller's running live match; {} when there is none, which is always
-//   the case until live play is served.
 #include "server/StartRoutes.h"
 
 #include "server/Framing.h"
@@ -17,7 +15,6 @@ namespace {
 
 constexpr const char* STATUS_PATH = "/status";
 constexpr const char* HEALTH_PATH = "/health";
-constexpr const char* CURRENT_LIVE_MATCH_PATH = "/current_live_match";
 constexpr const char* STATUS = "status";
 constexpr const char* STATUS_UP = "up";
 constexpr const char* STATUS_MAINTENANCE = "maintenance";
@@ -38,12 +35,6 @@ void addStartRoutes(Router& router, ServerContext& context, const MaintenanceSwi
                        return;
                    }
                    if (!call.authToken.empty() && !Framing::authenticate(call, ctx->store, res))
-                       return;
-                   Framing::answer(res, Json::Value(Json::objectValue));
-               }));
-    router.add("GET", CURRENT_LIVE_MATCH_PATH,
-               Framing::framed(context.settings.minimumApi, [ctx](const Request&, const Call& call, Response& res) {
-                   if (!Framing::authenticate(call, ctx->store, res))
                        return;
                    Framing::answer(res, Json::Value(Json::objectValue));
                }));

@@ -14,8 +14,7 @@ struct ServerContext;
 using MaintenanceSwitch = std::shared_ptr<std::atomic<bool>>;
 
 // What the client asks when it starts and reconnects: the status document ("status" is "up", or
-// "maintenance" while the switch is on), "health" (the game server itself answers) and
-// "current_live_match" (the live match the caller is playing; none are played here yet).
+// "maintenance" while the switch is on) and "health" (the game server itself answers).
 void addStartRoutes(Router& router, ServerContext& context, const MaintenanceSwitch& maintenance);
 
 }  // namespace server

@@ -31,13 +31,8 @@ TEST_F(StartRoutesTest, HealthChecksASessionTokenSentAlong) {
     EXPECT_EQ(get("/health", {{"api", "1"}}).status, 426) << "framed like every call";
 }
 
-TEST_F(StartRoutesTest, NoLiveMatchRunsAndTheConfigurationNamesNone) {
+TEST_F(StartRoutesTest, TheConfigurationNamesTheMinimumVersionAndNoLiveMatch) {
     const std::string token = signedInToken();
-    Reply live = get("/current_live_match", withToken(token));
-    EXPECT_EQ(live.status, 200);
-    EXPECT_FALSE(live.json.isMember("id"));
-    EXPECT_EQ(get("/current_live_match").status, 401);
-
     Reply config = get("/config_updates_all", withToken(token));
     EXPECT_EQ(config.json["lmid"], 1);
     EXPECT_EQ(config.json["v"], 20);
