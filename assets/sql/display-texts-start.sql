@@ -19,9 +19,9 @@ INSERT INTO localised_text (text_name, language, label_text) VALUES
     ('loc_server_unreachable_title', 'en', 'Server not answering'),
     ('loc_server_unreachable_message', 'en', 'The %app_name server cannot be reached right now.'),
     ('loc_server_unreachable_button', 'en', 'Reconnect'),
-    ('loc_update_title', 'en', 'Update required'),
-    ('loc_update_message', 'en', 'This version of %app_name is too old. Please update the game to play on.'),
-    ('loc_update_button', 'en', 'Update'),
+    ('loc_update_required_title', 'en', 'Update required'),
+    ('loc_update_required_message', 'en', 'This version of %app_name is too old. Please update the game to play on.'),
+    ('loc_update_required_button', 'en', 'Update'),
 
     ('error_10107', 'en', 'The %app_name server is down for maintenance. Please try again soon.');
 
@@ -37,6 +37,6 @@ INSERT INTO font (screen_name, text_name, font_name, font_size, font_red, font_g
     ('server_unreachable', 'loc_server_unreachable_title', 'Arial-Bold', 40, 248, 242, 226, '', 'Y', 680, ''),
     ('server_unreachable', 'loc_server_unreachable_message', 'Arial', 26, 220, 228, 236, '', 'N', 640, ''),
     ('server_unreachable', 'loc_server_unreachable_button', 'Arial-Bold', 30, 255, 255, 255, '', 'Y', 200, ''),
-    ('update', 'loc_update_title', 'Arial-Bold', 40, 248, 242, 226, '', 'Y', 680, ''),
-    ('update', 'loc_update_message', 'Arial', 26, 220, 228, 236, '', 'N', 640, ''),
-    ('update', 'loc_update_button', 'Arial-Bold', 30, 255, 255, 255, '', 'Y', 200, '');
+    ('update', 'loc_update_required_title', 'Arial-Bold', 40, 248, 242, 226, '', 'Y', 680, ''),
+    ('update', 'loc_update_required_message', 'Arial', 26, 220, 228, 236, '', 'N', 640, ''),
+    ('update', 'loc_update_required_button', 'Arial-Bold', 30, 255, 255, 255, '', 'Y', 200, '');

@@ -8,7 +8,9 @@
 #include "model/Player.h"
 #include "net/ServerRequest.h"
 #include "screens/StartScreenFixture.h"
+#include "screens/menu/MainScreenState.h"
 #include "screens/menu/PesterScreenState.h"
+#include "screens/menu/ReportScreenState.h"
 #include "screens/play/StartLiveMatchScreenState.h"
 #include "screens/start/FirstScreenState.h"
 #include "screens/start/NetworkDownScreenState.h"
@@ -58,6 +60,13 @@ class SplashScreenStateTest : public testing::StartScreenFixture {
 
     static void postPackageOutcome(const char* outcome) {
         engine::NotificationCenter::getInstance()->postNotification(outcome, nullptr);
+    }
+
+    // The prompt chain, or the report step and the main menu it leads on to by itself.
+    static bool inThePromptChain() {
+        ScreenState* current = state();
+        return current == PesterScreenState::getInstance() || current == ReportScreenState::getInstance() ||
+               current == MainScreenState::getInstance();
     }
 
     OtherState* other_ = new OtherState();
@@ -129,7 +138,7 @@ TEST_F(SplashScreenStateTest, SignedInWithoutLiveMatchItRoutesThroughThePromptCh
     untilStepsStarted();
     ASSERT_TRUE(until([] { return splash()->getStepsRemaining() == 0; }));
     seconds(2.0f);
-    EXPECT_EQ(state(), PesterScreenState::getInstance());
+    EXPECT_TRUE(inThePromptChain());
 
     // Entered again (as after a reconnect): the whole sequence runs, and the queue wins now.
     untilStepsStarted();
@@ -152,7 +161,7 @@ TEST_F(SplashScreenStateTest, ALiveMatchThatEndedWithoutMatchFallsBackToThePromp
     ASSERT_TRUE(until([] { return state() != splash(); }));
     EXPECT_EQ(peer->count("/current_live_match"), 1u);
     EXPECT_EQ(peer->count("/matches/57"), 1u) << "no live match running: the named one is fetched";
-    EXPECT_EQ(state(), PesterScreenState::getInstance()) << "no current match after the fetch";
+    EXPECT_TRUE(inThePromptChain()) << "no current match after the fetch";
 }
 
 TEST_F(SplashScreenStateTest, AFailedLiveMatchRequestEndsTheWaitAndShowsItsError) {
@@ -163,9 +172,11 @@ TEST_F(SplashScreenStateTest, AFailedLiveMatchRequestEndsTheWaitAndShowsItsError
     untilStepsStarted();
     ASSERT_TRUE(until([] { return splash()->getStepsRemaining() == 0; }));
     seconds(2.0f);
-    ASSERT_TRUE(until([] { return state() == PesterScreenState::getInstance(); }));
-    EXPECT_EQ(lastDialog().text, "No such match");
+    ASSERT_TRUE(until([] { return lastDialog().text == "No such match"; }));
     EXPECT_EQ(lastDialog().kind, BasicScreen::ERROR_DIALOG);
+    EXPECT_EQ(state(), splash()) << "the error shows on the splash";
+    seconds(3.1f);
+    EXPECT_NE(state(), splash()) << "then the routing goes on (the prompt chain leads on by itself)";
 }
 
 TEST_F(SplashScreenStateTest, CompletionsAfterAnotherControllerTookOverChangeNothing) {

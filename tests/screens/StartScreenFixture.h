@@ -33,6 +33,9 @@ class StartScreenFixture : public LocaliserFixture {
         peer = std::make_unique<TestPeer>();
         peer->script("GET", "/status", TestPeer::Reply{200, R"({"status":"up"})"});
         peer->script("GET", "/config_updates_all", TestPeer::Reply{200, R"({"lmid":1})"});
+        // What the main menu and the report step ask for once start-up leads there.
+        peer->script("GET", "/conference/previous_result", TestPeer::Reply{200, "{}"});
+        peer->script("GET", "/matches", TestPeer::Reply{200, "{}"});
         ServerRequest::init(20, peer->url(), peer->url() + "status", false);
         setConnected(true);
         ScreenState::setShouldListentoNetworkChange(false);

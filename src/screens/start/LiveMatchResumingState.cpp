@@ -3,6 +3,8 @@
 #include <string>
 
 #include "core/StringHelper.h"
+#include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
 #include "engine/event/Event.h"
 #include "engine/event/NotificationCenter.h"
 #include "model/ConfigUpdate.h"
@@ -26,6 +28,7 @@ namespace pool {
 namespace {
 constexpr float ERROR_SECONDS = 3.0f;
 const char* const LIVE_MATCH_PATH = "current_live_match";
+const char* const ROUTE_AFTER_ERROR_KEY = "route_after_live_match_error";
 }  // namespace
 
 void LiveMatchResumingState::startStoreItemsStep() {
@@ -113,7 +116,15 @@ void LiveMatchResumingState::handleLiveMatchRequestEnded(engine::Ref* object) {
     // Without this the controller would wait on its view for ever.
     stopObservingLiveMatch();
     liveMatchId = MatchController::NO_MATCH_ID;
-    routeWithoutLiveMatch(failed ? errorWaiter(response) : Callback());
+    BasicScreen* view = BasicScreen::getCurrentScreen();
+    if (!failed || !view || !shouldHandle(response->getStatusCode())) {
+        routeWithoutLiveMatch(nullptr);
+        return;
+    }
+    // The error shows on this controller's own view, then the routing goes on without the match.
+    view->showDialog(response->getErrorMessage(), BasicScreen::ERROR_DIALOG, ERROR_SECONDS, 0);
+    engine::Director::getInstance()->getScheduler()->scheduleOnce(
+        [this](float) { routeWithoutLiveMatch(nullptr); }, this, ERROR_SECONDS, ROUTE_AFTER_ERROR_KEY);
 }
 
 ScreenState* LiveMatchResumingState::getTournamentOrQueueState(Callback& waiter) {
@@ -143,15 +154,5 @@ void LiveMatchResumingState::changeStateWithWaiter(ScreenState* next, const Call
     changeState(next);
 }
 
-ScreenState::Callback LiveMatchResumingState::errorWaiter(WebResponse* response) {
-    if (!response || !shouldHandle(response->getStatusCode()))
-        return nullptr;
-    // The text is taken now: the answer is gone once the next view is shown.
-    const std::string text = response->getErrorMessage();
-    return [text] {
-        if (BasicScreen* view = BasicScreen::getCurrentScreen())
-            view->showDialog(text, BasicScreen::ERROR_DIALOG, ERROR_SECONDS, 0);
-    };
-}
 
 }  // namespace pool

@@ -51,9 +51,6 @@ class LiveMatchResumingState : public ScreenState {
     static Callback bothWaiters(const Callback& first, const Callback& second);
     // Registers the waiter (when set) on next, then changes to it.
     void changeStateWithWaiter(ScreenState* next, const Callback& waiter);
-    // Shows the answer's error for 3.0 s on the view current when it runs, when it is one the
-    // player is told of (null otherwise).
-    static Callback errorWaiter(WebResponse* response);
 
     // The live match named by the configuration answer; 1 for none.
     int liveMatchId = 1;
@@ -62,7 +59,8 @@ class LiveMatchResumingState : public ScreenState {
     void completePackage();
     void stopObservingLiveMatch();
     // The live-match request ended with neither a match nor "no live match": an error answer
-    // the central handling left alone, or the player waits in the live queue.
+    // the central handling left alone (shown for 3.0 s before the routing goes on), or the
+    // player waits in the live queue.
     void handleLiveMatchRequestEnded(engine::Ref* object);
 
     bool storeItemsDone = false;
