@@ -133,18 +133,19 @@ TEST_F(SplashScreenStateTest, EachStepIsCompletedOnlyByItsOwnEnd) {
     EXPECT_EQ(splashView()->getProgress(), 6);
 }
 
-TEST_F(SplashScreenStateTest, SignedInWithoutLiveMatchItRoutesThroughThePromptChainOrTheQueue) {
+TEST_F(SplashScreenStateTest, SignedInWithoutLiveMatchItRoutesThroughThePromptChain) {
     ServerRequest::setCurrentUserForTests(7);
     untilStepsStarted();
     ASSERT_TRUE(until([] { return splash()->getStepsRemaining() == 0; }));
     seconds(2.0f);
     EXPECT_TRUE(inThePromptChain());
+}
 
-    // Entered again (as after a reconnect): the whole sequence runs, and the queue wins now.
+TEST_F(SplashScreenStateTest, APlayerWaitingForALiveOpponentGoesBackToTheQueue) {
+    ServerRequest::setCurrentUserForTests(7);
+    peer->script("GET", "/config_updates_all", testing::TestPeer::Reply{200, R"({"lmid":1,"iq":true})"});
     untilStepsStarted();
     ASSERT_TRUE(until([] { return splash()->getStepsRemaining() == 0; }));
-    // The configuration answer reads "iq" (queued), absent here: queue again by hand.
-    Player::setIsQueuedForLiveMatch(true);
     seconds(2.0f);
     EXPECT_EQ(state(), StartLiveMatchScreenState::getInstance());
 }
