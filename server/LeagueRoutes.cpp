@@ -9,7 +9,7 @@
 //
 // GET conference/player_current_conference: the conference object of the running season
 //   {"did", "dct", "dr", "dp", "er1", "er2", "er3", "er", "sn", "ps", "ss", "rmr", "det", "pc", "pi",
-//    "ri", "tr", "uc": [{"uid", "pts", "rk", "rwd"}], "u": players, "puc": [{"n"}], "d", "m"}
+//    "ri", "tr", "uc": [{"uid", "pts", "rk", "rwd"}], "u": players, "cid", "puc": [{"n"}], "d", "m"}
 // GET conference/player_previous_conference: the same for the last ended season ({} without one).
 // GET conference/division_rewards: {"d": [{"dn", "r"}], "m": {"1", "2", "3", "100", "200", "300", "0"}}
 // GET conference/previous_result: {"pcr": {"sn", "dr", "dp", "tr", "dct", "det"}} ({} without one)
@@ -186,6 +186,13 @@ struct League {
 
     // --- answers ---
 
+    // The client takes the caller's equipped cue from every answer that lists players, and an
+    // answer without it unequips the cue.
+    void addPlayers(Json::Value& object, const Json::Value& players, long long userId) {
+        object["u"] = players;
+        object["cid"] = matches.profile(userId).equippedCue;
+    }
+
     Json::Value playerRecord(long long id) {
         Json::Value p(Json::objectValue);
         p["id"] = static_cast<Json::Int64>(id);
@@ -269,7 +276,7 @@ struct League {
             }
         }
         object["uc"] = rows;
-        object["u"] = players;
+        addPlayers(object, players, userId);
         Json::Value top(Json::arrayValue);
         for (const SeasonResult& r : store.results(season.number - 1, division)) {
             if (top.size() == 3) break;
@@ -299,7 +306,7 @@ struct League {
             players.append(playerRecord(r.userId));
         }
         object["uc"] = rows;
-        object["u"] = players;
+        addPlayers(object, players, userId);
         addRewards(object);
         return object;
     }

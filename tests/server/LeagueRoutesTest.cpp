@@ -63,6 +63,7 @@ TEST_F(LeagueRoutesTest, SignInAndConfigurationCarryTheLeagueAndTheAchievements)
         EXPECT_EQ(answer["sn"].asInt(), 1);
         EXPECT_EQ(answer["conf"]["did"].asInt(), 1);
         EXPECT_EQ(answer["conf"]["sn"].asInt(), 1);
+        EXPECT_EQ(answer["conf"]["cid"].asInt(), 1) << "its players come with the caller's equipped cue";
         EXPECT_TRUE(answer["pcr"].isObject());
         EXPECT_TRUE(answer["pcr"].empty()) << "no season has ended";
         EXPECT_GE(answer["ac"]["na"].size(), 4u);
@@ -91,6 +92,7 @@ TEST_F(LeagueRoutesTest, PlayersAreRankedByTheirResultsInTheSeason) {
     EXPECT_FALSE(conf.isMember("ri")) << "division 1 is the lowest";
     EXPECT_EQ(conf["det"].asInt64(), 7 * DAY);
     EXPECT_EQ(conf["u"].size(), 2u);
+    EXPECT_EQ(conf["cid"].asInt(), 1);
     EXPECT_EQ(conf["d"].size(), 9u);
     EXPECT_EQ(conf["m"]["1"].asDouble(), 3.0);
 }
