@@ -288,11 +288,10 @@ void MatchController::reportFailure(WebResponse* response, bool keepError) {
 }
 
 void MatchController::updateData(WebResponse* response) {
-    auto* center = engine::NotificationCenter::getInstance();
-    if (!loggedOut_) {
-        center->addObserver(this, [this](engine::Ref* object) { updateDataCompletion(object); },
-                            HAS_UPDATED_DATA);
-    }
+    // Also after a sign-out: the next player's merges must complete (a second registration is
+    // ignored).
+    engine::NotificationCenter::getInstance()->addObserver(
+        this, [this](engine::Ref* object) { updateDataCompletion(object); }, HAS_UPDATED_DATA);
     BackgroundTask::create(this, &MatchController::updateDataInBackground, response, nullptr)->run();
 }
 
@@ -720,7 +719,6 @@ void MatchController::observeChat(Match* match) {
 void MatchController::logout() {
     auto* center = engine::NotificationCenter::getInstance();
     center->removeAllObservers(this);
-    loggedOut_ = true;
     {
         Lock lock(modelLock_);
         for (auto& [id, match] : matches_) {

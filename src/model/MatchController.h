@@ -162,7 +162,6 @@ class MatchController : public engine::Ref, private Observer {
     std::deque<int> notificationMatchIds_;
     // Set by a merge that a database failure stopped; the completion then leaves the list INVALID.
     bool mergeFailed_ = false;
-    bool loggedOut_ = false;
 };
 
 }  // namespace pool

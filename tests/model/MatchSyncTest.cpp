@@ -214,6 +214,15 @@ TEST_F(MatchSyncTest, TheMergeAddsChangesAndDropsMatches) {
     EXPECT_EQ(controller()->getReadyMatchesCount(), 0);
 }
 
+TEST_F(MatchSyncTest, AfterASignOutTheNextPlayersRefreshStillCompletes) {
+    controller()->logout();
+    ServerRequest::setCurrentUserForTests(ME);
+    peer.script("GET", "/matches", TestPeer::Reply{200, R"({"lu": 5, "m": [{"id": 8, "ms": 203, "ua": 10, "cui": 7, "o": 9}], "u": []})"});
+    controller()->updateDataFromServer();
+    ASSERT_TRUE(hear(MatchController::HAS_UPDATED));
+    EXPECT_NE(controller()->getMatch(8), nullptr);
+}
+
 // Failures: reportable ones keep their text for popError and set UPDATED; centrally handled ones
 // leave the list INVALID; every one reaches the screens as "has_updated" with the response.
 TEST_F(MatchSyncTest, EveryFailedRefreshIsPostedUnderTheNameTheScreensWaitOn) {
