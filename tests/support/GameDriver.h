@@ -42,6 +42,8 @@
 #include "engine/sdl/SdlTextMeasurer.h"
 #include "engine/ui/MenuItem.h"
 #include "java/desktop/DesktopJava.h"
+#include "screens/start/FirstScreen.h"
+#include "screens/start/FirstScreenState.h"
 #include "support/TempDir.h"
 #include "ui/BasicScreen.h"
 
@@ -159,6 +161,16 @@ class GameDriver : public ::testing::Test {
     // Until the current screen has that name (the view's name, as controllers record it).
     bool untilScreen(const std::string& name, float maxSeconds = 30.0f) {
         return until([&] { return screen() == name; }, maxSeconds);
+    }
+
+    // Until start-up has led to the entry screen and its view takes input: where a test that signs
+    // in and opens screens by itself starts, so that start-up's own routing cannot take the screen
+    // from under it.
+    bool untilStartedUp() {
+        return until([] {
+            return state() == FirstScreenState::getInstance() && screen() == FirstScreen::SCREEN_NAME && view() &&
+                   view()->isRunning() && view()->isEnabled();
+        });
     }
 
     // Until the named object is on screen (see isShown).
