@@ -54,6 +54,7 @@ class LiveMatchFlowTest : public GameDriver {
             return addMilliseconds(timeval{2000000000, 0}, offset_.count());
         });
         GameDriver::SetUp();
+        ASSERT_TRUE(untilStartedUp());
     }
     void TearDown() override {
         GameDriver::TearDown();

@@ -103,7 +103,7 @@ class MatchPopupsFlowTest : public GameDriver {
 };
 
 TEST_F(MatchPopupsFlowTest, TheTossTheForfeitTheInvitationAndTheResultOverTheRealGame) {
-    ASSERT_TRUE(untilScreen("splash_screen"));
+    ASSERT_TRUE(untilStartedUp());
     ASSERT_TRUE(signUp());
 
     // A match against the computer opens with the toss, which lands and leads on by itself.

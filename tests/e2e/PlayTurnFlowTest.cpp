@@ -45,7 +45,7 @@ class PlayTurnFlowTest : public GameDriver {
 };
 
 TEST_F(PlayTurnFlowTest, PlaysItsOwnTurnOnTheGameplayScreen) {
-    ASSERT_TRUE(untilScreen("splash_screen"));
+    ASSERT_TRUE(untilStartedUp());
     Match* match = matchOnOwnTurn();
     ASSERT_NE(match, nullptr);
     ASSERT_TRUE(match->isValidAction(MatchAction::PLAY_TURN));

@@ -29,7 +29,7 @@ class PromptFlowTest : public GameDriver {
   protected:
     void SetUp() override {
         GameDriver::SetUp();
-        ASSERT_TRUE(untilScreen("splash_screen"));
+        ASSERT_TRUE(untilStartedUp());
         bool signedUp = false;
         ServerRequest::signupGuest([&](WebResponse*) { signedUp = true; });
         ASSERT_TRUE(until([&] { return signedUp; }));

@@ -49,6 +49,7 @@ class ReplayFlowTest : public GameDriver {
   protected:
     void SetUp() override {
         GameDriver::SetUp();
+        ASSERT_TRUE(untilStartedUp());
         bool signedUp = false;
         ServerRequest::signupGuest([&](WebResponse* response) { signedUp = response->getError().empty(); });
         ASSERT_TRUE(until([&] { return signedUp; })) << "no guest account";

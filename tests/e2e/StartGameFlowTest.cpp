@@ -67,7 +67,7 @@ class StartGameFlowTest : public GameDriver {
 };
 
 TEST_F(StartGameFlowTest, TheComputerAndARandomOpponentStartFromTheMenu) {
-    ASSERT_TRUE(untilScreen("splash_screen"));
+    ASSERT_TRUE(untilStartedUp());
     ASSERT_TRUE(signUp());
     ASSERT_TRUE(openMenu()) << shownNames();
     seconds(0.5f);

@@ -1,7 +1,5 @@
 // Start-up against the real game server: a fresh install, a second launch with its stored
 // session, and maintenance at launch.
-#include <chrono>
-
 #include "net/ServerRequest.h"
 #include "net/WebResponse.h"
 #include "screens/menu/PesterScreenState.h"
@@ -64,12 +62,6 @@ TEST_F(StartUpFlowTest, MaintenanceAtLaunchShowsTheServerDownScreenUntilAReconne
 
     server().setMaintenance(false);
     seconds(3.5f);  // the failure message goes
-    // Buttons ignore presses closer together than their debounce on the real clock, and the
-    // frames above take less than that on a quick machine.
-    const auto firstPress = std::chrono::steady_clock::now();
-    ASSERT_TRUE(until([&] {
-        return std::chrono::steady_clock::now() - firstPress > std::chrono::milliseconds(250);
-    }, 1000.0f));
     ASSERT_TRUE(press("btn_framed_blue"));
     ASSERT_TRUE(until([] { return state() == SplashScreenState::getInstance(); }));
     ASSERT_TRUE(untilScreen("first_screen")) << "the whole start-up ran again";
