@@ -133,6 +133,12 @@ int MatchController::getStatus() const {
     return status_;
 }
 
+void MatchController::setStatusForTests(int status) {
+    Lock lock(modelLock_);
+    status_ = status;
+    lastSyncTime_ = getWallClock();
+}
+
 void MatchController::invalidate() {
     Lock lock(modelLock_);
     if (status_ == INVALID) {

@@ -56,6 +56,8 @@ class MatchController : public engine::Ref, private Observer {
     int getStatus() const;
     void invalidate();
     void forceInvalidate();
+    // The list as just refreshed with this status.
+    void setStatusForTests(int status);
     void updateDataFromServer(engine::Ref* ignored = nullptr);
     void updateCurrentMatchFromServer();
     void loadMatchesFromDb();

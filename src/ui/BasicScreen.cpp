@@ -41,7 +41,6 @@ constexpr const char* WALLPAPER_SHEET = "bg_wallpaper";
 constexpr const char* WALLPAPER_FRAME = "bg_wallpaper.png";
 constexpr const char* DISPLAY_DIALOG_KEY = "display_dialog";
 constexpr const char* HIDE_DIALOG_KEY = "hide_dialog";
-constexpr const char* HIDE_ALL_DIALOGS_KEY = "hide_all_dialogs";
 constexpr uint8_t DIMMER_ALPHA = 204;
 constexpr int BACK_KEY = 6;
 constexpr size_t PLIST_EXTENSION = 6;    // ".plist"

@@ -50,6 +50,8 @@ class BasicScreen : public engine::Layer, private Observer {
     static constexpr const char* WAIT_DIALOG = "loading";
     static constexpr const char* SUCCESS_DIALOG = "success";
     static constexpr const char* ERROR_DIALOG = "generic_error";
+    // The scheduled hiding of every dialog (hideAllDialogs), which a controller may cancel.
+    static constexpr const char* HIDE_ALL_DIALOGS_KEY = "hide_all_dialogs";
 
     static constexpr int DIALOG_TAG = 2063;
     static constexpr int DIALOG_Z_ORDER = 600;
