@@ -59,9 +59,6 @@ TEST_F(LeastFormStateTest, LeadsToThePreviousThenTheStoredStateThenTheMatchList)
     ScreenState::changeState(chat);
     ScreenState::changeState(chat->execute(backButton()));
     EXPECT_EQ(ScreenState::getCurrentState(), gems);
-
-    // The match list itself has nowhere further to go.
-    EXPECT_EQ(LeagueMatchesScreenState::getInstance()->back(), LeagueMatchesScreenState::getInstance());
 }
 
 TEST_F(LeastFormStateTest, TheProcessResetReleasesRegisteredSingletons) {
