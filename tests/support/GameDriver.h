@@ -42,6 +42,7 @@
 #include "engine/sdl/SdlTextMeasurer.h"
 #include "engine/ui/MenuItem.h"
 #include "java/desktop/DesktopJava.h"
+#include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/start/FirstScreen.h"
 #include "screens/start/FirstScreenState.h"
 #include "support/TempDir.h"
@@ -176,6 +177,16 @@ class GameDriver : public ::testing::Test {
     // Until the named object is on screen (see isShown).
     bool untilShown(const std::string& name, float maxSeconds = 30.0f) {
         return until([&] { return isShown(name); }, maxSeconds);
+    }
+
+    // Until the match list's own view is shown and takes touches (its refresh answered).
+    bool untilMatchList(float maxSeconds = 30.0f) {
+        return until(
+            [] {
+                return state() == LeagueMatchesScreenState::getInstance() && LeagueMatchesScreenState::getLayer() &&
+                       view()->isEnabled();
+            },
+            maxSeconds);
     }
 
     // --- what is on screen ---

@@ -40,12 +40,12 @@ class LeagueMatchesScreenState : public MainMenuScreenState {
     void showMatch(engine::Ref* object);
     // The controller for the registry's current match.
     static ScreenState* getMatchScreen();
+    // The list layer of the shown main menu view, else null.
+    static LeagueMatchesLayer* getLayer();
 
   private:
     LeagueMatchesScreenState() = default;
 
-    // The list layer of the shown main menu view, else null.
-    static LeagueMatchesLayer* getLayer();
     static void showWait(const char* text);
 };
 
