@@ -61,7 +61,7 @@ TEST_F(MainMenuFlowTest, AGuestSeesTheMainMenuAndScrollsItsRow) {
     screenshot("main-menu-scrolled.png");
     seconds(2.0f);
     ASSERT_TRUE(press("btn_challenge"));
-    EXPECT_TRUE(until([] { return state() == LeagueMatchesScreenState::getInstance(); }));
+    EXPECT_TRUE(untilMatchList());
 }
 
 }  // namespace

@@ -147,6 +147,7 @@ TEST_F(MatchPopupsFlowTest, TheTossTheForfeitTheInvitationAndTheResultOverTheRea
     ASSERT_NE(offered, nullptr);
     ASSERT_TRUE(offered->isValidAction(MatchAction::ACCEPT_CHALLENGE));
     ScreenState::changeState(LeagueMatchesScreenState::getInstance());
+    ASSERT_TRUE(untilMatchList());
     ScreenState::storeCurrentState();
     MatchController::getInstance()->setCurrentMatchId(invitation);
     ScreenState::changeState(AcceptDeclineScreenState::getInstance());
@@ -168,7 +169,7 @@ TEST_F(MatchPopupsFlowTest, TheTossTheForfeitTheInvitationAndTheResultOverTheRea
         seconds(0.6f);
         screenshot(won ? "result-won.png" : "result-lost.png");
         ASSERT_TRUE(press(MatchOverScreen::CLOSE_BUTTON));
-        ASSERT_TRUE(until([] { return state() == LeagueMatchesScreenState::getInstance(); }));
+        ASSERT_TRUE(untilMatchList());
     }
 }
 

@@ -26,6 +26,11 @@ class AcceptDeclineScreenTest : public testing::MatchPopupFixture {
     // The popup opened from the given state, which stores itself as the return state first.
     BasicScreen* openFrom(ScreenState* from) {
         ScreenState::changeState(from);
+        if (from == LeagueMatchesScreenState::getInstance()) {
+            // The list loads its view and refreshes behind a wait before a row can be tapped.
+            peer.script("GET", "/matches", {{200, R"({"lu": 4, "m": []})"}});
+            until([] { return showsMatchList() && current()->isEnabled(); });
+        }
         ScreenState::storeCurrentState();
         addMatch(INVITATION);
         ScreenState::changeState(AcceptDeclineScreenState::getInstance());
@@ -60,14 +65,18 @@ TEST_F(AcceptDeclineScreenTest, FromTheMatchListItNamesTheOpponentAndAcceptingLe
 TEST_F(AcceptDeclineScreenTest, DecliningReturnsAndRefreshesTheMatchListOnceItIsShownAgain) {
     BasicScreen* popup = openFrom(LeagueMatchesScreenState::getInstance());
     ASSERT_NE(popup, nullptr);
+    BasicScreen* list = current();
+    const size_t fetched = peer.count("/matches");
     peer.script("PUT", "/reject/40", {{200, listAnswer(R"("ms": 501, "cui": 7)")}});
-    peer.script("GET", "/matches", {{200, R"({"lu": 4, "m": []})"}});
     ASSERT_TRUE(press(popup, AcceptDeclineScreenState::REFUSE_BUTTON));
     EXPECT_EQ(shownDialog(popup)->text, "Declining...");
     ASSERT_TRUE(until([] { return state() == LeagueMatchesScreenState::getInstance(); }));
+    EXPECT_EQ(current(), list) << "the list's view stays";
     EXPECT_EQ(dialogLayer(AcceptDeclineScreen::DIALOG_LAYER_NAME), nullptr);
-    EXPECT_TRUE(current()->isEnabled());
-    EXPECT_TRUE(until([&] { return peer.count("/matches") == 1; })) << "the list is fetched again";
+    // Fetched again behind its wait, which the answer ends.
+    EXPECT_TRUE(until([&] { return peer.count("/matches") == fetched + 1 && current()->isEnabled(); }))
+        << "the list is fetched again";
+    EXPECT_EQ(shownDialog(current()), nullptr);
 }
 
 TEST_F(AcceptDeclineScreenTest, AFailedAnswerEndsTheWaitAndShowsTheErrorAndThePopupStays) {

@@ -77,7 +77,7 @@ TEST_F(ForfeitScreenTest, AnOpenInvitationIsRefusedAStartedMatchForfeitedAndTheN
         EXPECT_EQ(shownDialog(popup)->text, "Forfeiting...");
         EXPECT_EQ(ForfeitScreenState::getInstance()->back(), ForfeitScreenState::getInstance())
             << "the back key waits for the answer";
-        ASSERT_TRUE(until([] { return state() == LeagueMatchesScreenState::getInstance(); }));
+        ASSERT_TRUE(until(showsMatchList)) << "the match list's own view";
         EXPECT_EQ(peer.count(c.path), 1u);
         ASSERT_NE(shownDialog(current()), nullptr) << "on the first screen after the forfeit";
         EXPECT_EQ(shownDialog(current())->text, "Forfeited.");
@@ -95,7 +95,7 @@ TEST_F(ForfeitScreenTest, AForfeitThatAsksForAnInterstitialShowsItBeforeTheMatch
     peer.script("PUT", "/forfeit/40", {{200, listAnswer(R"("ms": 2201, "cui": 9, "wui": 9)")}});
     ASSERT_TRUE(press(popup, ForfeitScreenState::FORFEIT_BUTTON));
     // No ad is prepared here, so the ad controller goes on to where it returns at once.
-    ASSERT_TRUE(until([] { return state() == LeagueMatchesScreenState::getInstance(); }));
+    ASSERT_TRUE(until(showsMatchList)) << "the match list's own view";
     EXPECT_EQ(ScreenState::getStoredState(), LeagueMatchesScreenState::getInstance()) << "where the ad returns";
     ASSERT_NE(shownDialog(current()), nullptr) << "the notice on the match list after the ad";
     EXPECT_EQ(shownDialog(current())->text, "Forfeited.");

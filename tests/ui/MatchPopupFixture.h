@@ -12,6 +12,7 @@
 #include "model/Player.h"
 #include "net/ServerRequest.h"
 #include "net/TestPeer.h"
+#include "screens/menu/LeagueMatchesScreenState.h"
 #include "table/MatchState.h"
 #include "ui/BasicScreen.h"
 #include "ui/ViewFixture.h"
@@ -75,6 +76,11 @@ class MatchPopupFixture : public ViewFixture {
     }
 
     static BasicScreen* current() { return BasicScreen::getCurrentScreen(); }
+    // The match list is current and its own view shown (the list layer on the loaded main menu).
+    static bool showsMatchList() {
+        return ScreenState::getCurrentState() == LeagueMatchesScreenState::getInstance() &&
+               LeagueMatchesScreenState::getLayer() != nullptr;
+    }
     static BasicScreen* dialogLayer(const char* name) { return current() ? current()->getDialogLayer(name) : nullptr; }
     // The dialog shown on the view now, or null.
     static const BasicScreen::Dialog* shownDialog(BasicScreen* view) {
