@@ -77,10 +77,8 @@ class LeagueMatchesTest : public testing::ViewFixture {
         for (int i = 0; i < 10 && !layer(); ++i) step();
         return layer();
     }
-    static LeagueMatchesLayer* layer() {
-        MainScreen* screen = MainScreenState::getMainScreen();
-        return screen ? dynamic_cast<LeagueMatchesLayer*>(screen->getLayer()) : nullptr;
-    }
+    static LeagueMatchesLayer* layer() { return LeagueMatchesScreenState::getLayer(); }
+    static bool dialogShown(BasicScreen* view) { return view->getChildByTag(BasicScreen::DIALOG_TAG) != nullptr; }
     static engine::Node* row(int id, const std::string& prefix) {
         return layer()->getObject(prefix + LeagueMatchesLayer::suffixOf(id));
     }
@@ -292,9 +290,18 @@ TEST_F(LeagueMatchesTest, ARefreshRedrawsAtOnceWhenCurrentAndAfterTheRunningRequ
     EXPECT_EQ(view->getLastDialog()->kind, BasicScreen::WAIT_DIALOG);
     engine::NotificationCenter::getInstance()->postNotification(MatchController::HAS_UPDATED);
     EXPECT_NE(box(2), nullptr);
+    EXPECT_FALSE(dialogShown(view)) << "the wait ends with the refresh";
     engine::NotificationCenter::getInstance()->postNotification(MatchController::HAS_UPDATED);
     EXPECT_FALSE(engine::NotificationCenter::getInstance()->hasObserver(LeagueMatchesScreenState::getInstance(),
                                                                         MatchController::HAS_UPDATED));
+
+    // A notice put up over the wait (as a forfeit or a failed replay arranges) outlives the refresh.
+    LeagueMatchesScreenState::getInstance()->updateMatches();
+    view->showDialog("Forfeited.", BasicScreen::SUCCESS_DIALOG, 3.0f, 0);
+    ASSERT_TRUE(dialogShown(view));
+    engine::NotificationCenter::getInstance()->postNotification(MatchController::HAS_UPDATED);
+    EXPECT_TRUE(dialogShown(view));
+    EXPECT_EQ(view->getLastDialog()->text, "Forfeited.");
 }
 
 }  // namespace

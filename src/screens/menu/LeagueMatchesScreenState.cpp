@@ -91,7 +91,11 @@ void LeagueMatchesScreenState::dataUpdateComplete(engine::Ref* object) {
     if (LeagueMatchesLayer* layer = getLayer())
         layer->updateMatches(dynamic_cast<WebResponse*>(object));
     screen->updateBroadcastLayer();
-    screen->hideDialog(0);
+    // Only the refresh's own wait: a notice put up since (an error or a forfeit arranged for the
+    // list) keeps its time.
+    const BasicScreen::Dialog* last = screen->getLastDialog();
+    if (!last || last->kind == BasicScreen::WAIT_DIALOG)
+        screen->hideDialog(0);
 }
 
 void LeagueMatchesScreenState::screenShown() {
