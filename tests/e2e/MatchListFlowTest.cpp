@@ -42,7 +42,7 @@ class MatchListFlowTest : public GameDriver {
 };
 
 TEST_F(MatchListFlowTest, AMatchAgainstTheComputerShowsInTheListAndOpensItsToss) {
-    ASSERT_TRUE(untilScreen("splash_screen"));
+    ASSERT_TRUE(untilStartedUp());
     ASSERT_TRUE(signUp());
     int updated = 0;
     engine::NotificationCenter::getInstance()->addObserver(

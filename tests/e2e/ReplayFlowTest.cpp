@@ -291,7 +291,7 @@ TEST_F(ReplayFlowTest, StepsBackAndTheButtonsFollowTheMoveShown) {
     // leaves for the match list with an error instead of reading before the first move.
     while (replay->getMoveIndex() > 0) replay->execute(item("btn_last_turn"));
     replay->execute(item("btn_last_turn"));
-    ASSERT_TRUE(until([] { return state() == LeagueMatchesScreenState::getInstance(); }, 5.0f));
+    ASSERT_TRUE(until(showsMatchList));
     EXPECT_EQ(lastDialogKind(), BasicScreen::ERROR_DIALOG);
 }
 
@@ -317,7 +317,7 @@ TEST_F(ReplayFlowTest, AReplayWithNothingToShowLeadsToTheMatchListWithAnError) {
         engine::RefPtr<WebResponse> failed(new WebResponse("last_replay_move", "error_1", nullptr, WebResponseType::ERROR, 422));
         failed->release();
         replay->handleReplayMovesResponse(failed.get());
-        ASSERT_TRUE(until([] { return state() == LeagueMatchesScreenState::getInstance(); }, 5.0f));
+        ASSERT_TRUE(until(showsMatchList));
         EXPECT_EQ(lastDialogKind(), BasicScreen::ERROR_DIALOG);
         EXPECT_EQ(replay->getReplayMatch(), nullptr);
     }
@@ -331,7 +331,7 @@ TEST_F(ReplayFlowTest, AReplayWithNothingToShowLeadsToTheMatchListWithAnError) {
         last->setShouldForceShow(true);
         ScreenState::changeState(last);
         ASSERT_TRUE(untilScreen(ReplayScreen::SCREEN_NAME));
-        ASSERT_TRUE(until([] { return state() == LeagueMatchesScreenState::getInstance(); }, 30.0f));
+        ASSERT_TRUE(until(showsMatchList));
         EXPECT_EQ(lastDialogKind(), BasicScreen::ERROR_DIALOG);
     }
     // No current match at all: every table controller leads to the match list.
@@ -343,8 +343,8 @@ TEST_F(ReplayFlowTest, AReplayWithNothingToShowLeadsToTheMatchListWithAnError) {
         ScreenState::changeState(PlayScreenState::getInstance());
         table->setShouldForceShow(true);
         ScreenState::changeState(table);
-        frames(2);
         EXPECT_EQ(state(), LeagueMatchesScreenState::getInstance());
+        ASSERT_TRUE(until(showsMatchList));
         EXPECT_EQ(lastDialogKind(), BasicScreen::ERROR_DIALOG);
     }
 }

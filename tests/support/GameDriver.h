@@ -181,12 +181,7 @@ class GameDriver : public ::testing::Test {
 
     // Until the match list's own view is shown and takes touches (its refresh answered).
     bool untilMatchList(float maxSeconds = 30.0f) {
-        return until(
-            [] {
-                return state() == LeagueMatchesScreenState::getInstance() && LeagueMatchesScreenState::getLayer() &&
-                       view()->isEnabled();
-            },
-            maxSeconds);
+        return until([] { return showsMatchList() && view()->isEnabled(); }, maxSeconds);
     }
 
     // --- what is on screen ---
@@ -194,6 +189,11 @@ class GameDriver : public ::testing::Test {
     static std::string screen() { return ScreenState::getCurrentScreenName(); }
     static ScreenState* state() { return ScreenState::getCurrentState(); }
     static BasicScreen* view() { return BasicScreen::getCurrentScreen(); }
+    // The match list is current and its own view shown (the list layer on the loaded main menu),
+    // a dialog over it or not.
+    static bool showsMatchList() {
+        return state() == LeagueMatchesScreenState::getInstance() && LeagueMatchesScreenState::getLayer();
+    }
 
     // The named node of the running scene: the one shown if several carry the name, else the
     // first found; null when none.
