@@ -28,7 +28,7 @@ struct ServerContext;
 class LiveMatches {
 public:
     using Clock = std::chrono::steady_clock;
-    static constexpr int KIND_LIVE = 2;
+    static constexpr int KIND_LIVE = MatchRecord::KIND_LIVE;
 
     LiveMatches(std::shared_ptr<MatchService> service, PushQueue& push, MatchSettings settings, std::function<Clock::time_point()> clock);
     ~LiveMatches();

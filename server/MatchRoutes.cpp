@@ -10,7 +10,8 @@
 // PUT accept/<id>, reject/<id>, forfeit/<id>: the match list answer.
 // PUT play/<id> {"cue_id", "force_x", "force_y", "cue_angle", "spin_radius", "spin_angle",
 //      "cue_x", "cue_y" (ball in hand only), "guideline_type" (absent: the match's boost), "lu"}
-//   The server plays the strike on its own table and answers the match list with "id".
+//   The server plays the strike on its own table and answers the match list with "id". A live
+//   match's shot is refused (409): it goes through PUT play_live_match, which keeps the clocks.
 // PUT auto_forfeit/<id>, auto_forfeit_turn/<id>: the match record with the players in "u".
 // GET matches {"lu"}: {"ha", "hft", "lu", "cr", "fr", "q", "m", "u", "cid", "rv"}; "m" holds
 //      every match of the caller, whole when it changed after "lu", else only its counters.
@@ -137,7 +138,7 @@ void addMatchRoutes(Router& router, ServerContext& context) {
                    return service->autoForfeitTurn(u, path(r));
                }), Router::PathId::NUMBER);
     router.addHeld("PUT", "/play", signedInSlow(context, [service, path](long long u, const Request& r, const Call& c) {
-                       return service->play(u, path(r), c.params);
+                       return service->playTurnBased(u, path(r), c.params);
                    }), Router::PathId::NUMBER);
     router.add("GET", "/matches", signedIn(context, [service](long long u, const Request&, const Call& c) {
                    return service->matches(u, integer(c.params, LAST_UPDATE, 0));

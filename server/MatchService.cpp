@@ -323,6 +323,14 @@ ServiceAnswer MatchService::autoForfeitTurn(long long user, long long matchId) {
     return ServiceAnswer::ok(record);
 }
 
+ServiceAnswer MatchService::playTurnBased(long long user, long long matchId, const Json::Value& params) {
+    ServiceAnswer failure;
+    std::optional<MatchRecord> m = participantMatch(user, matchId, &failure);
+    if (!m) return failure;
+    if (m->kind == MatchRecord::KIND_LIVE) return ServiceAnswer::fail(409, ACTION_NOT_ALLOWED);
+    return play(user, matchId, params);
+}
+
 ServiceAnswer MatchService::play(long long user, long long matchId, const Json::Value& params) {
     ServiceAnswer failure;
     std::optional<MatchRecord> m = participantMatch(user, matchId, &failure);

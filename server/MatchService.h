@@ -67,6 +67,9 @@ public:
 
     // One shot, with the call's members ("cue_id", "force_x", ... "guideline_type", "lu").
     ServiceAnswer play(long long user, long long matchId, const Json::Value& params);
+    // A shot sent by the turn-based call: refused for a live match, whose shots must go through
+    // the live call that keeps its clocks.
+    ServiceAnswer playTurnBased(long long user, long long matchId, const Json::Value& params);
 
     ServiceAnswer matches(long long user, long long lu);
     ServiceAnswer match(long long user, long long matchId);

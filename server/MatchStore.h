@@ -17,6 +17,7 @@ namespace server {
 struct MatchRecord {
     static constexpr int KIND_PLAYERS = 0;
     static constexpr int KIND_COMPUTER = 1;
+    static constexpr int KIND_LIVE = 2;
 
     long long id = 0;
     std::array<long long, 2> players{0, 0};

@@ -196,6 +196,10 @@ TEST_F(LiveRoutesTest, AimIsRelayedAndAShotIsJudgedFetchedAndAnnounced) {
     shot["guideline_type"] = -100;
     shot["remaining_time"] = 8000;
     EXPECT_EQ(call(wt, "PUT", "/play_live_match/" + std::to_string(id), shot).json["error"].asInt(), NOT_YOUR_TURN);
+    // The turn-based call would pass the clocks by: a live shot is taken by the live call only.
+    Reply bypass = call(mv, "PUT", "/play/" + std::to_string(id), shot);
+    EXPECT_EQ(bypass.status, 409);
+    EXPECT_EQ(bypass.json["error"].asInt(), ACTION_NOT_ALLOWED);
     advance(2s);
     Reply played = call(mv, "PUT", "/play_live_match/" + std::to_string(id), shot);
     ASSERT_EQ(played.status, 200) << played.body;
