@@ -328,8 +328,12 @@ void GamePlayScreen::addOpponentPlayedMessage() {
 }
 
 void GamePlayScreen::animateMessageLayer(float speed) {
-    if (!messageLayer)
+    // A view whose sheets are still loading has no messages to show; those who wait for their
+    // end still hear it.
+    if (!messageLayer) {
+        NotificationQueue::pushNotification(MESSAGE_ANIMATION_FINISHED, nullptr, true);
         return;
+    }
     messageLayer->setVisible(true);
     messageLayer->setScale(0);
     Match* match = MatchController::getInstance()->getCurrentMatch();

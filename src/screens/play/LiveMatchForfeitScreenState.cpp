@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/Singleton.h"
+#include "engine/ui/MenuItem.h"
 #include "model/Match.h"
 #include "model/MatchController.h"
 #include "screens/play/ForfeitScreen.h"
@@ -20,6 +21,17 @@ const std::set<std::string> TABLE_SCREENS = {"match_statistics", "gameplay", "ga
 LiveMatchForfeitScreenState* LiveMatchForfeitScreenState::getInstance() {
     static LiveMatchForfeitScreenState* instance = nullptr;
     return refSingleton(instance, [] { return new LiveMatchForfeitScreenState(); });
+}
+
+ScreenState* LiveMatchForfeitScreenState::openFromTable(Match* match) {
+    BasicScreen* view = BasicScreen::getCurrentScreen();
+    auto* button = view ? dynamic_cast<engine::MenuItem*>(view->getObject("btn_back")) : nullptr;
+    if (!button || !button->isEnabled() || !view->isEnabled())
+        return nullptr;
+    storeCurrentState();
+    LiveMatchForfeitScreenState* prompt = getInstance();
+    prompt->setMatch(match);
+    return prompt;
 }
 
 ScreenState* LiveMatchForfeitScreenState::show() {

@@ -12,6 +12,9 @@ namespace pool {
 class LiveMatchForfeitScreenState : public ForfeitScreenState {
   public:
     static LiveMatchForfeitScreenState* getInstance();
+    // The back key of a live table: the prompt for the match, with the table stored to come back
+    // to; null while the table's back button is disabled (a shot in flight or being replayed).
+    static ScreenState* openFromTable(Match* match);
 
     ScreenState* show() override;
     ScreenState* back() override;

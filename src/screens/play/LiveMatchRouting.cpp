@@ -35,6 +35,16 @@ ScreenState* LiveMatchRouting::nextState() {
     return LiveMatchWatchingScreenState::getInstance();
 }
 
+void LiveMatchRouting::observeFailedUpdate(ScreenState* owner, std::function<void(engine::Ref*)> onFailure) {
+    engine::NotificationCenter::getInstance()->addObserver(
+        owner,
+        [onFailure](engine::Ref* object) {
+            if (auto* response = dynamic_cast<WebResponse*>(object); response && !response->getError().empty())
+                onFailure(object);
+        },
+        MatchController::HAS_UPDATED);
+}
+
 void LiveMatchRouting::refresh(int matchId) {
     matchId_ = matchId;
     readingMatch_ = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/base/Ref.h"
 
 namespace pool {
@@ -27,6 +29,10 @@ class LiveMatchRouting {
     void handleCurrentLiveMatchUpdated(engine::Ref* object);
     void handleCurrentLiveMatchCompleted(engine::Ref* object);
     void handleFailure(engine::Ref* object);
+
+    // Has the owner hear the match controller's "has_updated" when it carries a failed answer
+    // (a failed live call); without one it is other news and not a failure.
+    static void observeFailedUpdate(ScreenState* owner, std::function<void(engine::Ref*)> onFailure);
 
     // The state for the current match: the result, the own turn or the watcher; null without one.
     static ScreenState* nextState();

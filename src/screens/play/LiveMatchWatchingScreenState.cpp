@@ -1,12 +1,20 @@
 #include "screens/play/LiveMatchWatchingScreenState.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "core/Localiser.h"
+#include "core/NotificationQueue.h"
 #include "core/PointerWrapper.h"
 #include "core/Singleton.h"
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
+#include "engine/event/Event.h"
 #include "engine/event/NotificationCenter.h"
+#include "engine/ui/MenuItem.h"
+#include "model/Ball.h"
 #include "model/Match.h"
 #include "model/MatchController.h"
 #include "model/Player.h"
@@ -15,17 +23,34 @@
 #include "net/WebResponse.h"
 #include "net/platform/DeviceNotificationHelper.h"
 #include "net/platform/PoolDeviceNotificationHelper.h"
+#include "screens/competition/KnockoutTournamentScreenState.h"
 #include "screens/play/LiveMatchForfeitScreenState.h"
+#include "screens/play/LiveMatchPlayScreenState.h"
+#include "screens/play/MatchListFallback.h"
+#include "screens/play/MatchOverScreenState.h"
+#include "screens/play/PlayScreen.h"
 #include "screens/start/ConfigUpdateScreenState.h"
+#include "table/MatchAction.h"
+#include "table/PlayMovementHandler.h"
+#include "table/PoolLayer.h"
 
 namespace pool {
 
 namespace {
 constexpr const char* POLL_KEY = "live_move_poll";
 constexpr const char* IDLE_KEY = "live_move_idle";
+constexpr int NO_GUIDELINE = PlayMovementHandler::NO_GUIDELINE;
 
 engine::Scheduler* scheduler() {
     return engine::Director::getInstance()->getScheduler();
+}
+
+engine::NotificationCenter* center() {
+    return engine::NotificationCenter::getInstance();
+}
+
+Match* currentMatch() {
+    return MatchController::getInstance()->getCurrentMatch();
 }
 
 long long nowMs() {
@@ -38,37 +63,130 @@ LiveMatchWatchingScreenState* LiveMatchWatchingScreenState::getInstance() {
     return refSingleton(instance, [] { return new LiveMatchWatchingScreenState(); });
 }
 
+PlayScreen* LiveMatchWatchingScreenState::getView() {
+    // Until the view built for this watching is displayed, the current screen is the one it
+    // replaces, whose animations end with it.
+    BasicScreen* current = BasicScreen::getCurrentScreen();
+    return current && current == getInstance()->view_ ? dynamic_cast<PlayScreen*>(current) : nullptr;
+}
+
+void LiveMatchWatchingScreenState::animateMessages() {
+    if (PlayScreen* view = getView())
+        view->animateMessageLayer(1.0f);
+    else
+        NotificationQueue::pushNotification(GamePlayScreen::MESSAGE_ANIMATION_FINISHED, nullptr, true);
+}
+
+PlayMovementHandler* LiveMatchWatchingScreenState::getStreamer() {
+    PlayScreen* view = getView();
+    return view ? dynamic_cast<PlayMovementHandler*>(view->getChildByTag(PlayScreen::AIM_STREAM_TAG)) : nullptr;
+}
+
+void LiveMatchWatchingScreenState::setBackEnabled(bool enabled) {
+    if (PlayScreen* view = getView())
+        if (auto* item = dynamic_cast<engine::MenuItem*>(view->getObject(GamePlayScreen::BACK_BUTTON)))
+            item->setEnabled(enabled);
+}
+
+// --- showing the table ---
+
 ScreenState* LiveMatchWatchingScreenState::show() {
     lastActivityMs_ = nowMs();
     retryDelay_ = PUSH_POLL_SECONDS;
-    LeastFormState::show();
+    Match* current = currentMatch();
+    if (!current)
+        return match_list_fallback::show(this, REPLAY_UNAVAILABLE);
+    matchId_ = current->getId();
+    // The toss is behind a live table: a replayed first move does not toss again.
+    flipShown = true;
+    if (getCurrentScreenName() == GamePlayScreen::SCREEN_NAME && !shouldForceShow() &&
+        dynamic_cast<PlayScreen*>(BasicScreen::getCurrentScreen())) {
+        view_ = BasicScreen::getCurrentScreen();
+        screenShown();
+        Player::setIsQueuedForLiveMatch(false);
+        schedulePollingNewMove();
+        return this;
+    }
+    if (BasicScreen* view = BasicScreen::getCurrentScreen())
+        view->setEnabled(false);
+    setCurrentScreenName(GamePlayScreen::SCREEN_NAME);
+    moves.clear();
+    firstMoveNum = 0;
+    lastMoveNum = 0;
+    moveIndex = 0;
+    pendingMoveSteps = 0;
+    pendingFinishSteps = 0;
+    fetchWhenDisplayed_ = false;
+    PlayScreen* view = PlayScreen::create();
+    view_ = view;
+    view->loadedCallback = [this, view] {
+        if (getCurrentState() == this && BasicScreen::getCurrentScreen() == view)
+            viewDisplayed();
+    };
+    view->init();
     Player::setIsQueuedForLiveMatch(false);
-    matchId_ = MatchController::getInstance()->getCurrentMatchId();
     schedulePollingNewMove();
     return this;
 }
 
-ScreenState* LiveMatchWatchingScreenState::back() {
-    Match* match = MatchController::getInstance()->getCurrentMatch();
-    if (!match)
-        return LeastFormState::back();
-    storeCurrentState();
-    stopPolling();
-    LiveMatchForfeitScreenState* prompt = LiveMatchForfeitScreenState::getInstance();
-    prompt->setMatch(match);
-    return prompt;
+void LiveMatchWatchingScreenState::viewDisplayed() {
+    PlayScreen* view = getView();
+    Match* current = currentMatch();
+    if (!view || !current)
+        return;
+    view->setIsReplay(true);
+    releaseReplayMatch();
+    view->runAction(engine::Sequence::create(engine::DelayTime::create(timerDelayAmount_),
+                                             engine::CallFunc::create([view] {
+                                                 if (Match* match = currentMatch())
+                                                     match->startTurn();
+                                                 view->startTimer();
+                                             })));
+    replayMatch = current->clone();
+    if (opponentCueId_ == NO_CUE)
+        opponentCueId_ = 1;
+    replayMatch->setCurrentCueId(opponentCueId_);
+    view->hideLeftSidePanel();
+    view->displayBalls(replayMatch, PoolLayer::UNINITIALISED_CUE_ROTATION);
+    PlayMovementHandler* streamer = PlayMovementHandler::create(view->getPoolLayer(), matchId_, STREAM_INTERVAL);
+    view->addChild(streamer, 0, PlayScreen::AIM_STREAM_TAG);
+    view->updateIndicator(StatsBarPos::OPPONENT);
+    screenShown();
+    if (fetchWhenDisplayed_) {
+        // The opponent's shot came in while the view was loading.
+        fetchWhenDisplayed_ = false;
+        stopTable();
+        setBackEnabled(false);
+        getReplayMoves();
+    }
 }
 
-void LiveMatchWatchingScreenState::didEnterBackground() {
-    LeastFormState::didEnterBackground();
-    ConfigUpdateScreenState::getInstance()->setShouldForceCheckUpdates(true);
+void LiveMatchWatchingScreenState::screenShown() {
+    addListener(Ball::BALL_POCKETED,
+                [this](engine::EventCustom* event) { handleBallPocketed(static_cast<Ball*>(event->getUserData())); });
+    addListener(Match::CUE_CHANGED, [this](engine::EventCustom* event) {
+        handleCueChanged(static_cast<int>(reinterpret_cast<intptr_t>(event->getUserData())));
+    });
+    center()->addObserver(this, [this](engine::Ref* object) { handleEngineCompletion(object); },
+                          PoolLayer::COMPLETED_REPLAY);
+    if (PlayMovementHandler* streamer = getStreamer())
+        streamer->startObservingOpponent();
+    postStateChangedNotification();
 }
+
+void LiveMatchWatchingScreenState::handleCueChanged(int cueId) {
+    opponentCueId_ = cueId;
+    if (PlayScreen* view = getView())
+        if (PoolLayer* table = view->getPoolLayer())
+            table->updateCue(cueId);
+}
+
+// --- polling ---
 
 void LiveMatchWatchingScreenState::schedulePollingNewMove() {
-    engine::NotificationCenter* center = engine::NotificationCenter::getInstance();
-    center->removeObserver(this, PoolDeviceNotificationHelper::LIVE_PLAY_NEW_MOVE_NOTIFICATION_RECEIVED);
-    center->addObserver(this, [this](engine::Ref* object) { onNotificationReceived(object); },
-                        PoolDeviceNotificationHelper::LIVE_PLAY_NEW_MOVE_NOTIFICATION_RECEIVED);
+    center()->removeObserver(this, PoolDeviceNotificationHelper::LIVE_PLAY_NEW_MOVE_NOTIFICATION_RECEIVED);
+    center()->addObserver(this, [this](engine::Ref* object) { onNotificationReceived(object); },
+                          PoolDeviceNotificationHelper::LIVE_PLAY_NEW_MOVE_NOTIFICATION_RECEIVED);
     if (!DeviceNotificationHelper::getRegistrationId().empty())
         scheduler()->schedule([this](float dt) { pollingMovesFromServer(dt); }, this, PUSH_POLL_SECONDS, false,
                               POLL_KEY);
@@ -79,8 +197,7 @@ void LiveMatchWatchingScreenState::schedulePollingNewMove() {
 void LiveMatchWatchingScreenState::stopPolling() {
     scheduler()->unschedule(POLL_KEY, this);
     scheduler()->unschedule(IDLE_KEY, this);
-    engine::NotificationCenter::getInstance()->removeObserver(
-        this, PoolDeviceNotificationHelper::LIVE_PLAY_NEW_MOVE_NOTIFICATION_RECEIVED);
+    center()->removeObserver(this, PoolDeviceNotificationHelper::LIVE_PLAY_NEW_MOVE_NOTIFICATION_RECEIVED);
 }
 
 void LiveMatchWatchingScreenState::pollIfSlow(float) {
@@ -91,11 +208,12 @@ void LiveMatchWatchingScreenState::pollIfSlow(float) {
 }
 
 void LiveMatchWatchingScreenState::pollingMovesFromServer(float) {
-    const Match* match = MatchController::getInstance()->getCurrentMatch();
+    const Match* match = currentMatch();
     Json::Value params(Json::objectValue);
     params["id"] = matchId_;
     params["move_num"] = match ? match->getLastMoveNum() : 0;
     ++pollCount_;
+    // Its own request rather than one answered as a push: a failed poll is seen and tried again.
     retain();
     ServerRequest::requestServer(POLL_PATH, params, ServerRequest::Method::GET, [this](WebResponse* response) {
         if (getCurrentState() == this)
@@ -108,7 +226,9 @@ void LiveMatchWatchingScreenState::pollAnswered(WebResponse* response) {
     if (response && response->getError().empty() && response->getType() == WebResponseType::JSON &&
         response->getData()) {
         retryDelay_ = PUSH_POLL_SECONDS;
-        onPayload(*static_cast<const Json::Value*>(response->getData()));
+        // Only while the payloads are heard: a shot being fetched or replayed is not taken twice.
+        if (center()->hasObserver(this, PoolDeviceNotificationHelper::LIVE_PLAY_NEW_MOVE_NOTIFICATION_RECEIVED))
+            onPayload(*static_cast<const Json::Value*>(response->getData()));
         return;
     }
     // Without a push id nothing else would wake the watcher: the poll is tried again later.
@@ -130,18 +250,284 @@ void LiveMatchWatchingScreenState::onPayload(const Json::Value& payload) {
         return;
     lastActivityMs_ = nowMs();
     const std::string kind = payload["i"].asString();
-    const bool moved = kind == "nm" && payload["mn"].isInt();
-    const bool ended = kind == "lpmto" && payload["id"].isInt();
-    if (kind != "lptto" && !moved && !ended) {
-        if (kind == "nm" || kind == "lpmto") {
-            // Nothing new: wait and poll again.
-            stopPolling();
-            schedulePollingNewMove();
+    if (kind == "nm")
+        onPullMoveNotificationReceived(payload);
+    else if (kind == "lptto")
+        onTurnTimedOutReceived();
+    else if (kind == "lpmto")
+        onMatchTimedOutNotificationReceived(payload);
+}
+
+// --- the opponent's shot ---
+
+void LiveMatchWatchingScreenState::onPullMoveNotificationReceived(const Json::Value& payload) {
+    stopPolling();
+    if (!payload["mn"].isInt()) {
+        schedulePollingNewMove();
+        return;
+    }
+    setBackEnabled(false);
+    ++pendingFinishSteps;
+    Match* current = currentMatch();
+    firstMoveNum = (current ? current->getLastMoveNum() : 0) + 1;
+    lastMoveNum = payload["mn"].asInt();
+    center()->addObserver(this, [this](engine::Ref* object) { handleCurrentLiveMatchUpdated(object); },
+                          MatchController::HAS_UPDATED_MATCH);
+    observeFailure();
+    stopTable();
+    if (payload["id"].isInt()) {
+        MatchController::getInstance()->updateCurrentMatchFromServer();
+    } else {
+        center()->addObserver(this, [this](engine::Ref* object) { handleCurrentLiveMatchCompleted(object); },
+                              MatchController::NO_LIVE_MATCH);
+        MatchController::getInstance()->updateCurrentLiveMatchFromServer();
+    }
+}
+
+void LiveMatchWatchingScreenState::stopTable() {
+    if (PlayScreen* view = getView())
+        view->stopTimer();
+    if (PlayMovementHandler* streamer = getStreamer())
+        streamer->stopObservingOpponent();
+}
+
+void LiveMatchWatchingScreenState::observeFailure() {
+    LiveMatchRouting::observeFailedUpdate(this, [this](engine::Ref* object) { handleFailure(object); });
+}
+
+void LiveMatchWatchingScreenState::handleFailure(engine::Ref* object) {
+    center()->removeAllObservers(this);
+    removeAllListeners();
+    stopPolling();
+    stopTable();
+    pendingTurnTimeOutSteps = 0;
+    pendingMatchTimeOutSteps = 0;
+    // The error shows once the routing's read is under way; the routing reads again until it
+    // knows where the match stands.
+    MatchController::getInstance()->setCurrentMatchId(matchId_);
+    routing_.refresh(matchId_);
+    auto* response = dynamic_cast<WebResponse*>(object);
+    if (response && shouldHandle(static_cast<int>(response->getStatusCode())))
+        if (BasicScreen* view = BasicScreen::getCurrentScreen())
+            view->showDialog(response->getErrorMessage(), BasicScreen::ERROR_DIALOG, LiveMatchRouting::ERROR_SECONDS,
+                             0);
+}
+
+void LiveMatchWatchingScreenState::handleCurrentLiveMatchUpdated(engine::Ref* object) {
+    center()->removeObserver(this, MatchController::HAS_UPDATED_MATCH);
+    center()->removeObserver(this, MatchController::HAS_UPDATED);
+    center()->removeObserver(this, MatchController::NO_LIVE_MATCH);
+    // A failed refresh of the match answers with the web response and leaves no match.
+    if (!currentMatch() || dynamic_cast<WebResponse*>(object)) {
+        handleFailure(object);
+        return;
+    }
+    moveIndex = 0;
+    if (!getView()) {
+        fetchWhenDisplayed_ = true;
+        return;
+    }
+    getReplayMoves();
+}
+
+void LiveMatchWatchingScreenState::handleCurrentLiveMatchCompleted(engine::Ref*) {
+    center()->removeObserver(this, MatchController::HAS_UPDATED_MATCH);
+    center()->removeObserver(this, MatchController::NO_LIVE_MATCH);
+    // The live match is over: the match it was, by the id kept here (the replay match may be gone).
+    MatchController::getInstance()->setCurrentMatchId(matchId_);
+    center()->addObserver(this, [this](engine::Ref* object) {
+        if (dynamic_cast<WebResponse*>(object)) {
+            handleFailure(object);
+            return;
         }
+        center()->removeObserver(this, MatchController::HAS_UPDATED_MATCH);
+        showMatch(object);
+    }, MatchController::HAS_UPDATED_MATCH);
+    MatchController::getInstance()->updateCurrentMatchFromServer();
+}
+
+void LiveMatchWatchingScreenState::getReplayMoves() {
+    ++pendingMoveSteps;
+    addListener(REPLAY_MOVES_UPDATED, [this](engine::EventCustom*) { configureReplayMoves(); });
+    requestReplayMoves(MOVES_PATH, firstMoveNum, true);
+}
+
+void LiveMatchWatchingScreenState::configureReplayMoves() {
+    // A failed fetch leaves moves of the window missing: rather than leave the live match for
+    // the match list, the live match is read again and followed.
+    bool complete = replayMatch != nullptr;
+    if (complete)
+        for (Move* move : replayMatch->getMoves(firstMoveNum, lastMoveNum))
+            complete = complete && move != nullptr;
+    if (!complete) {
+        removeListener(REPLAY_MOVES_UPDATED);
+        pendingMoveSteps = 0;
+        pendingFinishSteps = 0;
+        handleFailure(nullptr);
+        return;
+    }
+    ReplayScreenState::configureReplayMoves();
+}
+
+void LiveMatchWatchingScreenState::showNextMove(engine::Ref* object) {
+    ReplayScreenState::showNextMove(object);
+    if (getCurrentState() == this)
+        setBackEnabled(false);
+}
+
+void LiveMatchWatchingScreenState::configureBallPositions(float cueRotation) {
+    PlayMovementHandler* streamer = getStreamer();
+    ReplayScreenState::configureBallPositions(streamer ? streamer->getCueRotationBeforeHit() : cueRotation);
+}
+
+void LiveMatchWatchingScreenState::showMatch(engine::Ref* object) {
+    Match* current = currentMatch();
+    if (!current)
+        return;
+    PlayScreen* view = getView();
+    if (view)
+        view->hideLeftSidePanel();
+    if (replayMatch) {
+        opponentCueId_ = replayMatch->getCurrentCueId();
+        replayMatch->setGuidelineTypeWithNotification(NO_GUIDELINE);
+    }
+    if (view)
+        view->updateBoostButtons(NO_GUIDELINE, false, false);
+    if (current->isValidAction(MatchAction::LIVE_PLAY_ONGOING)) {
+        if (current->isValidAction(MatchAction::PLAY_TURN)) {
+            if (replayMatch)
+                current->copyBallsRotation(replayMatch);
+            LiveMatchPlayScreenState* play = LiveMatchPlayScreenState::getInstance();
+            observeStateChange(play, [] {
+                if (auto* table = dynamic_cast<PlayScreen*>(BasicScreen::getCurrentScreen())) {
+                    table->updateIndicator(StatsBarPos::PLAYER);
+                    table->setIsReplay(false);
+                }
+            });
+            if (view)
+                view->storeNotificationLayerPos();
+            play->setShouldForceShow(true);
+            changeState(play);
+            releaseReplayMatch();
+        } else {
+            // The opponent plays again.
+            schedulePollingNewMove();
+            center()->addObserver(this, [this](engine::Ref* o) { handleEngineCompletion(o); },
+                                  PoolLayer::COMPLETED_REPLAY);
+            if (replayMatch) {
+                current->copyBallsRotation(replayMatch);
+                replayMatch->setUserPocketedBalls(current->getUserPocketedBalls());
+                replayMatch->setOpponentPocketedBalls(current->getOpponentPocketedBalls());
+                replayMatch->startTurn();
+                if (view)
+                    view->displayBalls(replayMatch, PoolLayer::UNINITIALISED_CUE_ROTATION);
+            }
+            if (PlayMovementHandler* streamer = getStreamer())
+                streamer->startObservingOpponent();
+            current->startTurn();
+            if (view)
+                view->startTimer();
+            setBackEnabled(true);
+        }
+    }
+    ReplayScreenState::showMatch(object);
+}
+
+// --- the opponent's clocks ---
+
+void LiveMatchWatchingScreenState::onTurnTimedOutReceived() {
+    stopTable();
+    if (replayMatch)
+        replayMatch->setGuidelineTypeWithNotification(NO_GUIDELINE);
+    if (Match* current = currentMatch())
+        current->setGuidelineType(NO_GUIDELINE);
+    PlayScreen* view = getView();
+    if (view)
+        view->updateBoostButtons(NO_GUIDELINE, false, false);
+    stopPolling();
+    pendingTurnTimeOutSteps = 1;
+    center()->addObserver(this, [this](engine::Ref*) { preShowMatch(MatchController::HAS_UPDATED_MATCH); },
+                          MatchController::HAS_UPDATED_MATCH);
+    center()->addObserver(this, [this](engine::Ref* object) { handleCurrentLiveMatchCompleted(object); },
+                          MatchController::NO_LIVE_MATCH);
+    observeFailure();
+    MatchController::getInstance()->updateCurrentLiveMatchFromServer();
+    pendingTurnTimeOutSteps = 2;
+    center()->addObserver(this, [this](engine::Ref*) { preShowMatch(GamePlayScreen::MESSAGE_ANIMATION_FINISHED); },
+                          GamePlayScreen::MESSAGE_ANIMATION_FINISHED);
+    if (view) {
+        view->addFoulMessage(LiveMatchPlayScreenState::timeOutFoulText());
+        view->addChangeTurnMessage(true);
+    }
+    animateMessages();
+}
+
+void LiveMatchWatchingScreenState::preShowMatch(const char* notification) {
+    center()->removeObserver(this, notification);
+    if (std::string(notification) == MatchController::HAS_UPDATED_MATCH) {
+        center()->removeObserver(this, MatchController::HAS_UPDATED);
+        center()->removeObserver(this, MatchController::NO_LIVE_MATCH);
+    }
+    if (--pendingTurnTimeOutSteps > 0)
+        return;
+    pendingTurnTimeOutSteps = 0;
+    showMatch(nullptr);
+}
+
+void LiveMatchWatchingScreenState::onMatchTimedOutNotificationReceived(const Json::Value& payload) {
+    scheduler()->unschedule(POLL_KEY, this);
+    if (!payload["id"].isInt()) {
+        stopPolling();
+        schedulePollingNewMove();
         return;
     }
     stopPolling();
-    routing_.refresh(matchId_);
+    pendingMatchTimeOutSteps = 1;
+    center()->addObserver(this, [this](engine::Ref* object) { onMatchTimedOutReceived(object); },
+                          MatchController::HAS_UPDATED_MATCH);
+    MatchController::getInstance()->updateCurrentMatchFromServer();
+    pendingMatchTimeOutSteps = 2;
+    center()->addObserver(this, [this](engine::Ref* object) { onMatchTimedOutReceived(object); },
+                          GamePlayScreen::MESSAGE_ANIMATION_FINISHED);
+    if (PlayScreen* view = getView())
+        view->addMatchResultMessage(true);
+    animateMessages();
+    stopTable();
+}
+
+void LiveMatchWatchingScreenState::onMatchTimedOutReceived(engine::Ref* object) {
+    if (dynamic_cast<WebResponse*>(object)) {
+        handleFailure(object);
+        return;
+    }
+    if (--pendingMatchTimeOutSteps > 0)
+        return;
+    pendingMatchTimeOutSteps = 0;
+    center()->removeObserver(this, MatchController::HAS_UPDATED_MATCH);
+    center()->removeObserver(this, GamePlayScreen::MESSAGE_ANIMATION_FINISHED);
+    Match* current = currentMatch();
+    if (!current || !current->isValidAction(MatchAction::ARCHIVE))
+        return;
+    // The ladder is still a plain view that reads the tournament itself.
+    changeState(current->isKnockoutTournamentMatch() ? static_cast<ScreenState*>(KnockoutTournamentScreenState::getInstance())
+                                                     : MatchOverScreenState::getInstance());
+}
+
+// --- keys ---
+
+ScreenState* LiveMatchWatchingScreenState::back() {
+    ScreenState* prompt = LiveMatchForfeitScreenState::openFromTable(replayMatch ? replayMatch : currentMatch());
+    if (!prompt)
+        return this;
+    stopPolling();
+    if (PlayMovementHandler* streamer = getStreamer())
+        streamer->stopObservingOpponent();
+    return prompt;
+}
+
+void LiveMatchWatchingScreenState::didEnterBackground() {
+    ReplayOpponentScreenState::didEnterBackground();
+    ConfigUpdateScreenState::getInstance()->setShouldForceCheckUpdates(true);
 }
 
 }  // namespace pool

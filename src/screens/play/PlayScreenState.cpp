@@ -116,6 +116,29 @@ void PlayScreenState::takeWorkingCopy() {
 
 // --- showing the table ---
 
+PlayScreen* PlayScreenState::createView(std::function<void()> displayed) {
+    if (BasicScreen* current = BasicScreen::getCurrentScreen())
+        current->setEnabled(false);
+    setCurrentScreenName(GamePlayScreen::SCREEN_NAME);
+    takeWorkingCopy();
+    playerPocketedCount = 0;
+    opponentPocketedCount = 0;
+    PlayScreen* view = PlayScreen::create();
+    view->loadedCallback = std::move(displayed);
+    return view;
+}
+
+void PlayScreenState::startNextShot(PlayScreen* view) {
+    takeWorkingCopy();
+    view->setEnabled(true);
+    playerPocketedCount = 0;
+    opponentPocketedCount = 0;
+    pocketedBallNumbers.clear();
+    view->displayBalls(workingMatch, PoolLayer::UNINITIALISED_CUE_ROTATION);
+    view->updateIndicator(StatsBarPos::PLAYER);
+    view->updateBoostButtons(workingMatch->getGuidelineType(), false, false);
+}
+
 ScreenState* PlayScreenState::show() {
     MatchController* controller = MatchController::getInstance();
     if (!controller->getCurrentMatch()) {
@@ -140,14 +163,7 @@ ScreenState* PlayScreenState::show() {
         getView()->setEnabled(true);
         screenShown();
     } else {
-        if (BasicScreen* current = BasicScreen::getCurrentScreen())
-            current->setEnabled(false);
-        setCurrentScreenName(GamePlayScreen::SCREEN_NAME);
-        takeWorkingCopy();
-        playerPocketedCount = 0;
-        opponentPocketedCount = 0;
-        PlayScreen* view = PlayScreen::create();
-        view->loadedCallback = [this] { viewDisplayed(); };
+        PlayScreen* view = createView([this] { viewDisplayed(); });
         view->enterCallback = [this] { viewEntered(); };
         view->init();
     }
@@ -212,14 +228,17 @@ void PlayScreenState::screenShown() {
 
 // --- the shot ---
 
-void PlayScreenState::handleHit() {
-    PlayScreen* view = getView();
+void PlayScreenState::awaitShotAnswer(const char* notification) {
     isUpdatingMatch = true;
-    if (view)
+    if (PlayScreen* view = getView())
         setItemEnabled(view->getObject(PlayScreen::REPLAY_BUTTON), false);
     pendingCompletions += 2;
-    center()->addObserver(this, [this](engine::Ref* object) { matchUpdateCompletion(object); },
-                          MatchController::HAS_UPDATED);
+    center()->addObserver(this, [this](engine::Ref* object) { matchUpdateCompletion(object); }, notification);
+}
+
+void PlayScreenState::handleHit() {
+    PlayScreen* view = getView();
+    awaitShotAnswer(MatchController::HAS_UPDATED);
     MatchController* controller = MatchController::getInstance();
     controller->play(workingMatch);
     if (Match* current = controller->getCurrentMatch())
@@ -383,14 +402,7 @@ void PlayScreenState::showMatch(engine::Ref*) {
         return;
     }
     if (match->isValidAction(MatchAction::PLAY_TURN) && !match->shouldShowOpponentReplay()) {
-        takeWorkingCopy();
-        view->setEnabled(true);
-        playerPocketedCount = 0;
-        opponentPocketedCount = 0;
-        pocketedBallNumbers.clear();
-        view->displayBalls(workingMatch, PoolLayer::UNINITIALISED_CUE_ROTATION);
-        view->updateIndicator(StatsBarPos::PLAYER);
-        view->updateBoostButtons(workingMatch->getGuidelineType(), false, false);
+        startNextShot(view);
         if (view->showTutorial(true))
             storeState(this);
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "core/ScreenState.h"
@@ -75,6 +76,13 @@ class PlayScreenState : public ScreenState {
     void viewEntered();
     // A fresh working copy of the current match with the player's default cue.
     void takeWorkingCopy();
+    // A new play view for a fresh working copy, not yet initialised; the current view is disabled.
+    PlayScreen* createView(std::function<void()> displayed);
+    // The table set up again for the player's next shot of the same turn on a fresh working copy.
+    void startNextShot(PlayScreen* view);
+    // The shot is under way: the join waits for the server's answer, posted under that name,
+    // and for the end of the simulation.
+    void awaitShotAnswer(const char* notification);
     // Counts a turn that passed to the opponent or ended the match, up to five.
     static void countTurn();
     // Routes through the turn-passed tips and the interstitial ad to the next controller.

@@ -113,7 +113,6 @@ class ReplayScreenState : public ScreenState {
     void showNotificationMatch(engine::Ref* object);
     void stopPlay();
     void handleMatchNotification(engine::Ref* object);
-    void handleEngineCompletion(engine::Ref* object);
     void showMessage();
     void showMatchResultMessage(engine::Ref* object);
     void showNextMoveWrapper(engine::Ref* object);
@@ -122,6 +121,9 @@ class ReplayScreenState : public ScreenState {
     void observe(const std::string& name, void (ReplayScreenState::*handler)(engine::Ref*));
     void stopObserving(const std::string& name);
 
+  protected:
+    // The end of a replayed shot on the table.
+    void handleEngineCompletion(engine::Ref* object);
     // The coin of move 1 has been tossed in this replay.
     bool flipShown = false;
 };
