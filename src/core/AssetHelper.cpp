@@ -4,6 +4,7 @@
 
 #include "core/Asset.h"
 #include "core/NotificationQueue.h"
+#include "core/Singleton.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
@@ -141,5 +142,9 @@ void AssetHelper::resetForTests() {
         helper->release();
     }
 }
+
+namespace {
+const StaticReset processReset(ResetLayer::SERVICES, &AssetHelper::resetForTests);
+}  // namespace
 
 }  // namespace pool

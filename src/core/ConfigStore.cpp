@@ -7,6 +7,7 @@
 
 #include "core/Database.h"
 #include "core/JsonHelper.h"
+#include "core/Singleton.h"
 #include "engine/base/Log.h"
 
 namespace pool {
@@ -136,5 +137,9 @@ void resetConfigStoreForTests() {
     std::lock_guard<std::mutex> lock(configMutex);
     configValues.clear();
 }
+
+namespace {
+const StaticReset processReset(ResetLayer::STORAGE, &resetConfigStoreForTests);
+}  // namespace
 
 }  // namespace pool

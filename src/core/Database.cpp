@@ -19,6 +19,7 @@
 
 #include "core/Migration.h"
 #include "core/NotificationQueue.h"
+#include "core/Singleton.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
@@ -797,5 +798,9 @@ void Database::resetForTests() {
     }
     db->reopened_.notify_all();
 }
+
+namespace {
+const StaticReset processReset(ResetLayer::STORAGE, &Database::resetForTests);
+}  // namespace
 
 }  // namespace pool

@@ -6,6 +6,7 @@
 
 #include "core/ConfigStore.h"
 #include "core/Database.h"
+#include "core/Singleton.h"
 #include "core/StringHelper.h"
 #include "core/ToString.h"
 #include "core/Utf8Helper.h"
@@ -298,5 +299,9 @@ void Localiser::resetForTests() {
     db->close();
     resetFontSettings();
 }
+
+namespace {
+const StaticReset processReset(ResetLayer::STORAGE, &Localiser::resetForTests);
+}  // namespace
 
 }  // namespace pool

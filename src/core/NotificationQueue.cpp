@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "core/Singleton.h"
 #include "engine/base/Director.h"
 #include "engine/base/Ref.h"
 #include "engine/event/EventDispatcher.h"
@@ -87,5 +88,9 @@ void NotificationQueue::resetForTests() {
     std::lock_guard<std::mutex> lock(customEventsMutex);
     customEvents.clear();
 }
+
+namespace {
+const StaticReset processReset(ResetLayer::SERVICES, &NotificationQueue::resetForTests);
+}  // namespace
 
 }  // namespace pool

@@ -1,5 +1,6 @@
 #include "core/ReferenceManager.h"
 
+#include "core/Singleton.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 
@@ -65,5 +66,9 @@ void ReferenceManager::resetForTests() {
     // What a previous test handed over is owned here: drop it rather than leak it.
     manager->releaseAll(0);
 }
+
+namespace {
+const StaticReset processReset(ResetLayer::RELEASES, &ReferenceManager::resetForTests);
+}  // namespace
 
 }  // namespace pool

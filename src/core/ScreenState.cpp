@@ -5,6 +5,7 @@
 
 #include "core/Localiser.h"
 #include "core/NotificationQueue.h"
+#include "core/Singleton.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/event/Event.h"
@@ -278,5 +279,9 @@ void ScreenState::resetForTests() {
     shouldListenToNetworkChange = true;
     openedFromNotification = nullptr;
 }
+
+namespace {
+const StaticReset processReset(ResetLayer::SCREENS, &ScreenState::resetForTests);
+}  // namespace
 
 }  // namespace pool

@@ -1,5 +1,6 @@
 #include "core/Singleton.h"
 
+#include <utility>
 #include <vector>
 
 namespace pool {
@@ -9,10 +10,25 @@ std::vector<std::function<void()>>& resets() {
     static std::vector<std::function<void()>> registered;
     return registered;
 }
+
+struct StaticEntry {
+    ResetLayer layer;
+    void (*reset)();
+};
+
+// Filled while static objects are made, in whatever order the linker put their files.
+std::vector<StaticEntry>& staticResets() {
+    static std::vector<StaticEntry> registered;
+    return registered;
+}
 }  // namespace
 
 void addProcessReset(std::function<void()> reset) {
     resets().push_back(std::move(reset));
+}
+
+StaticReset::StaticReset(ResetLayer layer, void (*reset)()) {
+    staticResets().push_back({layer, reset});
 }
 
 void runProcessResets() {
@@ -21,6 +37,10 @@ void runProcessResets() {
     pending.swap(resets());
     for (auto it = pending.rbegin(); it != pending.rend(); ++it)
         (*it)();
+    for (ResetLayer layer : {ResetLayer::SCREENS, ResetLayer::SERVICES, ResetLayer::STORAGE, ResetLayer::RELEASES})
+        for (const StaticEntry& entry : staticResets())
+            if (entry.layer == layer)
+                entry.reset();
 }
 
 }  // namespace pool

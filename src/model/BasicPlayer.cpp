@@ -5,6 +5,7 @@
 
 #include "core/ConfigStore.h"
 #include "core/Database.h"
+#include "core/Singleton.h"
 #include "java/JavaRegistry.h"
 #include "net/Facebook.h"
 #include "net/ServerRequest.h"
@@ -286,5 +287,9 @@ void BasicPlayer::resetForTests() {
     }
     for (BasicPlayer* player : old) player->release();
 }
+
+namespace {
+const StaticReset processReset(ResetLayer::SERVICES, &BasicPlayer::resetForTests);
+}  // namespace
 
 }  // namespace pool

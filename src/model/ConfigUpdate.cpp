@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/Database.h"
+#include "core/Singleton.h"
 #include "engine/base/Log.h"
 #include "core/AssetHelper.h"
 #include "core/ConfigStore.h"
@@ -52,6 +53,10 @@ void ConfigUpdate::resetForTests() {
     }
     EIGHT_BALL_CONFIG = GameConfig{};
 }
+
+namespace {
+const StaticReset processReset(ResetLayer::SERVICES, &ConfigUpdate::resetForTests);
+}  // namespace
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "core/JsonHelper.h"
 #include "core/Localiser.h"
 #include "core/NotificationQueue.h"
+#include "core/Singleton.h"
 #include "engine/base/Log.h"
 #include "engine/res/FileUtils.h"
 #include "model/Player.h"
@@ -419,6 +420,10 @@ void Cue::resetForTests() {
     for (auto& [id, cue] : cues) cue->release();
     cues.clear();
 }
+
+namespace {
+const StaticReset processReset(ResetLayer::SERVICES, &Cue::resetForTests);
+}  // namespace
 
 void CueInternal::handleResponseBackgroundWrapper(engine::Node*, void* data) {
     handleResponseBackground(static_cast<WebResponse*>(data));

@@ -13,6 +13,7 @@
 #include "core/NotificationQueue.h"
 #include "core/PointerWrapper.h"
 #include "core/ScreenState.h"
+#include "core/Singleton.h"
 #include "core/StringHelper.h"
 #include "engine/base/Log.h"
 #include "engine/event/NotificationCenter.h"
@@ -125,6 +126,10 @@ void MatchController::resetForTests() {
         controller->release();
     }
 }
+
+namespace {
+const StaticReset processReset(ResetLayer::SERVICES, &MatchController::resetForTests);
+}  // namespace
 
 // ---- Status -----------------------------------------------------------------------------------
 

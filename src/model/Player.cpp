@@ -7,6 +7,7 @@
 #include "core/Database.h"
 #include "core/Localiser.h"
 #include "core/NotificationQueue.h"
+#include "core/Singleton.h"
 #include "engine/base/Log.h"
 #include "model/Match.h"
 #include "model/MatchController.h"
@@ -333,5 +334,9 @@ void Player::resetForTests() {
     queuedForLiveMatch = false;
     unplayedFriendCount = 0;
 }
+
+namespace {
+const StaticReset processReset(ResetLayer::SERVICES, &Player::resetForTests);
+}  // namespace
 
 }  // namespace pool

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "core/Singleton.h"
+
 namespace pool {
 
 namespace {
@@ -30,6 +32,10 @@ void setWallClockForTests(std::function<timeval()> clock) {
 void resetWallClockForTests() {
     setWallClockForTests(nullptr);
 }
+
+namespace {
+const StaticReset processReset(ResetLayer::SERVICES, &resetWallClockForTests);
+}  // namespace
 
 long long millisecondsBetween(const timeval& a, const timeval& b) {
     return 1000LL * (static_cast<long long>(b.tv_sec) - a.tv_sec) +

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/NotificationQueue.h"
+#include "core/Singleton.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "java/JavaRegistry.h"
@@ -286,6 +287,10 @@ void Facebook::resetForTests() {
     if (client)
         client->release();
 }
+
+namespace {
+const StaticReset processReset(ResetLayer::SERVICES, &Facebook::resetForTests);
+}  // namespace
 
 }  // namespace pool
 

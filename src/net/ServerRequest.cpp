@@ -5,6 +5,7 @@
 #include "core/ConfigStore.h"
 #include "core/Localiser.h"
 #include "core/NotificationQueue.h"
+#include "core/Singleton.h"
 #include "core/StringHelper.h"
 #include "core/ToString.h"
 #include "engine/base/Log.h"
@@ -435,5 +436,9 @@ void ServerRequest::resetForTests() {
     }
     WebRequest::resetForTests();
 }
+
+namespace {
+const StaticReset processReset(ResetLayer::SERVICES, &ServerRequest::resetForTests);
+}  // namespace
 
 }  // namespace pool

@@ -1,5 +1,6 @@
 #include "net/Twitter.h"
 
+#include "core/Singleton.h"
 #include "java/JavaRegistry.h"
 #include "net/platform/DisplayHelper.h"
 
@@ -26,5 +27,9 @@ void Twitter::resetForTests() {
     appPagePrefix.clear();
     webPagePrefix.clear();
 }
+
+namespace {
+const StaticReset processReset(ResetLayer::SERVICES, &Twitter::resetForTests);
+}  // namespace
 
 }  // namespace pool

@@ -8,6 +8,7 @@
 #include "core/NodeHelper.h"
 #include "core/NotificationQueue.h"
 #include "core/ScreenState.h"
+#include "core/Singleton.h"
 #include "core/StringHelper.h"
 #include "engine/base/Director.h"
 #include "engine/base/GLView.h"
@@ -695,5 +696,9 @@ void BasicScreen::resetForTests() {
     lastClick.reset();
     clock() = steadyMicroseconds;
 }
+
+namespace {
+const StaticReset processReset(ResetLayer::SCREENS, &BasicScreen::resetForTests);
+}  // namespace
 
 }  // namespace pool

@@ -8,6 +8,7 @@
 
 #include "core/Kinematics.h"
 #include "core/NodeHelper.h"
+#include "core/Singleton.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/base/Director.h"
@@ -60,6 +61,10 @@ void ScrollableLayer::setClock(Clock clockFunction) {
 void ScrollableLayer::resetForTests() {
     clock() = nullptr;
 }
+
+namespace {
+const StaticReset processReset(ResetLayer::SCREENS, &ScrollableLayer::resetForTests);
+}  // namespace
 
 int64_t ScrollableLayer::now() {
     if (clock())

@@ -4,6 +4,7 @@
 
 #include "core/ConfigStore.h"
 #include "core/NotificationQueue.h"
+#include "core/Singleton.h"
 #include "engine/event/NotificationCenter.h"
 #include "model/Match.h"
 #include "model/Player.h"
@@ -288,6 +289,10 @@ void AdDisplayStrategy::resetForTests() {
     modelSlot() = defaultModel();
     clockSlot() = nullptr;
 }
+
+namespace {
+const StaticReset processReset(ResetLayer::SERVICES, &AdDisplayStrategy::resetForTests);
+}  // namespace
 
 NewPlayerAdDisplayStrategy* NewPlayerAdDisplayStrategy::getInstance() {
     if (!INSTANCE)

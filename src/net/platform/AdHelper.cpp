@@ -5,6 +5,7 @@
 #include "core/ConfigStore.h"
 #include "core/Localiser.h"
 #include "core/NotificationQueue.h"
+#include "core/Singleton.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/event/NotificationCenter.h"
@@ -323,6 +324,10 @@ void AdHelper::resetForTests() {
     }
     bannerLoaded = false;
 }
+
+namespace {
+const StaticReset processReset(ResetLayer::SERVICES, &AdHelper::resetForTests);
+}  // namespace
 
 }  // namespace pool
 

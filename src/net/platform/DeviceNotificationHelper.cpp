@@ -6,6 +6,7 @@
 
 #include "core/ConfigStore.h"
 #include "core/NotificationQueue.h"
+#include "core/Singleton.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
@@ -137,6 +138,10 @@ void DeviceNotificationHelper::resetForTests() {
         bridge->release();
     }
 }
+
+namespace {
+const StaticReset processReset(ResetLayer::SERVICES, &DeviceNotificationHelper::resetForTests);
+}  // namespace
 
 void notificationReceivedWrapper(const std::string& text) {
     if (DeviceNotificationHelper* bridge = DeviceNotificationHelper::getInstance())

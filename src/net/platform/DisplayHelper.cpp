@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/NotificationQueue.h"
+#include "core/Singleton.h"
 #include "engine/base/Application.h"
 #include "engine/base/Director.h"
 #include "engine/base/GLView.h"
@@ -180,6 +181,10 @@ void DisplayHelper::resetForTests() {
     isKeyboardVisible2 = false;
     hasShownStatusBar = false;
 }
+
+namespace {
+const StaticReset processReset(ResetLayer::SERVICES, &DisplayHelper::resetForTests);
+}  // namespace
 
 DisplayHelperInternal* DisplayHelperInternal::createAndSchedule() {
     auto* helper = new DisplayHelperInternal();

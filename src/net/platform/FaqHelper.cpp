@@ -3,6 +3,7 @@
 #include <json/writer.h>
 
 #include "core/Localiser.h"
+#include "core/Singleton.h"
 #include "java/JavaRegistry.h"
 #include "model/BasicPlayer.h"
 #include "net/ServerRequest.h"
@@ -57,5 +58,9 @@ void FaqHelper::showConversation(Json::Value* json) {
 void FaqHelper::resetForTests() {
     version = 0;
 }
+
+namespace {
+const StaticReset processReset(ResetLayer::SERVICES, &FaqHelper::resetForTests);
+}  // namespace
 
 }  // namespace pool

@@ -6,6 +6,7 @@
 
 #include "core/Database.h"
 #include "core/NotificationQueue.h"
+#include "core/Singleton.h"
 #include "engine/base/Log.h"
 #include "engine/res/FileUtils.h"
 #include "net/RawDownload.h"
@@ -144,5 +145,9 @@ void InternalAd::resetForTests() {
     ads.clear();
     for (InternalAd* ad : dropped) ad->release();
 }
+
+namespace {
+const StaticReset processReset(ResetLayer::SERVICES, &InternalAd::resetForTests);
+}  // namespace
 
 }  // namespace pool

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/NotificationQueue.h"
+#include "core/Singleton.h"
 #include "engine/base/Log.h"
 #include "java/JavaRegistry.h"
 
@@ -38,6 +39,10 @@ void NetworkHelper::connectionStatusChanged() {
 void NetworkHelper::resetForTests() {
     connectionStatus = CONNECTION_NOT_CONNECTED;
 }
+
+namespace {
+const StaticReset processReset(ResetLayer::SERVICES, &NetworkHelper::resetForTests);
+}  // namespace
 
 }  // namespace pool
 

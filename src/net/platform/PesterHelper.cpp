@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/ConfigStore.h"
+#include "core/Singleton.h"
 #include "net/WebResponse.h"
 
 namespace pool {
@@ -66,5 +67,9 @@ void PesterHelper::setClock(Clock newClock) {
 void PesterHelper::resetForTests() {
     clock() = nullptr;
 }
+
+namespace {
+const StaticReset processReset(ResetLayer::SERVICES, &PesterHelper::resetForTests);
+}  // namespace
 
 }  // namespace pool

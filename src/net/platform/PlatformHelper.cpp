@@ -1,5 +1,6 @@
 #include "net/platform/PlatformHelper.h"
 
+#include "core/Singleton.h"
 #include "java/JavaRegistry.h"
 
 namespace pool {
@@ -59,5 +60,9 @@ std::string getParticlePath(const std::string& fileName) {
 void resetStoreTypeForTests() {
     storeType = STORE_UNKNOWN;
 }
+
+namespace {
+const StaticReset processReset(ResetLayer::SERVICES, &resetStoreTypeForTests);
+}  // namespace
 
 }  // namespace pool

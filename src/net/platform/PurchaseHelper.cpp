@@ -8,6 +8,7 @@
 
 #include "core/Localiser.h"
 #include "core/NotificationQueue.h"
+#include "core/Singleton.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "java/JavaRegistry.h"
@@ -277,6 +278,10 @@ void PurchaseHelper::resetForTests() {
     if (bridge)
         bridge->release();
 }
+
+namespace {
+const StaticReset processReset(ResetLayer::SERVICES, &PurchaseHelper::resetForTests);
+}  // namespace
 
 }  // namespace pool
 

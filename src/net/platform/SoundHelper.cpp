@@ -1,6 +1,7 @@
 #include "net/platform/SoundHelper.h"
 
 #include "core/ConfigStore.h"
+#include "core/Singleton.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 
@@ -145,5 +146,9 @@ void stopSound(int32_t soundId) {
 void resetSoundHelperForTests() {
     buttonSound.clear();
 }
+
+namespace {
+const StaticReset processReset(ResetLayer::SERVICES, &resetSoundHelperForTests);
+}  // namespace
 
 }  // namespace pool

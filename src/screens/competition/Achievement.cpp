@@ -8,6 +8,7 @@
 #include "core/Database.h"
 #include "core/Localiser.h"
 #include "core/NotificationQueue.h"
+#include "core/Singleton.h"
 #include "engine/base/Log.h"
 #include "model/Player.h"
 #include "model/WallClock.h"
@@ -483,5 +484,9 @@ void Achievement::resetForTests() {
     dailyCreditsReward = 0;
     dailyExpiry = 0;
 }
+
+namespace {
+const StaticReset processReset(ResetLayer::SERVICES, &Achievement::resetForTests);
+}  // namespace
 
 }  // namespace pool

@@ -5,6 +5,7 @@
 #include "core/ConfigStore.h"
 #include "core/Localiser.h"
 #include "core/NotificationQueue.h"
+#include "core/Singleton.h"
 #include "model/Player.h"
 #include "model/WallClock.h"
 #include "net/ServerRequest.h"
@@ -408,5 +409,9 @@ void Conference::resetForTests() {
     rewardMultipliers.clear();
     heldResponse.reset();
 }
+
+namespace {
+const StaticReset processReset(ResetLayer::SERVICES, &Conference::resetForTests);
+}  // namespace
 
 }  // namespace pool

@@ -1,4 +1,5 @@
 #include "screens/competition/KnockoutTournament.h"
+#include "core/Singleton.h"
 
 #include <memory>
 
@@ -19,5 +20,9 @@ const Json::Value* KnockoutTournament::getCurrentKnockoutTournament() {
 void KnockoutTournament::resetForTests() {
     current.reset();
 }
+
+namespace {
+const StaticReset processReset(ResetLayer::SERVICES, &KnockoutTournament::resetForTests);
+}  // namespace
 
 }  // namespace pool

@@ -36,13 +36,6 @@ FirstScreenState* FirstScreenState::getInstance() {
     return refSingleton(instance, [] { return new FirstScreenState(); });
 }
 
-void FirstScreenState::resetForTests() {
-    if (FirstScreenState* state = instance) {
-        instance = nullptr;
-        state->release();
-    }
-}
-
 ScreenState* FirstScreenState::show() {
     if (getCurrentScreenName() != FirstScreen::SCREEN_NAME || !getView()) {
         if (BasicScreen* current = BasicScreen::getCurrentScreen())

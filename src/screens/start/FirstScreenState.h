@@ -39,8 +39,6 @@ class FirstScreenState : public EntryViewState {
     const std::string& getEmail() const { return email; }
     const std::string& getRegistrationMethod() const { return registrationMethod; }
 
-    static void resetForTests();
-
   private:
     FirstScreenState() = default;
 
