@@ -43,10 +43,13 @@ class ConfigUpdateRefreshTest : public ConfigUpdateScreenStateTest {
         ServerRequest::setCurrentUserForTests(7);
     }
 
-    // Changes to the refresh and waits for its view and its two requests.
+    // Changes to the refresh and waits until its view is displayed and has sent the configuration
+    // request (the view before it may have no sheets pending either; the answer routes no sooner
+    // than the next frame).
     void refresh() {
+        const size_t asked = peer->count("/config_updates_all");
         ScreenState::changeState(refresher());
-        ASSERT_TRUE(untilDisplayed());
+        ASSERT_TRUE(until([&] { return peer->count("/config_updates_all") > asked; }));
         ASSERT_EQ(ScreenState::getCurrentScreenName(), "main_menu");
     }
 
