@@ -5,6 +5,7 @@
 // nothing to show.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -120,7 +121,9 @@ class ReplayFlowTest : public GameDriver {
         controller()->startMatchWithBot();
         EXPECT_TRUE(until([&] { return started; }));
         engine::NotificationCenter::getInstance()->removeObserver(&target_, MatchController::HAS_UPDATED);
-        for (int round = 0; round < 40; ++round) {
+        // Bounded by real time: the computer's turn is simulated by the server's own thread.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        while (std::chrono::steady_clock::now() < deadline) {
             refresh();
             Match* match = current();
             if (!match)

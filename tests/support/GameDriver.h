@@ -147,12 +147,14 @@ class GameDriver : public ::testing::Test {
 
     void seconds(float duration) { frames(static_cast<int>(duration / FRAME + 0.5f)); }
 
-    // Steps frames until the condition holds: false after maxSeconds of game time, or 30 s of
-    // real time on a busy machine.
+    // Steps frames until the condition holds: false once maxSeconds have passed both in game time
+    // and in real time. Answers of the server (the computer's turn included) take real time, and a
+    // busy machine gives fewer frames a second, so neither clock alone bounds a wait.
     bool until(const std::function<bool()>& condition, float maxSeconds = 30.0f) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long>(maxSeconds * 1000));
         for (float waited = 0; !condition(); waited += FRAME) {
-            if (waited > maxSeconds || std::chrono::steady_clock::now() > deadline)
+            if (waited > maxSeconds && std::chrono::steady_clock::now() > deadline)
                 return false;
             step();
         }
