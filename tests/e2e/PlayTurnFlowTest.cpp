@@ -52,9 +52,9 @@ TEST_F(PlayTurnFlowTest, PlaysItsOwnTurnOnTheGameplayScreen) {
     const int movesBefore = match->getLastMoveNum();
 
     // The match list opens the match on the play screen.
-    ScreenState::changeState(PlayScreenState::getInstance());
-    ASSERT_TRUE(untilScreen("gameplay"));
-    ASSERT_TRUE(until([] { return playView() && playView()->getPoolLayer() && playView()->isEnabled(); }));
+    ASSERT_TRUE(enter(PlayScreenState::getInstance()));
+    ASSERT_EQ(screen(), "gameplay");
+    ASSERT_TRUE(playView() && playView()->getPoolLayer());
     // The own-turn tips come first: the player reads and closes them.
     while (isShown(TutorialDeprecated::CLOSE_BUTTON)) {
         ASSERT_TRUE(press(TutorialDeprecated::CLOSE_BUTTON));

@@ -380,9 +380,9 @@ TEST_F(ReplayFlowTest, WaitingTablesRefreshTheWatchedMatchOnlyAndRoute) {
                                static_cast<ScreenState*>(PlayCompletedScreenState::getInstance())}) {
         SCOPED_TRACE(table == MatchStatsScreenState::getInstance() ? "waiting" : "after turn");
         table->setShouldForceShow(true);
-        ScreenState::changeState(table);
-        ASSERT_TRUE(untilScreen(GamePlayScreen::SCREEN_NAME));
-        ASSERT_TRUE(until([] { return dynamic_cast<PlayScreen*>(view()) && view()->isEnabled(); }));
+        ASSERT_TRUE(enter(table));
+        ASSERT_EQ(screen(), GamePlayScreen::SCREEN_NAME);
+        ASSERT_NE(dynamic_cast<PlayScreen*>(view()), nullptr);
         frames(5);
         // Another match: nothing happens.
         const int dialogs = view()->getDialogCount();
@@ -402,8 +402,7 @@ TEST_F(ReplayFlowTest, WaitingTablesRefreshTheWatchedMatchOnlyAndRoute) {
     // Auto replay off and the player to play: straight to the own turn.
     MatchController::setAutoReplayEnabled(false);
     MatchStatsScreenState::getInstance()->setShouldForceShow(true);
-    ScreenState::changeState(MatchStatsScreenState::getInstance());
-    ASSERT_TRUE(until([] { return dynamic_cast<PlayScreen*>(view()) && view()->isEnabled(); }));
+    ASSERT_TRUE(enter(MatchStatsScreenState::getInstance()));
     push(id);
     ASSERT_TRUE(until([] { return state() == PlayScreenState::getInstance(); }));
 }
@@ -414,8 +413,7 @@ TEST_F(ReplayFlowTest, AFailedRefreshHidesTheWaitAndOffersTheWayBack) {
     const int id = match->getId();
     PlayCompletedScreenState* table = PlayCompletedScreenState::getInstance();
     table->setShouldForceShow(true);
-    ScreenState::changeState(table);
-    ASSERT_TRUE(until([] { return dynamic_cast<PlayScreen*>(view()) && view()->isEnabled(); }));
+    ASSERT_TRUE(enter(table));
     // The refresh's answer as a failure leaves it: no current match.
     view()->showDialog("Loading...", BasicScreen::WAIT_DIALOG, 0, 0);
     controller()->setCurrentMatchId(MatchController::NO_MATCH_ID);
@@ -434,8 +432,7 @@ TEST_F(ReplayFlowTest, TheForfeitButtonOfAWaitingTableHandsOverTheCurrentMatch) 
                                static_cast<ScreenState*>(PlayCompletedScreenState::getInstance())}) {
         ForfeitScreenState::getInstance()->setMatch(nullptr);
         table->setShouldForceShow(true);
-        ScreenState::changeState(table);
-        ASSERT_TRUE(until([] { return dynamic_cast<PlayScreen*>(view()) && view()->isEnabled(); }));
+        ASSERT_TRUE(enter(table));
         ScreenState* next = table->execute(item("btn_forfeit"));
         EXPECT_EQ(next, ForfeitScreenState::getInstance());
         EXPECT_EQ(ForfeitScreenState::getInstance()->getMatch(), current());
@@ -513,8 +510,7 @@ TEST_F(SlowComputerReplayFlowTest, TheWaitingTableShowsTheBallsWithoutACueAndThe
     ASSERT_NE(match, nullptr);
     ASSERT_FALSE(match->isValidAction(MatchAction::PLAY_TURN)) << "the computer is to play";
     MatchStatsScreenState* table = MatchStatsScreenState::getInstance();
-    ScreenState::changeState(table);
-    ASSERT_TRUE(until([] { return dynamic_cast<PlayScreen*>(view()) && view()->isEnabled(); }));
+    ASSERT_TRUE(enter(table));
     EXPECT_EQ(table->getWatchedMatchId(), match->getId());
     seconds(0.5f);
     auto* screen = dynamic_cast<PlayScreen*>(view());

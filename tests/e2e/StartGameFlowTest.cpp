@@ -114,8 +114,8 @@ TEST_F(StartGameFlowTest, TheComputerAndARandomOpponentStartFromTheMenu) {
     // The table as the own turn shows it (the after-turn table that slides the panel in shows
     // the same view).
     PlayScreenState::getInstance()->setShouldForceShow(true);
-    ScreenState::changeState(PlayScreenState::getInstance());
-    ASSERT_TRUE(until([] { return dynamic_cast<PlayScreen*>(view()) && isShown("btn_menu"); })) << shownNames();
+    ASSERT_TRUE(enter(PlayScreenState::getInstance())) << shownNames();
+    ASSERT_TRUE(dynamic_cast<PlayScreen*>(view()) && isShown("btn_menu")) << shownNames();
     auto* table = dynamic_cast<PlayScreen*>(view());
     table->showSlider();
     ASSERT_NE(table->getSlider(), nullptr);

@@ -29,6 +29,7 @@
 #include "engine/base/Director.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/Event.h"
+#include "engine/event/EventListener.h"
 #include "engine/event/TouchInjector.h"
 #include "engine/res/FileUtils.h"
 #include "engine/scene/IMEDispatcher.h"
@@ -159,6 +160,35 @@ class GameDriver : public ::testing::Test {
             step();
         }
         return true;
+    }
+
+    // Watches for a controller's word that its screen is shown ("state_change_completed"), from
+    // its making on: made before the change it waits for, so that an earlier view still current
+    // while the next one loads is never taken for the new one.
+    class ShownWatch {
+      public:
+        explicit ShownWatch(ScreenState* state) {
+            listener_ = engine::EventListenerCustom::create(
+                ScreenState::STATE_CHANGE_COMPLETED,
+                [this, state](engine::EventCustom* event) { seen_ = seen_ || event->getUserData() == state; });
+            dispatcher()->addEventListenerWithFixedPriority(listener_, 1);
+        }
+        ~ShownWatch() { dispatcher()->removeEventListener(listener_); }
+        ShownWatch(const ShownWatch&) = delete;
+        ShownWatch& operator=(const ShownWatch&) = delete;
+        bool seen() const { return seen_; }
+
+      private:
+        static engine::EventDispatcher* dispatcher() { return engine::Director::getInstance()->getEventDispatcher(); }
+        engine::EventListenerCustom* listener_ = nullptr;
+        bool seen_ = false;
+    };
+
+    // Changes to the controller and waits until it says its own screen is shown and takes input.
+    bool enter(ScreenState* next, float maxSeconds = 30.0f) {
+        ShownWatch watch(next);
+        ScreenState::changeState(next);
+        return until([&] { return watch.seen() && view() && view()->isEnabled(); }, maxSeconds);
     }
 
     // Until the current screen has that name (the view's name, as controllers record it).
