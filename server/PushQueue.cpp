@@ -33,6 +33,10 @@ void PushQueue::queue(long long userId, const Json::Value& payload) {
     // Stored before the waiters are looked at: a poll that registers after this finds it in the
     // store, one that registered before is answered here.
     store_.queuePush(userId, Json::writeString(builder, payload));
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++queuedCounts_[userId];
+    }
     wake(userId);
 }
 
@@ -99,6 +103,12 @@ void PushQueue::returned(long long userId, const Batch& batch) {
             handedOut_.erase(found);
     }
     wake(userId);
+}
+
+unsigned long long PushQueue::queuedCount(long long userId) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = queuedCounts_.find(userId);
+    return found == queuedCounts_.end() ? 0 : found->second;
 }
 
 size_t PushQueue::waiting() {

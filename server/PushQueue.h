@@ -51,6 +51,8 @@ public:
 
     // Polls waiting now.
     size_t waiting();
+    // Payloads ever queued for the user (a test compares it with what its client received).
+    unsigned long long queuedCount(long long userId);
 
     // Answers every poll with nothing and makes later ones answer at once. For shutting down.
     void stop();
@@ -82,6 +84,7 @@ private:
     std::map<PollId, Waiter> waiters_;
     // Per user, the last row handed out to a poll whose answer is still on its way.
     std::map<long long, long long> handedOut_;
+    std::map<long long, unsigned long long> queuedCounts_;
     PollId nextId_ = 1;
     bool stopped_ = false;
     std::thread timer_;

@@ -61,7 +61,7 @@ Server::Server(Settings settings) : settings_(std::move(settings)) {
     workers_ = std::make_unique<WorkerPool>(slowWorkThreads(), [this](const std::string& what) {
         context_->log("internal error in slow work: " + what);
     });
-    context_ = std::make_unique<ServerContext>(ServerContext{settings_, *store_, *push_, *workers_, {}, {}});
+    context_ = std::make_unique<ServerContext>(ServerContext{settings_, *store_, *push_, *workers_, {}, {}, {}});
     ServerContext* context = context_.get();
 
     addStartRoutes(router_, *context, maintenance_);
@@ -87,6 +87,10 @@ Server::Server(Settings settings) : settings_(std::move(settings)) {
         context->log(method + " " + path + " " + std::to_string(status));
     };
     http_ = std::make_unique<HttpLayer>(std::move(hooks));
+}
+
+void Server::waitForComputer() {
+    if (context_->waitForComputer) context_->waitForComputer();
 }
 
 Server::~Server() {

@@ -130,8 +130,11 @@ class ReplayFlowTest : public GameDriver {
                 return nullptr;
             if (match->isValidAction(MatchAction::PLAY_TURN) && match->getOpponentLastTurnFinalMoveNum() > 0 &&
                 match->getLastMoveNum() == match->getOpponentLastTurnFinalMoveNum() &&
-                match->getLastMoveNum() >= minMoves)
-                return match;
+                match->getLastMoveNum() >= minMoves) {
+                // The computer's pushes come in now, not under a later table.
+                EXPECT_TRUE(settlePushes()) << "the computer's pushes never arrived";
+                return current();
+            }
             if (match->isValidAction(MatchAction::PLAY_TURN))
                 playShot();
             else

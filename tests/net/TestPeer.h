@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/base/Director.h"
+#include "engine/net/HttpClient.h"
 #include "support/PeerThread.h"
 
 namespace pool::testing {
@@ -111,9 +112,13 @@ class TestPeer {
         return true;
     }
 
-    // Steps frames of dt for a while of real time: long enough for replies in flight to arrive.
+    // Steps frames of dt for a while of real time, and on until every answer in flight has reached
+    // its callback (a busy machine may need longer than the while), then one frame more for what
+    // the callbacks queued.
     static void stepFor(std::chrono::milliseconds duration, float dt = 0.0f) {
         stepUntil([] { return false; }, dt, duration);
+        if (stepUntil([] { return engine::HttpClient::getInstance()->getUnansweredCount() == 0; }, dt))
+            engine::Director::getInstance()->stepFrame(dt);
     }
 
   private:
@@ -140,7 +145,7 @@ class TestPeer {
         }
         if (reply.held) {
             std::unique_lock<std::mutex> lock(mutex_);
-            released_.wait_for(lock, std::chrono::seconds(10), [this] { return heldReleased_; });
+            released_.wait_for(lock, std::chrono::seconds(120), [this] { return heldReleased_; });
         }
         response.status = reply.status;
         if (reply.broken) {

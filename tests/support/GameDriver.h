@@ -43,6 +43,8 @@
 #include "engine/sdl/SdlTextMeasurer.h"
 #include "engine/ui/MenuItem.h"
 #include "java/desktop/DesktopJava.h"
+#include "java/desktop/DesktopPush.h"
+#include "net/ServerRequest.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/start/FirstScreen.h"
 #include "screens/start/FirstScreenState.h"
@@ -189,6 +191,19 @@ class GameDriver : public ::testing::Test {
         ShownWatch watch(next);
         ScreenState::changeState(next);
         return until([&] { return watch.seen() && view() && view()->isEnabled(); }, maxSeconds);
+    }
+
+    // Waits until the computer has played every turn it was due and each push the server queued
+    // for the signed-in player has reached the game and been posted: a push that came later would
+    // move the screen under a test that looks at a table meanwhile.
+    bool settlePushes(float maxSeconds = 30.0f) {
+        server_->waitForComputer();
+        const long long user = ServerRequest::getCurrentUser();
+        const bool arrived = until(
+            [&] { return java::desktopPushPayloadsHandedOver() >= server_->pushQueue().queuedCount(user); },
+            maxSeconds);
+        frames(2);
+        return arrived;
     }
 
     // Until the current screen has that name (the view's name, as controllers record it).

@@ -126,6 +126,7 @@ void HttpClient::resetForTests() {
         client->abandoned_.clear();
         client->stopping_ = false;
         ++client->generation_;
+        client->unanswered_ = 0;
     }
     dropped.clear();  // releases the requests, here on the GUI thread
     client->caFile_.clear();
@@ -161,6 +162,7 @@ void HttpClient::send(HttpRequest* request) {
     job->maxResponseSize = request->getMaxResponseSize();
 
     std::lock_guard<std::mutex> lock(mutex_);
+    ++unanswered_;
     waiting_.push_back(std::move(job));
     if (!transfers_.joinable()) {
         multi_ = curl_multi_init();
@@ -291,6 +293,11 @@ void HttpClient::deliver(std::unique_ptr<Job> job) {
     std::function<void()> delivery = [owned = std::move(owned)]() {
         HttpClient* client = HttpClient::getInstance();
         if (owned->generation != client->generation_.load()) return;
+        // Counted as answered once its callback has run (or found no callback).
+        struct Answered {
+            std::atomic<int>& count;
+            ~Answered() { --count; }
+        } answered{client->unanswered_};
         HttpResponse* response = HttpResponse::create(owned->request.get());
         response->setResponseCode(owned->responseCode);
         response->setSucceed(owned->succeed);

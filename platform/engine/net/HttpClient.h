@@ -39,6 +39,9 @@ public:
     // current SSL and time-out settings); the request is retained until its answer has been
     // delivered.
     void send(HttpRequest* request);
+    // Requests sent whose answer has not reached its callback yet (any thread): tests step until
+    // the answers in flight have arrived rather than for a guessed while.
+    int getUnansweredCount() const { return unanswered_.load(); }
 
     // The CA file against which HTTPS peers are verified; empty means the system's certificate
     // store. When a file is named it is the only trust. Peers are always verified. Shared by
@@ -90,6 +93,7 @@ private:
     std::atomic<bool> stopping_{false};
     // Answers queued for the GUI thread before a reset are dropped when they run.
     std::atomic<unsigned long> generation_{0};
+    std::atomic<int> unanswered_{0};
 };
 
 }  // namespace engine

@@ -90,6 +90,8 @@ bool flag(const JArgs& args, size_t index) {
     return false;
 }
 
+std::atomic<unsigned long long> handedOver{0};
+
 }  // namespace
 
 struct DesktopPush::PollResult {
@@ -259,6 +261,7 @@ bool DesktopPush::deliver(const std::string& body) {
         std::string textPayload = Json::writeString(writer, payload);
         Java_com_quillmoor_common_notification_NotificationAdapter_notificationReceived(nullptr, nullptr,
                                                                                         textPayload.c_str());
+        ++handedOver;
     }
     return true;
 }
@@ -294,6 +297,10 @@ void registerNotificationAdapter(const std::shared_ptr<DesktopPush>& push) {
     });
     registry.registerMethod(ADAPTER, "isNotificationSoundEnabled", "()Z",
                             [push](const JArgs&) -> JValue { return push->isSoundEnabled(); });
+}
+
+unsigned long long desktopPushPayloadsHandedOver() {
+    return handedOver.load();
 }
 
 }  // namespace java

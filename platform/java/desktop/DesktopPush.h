@@ -80,6 +80,10 @@ class DesktopPush {
     bool sound_ = true;
 };
 
+// Payloads handed to the game by every push service of this process so far (tests wait until
+// what the server queued has arrived).
+unsigned long long desktopPushPayloadsHandedOver();
+
 // Registers the seven methods of "notification/NotificationAdapter" on the given service.
 void registerNotificationAdapter(const std::shared_ptr<DesktopPush>& push);
 
