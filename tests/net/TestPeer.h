@@ -7,6 +7,7 @@
 #undef DELETE
 #endif
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -112,16 +113,22 @@ class TestPeer {
         return true;
     }
 
-    // Steps frames of dt for a while of real time, and on until every answer in flight has reached
-    // its callback (a busy machine may need longer than the while), then one frame more for what
-    // the callbacks queued.
+    // Steps frames of dt for a while of real time, and on until every answer in flight that no
+    // peer holds has reached its callback (a busy machine may need longer than the while), then
+    // one frame more for what the callbacks queued.
     static void stepFor(std::chrono::milliseconds duration, float dt = 0.0f) {
         stepUntil([] { return false; }, dt, duration);
-        if (stepUntil([] { return engine::HttpClient::getInstance()->getUnansweredCount() == 0; }, dt))
+        if (stepUntil([] { return engine::HttpClient::getInstance()->getUnansweredCount() <= heldNow().load(); }, dt))
             engine::Director::getInstance()->stepFrame(dt);
     }
 
   private:
+    // Requests that peers of this process hold now.
+    static std::atomic<int>& heldNow() {
+        static std::atomic<int> count{0};
+        return count;
+    }
+
     void answer(const httplib::Request& request, httplib::Response& response) {
         Reply reply;
         reply.status = 404;
@@ -144,8 +151,10 @@ class TestPeer {
             }
         }
         if (reply.held) {
+            ++heldNow();
             std::unique_lock<std::mutex> lock(mutex_);
             released_.wait_for(lock, std::chrono::seconds(120), [this] { return heldReleased_; });
+            --heldNow();
         }
         response.status = reply.status;
         if (reply.broken) {

@@ -281,9 +281,8 @@ TEST_F(EntryControllersTest, SigningOutFromElsewhereSendsTheQueuedShotsFirst) {
     ASSERT_TRUE(TestPeer::stepUntil([this] { return peer.count("/play/12") == 1; }));
     Json::Value shot = parseJson(peer.received("/play/12").front().body);
     EXPECT_DOUBLE_EQ(shot["force_x"].asDouble(), 1.5);
-    // Until the server has the shot the player stays signed in and the shot queued (frames for a
-    // while: the held answer stays in flight).
-    TestPeer::stepUntil([] { return false; }, 0.0f, std::chrono::milliseconds(30));
+    // Until the server has the shot the player stays signed in and the shot queued.
+    TestPeer::stepFor(std::chrono::milliseconds(30));
     EXPECT_TRUE(ServerRequest::isLoggedIn());
     EXPECT_EQ(queuedShots(), 1);
     EXPECT_EQ(EntryViewState::getView(), nullptr);

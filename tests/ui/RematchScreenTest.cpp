@@ -108,14 +108,18 @@ TEST_F(RematchScreenTest, RowsFollowOneAnotherByTheLayoutsStepAndAnUnknownOppone
 TEST_F(RematchScreenTest, AChallengeLeadsToTheTossOrTellsOfTheInvitationAndItsButtonStaysOff) {
     RematchScreen* list = open(threeOpponents());
     ASSERT_NE(list, nullptr);
+    // The refusal is held until the wait has been looked at: a loopback answer can come within
+    // the press's own frame.
+    testing::TestPeer::Reply refused{422, R"({"error": 10307})"};
+    refused.held = true;
     peer.script("POST", "/quick_start_match_with_id",
-                {{422, R"({"error": 10307})"},
-                 {200, R"({"lu": 5, "id": 42, "m": [{"id": 42, "o": 12, "ua": 3, "ms": 101, "cui": 12}]})"}});
+                {refused, {200, R"({"lu": 5, "id": 42, "m": [{"id": 42, "o": 12, "ua": 3, "ms": 101, "cui": 12}]})"}});
     // Refused: the error over the list, the button stays off.
     ASSERT_TRUE(press(list, RematchScreen::challengeButtonName(OPPONENT)));
     EXPECT_EQ(shownDialog(list)->text, "Starting...");
     EXPECT_EQ(RematchScreenState::getInstance()->back(), RematchScreenState::getInstance())
         << "the back key waits with the challenge";
+    peer.releaseHeld();
     ASSERT_TRUE(untilDialog(BasicScreen::ERROR_DIALOG));
     EXPECT_EQ(shownDialog(list)->text, "Not yourself.");
     advance(3.1f);
