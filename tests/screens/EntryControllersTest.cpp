@@ -45,6 +45,7 @@ class EntryControllersTest : public StartScreenFixture {
         addBuiltPackage();
         peer.script("GET", "/status", TestPeer::Reply{200, R"({"status": "up"})"});
         peer.script("GET", "/player_stats", TestPeer::Reply{200, "{}"});
+        peer.script("GET", "/config_updates_all", TestPeer::Reply{200, "{}"});
         ServerRequest::init(20, peer.url(), peer.url() + "status", false);
         java::JavaRegistry::getInstance().registerMethod(
             java::classPath("analytics/AnalyticsAdapter"), "log", "(ILjava/lang/String;Ljava/lang/String;)V",
@@ -157,8 +158,10 @@ TEST_F(EntryControllersTest, GuestAndSocialSignInsMoveOnAndLogHowThePlayerRegist
     EXPECT_EQ(dialog().text, "msg_login_guest");
     ASSERT_TRUE(TestPeer::stepUntil([] { return now(PesterScreenState::getInstance()); }));
     EXPECT_EQ(ServerRequest::getCurrentUser(), 42);
-    // The statistics request may still be on its way to the peer.
+    // The statistics request may still be on its way to the peer; so may the signed-in player's
+    // configuration (start-up's was asked for before anyone signed in).
     EXPECT_TRUE(TestPeer::stepUntil([&] { return peer.count("/player_stats") == 1u; }));
+    EXPECT_TRUE(TestPeer::stepUntil([&] { return peer.count("/config_updates_all") == 1u; }));
     ASSERT_EQ(analytics.size(), 1u);
     EXPECT_NE(analytics[0].find("af_complete_registration"), std::string::npos);
     EXPECT_NE(analytics[0].find("\"guest\""), std::string::npos);

@@ -4,6 +4,7 @@
 
 #include "core/Localiser.h"
 #include "engine/ui/MenuItem.h"
+#include "model/ConfigUpdate.h"
 #include "model/Cue.h"
 #include "model/Player.h"
 #include "net/ServerRequest.h"
@@ -85,6 +86,10 @@ void EntryViewState::applySignIn(WebResponse* answer, const SignInSteps& steps) 
         BasicPlayer::updateWhitelist(&data);
     if (!steps.registrationMethod.empty())
         AnalyticsHelper::log(ANALYTICS_KIND, REGISTRATION_EVENT, REGISTRATION_METHOD, steps.registrationMethod);
+    // Start-up asked for the configuration before anyone was signed in (refused) or for the
+    // previous player; without the table's values and the catalogue of this player's cues, the
+    // first match cannot be played, and the throttled check would wait five minutes.
+    ConfigUpdate::getInstance()->checkConfigUpdates();
 }
 
 void EntryViewState::showRefusal(WebResponse* answer) {
