@@ -206,15 +206,18 @@ bool ScrollableLayer::buttonTouchBegan() {
     return false;
 }
 
+// The hand-over ends before the menu hears of it: the press may take this layer off the screen
+// (a button that swaps the menu), and what that does to the layer must not end the touch again,
+// which would give up the touch's hold twice.
 void ScrollableLayer::buttonTouchEnded() {
-    forwardToMenu(engine::EventTouch::EventCode::ENDED);
     forwarded_ = false;
+    forwardToMenu(engine::EventTouch::EventCode::ENDED);
     autorelease();
 }
 
 void ScrollableLayer::buttonTouchCancelled() {
-    forwardToMenu(engine::EventTouch::EventCode::CANCELLED);
     forwarded_ = false;
+    forwardToMenu(engine::EventTouch::EventCode::CANCELLED);
     autorelease();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/ScrollableLayer.h"
 
+#include <functional>
 #include <vector>
 
 #include "UiFixture.h"
@@ -42,7 +43,12 @@ class ScrollableLayerTest : public testing::UiFixture {
             scroll->getInternalLayer()->addChild(row);
         }
         button_ = QMButton::create(
-            sprite("btn.png"), sprite("btn_pressed.png"), [this](engine::Ref*) { ++activations_; }, nullptr);
+            sprite("btn.png"), sprite("btn_pressed.png"), [this](engine::Ref*) {
+                ++activations_;
+                if (onActivate_)
+                    onActivate_();
+            },
+            nullptr);
         button_->setPosition(200, 250);
         scroll->getInternalLayer()->getChildByTag(ScrollableLayer::MENU_TAG)->addChild(button_);
         view_->addChild(scroll);
@@ -65,6 +71,7 @@ class ScrollableLayerTest : public testing::UiFixture {
     engine::Layer* view_ = nullptr;
     QMButton* button_ = nullptr;
     int activations_ = 0;
+    std::function<void()> onActivate_;
 };
 
 TEST_F(ScrollableLayerTest, ATapReachesTheButtonOnTheSecondFrameAfterTheLift) {
@@ -306,6 +313,19 @@ TEST_F(ScrollableLayerTest, LeavingTheSceneEndsAPressHandedOver) {
     EXPECT_EQ(scroll->getReferenceCount(), 1u) << "the hand-over's own reference is given back";
     touches_.ended(0, onButton_);
     EXPECT_EQ(activations_, 0);
+}
+
+TEST_F(ScrollableLayerTest, AButtonThatTakesTheLayerOffTheScreenEndsThePressOnce) {
+    engine::RefPtr<ScrollableLayer> scroll(makeVertical());
+    onActivate_ = [&] { scroll->removeFromParent(); };
+    touches_.began(0, onButton_);
+    wait(0.02f);
+    touches_.ended(0, onButton_);
+    steps(2);
+    ASSERT_EQ(activations_, 1);
+    EXPECT_EQ(scroll->getParent(), nullptr);
+    step();
+    EXPECT_EQ(scroll->getReferenceCount(), 1u) << "the hand-over's own reference is given back once";
 }
 
 TEST_F(ScrollableLayerTest, ContentIsClippedToTheLayersBox) {
