@@ -2,6 +2,7 @@
 // session, and maintenance at launch.
 #include "net/ServerRequest.h"
 #include "net/WebResponse.h"
+#include "screens/menu/MainScreen.h"
 #include "screens/menu/PesterScreenState.h"
 #include "screens/start/FirstScreenState.h"
 #include "screens/start/ServerDownScreenState.h"
@@ -42,7 +43,10 @@ TEST_F(StartUpFlowTest, ASecondLaunchWithItsStoredSessionArrivesAtTheMainMenu) {
     ASSERT_TRUE(untilScreen("splash_screen"));
     EXPECT_TRUE(ServerRequest::isLoggedIn()) << "the session was stored";
     ASSERT_TRUE(until([] { return state() == PesterScreenState::getInstance(); }));
-    ASSERT_TRUE(untilScreen("main_menu"));
+    // The main menu's own view drawn, not only its name recorded while the splash still shows.
+    ASSERT_TRUE(until([] {
+        return dynamic_cast<MainScreen*>(view()) && view()->isRunning() && view()->getPendingSheets() == 0;
+    }));
     frames(2);
     screenshot("start-second-launch.png");
 }
