@@ -165,7 +165,7 @@ std::optional<MatchRecord> LiveMatches::liveMatchOf(long long user) {
 
 ServiceAnswer LiveMatches::recordAnswer(const MatchRecord& m, long long viewer) {
     Json::Value record = service_.matchJson(m, viewer, true);
-    record["u"] = service_.playersJson({viewer, m.opponentOf(viewer)});
+    service_.addPlayerMembers(viewer, m.opponentOf(viewer), record);
     return ServiceAnswer::ok(record);
 }
 

@@ -14,7 +14,7 @@
 //      "id" when that ended the match), "lptto" or "lpmto" ("id").
 // GET live_replay_moves {"id", "move_num"}: the moves from "move_num" on, as GET replay_moves.
 // Match records carry "tr" (ms left of the turn), "tt" (ms of a turn), "pmt" and "omt" (ms left of
-// the caller's and the opponent's match clock).
+// the caller's and the opponent's match clock); with "u" come the caller's "cid" and "rv".
 #include <memory>
 
 #include "server/Framing.h"

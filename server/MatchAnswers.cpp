@@ -156,6 +156,12 @@ Json::Value MatchService::playerJson(long long id) {
     return p;
 }
 
+void MatchService::addPlayerMembers(long long viewer, long long other, Json::Value& record) {
+    record["u"] = playersJson({viewer, other});
+    record["cid"] = store_.profile(viewer).equippedCue;
+    record["rv"] = randomValuesJson(viewer);
+}
+
 Json::Value MatchService::playersJson(const std::vector<long long>& ids) {
     Json::Value list(Json::arrayValue);
     std::vector<long long> seen;

@@ -12,7 +12,8 @@
 //      "cue_x", "cue_y" (ball in hand only), "guideline_type" (absent: the match's boost), "lu"}
 //   The server plays the strike on its own table and answers the match list with "id". A live
 //   match's shot is refused (409): it goes through PUT play_live_match, which keeps the clocks.
-// PUT auto_forfeit/<id>, auto_forfeit_turn/<id>: the match record with the players in "u".
+// PUT auto_forfeit/<id>, auto_forfeit_turn/<id>: the match record with the players in "u" and the
+//      caller's "cid" and "rv".
 // GET matches {"lu"}: {"ha", "hft", "lu", "cr", "fr", "q", "m", "u", "cid", "rv"}; "m" holds
 //      every match of the caller, whole when it changed after "lu", else only its counters.
 // GET matches/<id>: one match record.

@@ -289,7 +289,7 @@ ServiceAnswer MatchService::autoForfeit(long long user, long long matchId) {
     std::optional<MatchRecord> m = participantMatch(user, matchId, &failure);
     if (!m) return failure;
     Json::Value record = matchJson(*m, user, true);
-    record["u"] = playersJson({user, m->opponentOf(user)});
+    addPlayerMembers(user, m->opponentOf(user), record);
     return ServiceAnswer::ok(record);
 }
 
@@ -319,7 +319,7 @@ ServiceAnswer MatchService::autoForfeitTurn(long long user, long long matchId) {
     notifyOther(*m, user);
     if (m->currentUser == computerId_) scheduleComputer(m->id, true);
     Json::Value record = matchJson(*m, user, true);
-    record["u"] = playersJson({user, m->opponentOf(user)});
+    addPlayerMembers(user, m->opponentOf(user), record);
     return ServiceAnswer::ok(record);
 }
 

@@ -134,6 +134,10 @@ private:
     Json::Value listAnswer(long long user, long long lu);
     Json::Value matchJson(const MatchRecord& match, long long viewer, bool full);
     Json::Value playersJson(const std::vector<long long>& ids);
+    // A match record's players ("u") with the caller's own members that every answer with
+    // players carries: the equipped cue ("cid", which the device stores from any such answer)
+    // and the random values ("rv").
+    void addPlayerMembers(long long viewer, long long other, Json::Value& record);
     Json::Value playerJson(long long id);
     Json::Value moveJson(const MoveRecord& move);
     Json::Value replayAnswer(const MatchRecord& match, long long viewer, int from, int to);

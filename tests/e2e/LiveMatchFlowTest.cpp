@@ -8,10 +8,17 @@
 #include <json/value.h>
 #include <json/writer.h>
 
+#include <cmath>
+#include <functional>
 #include <mutex>
+#include <random>
 #include <string>
 
 #include "engine/scene/Label.h"
+#include "engine/scene/Sprite3D.h"
+#include "engine/ui/MenuItem.h"
+#include "model/ConfigUpdate.h"
+#include "model/Cue.h"
 #include "model/Match.h"
 #include "model/MatchController.h"
 #include "model/Player.h"
@@ -20,6 +27,7 @@
 #include "net/platform/DeviceNotificationHelper.h"
 #include "net/WebResponse.h"
 #include "screens/menu/MainScreenState.h"
+#include "screens/menu/PoolTutorial.h"
 #include "screens/play/FlippingCoinScreenState.h"
 #include "screens/play/ForfeitScreen.h"
 #include "screens/play/LiveMatchCueManagementScreenState.h"
@@ -27,10 +35,17 @@
 #include "screens/play/LiveMatchPlayScreenState.h"
 #include "screens/play/LiveMatchWatchingScreenState.h"
 #include "screens/play/MatchOverScreenState.h"
+#include "screens/play/PlayScreen.h"
 #include "screens/play/StartLiveMatchScreen.h"
 #include "screens/play/StartLiveMatchScreenState.h"
+#include "server/ComputerOpponent.h"
+#include "server/CueCatalogue.h"
+#include "server/EightBallRules.h"
+#include "server/ShotTable.h"
 #include "support/GameDriver.h"
 #include "table/MatchAction.h"
+#include "table/PlayMovementHandler.h"
+#include "table/PoolLayer.h"
 #include "table/TimerUI.h"
 
 namespace pool::testing {
@@ -83,12 +98,21 @@ class LiveMatchFlowTest : public GameDriver {
                 Json::Reader().parse(signedUp->body, account);
             otherToken_ = account["auth_token"].asString();
             otherName_ = account["username"].asString();
+            otherId_ = account["id"].asInt64();
         }
         body["api"] = 20;
         body["auth_token"] = otherToken_;
-        const std::string text = Json::FastWriter().write(body);
-        auto reply = method == "PUT" ? client.Put(path.c_str(), text, "application/json")
-                                     : client.Post(path.c_str(), text, "application/json");
+        auto reply = [&] {
+            if (method == "GET") {
+                httplib::Params params;
+                for (const std::string& name : body.getMemberNames())
+                    params.emplace(name, body[name].asString());
+                return client.Get(path, params, httplib::Headers());
+            }
+            const std::string text = Json::FastWriter().write(body);
+            return method == "PUT" ? client.Put(path.c_str(), text, "application/json")
+                                   : client.Post(path.c_str(), text, "application/json");
+        }();
         Json::Value answer;
         if (reply)
             Json::Reader().parse(reply->body, answer);
@@ -109,7 +133,7 @@ class LiveMatchFlowTest : public GameDriver {
 
     // Queued, paired with the other player, and through the toss to the live table.
     bool liveTable() {
-        if (!signUp() || !queue())
+        if ((!ServerRequest::isLoggedIn() && !signUp()) || !queue())
             return false;
         other("POST", "/start_live_match_with_random");
         return until([] {
@@ -128,6 +152,7 @@ class LiveMatchFlowTest : public GameDriver {
     std::mutex clockMutex_;
     std::chrono::milliseconds offset_{0};
     std::string otherToken_, otherName_;
+    long long otherId_ = 0;
 };
 
 TEST_F(LiveMatchFlowTest, TheQueuePairsTheTwoPlayersRevealsTheOpponentAndLeadsToTheToss) {
@@ -280,6 +305,230 @@ TEST_F(LiveMatchFlowTest, TheWatcherWithAPushIdPollsEveryTwoSecondsAndTakesTheTu
 
 TEST_F(LiveMatchFlowTest, TheWatchersIdlePollWaitsFiveSecondsAndTakesTheTurn) {
     watchTillTheTurnPasses(false);
+}
+
+// The road through a live match with both players at the table: the game's own turns (the aim
+// streamed to the other player, the turn timer running out, a shot struck on the table and sent
+// live) and its watching (the other player's aim played back, the other's shot fetched and
+// replayed), the turn handed over each way, and the end of the match seen by both.
+class LiveMatchRoadTest : public LiveMatchFlowTest {
+  protected:
+    static PlayScreen* table() { return dynamic_cast<PlayScreen*>(view()); }
+    int matchId() const { return matchId_; }
+
+    Json::Value serverMatch() { return other("GET", "/matches/" + std::to_string(matchId_)); }
+
+    // Steps a quarter of a second at a time until the other player's request answers as asked.
+    bool untilServer(const std::function<bool()>& condition, float maxSeconds = 20.0f) {
+        for (float waited = 0; !condition(); waited += 0.25f) {
+            if (waited > maxSeconds)
+                return false;
+            seconds(0.25f);
+        }
+        return true;
+    }
+
+    // The tips that a table may show hold the way on until the player closes them.
+    void closeTips() {
+        if (isShown(TutorialDeprecated::CLOSE_BUTTON))
+            press(TutorialDeprecated::CLOSE_BUTTON);
+    }
+
+    // The own turn's own table displayed, aim streamer in place, ready for the player.
+    bool untilOwnTurn(float maxSeconds = 30.0f) {
+        LiveMatchPlayScreenState* own = LiveMatchPlayScreenState::getInstance();
+        return until([&] {
+            closeTips();
+            return state() == own && table() && table()->isEnabled() && own->getWorkingMatch() &&
+                   LiveMatchPlayScreenState::getStreamer() && !own->isUpdating() && own->getPendingMessages() == 0;
+        }, maxSeconds);
+    }
+
+    bool untilWatching(float maxSeconds = 30.0f) {
+        return until([&] {
+            closeTips();
+            return state() == LiveMatchWatchingScreenState::getInstance() && LiveMatchWatchingScreenState::getStreamer();
+        }, maxSeconds);
+    }
+
+    // A strike the server takes from where the cue ball lies now, as the other player's device
+    // would send it.
+    Json::Value otherShot() {
+        const Json::Value m = serverMatch();
+        server::EightBallRules::Turn turn;
+        for (int i = 0; i < server::BALL_COUNT; ++i) {
+            const Json::Value& ball = m["bp"][i];
+            turn.balls[i] = ball.isMember("x") ? server::TablePoint{std::stod(ball["x"].asString()),
+                                                                    std::stod(ball["y"].asString())}
+                                               : server::TablePoint{server::OFF_TABLE, server::OFF_TABLE};
+        }
+        turn.breakShot = m["lmn"].asInt() == 0;
+        std::mt19937_64 random(11);
+        const server::Strike strike =
+            server::ComputerOpponent::choose(turn, false, *server::CueCatalogue::find(1), 0.0, random).strike;
+        Json::Value shot(Json::objectValue);
+        shot["cue_id"] = 1;
+        shot["force_x"] = strike.forceX;
+        shot["force_y"] = strike.forceY;
+        shot["cue_angle"] = strike.cueAngle;
+        shot["spin_radius"] = strike.spinRadius;
+        shot["spin_angle"] = strike.spinAngle;
+        shot["guideline_type"] = -100;
+        shot["remaining_time"] = 20000;
+        return shot;
+    }
+
+    // The game watches the other player's turn: the aim is played back on its table, the shot is
+    // fetched and replayed, and the turn comes to the game (given up by the other when its shot
+    // kept it).
+    void otherPlaysItsTurn(const std::string& shotName) {
+        ASSERT_TRUE(untilWatching());
+        LiveMatchWatchingScreenState* watching = LiveMatchWatchingScreenState::getInstance();
+        const std::string path = "/" + std::to_string(matchId_);
+        Json::Value aim(Json::objectValue);
+        aim["pm"]["mn"] = serverMatch()["lmn"].asInt() + 1;
+        for (int r = 40; r < 50; ++r)
+            aim["pm"]["mv"].append(r);
+        other("PUT", "/play_movements" + path, aim);
+        ASSERT_TRUE(until([] {
+            const engine::Node* cue = table() && table()->getPoolLayer() ? table()->getPoolLayer()->getCue() : nullptr;
+            return cue && std::fabs(cue->getRotation() - 49.0f) < 1.0f;
+        }, 10.0f)) << "the other's aim played back on the table";
+        if (!shotName.empty())
+            screenshot(shotName);
+
+        const Json::Value played = other("PUT", "/play_live_match" + path, otherShot());
+        ASSERT_TRUE(played.isMember("id")) << played.toStyledString();
+        const int moves = played["lmn"].asInt();
+        // Announced, fetched and replayed; meanwhile the back key does nothing.
+        ASSERT_TRUE(until([&] {
+            const Match* m = MatchController::getInstance()->getCurrentMatch();
+            return watching->getLastMoveNum() == moves && m && m->getLastMoveNum() == moves;
+        }, 20.0f));
+        back();
+        EXPECT_NE(state(), LiveMatchForfeitScreenState::getInstance());
+        ASSERT_TRUE(until([&] {
+            closeTips();
+            return state() == LiveMatchPlayScreenState::getInstance() ||
+                   (state() == watching && watching->getPendingFinishSteps() == 0 && isShown(GamePlayScreen::BACK_BUTTON) &&
+                    dynamic_cast<engine::MenuItem*>(object(GamePlayScreen::BACK_BUTTON))->isEnabled());
+        }, 30.0f)) << "the replayed shot routed on";
+        if (state() == watching) {
+            // The other's shot kept the turn: it gives the turn up, and the game hears of it.
+            other("PUT", "/auto_forfeit_turn" + path);
+        }
+        ASSERT_TRUE(untilOwnTurn());
+    }
+
+    void strike() {
+        PoolLayer* pool = table()->getPoolLayer();
+        Match* match = MatchController::getInstance()->getCurrentMatch();
+        if (match->isValidAction(MatchAction::PLACE_CUE_BALL_FOR_BREAK)) {
+            BallSprite* cueBall = pool->getBallSprite(0);
+            const engine::Vec2 at = cueBall->ball->getParent()->convertToWorldSpace(cueBall->ball->getPosition());
+            drag(at, at + engine::Vec2(-60, 20));
+            frames(5);
+        }
+        engine::Node* tab = pool->getObject(pool->getPowerBarTabName());
+        ASSERT_NE(tab, nullptr);
+        const engine::Vec2 start = centreOf(tab);
+        drag(start, start + engine::Vec2(0, -160));
+    }
+
+    bool liveRoad() {
+        if (!signUp())
+            return false;
+        // The table's physics and the cues come with the configuration, as at start-up.
+        ConfigUpdate::getInstance()->checkConfigUpdates();
+        if (!until([] { return Cue::getCuesCount() > 0; }))
+            return false;
+        if (!liveTable())
+            return false;
+        matchId_ = MatchController::getInstance()->getCurrentMatchId();
+        return matchId_ > 0;
+    }
+
+    int matchId_ = 0;
+};
+
+TEST_F(LiveMatchRoadTest, BothPlayersTakeTurnsLiveUntilTheMatchEnds) {
+    ASSERT_TRUE(liveRoad());
+    LiveMatchPlayScreenState* own = LiveMatchPlayScreenState::getInstance();
+    LiveMatchWatchingScreenState* watching = LiveMatchWatchingScreenState::getInstance();
+    if (state() != own) {
+        ASSERT_NO_FATAL_FAILURE(otherPlaysItsTurn(""));
+    }
+
+    // The own turn: the aim goes out to the other player while the player aims.
+    ASSERT_TRUE(untilOwnTurn());
+    ASSERT_TRUE(untilServer([&] {
+        return other("GET", "/play_movements", [&] {
+                   Json::Value p;
+                   p["id"] = matchId_;
+                   return p;
+               }())["i"].asString() == "m";
+    }, 5.0f)) << "the aim stream reached the other player";
+    // The turn timer runs out on the table: the turn is given up on the server and the game
+    // watches, its opponent's clock starting a little later.
+    ASSERT_TRUE(until([&] { return state() == watching; }, 45.0f));
+    EXPECT_FLOAT_EQ(watching->getTimerDelayAmount(), 1.5f);
+    const Json::Value afterTimeOut = other("GET", "/current_live_match");
+    EXPECT_EQ(afterTimeOut["cui"].asInt64(), otherId_);
+
+    ASSERT_NO_FATAL_FAILURE(otherPlaysItsTurn("i32-live-watching.png"));
+    // The own shot, struck on the table and sent live.
+    const int before = serverMatch()["lmn"].asInt();
+    screenshot("i32-live-own-turn.png");
+    strike();
+    ASSERT_TRUE(until([&] { return own->isUpdating() || state() != own; }, 5.0f)) << "the strike";
+    ASSERT_TRUE(untilServer([&] { return serverMatch()["lmn"].asInt() > before; })) << "the server took the shot";
+    ASSERT_TRUE(until([&] {
+        closeTips();
+        return (state() == own && !own->isUpdating() && own->getWorkingMatch() && own->getPendingMessages() == 0) ||
+               state() == watching;
+    }, 40.0f));
+
+    // The other player gives up: the game hears it (in the aim stream's answer on its own turn,
+    // by push while watching), shows the win and the result.
+    other("PUT", "/forfeit/" + std::to_string(matchId_));
+    ASSERT_TRUE(until([&] {
+        closeTips();
+        return state() == MatchOverScreenState::getInstance();
+    }, 20.0f))  << "the other's forfeit heard";
+    const Json::Value ended = serverMatch();
+    EXPECT_EQ(ended["wui"].asInt64(), ServerRequest::getCurrentUser());
+    EXPECT_EQ(ended["ms"].asInt() / 100, 22);
+}
+
+// A match clock shorter than a turn: the first deadline of a mover ends the match on the server.
+class LiveMatchClockTest : public LiveMatchRoadTest {
+  protected:
+    void configure(server::Settings& settings) override {
+        LiveMatchRoadTest::configure(settings);
+        settings.match.liveMatchClock = 20s;
+    }
+};
+
+TEST_F(LiveMatchClockTest, TheMoversClockRunsOutAndTheAimStreamsAnswerEndsTheMatchAsALoss) {
+    ASSERT_TRUE(liveRoad());
+    if (state() != LiveMatchPlayScreenState::getInstance())
+        other("PUT", "/auto_forfeit_turn/" + std::to_string(matchId_));
+    ASSERT_TRUE(untilOwnTurn());
+    // Past the clock and its grace on the server; the table's own timer has not run out.
+    advance(24s);
+    ASSERT_TRUE(until([&] { return state() == MatchOverScreenState::getInstance(); }, 10.0f));
+    EXPECT_EQ(serverMatch()["wui"].asInt64(), otherId_);
+}
+
+TEST_F(LiveMatchClockTest, TheOpponentsClockRunsOutAndTheWatcherShowsTheWin) {
+    ASSERT_TRUE(liveRoad());
+    LiveMatchWatchingScreenState* watching = LiveMatchWatchingScreenState::getInstance();
+    // The own turn's timer (the clock's 20 s) runs out on the table first.
+    ASSERT_TRUE(until([&] { return state() == watching; }, 40.0f));
+    ASSERT_TRUE(untilWatching());
+    advance(24s);
+    ASSERT_TRUE(until([&] { return state() == MatchOverScreenState::getInstance(); }, 10.0f));
+    EXPECT_EQ(serverMatch()["wui"].asInt64(), ServerRequest::getCurrentUser());
 }
 
 }  // namespace

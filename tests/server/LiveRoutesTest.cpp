@@ -124,6 +124,8 @@ TEST_F(LiveRoutesTest, TheQueuePairsTwoPlayersAndTellsTheOneWhoWaited) {
     const long long id = m["id"].asInt64();
     EXPECT_EQ(m["ms"].asInt(), 2000 + EightBallRules::START_RULE);
     EXPECT_EQ(m["u"].size(), 2u);
+    // The device stores the equipped cue from every answer with players.
+    EXPECT_EQ(m["cid"].asInt(), 1);
     EXPECT_EQ(m["tr"].asInt64(), 10000);
     EXPECT_EQ(m["tt"].asInt64(), 10000);
     EXPECT_EQ(m["pmt"].asInt64(), 15000);

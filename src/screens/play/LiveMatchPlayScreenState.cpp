@@ -281,7 +281,7 @@ void LiveMatchPlayScreenState::onPlayMovementResponse(WebResponse* response) {
 void LiveMatchPlayScreenState::onMatchTimedOutResponse(engine::Ref* object) {
     // A failed refresh answers with the web response and leaves no match: the error is shown and
     // the live match read again rather than a table left waiting.
-    if (auto* failed = dynamic_cast<WebResponse*>(object); failed && !failed->getError().empty()) {
+    if (LiveMatchRouting::isFailure(object)) {
         handleFailure(object);
         return;
     }

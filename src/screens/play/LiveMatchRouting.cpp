@@ -35,11 +35,16 @@ ScreenState* LiveMatchRouting::nextState() {
     return LiveMatchWatchingScreenState::getInstance();
 }
 
+bool LiveMatchRouting::isFailure(engine::Ref* object) {
+    auto* response = dynamic_cast<WebResponse*>(object);
+    return response && !response->getError().empty();
+}
+
 void LiveMatchRouting::observeFailedUpdate(ScreenState* owner, std::function<void(engine::Ref*)> onFailure) {
     engine::NotificationCenter::getInstance()->addObserver(
         owner,
         [onFailure](engine::Ref* object) {
-            if (auto* response = dynamic_cast<WebResponse*>(object); response && !response->getError().empty())
+            if (isFailure(object))
                 onFailure(object);
         },
         MatchController::HAS_UPDATED);
@@ -83,7 +88,7 @@ void LiveMatchRouting::stopObserving() {
 }
 
 void LiveMatchRouting::handleCurrentLiveMatchUpdated(engine::Ref* object) {
-    if (dynamic_cast<WebResponse*>(object)) {
+    if (isFailure(object) || !MatchController::getInstance()->getCurrentMatch()) {
         handleFailure(object);
         return;
     }
@@ -107,13 +112,13 @@ void LiveMatchRouting::handleCurrentLiveMatchCompleted(engine::Ref*) {
 }
 
 void LiveMatchRouting::handleFailure(engine::Ref* object) {
-    auto* failure = dynamic_cast<WebResponse*>(object);
-    if (!failure)
+    if (!isFailure(object) && MatchController::getInstance()->getCurrentMatch())
         return;
+    auto* failure = dynamic_cast<WebResponse*>(object);
     stopObserving();
     if (BasicScreen* view = BasicScreen::getCurrentScreen()) {
         view->hideAllDialogs(0);
-        if (shouldHandle(static_cast<int>(failure->getStatusCode())))
+        if (failure && shouldHandle(static_cast<int>(failure->getStatusCode())))
             view->showDialog(failure->getErrorMessage(), BasicScreen::ERROR_DIALOG, ERROR_SECONDS, 0);
     }
     if (readingMatch_)

@@ -34,6 +34,10 @@ class LiveMatchRouting {
     // (a failed live call); without one it is other news and not a failure.
     static void observeFailedUpdate(ScreenState* owner, std::function<void(engine::Ref*)> onFailure);
 
+    // Whether a match controller's notification object is a failed answer (a successful refresh of
+    // a match also comes with its answer).
+    static bool isFailure(engine::Ref* object);
+
     // The state for the current match: the result, the own turn or the watcher; null without one.
     static ScreenState* nextState();
 

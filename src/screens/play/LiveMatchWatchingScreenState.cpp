@@ -318,7 +318,7 @@ void LiveMatchWatchingScreenState::handleCurrentLiveMatchUpdated(engine::Ref* ob
     center()->removeObserver(this, MatchController::HAS_UPDATED);
     center()->removeObserver(this, MatchController::NO_LIVE_MATCH);
     // A failed refresh of the match answers with the web response and leaves no match.
-    if (!currentMatch() || dynamic_cast<WebResponse*>(object)) {
+    if (!currentMatch() || LiveMatchRouting::isFailure(object)) {
         handleFailure(object);
         return;
     }
@@ -336,7 +336,7 @@ void LiveMatchWatchingScreenState::handleCurrentLiveMatchCompleted(engine::Ref*)
     // The live match is over: the match it was, by the id kept here (the replay match may be gone).
     MatchController::getInstance()->setCurrentMatchId(matchId_);
     center()->addObserver(this, [this](engine::Ref* object) {
-        if (dynamic_cast<WebResponse*>(object)) {
+        if (LiveMatchRouting::isFailure(object) || !currentMatch()) {
             handleFailure(object);
             return;
         }
@@ -371,7 +371,8 @@ void LiveMatchWatchingScreenState::configureReplayMoves() {
 
 void LiveMatchWatchingScreenState::showNextMove(engine::Ref* object) {
     ReplayScreenState::showNextMove(object);
-    if (getCurrentState() == this)
+    // While a shot is replayed; once the moves are over the route chosen after them has decided.
+    if (getCurrentState() == this && moveIndex < static_cast<int>(moves.size()))
         setBackEnabled(false);
 }
 
@@ -496,7 +497,7 @@ void LiveMatchWatchingScreenState::onMatchTimedOutNotificationReceived(const Jso
 }
 
 void LiveMatchWatchingScreenState::onMatchTimedOutReceived(engine::Ref* object) {
-    if (dynamic_cast<WebResponse*>(object)) {
+    if (LiveMatchRouting::isFailure(object)) {
         handleFailure(object);
         return;
     }
