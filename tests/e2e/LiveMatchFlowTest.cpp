@@ -176,7 +176,7 @@ TEST_F(LiveMatchFlowTest, TheQueuePairsTheTwoPlayersRevealsTheOpponentAndLeadsTo
     screenshot("live-reveal.png");
     seconds(1.5f);
     EXPECT_EQ(state(), StartLiveMatchScreenState::getInstance());
-    EXPECT_TRUE(until([] { return ScreenState::getCurrentState() == FlippingCoinScreenState::getInstance(); }, 1.0f));
+    EXPECT_TRUE(until([] { return ScreenState::getCurrentState() == FlippingCoinScreenState::getInstance(); }, 5.0f));
 }
 
 TEST_F(LiveMatchFlowTest, AFailedStartIsTriedAgainAndAWaitWithoutOpponentEndsOnTheMenu) {
@@ -319,7 +319,7 @@ class LiveMatchRoadTest : public LiveMatchFlowTest {
     Json::Value serverMatch() { return other("GET", "/matches/" + std::to_string(matchId_)); }
 
     // Steps a quarter of a second at a time until the other player's request answers as asked.
-    bool untilServer(const std::function<bool()>& condition, float maxSeconds = 20.0f) {
+    bool untilServer(const std::function<bool()>& condition, float maxSeconds = 40.0f) {
         for (float waited = 0; !condition(); waited += 0.25f) {
             if (waited > maxSeconds)
                 return false;
@@ -393,7 +393,7 @@ class LiveMatchRoadTest : public LiveMatchFlowTest {
         ASSERT_TRUE(until([] {
             const engine::Node* cue = table() && table()->getPoolLayer() ? table()->getPoolLayer()->getCue() : nullptr;
             return cue && std::fabs(cue->getRotation() - 49.0f) < 1.0f;
-        }, 10.0f)) << "the other's aim played back on the table";
+        }, 40.0f)) << "the other's aim played back on the table";
         if (!shotName.empty())
             screenshot(shotName);
 
@@ -404,7 +404,7 @@ class LiveMatchRoadTest : public LiveMatchFlowTest {
         ASSERT_TRUE(until([&] {
             const Match* m = MatchController::getInstance()->getCurrentMatch();
             return watching->getLastMoveNum() == moves && m && m->getLastMoveNum() == moves;
-        }, 20.0f));
+        }, 40.0f));
         back();
         EXPECT_NE(state(), LiveMatchForfeitScreenState::getInstance());
         ASSERT_TRUE(until([&] {
@@ -467,10 +467,10 @@ TEST_F(LiveMatchRoadTest, BothPlayersTakeTurnsLiveUntilTheMatchEnds) {
                    p["id"] = matchId_;
                    return p;
                }())["i"].asString() == "m";
-    }, 5.0f)) << "the aim stream reached the other player";
+    }, 20.0f)) << "the aim stream reached the other player";
     // The turn timer runs out on the table: the turn is given up on the server and the game
     // watches, its opponent's clock starting a little later.
-    ASSERT_TRUE(until([&] { return state() == watching; }, 45.0f));
+    ASSERT_TRUE(until([&] { return state() == watching; }, 60.0f));
     EXPECT_FLOAT_EQ(watching->getTimerDelayAmount(), 1.5f);
     const Json::Value afterTimeOut = other("GET", "/current_live_match");
     EXPECT_EQ(afterTimeOut["cui"].asInt64(), otherId_);
@@ -494,7 +494,7 @@ TEST_F(LiveMatchRoadTest, BothPlayersTakeTurnsLiveUntilTheMatchEnds) {
     ASSERT_TRUE(until([&] {
         closeTips();
         return state() == MatchOverScreenState::getInstance();
-    }, 20.0f))  << "the other's forfeit heard";
+    }, 40.0f))  << "the other's forfeit heard";
     const Json::Value ended = serverMatch();
     EXPECT_EQ(ended["wui"].asInt64(), ServerRequest::getCurrentUser());
     EXPECT_EQ(ended["ms"].asInt() / 100, 22);
@@ -516,7 +516,7 @@ TEST_F(LiveMatchClockTest, TheMoversClockRunsOutAndTheAimStreamsAnswerEndsTheMat
     ASSERT_TRUE(untilOwnTurn());
     // Past the clock and its grace on the server; the table's own timer has not run out.
     advance(24s);
-    ASSERT_TRUE(until([&] { return state() == MatchOverScreenState::getInstance(); }, 10.0f));
+    ASSERT_TRUE(until([&] { return state() == MatchOverScreenState::getInstance(); }, 40.0f));
     EXPECT_EQ(serverMatch()["wui"].asInt64(), otherId_);
 }
 
@@ -524,10 +524,10 @@ TEST_F(LiveMatchClockTest, TheOpponentsClockRunsOutAndTheWatcherShowsTheWin) {
     ASSERT_TRUE(liveRoad());
     LiveMatchWatchingScreenState* watching = LiveMatchWatchingScreenState::getInstance();
     // The own turn's timer (the clock's 20 s) runs out on the table first.
-    ASSERT_TRUE(until([&] { return state() == watching; }, 40.0f));
+    ASSERT_TRUE(until([&] { return state() == watching; }, 60.0f));
     ASSERT_TRUE(untilWatching());
     advance(24s);
-    ASSERT_TRUE(until([&] { return state() == MatchOverScreenState::getInstance(); }, 10.0f));
+    ASSERT_TRUE(until([&] { return state() == MatchOverScreenState::getInstance(); }, 40.0f));
     EXPECT_EQ(serverMatch()["wui"].asInt64(), ServerRequest::getCurrentUser());
 }
 

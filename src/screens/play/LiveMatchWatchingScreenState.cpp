@@ -29,6 +29,7 @@
 #include "screens/play/MatchListFallback.h"
 #include "screens/play/MatchOverScreenState.h"
 #include "screens/play/PlayScreen.h"
+#include "screens/play/ReplayScreen.h"
 #include "screens/start/ConfigUpdateScreenState.h"
 #include "table/MatchAction.h"
 #include "table/PlayMovementHandler.h"
@@ -150,6 +151,8 @@ void LiveMatchWatchingScreenState::viewDisplayed() {
     view->displayBalls(replayMatch, PoolLayer::UNINITIALISED_CUE_ROTATION);
     PlayMovementHandler* streamer = PlayMovementHandler::create(view->getPoolLayer(), matchId_, STREAM_INTERVAL);
     view->addChild(streamer, 0, PlayScreen::AIM_STREAM_TAG);
+    // The boost the opponent chooses while aiming shows on the panel.
+    ReplayScreen::followReplayedGuideline(view);
     view->updateIndicator(StatsBarPos::OPPONENT);
     screenShown();
     if (fetchWhenDisplayed_) {
