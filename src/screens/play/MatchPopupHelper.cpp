@@ -4,17 +4,16 @@
 #include "model/Match.h"
 #include "model/Player.h"
 #include "net/WebResponse.h"
-#include "ui/QuillmoorScreen.h"
+#include "screens/play/PlayScreen.h"
 
 namespace pool {
 
 BasicScreen* MatchPopupHelper::showTable(const std::function<void()>& displayed) {
     if (BasicScreen* current = BasicScreen::getCurrentScreen())
         current->setEnabled(false);
-    // A plain view under the table's name until the play screen's own view is in place.
-    QuillmoorScreen* table = QuillmoorScreen::create(TABLE_SCREEN_NAME);
+    PlayScreen* table = PlayScreen::create();
     table->loadedCallback = displayed;
-    table->init("", {}, true, true);
+    table->init();
     return table;
 }
 
