@@ -4,9 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <json/reader.h>
+#include <json/value.h>
+#include <json/writer.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <functional>
+#include <typeinfo>
 #include <memory>
 #include <string>
 #include <thread>
@@ -35,6 +42,7 @@
 #include "engine/scene/IMEDispatcher.h"
 #include "engine/scene/ImageDecoder.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite3D.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextMeasurer.h"
 #include "engine/sdl/SdlImageDecoder.h"
@@ -44,11 +52,20 @@
 #include "engine/ui/MenuItem.h"
 #include "java/desktop/DesktopJava.h"
 #include "java/desktop/DesktopPush.h"
+#include "model/Ball.h"
+#include "model/Match.h"
+#include "model/MatchController.h"
 #include "net/ServerRequest.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
+#include "screens/menu/PoolTutorial.h"
+#include "screens/play/MatchOverScreen.h"
+#include "screens/play/MatchOverScreenState.h"
+#include "screens/play/PlayScreen.h"
+#include "screens/play/PlayScreenState.h"
 #include "screens/start/FirstScreen.h"
 #include "screens/start/FirstScreenState.h"
 #include "support/TempDir.h"
+#include "table/PoolLayer.h"
 #include "ui/BasicScreen.h"
 
 namespace pool::testing {
@@ -66,6 +83,9 @@ namespace pool::testing {
 class GameDriver : public ::testing::Test {
   public:
     static constexpr float FRAME = 1.0f / 60.0f;
+    // Game time to allow for a play view's sheets, which load in real time while frames run
+    // far quicker on a busy machine; until() still ends after 30 s of real time.
+    static constexpr float TABLE_LOAD_SECONDS = 600.0f;
 
   protected:
     void SetUp() override {
@@ -364,9 +384,216 @@ class GameDriver : public ::testing::Test {
         return path;
     }
 
+    // --- another player ---
+
+    // A second player of the local server, beside the one the game signs in.
+    struct OtherPlayer {
+        int id = 0;  // 0 when the sign-up failed
+        std::string token;
+        std::string name;
+    };
+
+    // Signs another guest up over plain HTTP.
+    OtherPlayer signUpOtherPlayer() {
+        httplib::Client client("127.0.0.1", server().port());
+        auto reply = client.Post("/users/sign_up_guest", R"({"api": 20, "user": {"language": "en"}})",
+                                 "application/json");
+        OtherPlayer player;
+        Json::Value account;
+        if (!reply || reply->status != 200 || !Json::Reader().parse(reply->body, account))
+            return player;
+        player.id = account["id"].asInt();
+        player.token = account["auth_token"].asString();
+        player.name = account["username"].asString();
+        return player;
+    }
+
+    // A request of that player ("PUT", else POST), its session and the client's version added to
+    // the body; the answer read as JSON (null when none came or it is no JSON), its status in
+    // status when asked for (0 without an answer).
+    Json::Value asOtherPlayer(const OtherPlayer& player, const std::string& method, const std::string& path,
+                              Json::Value body = Json::Value(), int* status = nullptr) {
+        httplib::Client client("127.0.0.1", server().port());
+        body["api"] = 20;
+        body["auth_token"] = player.token;
+        const std::string text = Json::FastWriter().write(body);
+        auto reply = method == "PUT" ? client.Put(path.c_str(), text, "application/json")
+                                     : client.Post(path.c_str(), text, "application/json");
+        if (status)
+            *status = reply ? reply->status : 0;
+        Json::Value answer;
+        if (reply)
+            Json::Reader().parse(reply->body, answer);
+        return answer;
+    }
+
+    // --- a match played through the screens ---
+
+    // The own turn's table once it waits for the player's shot: the play controller current with
+    // its own view up and enabled, no answer, simulation or message pending, the power bar on
+    // screen and the side panel at rest; null otherwise.
+    static PlayScreen* tableAwaitingShot() {
+        PlayScreenState* turn = PlayScreenState::getInstance();
+        auto* play = dynamic_cast<PlayScreen*>(view());
+        if (state() != turn || !play || !play->isEnabled() || turn->isUpdating() ||
+            turn->getPendingCompletions() > 0 || turn->getPendingMessages() > 0 || !turn->getWorkingMatch())
+            return nullptr;
+        PoolLayer* table = play->getPoolLayer();
+        if (!table || !table->isTurnReady() || !table->getCue() || table->isRightSidePanelSliding() ||
+            table->isRightSidePanelShiftedOut() || !isShown(table->getPowerBarTabName()))
+            return nullptr;
+        return play;
+    }
+
+    // The ball an own shot goes for: the one nearest the cue ball of the player's group (any but
+    // the eight while the table is open), the eight once the group is cleared; 0 without a turn.
+    static int chooseTarget() {
+        const Match* match = PlayScreenState::getInstance()->getWorkingMatch();
+        const Ball* cueBall = match ? match->getCueBall() : nullptr;
+        if (!cueBall)
+            return 0;
+        const int group = match->getBallGroup(ServerRequest::getCurrentUser());
+        const bool open = match->isOpen() || group == 0;
+        int chosen = 0;
+        double nearest = 0;
+        for (const Ball* ball : match->getBalls()) {
+            const int number = ball->getBallNum();
+            if (number == 0 || number == 8 || ball->isPocketed() || ball->isRemoved() ||
+                (!open && !match->belongsToGroup(number, group)))
+                continue;
+            const double dx = ball->getPos().x - cueBall->getPos().x, dy = ball->getPos().y - cueBall->getPos().y;
+            if (chosen == 0 || dx * dx + dy * dy < nearest) {
+                chosen = number;
+                nearest = dx * dx + dy * dy;
+            }
+        }
+        return chosen != 0 ? chosen : 8;
+    }
+
+    // An own shot at the given ball, played as a person plays it: a finger swept round the cue
+    // ball on the table until the cue points at the ball's centre (a sweep turns the cue by less
+    // than the finger's angle when the finger is slow, so it is swept again for what is left),
+    // then the power bar pulled down and let go. Fails when no shot is awaited, the ball is not
+    // on the table, the cue does not come round or the strike does not start.
+    ::testing::AssertionResult playShotAt(int ballNumber) {
+        PlayScreen* play = tableAwaitingShot();
+        if (!play)
+            return ::testing::AssertionFailure() << "no shot awaited on " << screen();
+        PoolLayer* table = play->getPoolLayer();
+        BallSprite* cueBall = table->getBallSprite(0);
+        BallSprite* target = table->getBallSprite(ballNumber);
+        if (!cueBall || !cueBall->ball || !target || !target->ball || !target->ball->isVisible())
+            return ::testing::AssertionFailure() << "ball " << ballNumber << " is not on the table";
+        auto onScreen = [](const engine::Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); };
+        auto degrees = [](const engine::Vec2& v) { return std::atan2(v.y, v.x) * 57.29578f; };
+        auto wrapped = [](float angle) { return std::remainder(angle, 360.0f); };
+        float left = 0;
+        for (int sweep = 0; sweep < 10; ++sweep) {
+            const engine::Vec2 from = onScreen(cueBall->ball);
+            // Where the cue ball goes: the cue lies behind it, turned by its rotation.
+            const float aimed = 180 - table->getCue()->getRotation();
+            left = wrapped(degrees(onScreen(target->ball) - from) - aimed);
+            if (std::fabs(left) < AIM_TOLERANCE)
+                break;
+            // From the cue ball towards the middle of the screen, so the finger comes down on
+            // the table and not on a button or the power bar.
+            const float start = degrees(engine::Vec2(640, 360) - from);
+            const int steps = std::max(2, static_cast<int>(std::ceil(std::fabs(left) / 12.0f)));
+            auto at = [&](float angle) {
+                const float r = angle / 57.29578f;
+                return from + engine::Vec2(std::cos(r), std::sin(r)) * AIM_RADIUS;
+            };
+            injector_->began(0, at(start));
+            step();
+            for (int i = 1; i <= steps; ++i) {
+                injector_->moved(0, at(start + left * static_cast<float>(i) / static_cast<float>(steps)));
+                step();
+            }
+            injector_->ended(0, at(start + left));
+            step();
+            // The side panel slides back once the cue no longer crosses it.
+            if (!until([table] { return !table->isRightSidePanelSliding() && !table->isRightSidePanelShiftedOut(); }, 5))
+                return ::testing::AssertionFailure() << "the side panel stays out";
+        }
+        if (std::fabs(left) >= AIM_TOLERANCE)
+            return ::testing::AssertionFailure() << "the cue is " << left << " degrees off ball " << ballNumber;
+        engine::Node* tab = table->getObject(table->getPowerBarTabName());
+        const engine::Vec2 pull = centreOf(tab);
+        drag(pull, pull + engine::Vec2(0, -160));
+        PlayScreenState* turn = PlayScreenState::getInstance();
+        if (!until([&] { return !table->isTurnReady() || turn->isUpdating() || turn->getPendingCompletions() > 0; }, 5))
+            return ::testing::AssertionFailure() << "the strike at ball " << ballNumber << " did not start";
+        return ::testing::AssertionSuccess();
+    }
+
+    // The result popup of the current match is up and enabled.
+    static bool isResultShown() {
+        BasicScreen* popup = view() ? view()->getDialogLayer(MatchOverScreen::DIALOG_LAYER_NAME) : nullptr;
+        return state() == MatchOverScreenState::getInstance() && popup && popup->isEnabled() &&
+               isShown(MatchOverScreen::CLOSE_BUTTON);
+    }
+
+    // Plays the current match on through the screens until its result popup is up: own shots at
+    // chooseTarget(), the tips read and closed, the opponent's turns waited for and replayed, as
+    // the game routes them. Either side may win. Fails, saying where the game stands, after
+    // maxShots own shots or when no move, screen or controller changes for a minute of game time
+    // and of real time both (pushes come in real time: the desktop's poll retries after 5 s).
+    ::testing::AssertionResult playMatchToEnd(int maxShots = 80) {
+        MatchController* controller = MatchController::getInstance();
+        const int matchId = controller->getCurrentMatchId();
+        auto moves = [controller, matchId] {
+            const Match* match = controller->getMatch(matchId);
+            return match ? match->getLastMoveNum() : -1;
+        };
+        auto tipToClose = [] { return isPressable(TutorialDeprecated::CLOSE_BUTTON) && !isResultShown(); };
+        int shots = 0;
+        float stalledSeconds = 0;
+        auto stalledSince = std::chrono::steady_clock::now();
+        while (!isResultShown()) {
+            const ScreenState* before = state();
+            const BasicScreen* shownBefore = view();
+            const int movesBefore = moves();
+            const bool ready = until([&] { return isResultShown() || tipToClose() || tableAwaitingShot(); }, 10);
+            if (ready && tipToClose()) {
+                ::testing::AssertionResult closed = press(TutorialDeprecated::CLOSE_BUTTON);
+                if (!closed)
+                    return closed;
+            } else if (ready && tableAwaitingShot()) {
+                if (++shots > maxShots)
+                    return ::testing::AssertionFailure() << "no result after " << maxShots << " own shots";
+                ::testing::AssertionResult played = playShotAt(chooseTarget());
+                if (!played)
+                    return played << " (own shot " << shots << ")";
+            }
+            // A long replay or a slow answer is fine as long as the game moves on.
+            if (ready || state() != before || view() != shownBefore || moves() != movesBefore) {
+                stalledSeconds = 0;
+                stalledSince = std::chrono::steady_clock::now();
+            } else {
+                stalledSeconds += 10;
+            }
+            if (stalledSeconds >= 60 && std::chrono::steady_clock::now() - stalledSince > std::chrono::seconds(60))
+                return ::testing::AssertionFailure() << "the match stands still on " << screen() << " ("
+                                                     << typeid(*state()).name() << ") after " << shots
+                                                     << " own shots, move " << moves() << "; shown:" << shownNames();
+        }
+        return ::testing::AssertionSuccess() << shots << " own shots";
+    }
+
+    // The named button is on screen and takes presses.
+    static bool isPressable(const std::string& name) {
+        auto* item = dynamic_cast<engine::MenuItem*>(object(name));
+        return item && item->isEnabled() && isShown(name);
+    }
+
+    static constexpr float AIM_RADIUS = 90.0f;
+    static constexpr float AIM_TOLERANCE = 0.5f;
+
     // --- the parts behind the screens ---
 
     server::Server& server() { return *server_; }
+    // The server's database file, for reading what it decided.
+    std::string serverDatabasePath() const { return root_ + "server.db"; }
     const std::string& dataDir() const { return dataDir_; }
     engine::TouchInjector& touches() { return *injector_; }
 
@@ -381,7 +608,7 @@ class GameDriver : public ::testing::Test {
 
     void startServer() {
         server::Settings settings;
-        settings.databasePath = root_ + "server.db";
+        settings.databasePath = serverDatabasePath();
         settings.pushHold = std::chrono::milliseconds(300);
         settings.passwordCost = server::PasswordCost::lowest();  // the real cost makes every sign-up slow
         settings.log = [](const std::string&) {};
