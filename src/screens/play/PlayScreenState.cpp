@@ -416,8 +416,11 @@ void PlayScreenState::showMatch(engine::Ref*) {
         leaveFor(MatchOverScreenState::getInstance());
         return;
     }
-    ScreenState* after = PlayCompletedScreenState::getInstance();
+    PlayCompletedScreenState* after = PlayCompletedScreenState::getInstance();
     after->setShouldForceShow(true);
+    if (opponentPlayed)
+        after->refreshWhenShown();
+    opponentPlayed = false;
     leaveFor(after);
 }
 
@@ -504,6 +507,10 @@ void PlayScreenState::handleMatchNotification(engine::Ref* object) {
     if (end == text->getString().c_str() || *end != '\0')
         return;
     MatchController* controller = MatchController::getInstance();
+    // The computer answers the turn at once: its move may be pushed before the after-turn table
+    // listens, which then fetches it as soon as it is shown.
+    if (static_cast<int>(id) == controller->getCurrentMatchId())
+        opponentPlayed = true;
     if (controller->getMatch(static_cast<int>(id)))
         controller->updateNotificationQueue(static_cast<int>(id));
 }

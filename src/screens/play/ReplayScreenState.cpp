@@ -158,6 +158,7 @@ void ReplayScreenState::startReplay() {
     const BasicPlayer* opponent = BasicPlayer::getPlayer(match->getOpponentId());
     if (opponent && opponent->isComputer())
         observe(MatchController::HAS_UNUPDATED_MATCH, &ReplayScreenState::handleMatchNotification);
+    opponentPlayedOn_ = false;
     postStateChangedNotification();
 
     if (shouldUpdateMoves()) {
@@ -537,7 +538,10 @@ void ReplayScreenState::showMatch(engine::Ref*) {
     } else if (!match->isValidAction(MatchAction::SHOW_RESULT)) {
         if (replayMatch)
             match->copyBallsRotation(replayMatch);
-        next = MatchStatsScreenState::getInstance();
+        MatchStatsScreenState* waiting = MatchStatsScreenState::getInstance();
+        if (opponentPlayedOn_)
+            waiting->refreshWhenShown();
+        next = waiting;
     } else if (match->isKnockoutTournamentMatch()) {
         next = KnockoutTournamentScreenState::getInstance();
     } else {
@@ -679,6 +683,10 @@ void ReplayScreenState::handleMatchNotification(engine::Ref* object) {
     int id = 0;
     if (!text || !json::matchIdText(Json::Value(text->getString()), &id))
         return;
+    // The replayed match changed again (the computer plays on at once): the waiting table that may
+    // follow fetches it as soon as it is up.
+    if (id == MatchController::getInstance()->getCurrentMatchId())
+        opponentPlayedOn_ = true;
     if (MatchController::getInstance()->getMatch(id))
         MatchController::getInstance()->updateNotificationQueue(id);
 }

@@ -44,6 +44,12 @@ ScreenState* TableWaitState::show() {
             if (getCurrentState() == this && BasicScreen::getCurrentScreen() == view)
                 viewEntered(view);
         };
+        // A push for the watched match while the view loads is kept for when it is up: the
+        // opponent (the computer at once) may have played already.
+        engine::NotificationCenter::getInstance()->addObserver(
+            this,
+            [this](engine::Ref* object) { updateDue_ = updateDue_ || isWatched(object); },
+            MatchController::HAS_UNUPDATED_MATCH);
         view->init();
     } else if (BasicScreen* current = BasicScreen::getCurrentScreen()) {
         current->setEnabled(true);
@@ -56,15 +62,26 @@ ScreenState* TableWaitState::show() {
 void TableWaitState::viewEntered(PlayScreen*) {}
 
 void TableWaitState::screenShown() {
-    engine::NotificationCenter::getInstance()->addObserver(
-        this, [this](engine::Ref* object) { updateMatch(object); }, MatchController::HAS_UNUPDATED_MATCH);
+    engine::NotificationCenter* center = engine::NotificationCenter::getInstance();
+    center->removeObserver(this, MatchController::HAS_UNUPDATED_MATCH);
+    center->addObserver(this, [this](engine::Ref* object) { updateMatch(object); }, MatchController::HAS_UNUPDATED_MATCH);
     postStateChangedNotification();
+    if (updateDue_) {
+        updateDue_ = false;
+        engine::RefPtr<RefString> id(new RefString(std::to_string(watchedMatchId)));
+        id->release();
+        updateMatch(id.get());
+    }
+}
+
+bool TableWaitState::isWatched(engine::Ref* object) const {
+    auto* text = dynamic_cast<RefString*>(object);
+    int id = 0;
+    return text && json::matchIdText(Json::Value(text->getString()), &id) && id == watchedMatchId;
 }
 
 void TableWaitState::updateMatch(engine::Ref* object) {
-    auto* text = dynamic_cast<RefString*>(object);
-    int id = 0;
-    if (!text || !json::matchIdText(Json::Value(text->getString()), &id) || id != watchedMatchId)
+    if (!isWatched(object))
         return;
     if (BasicScreen* view = BasicScreen::getCurrentScreen())
         view->showDialog(Localiser::getText("msg_loading"), BasicScreen::WAIT_DIALOG, 0, 0);

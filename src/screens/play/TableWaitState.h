@@ -34,11 +34,16 @@ class TableWaitState : public ScreenState {
     void updateCurrentMatchCompletion(engine::Ref* object);
 
     int getWatchedMatchId() const { return watchedMatchId; }
+    // The watched match is fetched again once the table is shown: the controller before it was
+    // told the match changed (the computer answers at once) before this table could listen.
+    void refreshWhenShown() { updateDue_ = true; }
 
   protected:
     TableWaitState() = default;
 
     static PlayScreen* getPlayScreen();
+    // The object of a "has_unupdated_match" names the watched match.
+    bool isWatched(engine::Ref* object) const;
     // Prepares a newly displayed view for the current match.
     virtual void viewDisplayed(PlayScreen* view) = 0;
     // Run each time the view enters the scene; nothing by default.
@@ -52,6 +57,8 @@ class TableWaitState : public ScreenState {
     bool needsNewView() const;
 
     int watchedMatchId = 0;
+    // A push for the watched match came while the new view loaded.
+    bool updateDue_ = false;
 };
 
 }  // namespace pool
