@@ -1,9 +1,7 @@
 // The popups of a match's start and end in the whole game against the local server: the toss of a
 // match against the computer, the forfeit popup, an invitation from another player answered
 // with accept, and the result popup of a won and a lost match; each is saved as a screenshot.
-#include <json/reader.h>
 #include <json/value.h>
-#include <json/writer.h>
 
 #include <string>
 
@@ -56,23 +54,12 @@ class MatchPopupsFlowTest : public GameDriver {
 
     // Another player of the server, who invites the signed-in one; the new match's id.
     int inviteFromAnotherPlayer() {
-        httplib::Client client("127.0.0.1", server().port());
-        auto signedUp = client.Post("/users/sign_up_guest", R"({"api": 20, "user": {"language": "en"}})",
-                                    "application/json");
-        if (!signedUp || signedUp->status != 200)
-            return 0;
-        Json::Value account;
-        Json::Reader().parse(signedUp->body, account);
         Json::Value invite;
-        invite["api"] = 20;
-        invite["auth_token"] = account["auth_token"];
         invite["id"] = ServerRequest::getCurrentUser();
-        auto started = client.Post("/quick_start_match_with_id", Json::FastWriter().write(invite), "application/json");
-        if (!started || started->status != 200)
-            return 0;
-        Json::Value match;
-        Json::Reader().parse(started->body, match);
-        return match["id"].asInt();
+        int status = 0;
+        const Json::Value match =
+            asOtherPlayer(signUpOtherPlayer(), "POST", "/quick_start_match_with_id", invite, &status);
+        return status == 200 ? match["id"].asInt() : 0;
     }
 
     static BasicScreen* dialog(const char* name) { return view() ? view()->getDialogLayer(name) : nullptr; }
@@ -118,7 +105,7 @@ TEST_F(MatchPopupsFlowTest, TheTossTheForfeitTheInvitationAndTheResultOverTheRea
     ASSERT_TRUE(until([&] {
         toss = dynamic_cast<FlippingCoinScreen*>(dialog(FlippingCoinScreen::DIALOG_LAYER_NAME));
         return toss && toss->getCoin();
-    }));
+    }, TABLE_LOAD_SECONDS));
     seconds(0.9f);
     screenshot("toss-flight.png");
     seconds(1.4f);

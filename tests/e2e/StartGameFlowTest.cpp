@@ -2,9 +2,7 @@
 // computer and a random opponent waiting in the queue, each reaching the coin toss; a random start
 // with nobody waiting puts the player in the queue; the recent opponents list the random
 // opponent. Each screen is saved as a screenshot.
-#include <json/reader.h>
 #include <json/value.h>
-#include <json/writer.h>
 
 #include <string>
 
@@ -37,20 +35,10 @@ class StartGameFlowTest : public GameDriver {
 
     // Another player of the server who waits in the queue for a random opponent; their id.
     int queuedPlayer() {
-        httplib::Client client("127.0.0.1", server().port());
-        auto signedUp = client.Post("/users/sign_up_guest", R"({"api": 20, "user": {"language": "en"}})",
-                                    "application/json");
-        if (!signedUp || signedUp->status != 200)
-            return 0;
-        Json::Value account;
-        Json::Reader().parse(signedUp->body, account);
-        Json::Value start;
-        start["api"] = 20;
-        start["auth_token"] = account["auth_token"];
-        auto queued = client.Post("/start_match_with_random", Json::FastWriter().write(start), "application/json");
-        return queued && queued->status == 200 && queued->body.find("\"q\"") != std::string::npos
-                   ? account["id"].asInt()
-                   : 0;
+        const OtherPlayer player = signUpOtherPlayer();
+        int status = 0;
+        const Json::Value queued = asOtherPlayer(player, "POST", "/start_match_with_random", Json::Value(), &status);
+        return status == 200 && queued.isMember("q") ? player.id : 0;
     }
 
     bool openMenu() {
@@ -62,7 +50,7 @@ class StartGameFlowTest : public GameDriver {
         return until([] {
             return state() == FlippingCoinScreenState::getInstance() && view() &&
                    view()->getDialogLayer(FlippingCoinScreen::DIALOG_LAYER_NAME);
-        });
+        }, TABLE_LOAD_SECONDS);
     }
 };
 

@@ -29,32 +29,49 @@ FlippingCoinScreenState* FlippingCoinScreenState::getInstance() {
 
 ScreenState* FlippingCoinScreenState::show() {
     if (getCurrentScreenName() != MatchPopupHelper::TABLE_SCREEN_NAME || shouldForceShow()) {
-        MatchPopupHelper::showTable(nullptr);
         setShouldForceShow(false);
+        // The toss starts once its table is up: a table still loading would enable itself under
+        // the toss when it comes, and the coin would fly over nothing. Only the table of the
+        // latest opening counts, and only while the toss is still the controller.
+        const int entry = ++entries_;
+        tableLoading_ = true;
+        MatchPopupHelper::showTable([this, entry] {
+            if (entry != entries_ || getCurrentState() != this)
+                return;
+            tableLoading_ = false;
+            startToss();
+        });
+        return this;
     }
+    ++entries_;
+    tableLoading_ = false;
+    startToss();
+    return this;
+}
+
+void FlippingCoinScreenState::startToss() {
     BasicScreen* table = BasicScreen::getCurrentScreen();
     if (!table)
-        return this;
+        return;
+    table->setEnabled(false);
+    table->setDimmed(true);
     // A toss still running is shown again and no second one starts. A finished one is replaced:
     // shown again it would show nothing and never lead on.
     if (FlippingCoinScreen* running = tossOn(table); running && !running->isFinished()) {
         toss_ = running;
         table->showDialogLayer(FlippingCoinScreen::DIALOG_LAYER_NAME);
-        return this;
+        return;
     }
     if (tossOn(table))
         table->removeDialogLayer(FlippingCoinScreen::DIALOG_LAYER_NAME);
-    table->setEnabled(false);
-    table->setDimmed(true);
     toss_ = FlippingCoinScreen::create();
     toss_->loadedCallback = [this] { flip(); };
     toss_->init();
-    return this;
 }
 
 ScreenState* FlippingCoinScreenState::back() {
     FlippingCoinScreen* toss = toss_.get();
-    const bool loading = toss && !toss->getParent() && toss->getPendingSheets() > 0;
+    const bool loading = tableLoading_ || (toss && !toss->getParent() && toss->getPendingSheets() > 0);
     const bool running = toss && toss == tossOn(BasicScreen::getCurrentScreen()) && !toss->isFinished();
     return loading || running ? nullptr : getNextState();
 }

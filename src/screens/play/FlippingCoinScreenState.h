@@ -19,6 +19,8 @@ class FlippingCoinScreenState : public ScreenState {
     // over, or whose table is gone), so the key never leaves the player stuck.
     ScreenState* back() override;
 
+    // Opens the toss dialog over the current screen, the table, or shows a running one again.
+    void startToss();
     // Starts the toss on the dialog (its displayed callback).
     void flip();
     // "coin_animation_done": the last awaited one leads on.
@@ -30,6 +32,10 @@ class FlippingCoinScreenState : public ScreenState {
     FlippingCoinScreenState() = default;
 
     int pending_ = 0;
+    // Counts the openings, so that a table built for an earlier one starts no toss.
+    int entries_ = 0;
+    // The table of the latest opening is still loading.
+    bool tableLoading_ = false;
     // The toss dialog last made or shown again.
     engine::RefPtr<FlippingCoinScreen> toss_;
 };
