@@ -45,8 +45,6 @@ constexpr int STAYING = 200;
 constexpr int RELEGATION = 300;
 constexpr int PROMOTION_SPOTS = 3;
 constexpr int STAYING_SPOTS = 5;
-constexpr int WIN_POINTS = 3;
-constexpr int LOSS_POINTS = 1;
 constexpr int MATCH_LIMIT = 1000;
 constexpr int SECONDS_PER_DAY = 86400;
 constexpr std::array<int, 11> TIER_COUNTS = {1, 5, 10, 25, 50, 100, 200, 500, 1000, 2000, 5000};
@@ -129,7 +127,7 @@ struct League {
         int total = 0;
         for (const MatchRecord& m : matches.matchesOf(userId, MATCH_LIMIT)) {
             if (m.winner == -1 || m.changedAt < season.startsAt || m.changedAt >= season.endsAt) continue;
-            total += m.winner == userId ? WIN_POINTS : LOSS_POINTS;
+            total += m.winner == userId ? LEAGUE_WIN_POINTS : LEAGUE_LOSS_POINTS;
         }
         return total;
     }

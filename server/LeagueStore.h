@@ -10,6 +10,10 @@ struct sqlite3;
 
 namespace server {
 
+// The league points a finished match gives each player of it.
+constexpr int LEAGUE_WIN_POINTS = 3;
+constexpr int LEAGUE_LOSS_POINTS = 1;
+
 // One league season: its number and its span on the wall clock (seconds since the epoch).
 struct Season {
     int number = 0;

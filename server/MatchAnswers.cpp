@@ -6,6 +6,7 @@
 #include "server/CueCatalogue.h"
 #include "server/EightBallRules.h"
 #include "server/ErrorCode.h"
+#include "server/LeagueStore.h"
 #include "server/MatchService.h"
 #include "server/Store.h"
 
@@ -116,7 +117,8 @@ Json::Value MatchService::matchJson(const MatchRecord& m, long long viewer, bool
         const auto& result = m.results[side];
         Json::Value outcome(Json::objectValue);
         outcome["mot"] = result[0];
-        outcome["mop"] = 0;
+        // The league counts the match for both players once it is over.
+        outcome["mop"] = m.winner == viewer ? LEAGUE_WIN_POINTS : LEAGUE_LOSS_POINTS;
         outcome["sa"] = result[3];
         outcome["sp"] = 0;
         outcome["mxp"] = result[1];

@@ -1,60 +1,37 @@
-// A whole match against the computer through the screens, against the local server: the toss,
-// the player's own turns struck on the table, the computer's turns replayed, until the result
-// popup; every shot is decided by the server. Pictures of the toss, a turn and the result.
+// A whole match against the computer through the screens, against the local server: started from
+// the start-game menu, the toss over the table, the player's own shots aimed and struck on the
+// table, the computer's turns played by the server and replayed here, until the result popup,
+// which shows the outcome the server decided. Pictures of the toss, a turn and the result.
 #include <string>
 
+#include "engine/scene/Label.h"
 #include "model/ConfigUpdate.h"
 #include "model/Cue.h"
 #include "model/Match.h"
 #include "model/MatchController.h"
 #include "net/ServerRequest.h"
 #include "net/WebResponse.h"
-#include "screens/menu/PoolTutorial.h"
+#include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/play/FlippingCoinScreen.h"
 #include "screens/play/FlippingCoinScreenState.h"
 #include "screens/play/MatchOverScreen.h"
 #include "screens/play/MatchOverScreenState.h"
-#include "screens/play/PlayScreen.h"
-#include "screens/play/PlayScreenState.h"
+#include "screens/play/StartMatchScreenState.h"
+#include "server/MatchStore.h"
 #include "support/GameDriver.h"
-#include "table/PoolLayer.h"
 
 namespace pool::testing {
 namespace {
 
 class WholeMatchFlowTest : public GameDriver {
   protected:
-    void SetUp() override {
-        GameDriver::SetUp();
-        // Presses closer than 0.1 s are ignored: the game's own time decides, not how fast this
-        // machine steps it.
-        BasicScreen::setClock([] { return static_cast<int64_t>(engine::Director::getInstance()->getTotalFrames()) * 1000000 / 60; });
-    }
-
-    // The computer never misses: it clears the table once it is at the table, so a match ends
-    // after a handful of shots.
-    void configure(server::Settings& settings) override {
-        GameDriver::configure(settings);
-        settings.match.computerMissRate = 0;
-    }
-
-    static PlayScreen* playView() { return dynamic_cast<PlayScreen*>(view()); }
-
-    // Strikes when the own turn waits for the player: the power bar pulled down and let go.
-    bool strikeWhenReady(int& shots) {
-        PlayScreenState* turn = PlayScreenState::getInstance();
-        PlayScreen* play = playView();
-        if (state() != turn || !play || !play->isEnabled() || !play->getPoolLayer() || turn->isUpdating() ||
-            turn->getPendingCompletions() > 0 || turn->getPendingMessages() > 0)
-            return false;
-        PoolLayer* table = play->getPoolLayer();
-        engine::Node* tab = table->getObject(table->getPowerBarTabName());
-        if (!tab || !isShown(table->getPowerBarTabName()))
-            return false;
-        const engine::Vec2 start = centreOf(tab);
-        drag(start, start + engine::Vec2(0, -160));
-        ++shots;
-        return true;
+    static bool showsText(const engine::Node* node, const std::string& text) {
+        if (auto* label = dynamic_cast<const engine::Label*>(node); label && label->getString() == text)
+            return true;
+        for (const engine::Node* child : node->getChildren())
+            if (showsText(child, text))
+                return true;
+        return false;
     }
 };
 
@@ -65,51 +42,43 @@ TEST_F(WholeMatchFlowTest, AMatchAgainstTheComputerFromTheTossToTheResult) {
     ASSERT_TRUE(until([&] { return signedUp; }));
     ConfigUpdate::getInstance()->checkConfigUpdates();
     ASSERT_TRUE(until([] { return Cue::getCuesCount() > 0; })) << "the configuration answer";
-    MatchController* controller = MatchController::getInstance();
-    controller->startMatchWithBot();
-    ASSERT_TRUE(until([&] { return controller->getCurrentMatch() != nullptr; }));
-    const int matchId = controller->getCurrentMatchId();
 
-    // The start-game menu opens a new match with the toss.
-    FlippingCoinScreenState::getInstance()->setShouldForceShow(true);
-    ScreenState::changeState(FlippingCoinScreenState::getInstance());
-    ASSERT_TRUE(until([] {
-        auto* toss = dynamic_cast<FlippingCoinScreen*>(view() ? view()->getDialogLayer("flipping_coin") : nullptr);
-        return toss && toss->getMessageLayer();
-    }));
-    seconds(0.6f);
+    // The start-game menu starts the match against the computer with the toss over its table.
+    StartMatchScreenState::getInstance()->setShouldForceShow(true);
+    ScreenState::changeState(StartMatchScreenState::getInstance());
+    ASSERT_TRUE(untilShown("btn_computer"));
+    ASSERT_TRUE(press("btn_computer"));
+    FlippingCoinScreen* toss = nullptr;
+    ASSERT_TRUE(until([&] {
+        toss = dynamic_cast<FlippingCoinScreen*>(view() ? view()->getDialogLayer(FlippingCoinScreen::DIALOG_LAYER_NAME)
+                                                        : nullptr);
+        return state() == FlippingCoinScreenState::getInstance() && toss && toss->getCoin();
+    }, TABLE_LOAD_SECONDS)) << shownNames();
+    EXPECT_TRUE(dynamic_cast<PlayScreen*>(view())) << "the toss is shown over the table";
+    MatchController* controller = MatchController::getInstance();
+    const int matchId = controller->getCurrentMatchId();
+    seconds(0.9f);
     screenshot("match-toss.png");
 
-    // Turns until the result: the player's own struck on the table, the computer's played by the
-    // server and replayed here; the tips are read and closed.
-    int shots = 0;
-    bool pictured = false;
-    ASSERT_TRUE(until(
-        [&] {
-            if (state() == MatchOverScreenState::getInstance())
-                return true;
-            if (isShown(TutorialDeprecated::CLOSE_BUTTON)) {
-                press(TutorialDeprecated::CLOSE_BUTTON);
-                return false;
-            }
-            if (strikeWhenReady(shots) && !pictured) {
-                seconds(0.5f);
-                screenshot("match-own-turn.png");
-                pictured = true;
-            }
-            return false;
-        },
-        900))
-        << "ended on " << screen() << " after " << shots << " shots";
-    EXPECT_GE(shots, 1);
-    ASSERT_TRUE(untilShown(MatchOverScreen::CLOSE_BUTTON));
+    ASSERT_TRUE(playMatchToEnd());
     seconds(0.6f);
     screenshot("match-result.png");
 
+    // The popup tells the outcome the server decided, with its league points.
+    server::MatchStore store(serverDatabasePath());
+    const std::optional<server::MatchRecord> record = store.findMatch(matchId);
+    ASSERT_TRUE(record.has_value());
+    ASSERT_NE(record->winner, -1) << "the server ended the match";
+    const bool won = record->winner == ServerRequest::getCurrentUser();
+    BasicScreen* popup = view()->getDialogLayer(MatchOverScreen::DIALOG_LAYER_NAME);
+    EXPECT_EQ(popup->getObject("loc_you_won") != nullptr, won);
+    EXPECT_EQ(popup->getObject("loc_you_lost") != nullptr, !won);
+    EXPECT_TRUE(showsText(popup, won ? "3" : "1")) << "the league points of the outcome";
     Match* match = controller->getMatch(matchId);
     ASSERT_NE(match, nullptr);
-    EXPECT_NE(match->getWinningUserId(), Match::NO_WINNER) << "the server decided the match";
+    EXPECT_EQ(match->getWinningUserId(), record->winner);
     EXPECT_FALSE(match->isValidAction(MatchAction::ARCHIVE)) << "the result was acknowledged";
+
     ASSERT_TRUE(press(MatchOverScreen::CLOSE_BUTTON));
     EXPECT_TRUE(until([] { return state() != MatchOverScreenState::getInstance(); }));
 }

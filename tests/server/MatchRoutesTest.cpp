@@ -261,6 +261,9 @@ TEST_F(MatchRoutesTest, TwoPlayersInvitationFoulBallInHandGroupsAndABlackBallLos
     EXPECT_EQ(m["wui"].asInt64(), fouler.id);
     EXPECT_EQ(m["mr"][0]["mot"].asInt(), 1);
     EXPECT_EQ(record(other, id)["mr"][0]["mot"].asInt(), 0);
+    // The league's points for the outcome, as the league counts the match.
+    EXPECT_EQ(m["mr"][0]["mop"].asInt(), 3);
+    EXPECT_EQ(record(other, id)["mr"][0]["mop"].asInt(), 1);
     // The placed cue ball is where the move says it stood, to the bit.
     Json::Value q;
     q["id"] = std::to_string(id);
