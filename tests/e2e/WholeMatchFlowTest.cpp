@@ -36,7 +36,7 @@ class WholeMatchFlowTest : public GameDriver {
 };
 
 TEST_F(WholeMatchFlowTest, AMatchAgainstTheComputerFromTheTossToTheResult) {
-    ASSERT_TRUE(untilScreen("splash_screen"));
+    ASSERT_TRUE(untilStartedUp());
     bool signedUp = false;
     ServerRequest::signupGuest([&](WebResponse* response) { signedUp = response->getError().empty(); });
     ASSERT_TRUE(until([&] { return signedUp; }));
