@@ -730,6 +730,9 @@ void MatchController::observeChat(Match* match) {
 void MatchController::logout() {
     auto* center = engine::NotificationCenter::getInstance();
     center->removeAllObservers(this);
+    // The pushes of the next player to sign in are heard all the same: the controller lives for
+    // the process and observes them only once, when made.
+    observeNotifications();
     {
         Lock lock(modelLock_);
         for (auto& [id, match] : matches_) {

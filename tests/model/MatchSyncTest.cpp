@@ -221,6 +221,13 @@ TEST_F(MatchSyncTest, AfterASignOutTheNextPlayersRefreshStillCompletes) {
     controller()->updateDataFromServer();
     ASSERT_TRUE(hear(MatchController::HAS_UPDATED));
     EXPECT_NE(controller()->getMatch(8), nullptr);
+
+    // The next player's pushes still reach the screens.
+    NotificationQueue::pushNotification(PoolDeviceNotificationHelper::MATCH_NOTIFICATION_RECEIVED,
+                                        JsonPayloadWrapper::copyOf(parseJson(R"({"mid": "8"})")), true);
+    NotificationQueue::postAll();
+    ASSERT_TRUE(hear(MatchController::HAS_UNUPDATED_MATCH));
+    EXPECT_EQ(heard[MatchController::HAS_UNUPDATED_MATCH].objects.back(), "id:8");
 }
 
 // Failures: reportable ones keep their text for popError and set UPDATED; centrally handled ones
