@@ -27,6 +27,12 @@ namespace {
 
 class StartGameFlowTest : public GameDriver {
   protected:
+    // The computer keeps its turn for the whole test: the tables looked at stay as they are.
+    void configure(server::Settings& settings) override {
+        GameDriver::configure(settings);
+        settings.match.computerDelay = std::chrono::minutes(10);
+    }
+
     bool signUp() {
         bool done = false;
         ServerRequest::signupGuest([&done](WebResponse*) { done = true; });

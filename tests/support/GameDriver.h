@@ -553,11 +553,10 @@ class GameDriver : public ::testing::Test {
             const ScreenState* before = state();
             const BasicScreen* shownBefore = view();
             const int movesBefore = moves();
-            const bool ready = until([&] { return isResultShown() || tipToClose() || tableAwaitingShot(); }, 10);
+            bool ready = until([&] { return isResultShown() || tipToClose() || tableAwaitingShot(); }, 10);
             if (ready && tipToClose()) {
-                ::testing::AssertionResult closed = press(TutorialDeprecated::CLOSE_BUTTON);
-                if (!closed)
-                    return closed;
+                // The press waits out the debounce first, in which the tip may go by itself.
+                ready = press(TutorialDeprecated::CLOSE_BUTTON);
             } else if (ready && tableAwaitingShot()) {
                 if (++shots > maxShots)
                     return ::testing::AssertionFailure() << "no result after " << maxShots << " own shots";

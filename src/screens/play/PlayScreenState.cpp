@@ -416,11 +416,8 @@ void PlayScreenState::showMatch(engine::Ref*) {
         leaveFor(MatchOverScreenState::getInstance());
         return;
     }
-    PlayCompletedScreenState* after = PlayCompletedScreenState::getInstance();
+    ScreenState* after = PlayCompletedScreenState::getInstance();
     after->setShouldForceShow(true);
-    if (opponentPlayed)
-        after->refreshWhenShown();
-    opponentPlayed = false;
     leaveFor(after);
 }
 
@@ -508,9 +505,9 @@ void PlayScreenState::handleMatchNotification(engine::Ref* object) {
         return;
     MatchController* controller = MatchController::getInstance();
     // The computer answers the turn at once: its move may be pushed before the after-turn table
-    // listens, which then fetches it as soon as it is shown.
+    // listens (while a message or a tip is still up), so that table fetches it once it is shown.
     if (static_cast<int>(id) == controller->getCurrentMatchId())
-        opponentPlayed = true;
+        PlayCompletedScreenState::getInstance()->refreshWhenShown();
     if (controller->getMatch(static_cast<int>(id)))
         controller->updateNotificationQueue(static_cast<int>(id));
 }

@@ -89,8 +89,6 @@ class PlayScreenState : public ScreenState {
     void leaveFor(ScreenState* next);
 
     bool isUpdatingMatch = false;
-    // The current match was pushed as changed during this turn (the computer has answered).
-    bool opponentPlayed = false;
     Match* workingMatch = nullptr;
     std::vector<int> pocketedBallNumbers;
     int pendingCompletions = 0;

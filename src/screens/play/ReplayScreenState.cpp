@@ -158,7 +158,6 @@ void ReplayScreenState::startReplay() {
     const BasicPlayer* opponent = BasicPlayer::getPlayer(match->getOpponentId());
     if (opponent && opponent->isComputer())
         observe(MatchController::HAS_UNUPDATED_MATCH, &ReplayScreenState::handleMatchNotification);
-    opponentPlayedOn_ = false;
     postStateChangedNotification();
 
     if (shouldUpdateMoves()) {
@@ -538,10 +537,7 @@ void ReplayScreenState::showMatch(engine::Ref*) {
     } else if (!match->isValidAction(MatchAction::SHOW_RESULT)) {
         if (replayMatch)
             match->copyBallsRotation(replayMatch);
-        MatchStatsScreenState* waiting = MatchStatsScreenState::getInstance();
-        if (opponentPlayedOn_)
-            waiting->refreshWhenShown();
-        next = waiting;
+        next = MatchStatsScreenState::getInstance();
     } else if (match->isKnockoutTournamentMatch()) {
         next = KnockoutTournamentScreenState::getInstance();
     } else {
@@ -686,7 +682,7 @@ void ReplayScreenState::handleMatchNotification(engine::Ref* object) {
     // The replayed match changed again (the computer plays on at once): the waiting table that may
     // follow fetches it as soon as it is up.
     if (id == MatchController::getInstance()->getCurrentMatchId())
-        opponentPlayedOn_ = true;
+        MatchStatsScreenState::getInstance()->refreshWhenShown();
     if (MatchController::getInstance()->getMatch(id))
         MatchController::getInstance()->updateNotificationQueue(id);
 }

@@ -126,8 +126,6 @@ class ReplayScreenState : public ScreenState {
     void handleEngineCompletion(engine::Ref* object);
     // The coin of move 1 has been tossed in this replay.
     bool flipShown = false;
-    // The replayed match was pushed as changed while this replay ran.
-    bool opponentPlayedOn_ = false;
 };
 
 }  // namespace pool
