@@ -105,7 +105,7 @@ TEST_F(MatchPopupsFlowTest, TheTossTheForfeitTheInvitationAndTheResultOverTheRea
     ASSERT_TRUE(until([&] {
         toss = dynamic_cast<FlippingCoinScreen*>(dialog(FlippingCoinScreen::DIALOG_LAYER_NAME));
         return toss && toss->getCoin();
-    }, TABLE_LOAD_SECONDS));
+    }));
     seconds(0.9f);
     screenshot("toss-flight.png");
     seconds(1.4f);

@@ -56,7 +56,7 @@ class StartGameFlowTest : public GameDriver {
         return until([] {
             return state() == FlippingCoinScreenState::getInstance() && view() &&
                    view()->getDialogLayer(FlippingCoinScreen::DIALOG_LAYER_NAME);
-        }, TABLE_LOAD_SECONDS);
+        });
     }
 };
 

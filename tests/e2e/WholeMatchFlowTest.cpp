@@ -53,7 +53,7 @@ TEST_F(WholeMatchFlowTest, AMatchAgainstTheComputerFromTheTossToTheResult) {
         toss = dynamic_cast<FlippingCoinScreen*>(view() ? view()->getDialogLayer(FlippingCoinScreen::DIALOG_LAYER_NAME)
                                                         : nullptr);
         return state() == FlippingCoinScreenState::getInstance() && toss && toss->getCoin();
-    }, TABLE_LOAD_SECONDS)) << shownNames();
+    })) << shownNames();
     EXPECT_TRUE(dynamic_cast<PlayScreen*>(view())) << "the toss is shown over the table";
     MatchController* controller = MatchController::getInstance();
     const int matchId = controller->getCurrentMatchId();

@@ -83,9 +83,6 @@ namespace pool::testing {
 class GameDriver : public ::testing::Test {
   public:
     static constexpr float FRAME = 1.0f / 60.0f;
-    // Game time to allow for a play view's sheets, which load in real time while frames run
-    // far quicker on a busy machine; until() still ends after 30 s of real time.
-    static constexpr float TABLE_LOAD_SECONDS = 600.0f;
 
   protected:
     void SetUp() override {
