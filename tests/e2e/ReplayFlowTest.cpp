@@ -133,6 +133,14 @@ class ReplayFlowTest : public GameDriver {
                 match->getLastMoveNum() >= minMoves) {
                 // The computer's pushes come in now, not under a later table.
                 EXPECT_TRUE(settlePushes()) << "the computer's pushes never arrived";
+                // The pushes marked the match list as out of date: it is read again, as the
+                // game would, so that no later screen refreshes it under the test.
+                bool listed = false;
+                engine::NotificationCenter::getInstance()->addObserver(
+                    &target_, [&](engine::Ref*) { listed = true; }, MatchController::HAS_UPDATED);
+                controller()->updateDataFromServer();
+                EXPECT_TRUE(until([&] { return listed; }));
+                engine::NotificationCenter::getInstance()->removeObserver(&target_, MatchController::HAS_UPDATED);
                 return current();
             }
             if (match->isValidAction(MatchAction::PLAY_TURN))
