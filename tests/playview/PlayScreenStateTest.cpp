@@ -85,6 +85,11 @@ class PlayScreenStateTest : public PlayViewFixture {
         }
         return condition();
     }
+    // Frames that leave game time standing, until something only real time brings (a request
+    // reaching the peer, its answer arriving): the game's own timers stay where the test put them.
+    static bool untilReal(const std::function<bool()>& condition) {
+        return TestPeer::stepUntil(condition, 0.0f, std::chrono::seconds(60));
+    }
     void frames(int count) {
         for (int i = 0; i < count; ++i) step();
     }
@@ -153,7 +158,7 @@ TEST_F(PlayScreenStateTest, TheStrikeIsSentAndALateAnswerBringsTheWaitDialogAfte
     EXPECT_EQ(turn()->back(), LeagueMatchesScreenState::getInstance());
     ASSERT_TRUE(until([] { return turn()->getPendingCompletions() == 1; })) << "the simulation ends";
     ASSERT_TRUE(turn()->isUpdating()) << "the answer is still held";
-    ASSERT_TRUE(until([&] { return peer_->count("/play/10") == 1; }));
+    ASSERT_TRUE(untilReal([&] { return peer_->count("/play/10") == 1; }));
     const auto sent = peer_->received("/play/10");
     EXPECT_NE(sent[0].body.find("\"force_x\""), std::string::npos);
     EXPECT_NE(sent[0].body.find("\"cue_id\""), std::string::npos);
@@ -169,7 +174,7 @@ TEST_F(PlayScreenStateTest, TheStrikeIsSentAndALateAnswerBringsTheWaitDialogAfte
     EXPECT_EQ(view->getDialogCount(), dialogs) << "shown once";
 
     peer_->releaseHeld();
-    ASSERT_TRUE(until([] { return turn()->getPendingCompletions() == 0; }));
+    ASSERT_TRUE(untilReal([] { return turn()->getPendingCompletions() == 0; }));
     EXPECT_EQ(view->getChildByTag(BasicScreen::DIALOG_TAG), nullptr) << "the join hides the dialog";
     // A legal shot that keeps the turn and assigns no group: no message, the next shot at once.
     ASSERT_TRUE(until([] { return turn()->getWorkingMatch() != nullptr && !turn()->isUpdating(); }));
