@@ -14,8 +14,9 @@
 // GET conference/division_rewards: {"d": [{"dn", "r"}], "m": {"1", "2", "3", "100", "200", "300", "0"}}
 // GET conference/previous_result: {"pcr": {"sn", "dr", "dp", "tr", "dct", "det"}} ({} without one)
 //
-// Achievements count matches won, balls potted and matches finished, each in tiers of rising
-// targets, and a daily one (category 0, a new one every day) for a win that day.
+// Achievements count the finished gameplay tutorial (one tier), matches won, balls potted and
+// matches finished, each in tiers of rising targets, and a daily one (category 0, a new one every
+// day) for a win that day.
 // GET achievements {"version", "lu"}: {"lu": now, "ac": {"na": definitions newer than "version",
 //   "ua": [{"id", "p", "ct"}], "d", "crd", "e": the daily's end}}
 // POST claim_achievement {"id"}: the next tier's coins and xp; {"id", "cr", "xp"}. 409 when that
@@ -33,6 +34,7 @@
 #include "server/Framing.h"
 #include "server/LeagueStore.h"
 #include "server/MatchStore.h"
+#include "server/TutorialRoutes.h"
 #include "server/Server.h"
 
 namespace server {
@@ -52,7 +54,7 @@ constexpr std::array<int, 11> TIER_COUNTS = {1, 5, 10, 25, 50, 100, 200, 500, 10
 constexpr std::array<std::pair<int, double>, 7> MULTIPLIERS = {
     {{1, 3.0}, {2, 2.0}, {3, 1.5}, {PROMOTION, 1.2}, {STAYING, 1.0}, {RELEGATION, 0.5}, {0, 0.0}}};
 
-enum class Counter { WINS, POTTED, FINISHED, WINS_TODAY };
+enum class Counter { WINS, POTTED, FINISHED, WINS_TODAY, GENERAL_TUTORIAL };
 
 struct Definition {
     int id, baseTier, baseCredits, baseXp, tiers, category, value, version;
@@ -62,7 +64,8 @@ struct Definition {
 constexpr int DAILY_TEXT = 1;
 constexpr int DAILY_FIRST_ID = 100000;
 constexpr int DAILY_REWARD = 200;
-const std::array<Definition, 3> CATALOGUE = {{
+const std::array<Definition, 4> CATALOGUE = {{
+    {GENERAL_TUTORIAL_ACHIEVEMENT_ID, 0, 100, 20, 1, 4, 0, 1, Counter::GENERAL_TUTORIAL},
     {2, 0, 100, 20, 6, 1, 0, 1, Counter::WINS},
     {3, 1, 50, 10, 6, 2, 0, 1, Counter::POTTED},
     {4, 0, 50, 10, 5, 3, 0, 1, Counter::FINISHED},
@@ -90,13 +93,15 @@ struct League {
     LeagueStore store;
     // The bank's balances, the matches the points and counts come from, and the profiles.
     MatchStore matches;
+    TutorialStore tutorials;
     // Closing a season and claiming tiers decide on what they read: one at a time.
     std::recursive_mutex mutex;
 
     explicit League(ServerContext& context)
         : server(context),
           store(context.settings.databasePath),
-          matches(context.settings.databasePath) {}
+          matches(context.settings.databasePath),
+          tutorials(context.settings.databasePath) {}
 
     long long now() const { return server.settings.wallClock(); }
     long long seasonLength() const { return std::max<long long>(1, server.settings.leagueSeasonSeconds); }
@@ -332,13 +337,14 @@ struct League {
     }
 
     struct Counts {
-        int wins = 0, finished = 0, potted = 0, winsToday = 0;
+        int wins = 0, finished = 0, potted = 0, winsToday = 0, generalTutorial = 0;
         int of(Counter c) const {
             switch (c) {
                 case Counter::WINS: return wins;
                 case Counter::POTTED: return potted;
                 case Counter::FINISHED: return finished;
                 case Counter::WINS_TODAY: return winsToday;
+                case Counter::GENERAL_TUTORIAL: return generalTutorial;
             }
             return 0;
         }
@@ -356,6 +362,7 @@ struct League {
             }
         }
         c.potted = matches.balances(userId).ballsPotted;
+        c.generalTutorial = tutorials.isComplete(userId, GENERAL_TUTORIAL_ACHIEVEMENT_ID) ? 1 : 0;
         return c;
     }
 

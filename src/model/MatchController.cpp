@@ -29,6 +29,7 @@
 #include "net/platform/PoolDeviceNotificationHelper.h"
 #include "screens/competition/Achievement.h"
 #include "screens/competition/Conference.h"
+#include "screens/menu/PoolTutorial.h"
 #include "table/MatchAction.h"
 #include "table/MatchState.h"
 #include "table/Move.h"
@@ -751,6 +752,7 @@ void MatchController::logout() {
     }
     setConfigInt(LAST_UPDATE_KEY, 0, true);
     Cue::resetCues();
+    PoolTutorial::resetHints();
     setConfigBool("has_shown_tutorial", false, true);
     Player::resetPlayer();
     ScreenState::storeState(nullptr);

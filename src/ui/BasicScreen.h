@@ -243,6 +243,7 @@ class BasicScreen : public engine::Layer, private Observer {
     void addListener(const std::string& name, const Observer::Callback& callback) {
         Observer::addListener(name, callback);
     }
+    void removeListener(const std::string& name) { Observer::removeListener(name); }
 
     bool isScreen() const { return screen_; }
 

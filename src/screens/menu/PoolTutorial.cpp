@@ -1,20 +1,39 @@
 #include "screens/menu/PoolTutorial.h"
 
+#include "core/ConfigStore.h"
+#include "core/ScreenState.h"
 #include "engine/ui/MenuItem.h"
+#include "ui/BasicScreen.h"
+#include "ui/QMCheckBox.h"
 
 namespace pool {
 
 ScreenState* PoolTutorial::execute(engine::MenuItem* item) {
-    const bool closing = item && isVisible() && item->getName() == CLOSE_BUTTON;
-    const bool allOff = closing && isTicked();
-    ScreenState* next = TutorialDeprecated::execute(item);
-    if (allOff)
-        for (const char* hint :
-             {BREAKING_HINT_NAME, STRIPE_HINT_NAME, SOLID_HINT_NAME, CUE_FOUL_HINT_NAME, BLACK_BALL_HINT_NAME,
-              BLACK_BALL_FOUL_SOLID_HINT_NAME, BLACK_BALL_FOUL_STRIPE_HINT_NAME, EDGE_FOUL_HINT_NAME,
-              WRONG_BALL_FOUL_HINT_NAME, SLIDER_HINT_NAME, BALL_IN_HAND_HINT_NAME, GROUP_OPEN_HINT_NAME})
-            setShouldShow(hint, false);
-    return next;
+    const std::string name = itemName(item);
+    if (name == CLOSE_BUTTON) {
+        BasicScreen* screen = BasicScreen::getCurrentScreen();
+        hide(screen);
+        if (screen)
+            screen->setEnabled(true);
+        return ScreenState::getStoredState();
+    }
+    if (name == TICK) {
+        auto* box = dynamic_cast<QMCheckBox*>(item);
+        const bool show = !(box && box->isChecked());
+        if (getName() == SOLID_BALL_HINT_NAME || getName() == STRIPE_BALL_HINT_NAME) {
+            setShouldShow(SOLID_BALL_HINT_NAME, show);
+            setShouldShow(STRIPE_BALL_HINT_NAME, show);
+        } else {
+            setShouldShow(getName(), show);
+        }
+        return ScreenState::getCurrentState();
+    }
+    return nullptr;
+}
+
+void PoolTutorial::resetHints() {
+    for (const char* name : HINT_NAMES)
+        setConfigBool(name, true, true);
 }
 
 }  // namespace pool

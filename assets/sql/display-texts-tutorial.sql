@@ -1,0 +1,26 @@
+-- Texts and fonts of the gameplay tutorial: its skip panel ("gameplay", the screen its layout is
+-- read under), its step overlays ("tutorial") and the achievement that finishing it counts.
+
+INSERT INTO localised_text (text_name, language, label_text) VALUES
+    ('loc_tutorial_skip_title', 'en', 'Learn to play'),
+    ('loc_back', 'en', 'Hint'),
+    ('loc_skip_all', 'en', 'Skip'),
+    ('loc_tutorial_title', 'en', 'How to play'),
+    ('loc_tutorial_text_1', 'en', 'Drag the white cue ball onto the yellow ring.'),
+    ('loc_tutorial_text_2', 'en', 'Drag round the table to turn the cue along the white line.'),
+    ('loc_tutorial_text_3', 'en', 'Pull the power bar down and let go to pot the ball.'),
+    ('loc_tutorial_text_4', 'en', 'Now pot all three balls: aim, set the spin and strike.'),
+    ('loc_tutorial_congratulation_title', 'en', 'Well done!'),
+    ('loc_tutorial_congratulation_text', 'en', 'You are ready to play. Tap the table to go on.'),
+    ('achievement_name_0', 'en', 'First Steps'),
+    ('achievement_description_0', 'en', 'Finish the gameplay tutorial');
+
+INSERT INTO font (screen_name, text_name, font_name, font_size, font_red, font_green, font_blue,
+                  font_alignment, shadow, max_width, language) VALUES
+    ('gameplay', 'loc_tutorial_skip_title', 'Lato', 28, 255, 255, 255, '', '', 360, ''),
+    ('gameplay', 'loc_back', 'Lato', 24, 255, 255, 255, '', '', 120, ''),
+    ('gameplay', 'loc_skip_all', 'Lato', 24, 255, 255, 255, '', '', 120, ''),
+    ('tutorial', 'loc_tutorial_title', 'Lato', 30, 242, 193, 46, '', 'Y', 540, ''),
+    ('tutorial', 'loc_tutorial_congratulation_title', 'Lato', 30, 242, 193, 46, '', 'Y', 540, ''),
+    ('tutorial', 'loc_tutorial_text', 'Lato', 24, 255, 255, 255, '', '', 540, ''),
+    ('tutorial', 'loc_tutorial_congratulation_text', 'Lato', 24, 255, 255, 255, '', '', 540, '');

@@ -1,0 +1,68 @@
+#include "server/TutorialRoutes.h"
+
+#include <sqlite3.h>
+
+#include <memory>
+
+#include "server/Framing.h"
+#include "server/Server.h"
+#include "server/SqliteStatement.h"
+
+namespace server {
+
+namespace {
+
+const char* const SCHEMA = R"sql(
+CREATE TABLE IF NOT EXISTS tutorial_completions (
+    user_id INTEGER NOT NULL,
+    achievement_id INTEGER NOT NULL,
+    PRIMARY KEY (user_id, achievement_id)
+);
+)sql";
+
+bool isTutorialAchievement(int id) {
+    return id == GENERAL_TUTORIAL_ACHIEVEMENT_ID;
+}
+
+}  // namespace
+
+TutorialStore::TutorialStore(const std::string& path) : db_(openDatabase(path, true, SCHEMA)) {}
+
+TutorialStore::~TutorialStore() {
+    sqlite3_close(db_);
+}
+
+bool TutorialStore::isComplete(long long userId, int achievementId) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Statement find(db_, "SELECT 1 FROM tutorial_completions WHERE user_id = ? AND achievement_id = ?");
+    find.bind(1, userId).bind(2, achievementId);
+    return find.step();
+}
+
+void TutorialStore::complete(long long userId, int achievementId) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Statement insert(db_, "INSERT OR IGNORE INTO tutorial_completions (user_id, achievement_id) VALUES (?, ?)");
+    insert.bind(1, userId).bind(2, achievementId).run();
+}
+
+void addTutorialRoutes(Router& router, ServerContext& context) {
+    auto tutorials = std::make_shared<TutorialStore>(context.settings.databasePath);
+    Store* store = &context.store;
+    router.add("POST", "/complete_tutorial",
+               Framing::framed(context.settings.minimumApi, [tutorials, store](const Request&, const Call& call,
+                                                                               Response& res) {
+                   std::optional<long long> user = Framing::authenticate(call, *store, res);
+                   if (!user) return;
+                   const Json::Value& id = call.params["id"];
+                   if (!id.isInt() || !isTutorialAchievement(id.asInt())) {
+                       Framing::answerError(res, 422, BAD_REQUEST);
+                       return;
+                   }
+                   tutorials->complete(*user, id.asInt());
+                   Json::Value answer(Json::objectValue);
+                   answer["id"] = id.asInt();
+                   Framing::answer(res, answer);
+               }));
+}
+
+}  // namespace server

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+
+struct sqlite3;
+
+namespace server {
+
+class Router;
+struct ServerContext;
+
+// The achievement that finishing the gameplay tutorial counts.
+constexpr int GENERAL_TUTORIAL_ACHIEVEMENT_ID = 0;
+
+// Which tutorials each account has finished, by the achievement that counts them. Its own
+// connection to the server's SQLite file; every value a bound parameter. Thread-safe.
+class TutorialStore {
+public:
+    explicit TutorialStore(const std::string& path);
+    ~TutorialStore();
+    TutorialStore(const TutorialStore&) = delete;
+    TutorialStore& operator=(const TutorialStore&) = delete;
+
+    bool isComplete(long long userId, int achievementId);
+    // Once per account and tutorial: a second completion changes nothing.
+    void complete(long long userId, int achievementId);
+
+private:
+    std::mutex mutex_;
+    sqlite3* db_ = nullptr;
+};
+
+// POST complete_tutorial {"id": the tutorial's achievement}: the account has finished it, which
+// the achievement's progress shows from then on; {"id"}. 422 for an id that counts no tutorial.
+void addTutorialRoutes(Router& router, ServerContext& context);
+
+}  // namespace server

@@ -1,0 +1,328 @@
+// The gameplay tutorial on the real table view: its steps driven by drags on the table, the
+// controls each step allows, the power step's restart on a fresh table, the free shots' ending on
+// the first run and from the tutorial list, the hints button and the skip panel, and the one
+// completion request.
+#include <json/value.h>
+
+#include <cmath>
+
+#include "PlayViewFixture.h"
+#include "core/ConfigStore.h"
+#include "core/NotificationQueue.h"
+#include "java/JavaRegistry.h"
+#include "net/TestPeer.h"
+#include "net/WebResponse.h"
+#include "screens/competition/Achievement.h"
+#include "screens/menu/GeneralTutorialScreen.h"
+#include "screens/menu/GeneralTutorialScreenState.h"
+#include "screens/menu/PoolTutorial.h"
+#include "screens/menu/ReportScreenState.h"
+#include "ui/ViewFixture.h"
+
+namespace pool::testing {
+namespace {
+
+using engine::Vec2;
+using Status = GeneralTutorialStatus;
+
+constexpr float AIM = -0.868f;
+
+class GeneralTutorialTest : public PlayViewFixture {
+  protected:
+    void SetUp() override {
+        PlayViewFixture::SetUp();
+        peer_ = std::make_unique<TestPeer>();
+        ServerRequest::init(20, peer_->url(), peer_->url() + "status", false);
+        ServerRequest::setCurrentUserForTests(ME);
+        peer_->script("POST", "/complete_tutorial", TestPeer::Reply{200, R"({"id": 0})"});
+        const std::string texts = readSourceFile("assets/sql/display-texts-tutorial.sql");
+        for (size_t at = 0, end; (end = texts.find(";\n", at)) != std::string::npos; at = end + 2)
+            exec(texts.substr(at, end - at + 1));
+        java::JavaRegistry::getInstance().registerMethod(
+            java::classPath("analytics/AnalyticsAdapter"), "log", "(ILjava/lang/String;Ljava/lang/String;)V",
+            [](const java::JArgs&) { return java::JValue(); });
+        achievement(0);
+    }
+    void TearDown() override {
+        TestPeer::stepFor(std::chrono::milliseconds(20));
+        peer_.reset();
+        PlayViewFixture::TearDown();
+    }
+
+    // The tutorial's achievement as a sign-in reply gives it, with this progress.
+    static void achievement(int progress) {
+        auto* response = new WebResponse(
+            "achievements", "",
+            new Json::Value(parseJson(R"({"lu": 1, "ac": {"na": [{"id": 0, "bt": 0, "bc": 100, "xp": 20, "t": 1,
+                "c": 4, "v": 1}], "ua": [{"id": 0, "p": )" + std::to_string(progress) + R"(, "ct": 0}]}})")),
+            WebResponseType::JSON, 200);
+        Achievement::handleResponse(response);
+        response->release();
+    }
+
+    static GeneralTutorialScreen* view() { return GeneralTutorialScreenState::getView(); }
+    static PoolLayer* table() { return view() ? view()->getPoolLayer() : nullptr; }
+
+    bool until(const std::function<bool()>& condition, int frames = 1200) {
+        for (int i = 0; i < frames; ++i) {
+            if (condition())
+                return true;
+            step();
+        }
+        return condition();
+    }
+
+    // The tutorial shown from the start, its first step ready.
+    void open() {
+        ScreenState::changeState(GeneralTutorialScreenState::getInstance());
+        for (int i = 0; i < 600 && !(view() && table() && view()->isEnabled()); ++i) {
+            engine::SpriteFrameCache::getInstance()->waitForLoader();
+            step();
+        }
+        ASSERT_TRUE(view() && table() && view()->isEnabled()) << "the tutorial was not shown";
+    }
+
+    void drag(const std::vector<Vec2>& points) {
+        touches_.began(0, points.front());
+        step();
+        for (size_t i = 1; i < points.size(); ++i) {
+            touches_.moved(0, points[i]);
+            step();
+        }
+        touches_.ended(0, points.back());
+        step();
+    }
+    Vec2 cueBall() const { return table()->getBallSprite(0)->ball->getPosition(); }
+    cpVect ballPos(size_t index) const { return view()->getPracticeMatch()->getBalls()[index]->getPos(); }
+
+    // The cue ball dragged onto the target mark.
+    void place() {
+        const Vec2 from = cueBall(), to = view()->getObject(GeneralTutorialScreen::TARGET)->getPosition();
+        std::vector<Vec2> path;
+        for (int i = 0; i <= 12; ++i) path.push_back(from + (to - from) * (i / 12.0f));
+        drag(path);
+    }
+    // A drag round the cue ball that turns the cue by about `degrees` (clockwise positive).
+    void turnCue(float degrees) {
+        const Vec2 centre = cueBall();
+        std::vector<Vec2> path;
+        for (int i = 0; i <= 10; ++i) {
+            const float a = -degrees * i / 10 * 3.14159265f / 180;
+            path.push_back(centre + Vec2(std::cos(a), std::sin(a)) * 200);
+        }
+        drag(path);
+    }
+    // The power bar pulled down by `pull` and let go; back once the balls have stopped.
+    void strike(float pull) {
+        engine::Node* tab = table()->getObject(table()->getPowerBarTabName());
+        ASSERT_NE(tab, nullptr);
+        const Vec2 start = tab->getParent()->convertToWorldSpace(tab->getPosition());
+        drag({start, start + Vec2(0, -pull / 2), start + Vec2(0, -pull)});
+        ASSERT_TRUE(until([] { return !view()->isEnabled(); }, 120)) << "no strike";
+        ASSERT_TRUE(until([] { return view()->isEnabled(); }, 3000)) << "the balls never stopped";
+    }
+    // The end of a shot as the table view posts it, with these balls off the table.
+    void shotEnds(const std::vector<size_t>& potted) {
+        for (size_t index : potted)
+            view()->getPracticeMatch()->getBalls()[index]->setPos(cpv(Ball::OFF_TABLE, Ball::OFF_TABLE));
+        engine::NotificationCenter::getInstance()->postNotification(PoolLayer::COMPLETED_TURN, nullptr);
+        step();
+    }
+    // The power step entered as after aiming.
+    void toPower() {
+        view()->showTutorial(Status::AIM);
+        view()->showTutorial(Status::POWER);
+    }
+    std::string overlay() const { return view()->getCurrentTutorial()->getName(); }
+    static bool enabled(const char* name) {
+        auto* item = dynamic_cast<engine::MenuItem*>(view()->getObject(name));
+        return item && item->isEnabled();
+    }
+    size_t completions() const { return peer_->count("/complete_tutorial"); }
+    static size_t completionEvents() {
+        size_t count = 0;
+        for (const auto& call : java::JavaRegistry::getInstance().callsTo("log"))
+            if (call.args.size() > 2 && std::get<std::string>(call.args[1]) == "af_tutorial_completion" &&
+                std::get<std::string>(call.args[2]).find("\"normal\"") != std::string::npos)
+                ++count;
+        return count;
+    }
+
+    std::unique_ptr<TestPeer> peer_;
+};
+
+TEST_F(GeneralTutorialTest, EachStepAllowsItsControlAndAFailedPowerShotStartsAgainOnAFreshTable) {
+    ASSERT_TRUE(GeneralTutorialScreenState::shouldShow()) << "a new account's tutorial is due";
+    open();
+    EXPECT_FALSE(GeneralTutorialScreenState::shouldShow()) << "shown once";
+    EXPECT_TRUE(getConfigBool("has_shown_tutorial", false));
+    EXPECT_EQ(view()->getStatus(), Status::PLACE);
+    EXPECT_EQ(overlay(), "tutorial_place");
+    EXPECT_FALSE(enabled(GeneralTutorialScreen::HINTS_BUTTON)) << "the hints are up";
+    EXPECT_FALSE(table()->getCue()->isVisible());
+    const int firstNumber = view()->getPracticeMatch()->getBalls()[1]->getBallNum();
+    EXPECT_GE(firstNumber, 1);
+    EXPECT_LE(firstNumber, 15);
+
+    // Turning the cue does nothing yet; the cue ball goes onto the target mark.
+    place();
+    ASSERT_EQ(view()->getStatus(), Status::AIM);
+    EXPECT_EQ(ballPos(0).x, 421.6);
+    EXPECT_EQ(ballPos(0).y, 889);
+    EXPECT_EQ(table()->getCue()->getRotation(), 180);
+    EXPECT_EQ(overlay(), "tutorial_aim");
+    EXPECT_EQ(view()->getObject("cmp_tutorial_arrow_up_1")->getNumberOfRunningActions(), 1u);
+
+    // Too little a turn keeps the step; enough of one moves on with the cue set exactly.
+    turnCue(20);
+    ASSERT_EQ(view()->getStatus(), Status::AIM);
+    turnCue(32);
+    ASSERT_EQ(view()->getStatus(), Status::POWER);
+    EXPECT_FLOAT_EQ(table()->getCue()->getRotation(), PoolLayer::toDisplayAngle(AIM));
+    Match* firstTable = view()->getPracticeMatch();
+
+    // A strike too weak to pot the ball: the same step on a fresh table, only the power bar live.
+    strike(35);
+    ASSERT_EQ(view()->getStatus(), Status::POWER);
+    EXPECT_NE(view()->getPracticeMatch(), firstTable);
+    EXPECT_EQ(ballPos(0).x, 421.6);
+    EXPECT_EQ(ballPos(0).y, 889);
+    EXPECT_EQ(ballPos(1).x, 936.4);
+    EXPECT_EQ(ballPos(1).y, 281);
+    EXPECT_FLOAT_EQ(table()->getCue()->getRotation(), PoolLayer::toDisplayAngle(AIM));
+    EXPECT_TRUE(view()->getCurrentTutorial()->isVisible()) << "the step's overlay is back";
+    turnCue(30);
+    EXPECT_FLOAT_EQ(table()->getCue()->getRotation(), PoolLayer::toDisplayAngle(AIM)) << "the cue stays put";
+
+    // A full strike pots the object ball straight in: on to the free shots.
+    strike(400);
+    ASSERT_EQ(view()->getStatus(), Status::FREE_HIT);
+    EXPECT_EQ(view()->getPracticeMatch()->getBalls().size(), 4u);
+    EXPECT_EQ(overlay(), "tutorial_free_hit");
+    EXPECT_EQ(completions(), 0u) << "nothing is sent before the end";
+}
+
+TEST_F(GeneralTutorialTest, TheFirstRunEndsWithTheLastBallAndTellsTheServerOnce) {
+    open();
+    toPower();
+    shotEnds({1});
+    ASSERT_EQ(view()->getStatus(), Status::FREE_HIT);
+
+    // A potted cue ball gives ball in hand on the next try; potted balls stay potted.
+    shotEnds({0, 1});
+    ASSERT_EQ(view()->getStatus(), Status::FREE_HIT);
+    EXPECT_TRUE(view()->isEnabled());
+    EXPECT_FALSE(view()->getPracticeMatch()->getBalls()[0]->isPocketed()) << "the cue ball is back";
+    EXPECT_TRUE(view()->getPracticeMatch()->getBalls()[1]->isPocketed());
+    EXPECT_TRUE(view()->getCurrentTutorial()->isVisible()) << "the free shots keep their overlay";
+    const Vec2 from = cueBall();
+    drag({from, from + Vec2(10, 10), from + Vec2(40, 30)});
+    EXPECT_NE(ballPos(0).x, 600) << "ball in hand moves the cue ball";
+
+    shotEnds({2, 3});
+    EXPECT_EQ(ScreenState::getCurrentState(), ReportScreenState::getInstance()) << "no congratulation";
+    ASSERT_TRUE(TestPeer::stepUntil([&] { return completions() == 1u; }));
+    EXPECT_EQ(parseJson(peer_->received("/complete_tutorial").front().body)["id"].asInt(), 0);
+    EXPECT_EQ(completionEvents(), 1u);
+    EXPECT_TRUE(Achievement::shouldFetchAchievements());
+    // Touches and late table events after the end change nothing.
+    NotificationQueue::pushEvent(GeneralTutorialScreen::TUTORIAL_FINISHED, nullptr, true);
+    TestPeer::stepFor(std::chrono::milliseconds(30));
+    EXPECT_EQ(completions(), 1u);
+}
+
+TEST_F(GeneralTutorialTest, FromTheListTheCongratulationEndsOnATouchOutsideTheSkipPanel) {
+    // An earlier completion, already counted: nothing is sent again.
+    achievement(1);
+    PressRecorder* list = new PressRecorder();
+    ScreenState::changeState(list);
+    ScreenState::storeCurrentState();
+    open();
+    toPower();
+    shotEnds({1});
+    shotEnds({1, 2, 3});
+    ASSERT_EQ(view()->getStatus(), Status::CONGRATULATION);
+    EXPECT_EQ(overlay(), "congratulation");
+
+    // A touch on the skip panel does not count; one on the table ends the tutorial.
+    engine::Node* panel = view()->getObject(GeneralTutorialScreen::SKIP_PANEL);
+    touches_.tap(panel->getParent()->convertToWorldSpace(panel->getPosition() + Vec2(-300, 0)));
+    step();
+    EXPECT_EQ(ScreenState::getCurrentState(), GeneralTutorialScreenState::getInstance());
+    touches_.tap(Vec2(500, 300));
+    step();
+    EXPECT_EQ(ScreenState::getCurrentState(), list);
+    TestPeer::stepFor(std::chrono::milliseconds(30));
+    EXPECT_EQ(completions(), 0u);
+    EXPECT_EQ(completionEvents(), 0u);
+    ScreenState::storeState(nullptr);
+    list->release();
+}
+
+TEST_F(GeneralTutorialTest, TheHintsButtonBringsBackWhatATouchHidAndTheWaysOutSendNothing) {
+    open();
+    engine::Node* panel = view()->getObject("cmp_tutorial_panel");
+    ASSERT_TRUE(panel->isVisible());
+    touches_.tap(Vec2(500, 300));
+    step();
+    EXPECT_FALSE(panel->isVisible());
+    ASSERT_TRUE(enabled(GeneralTutorialScreen::HINTS_BUTTON));
+    ASSERT_TRUE(view()->getObject(GeneralTutorialScreen::HINTS_BUTTON));
+    tap(view()->getObject(GeneralTutorialScreen::HINTS_BUTTON));
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_FALSE(enabled(GeneralTutorialScreen::HINTS_BUTTON)) << "it turns itself off";
+
+    // The back key is ignored while the balls roll; otherwise both ways out lead to the menu.
+    GeneralTutorialScreenState* tutorial = GeneralTutorialScreenState::getInstance();
+    view()->setEnabled(false);
+    EXPECT_EQ(tutorial->back(), tutorial);
+    view()->setEnabled(true);
+    EXPECT_EQ(tutorial->back(), ReportScreenState::getInstance());
+    step();
+    tap(view()->getObject(GeneralTutorialScreen::SKIP_BUTTON));
+    EXPECT_EQ(ScreenState::getCurrentState(), ReportScreenState::getInstance());
+    TestPeer::stepFor(std::chrono::milliseconds(30));
+    EXPECT_EQ(completions(), 0u);
+}
+
+TEST_F(GeneralTutorialTest, ASilencedStepStillGetsItsTableAndControls) {
+    // The steps' flags are never written by the tutorial; should one read false, the step is
+    // still entered rather than leaving the player on a disabled table.
+    TutorialDeprecated::setShouldShow("tutorial_power", false);
+    open();
+    toPower();
+    view()->hasHitBall();
+    EXPECT_FALSE(view()->isEnabled());
+    shotEnds({});
+    EXPECT_EQ(view()->getStatus(), Status::POWER);
+    EXPECT_TRUE(view()->isEnabled()) << "the strike can be tried again";
+    EXPECT_FLOAT_EQ(table()->getCue()->getRotation(), PoolLayer::toDisplayAngle(AIM));
+}
+
+TEST_F(GeneralTutorialTest, TheTutorialIsDueOnlyForAnAccountThatHasNotDoneIt) {
+    struct Case {
+        const char* what;
+        bool known;
+        int progress;
+        int claimed;
+        bool shown;
+        bool due;
+    };
+    for (const Case& c : {Case{"a new account", true, 0, 0, false, true},
+                          Case{"done, to be claimed", true, 1, 0, false, false},
+                          Case{"done and claimed", true, 1, 1, false, false},
+                          Case{"shown already", true, 0, 0, true, false},
+                          Case{"no such achievement", false, 0, 0, false, false}}) {
+        SCOPED_TRACE(c.what);
+        Achievement::resetForTests();
+        if (c.known) {
+            achievement(c.progress);
+            Achievement::getAchievement(0)->setClaimedTier(c.claimed);
+        }
+        setConfigBool("has_shown_tutorial", c.shown, false);
+        EXPECT_EQ(GeneralTutorialScreenState::shouldShow(), c.due);
+    }
+}
+
+}  // namespace
+}  // namespace pool::testing
