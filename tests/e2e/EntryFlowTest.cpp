@@ -7,6 +7,7 @@
 #include "engine/base/Director.h"
 #include "model/BasicPlayer.h"
 #include "net/ServerRequest.h"
+#include "screens/menu/GeneralTutorialScreenState.h"
 #include "screens/menu/PesterScreenState.h"
 #include "screens/start/FirstScreen.h"
 #include "screens/start/FirstScreenState.h"
@@ -56,7 +57,10 @@ TEST_F(EntryFlowTest, AFreshClientSignsUpSignsOutAndSignsInAgainThroughTheScreen
     ASSERT_TRUE(type(FirstScreen::SIGN_UP_PASSWORD_FIELD, "secret-pw"));
     screenshot("entry-sign-up-layer.png");
     ASSERT_TRUE(press(FirstScreen::SIGN_UP_SUBMIT));
-    ASSERT_TRUE(untilState(PesterScreenState::getInstance())) << "on " << screen();
+    // A new account plays the gameplay tutorial first, and goes on into the menu.
+    ASSERT_TRUE(untilState(GeneralTutorialScreenState::getInstance())) << "on " << screen();
+    ASSERT_TRUE(playGameplayTutorial());
+    ASSERT_TRUE(untilScreen("main_menu")) << "on " << screen();
     const int user = ServerRequest::getCurrentUser();
     EXPECT_GT(user, 0);
     EXPECT_EQ(BasicPlayer::getEmail(), "ann@example.org");
@@ -103,7 +107,9 @@ TEST_F(EntryFlowTest, AGuestAndASocialNetworkPlayerSignInWithOnePress) {
     ASSERT_TRUE(untilScreen("splash_screen"));
     ASSERT_TRUE(enterFirstScreen());
     ASSERT_TRUE(press(FirstScreen::WIDE_BUTTON));
-    ASSERT_TRUE(untilState(PesterScreenState::getInstance())) << "on " << screen();
+    ASSERT_TRUE(untilState(GeneralTutorialScreenState::getInstance())) << "on " << screen();
+    ASSERT_TRUE(skipGameplayTutorial());
+    ASSERT_TRUE(untilScreen("main_menu")) << "on " << screen();
     const int guest = ServerRequest::getCurrentUser();
     EXPECT_GT(guest, 0);
     EXPECT_EQ(FirstScreenState::getInstance()->getRegistrationMethod(), "guest");
@@ -112,7 +118,10 @@ TEST_F(EntryFlowTest, AGuestAndASocialNetworkPlayerSignInWithOnePress) {
     ASSERT_TRUE(enterFirstScreen());
     EXPECT_FALSE(ServerRequest::isLoggedIn());
     ASSERT_TRUE(press(FirstScreen::SOCIAL_BUTTON));
-    ASSERT_TRUE(untilState(PesterScreenState::getInstance())) << "on " << screen();
+    // Another new account: the tutorial again.
+    ASSERT_TRUE(untilState(GeneralTutorialScreenState::getInstance())) << "on " << screen();
+    ASSERT_TRUE(skipGameplayTutorial());
+    ASSERT_TRUE(untilScreen("main_menu")) << "on " << screen();
     EXPECT_GT(ServerRequest::getCurrentUser(), 0);
     EXPECT_NE(ServerRequest::getCurrentUser(), guest);
     EXPECT_EQ(FirstScreenState::getInstance()->getRegistrationMethod(), "facebook");

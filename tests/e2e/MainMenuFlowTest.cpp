@@ -9,7 +9,7 @@
 #include "screens/menu/MainScreen.h"
 #include "screens/menu/MenuLayer.h"
 #include "screens/menu/MainScreenState.h"
-#include "screens/menu/PesterScreenState.h"
+#include "screens/menu/GeneralTutorialScreenState.h"
 #include "screens/start/EntryViewState.h"
 #include "screens/start/FirstScreen.h"
 #include "screens/start/FirstScreenState.h"
@@ -36,7 +36,10 @@ TEST_F(MainMenuFlowTest, AGuestSeesTheMainMenuAndScrollsItsRow) {
     }));
     seconds(0.5f);
     ASSERT_TRUE(press(FirstScreen::WIDE_BUTTON));
-    ASSERT_TRUE(until([] { return state() == PesterScreenState::getInstance(); })) << "on " << screen();
+    // A new player meets the gameplay tutorial first; this one skips it.
+    ASSERT_TRUE(until([] { return state() == GeneralTutorialScreenState::getInstance(); })) << "on " << screen();
+    ASSERT_TRUE(skipGameplayTutorial());
+    ASSERT_TRUE(untilScreen("main_menu")) << "on " << screen();
     EXPECT_GT(ServerRequest::getCurrentUser(), 0);
     EXPECT_GT(Conference::getSeasonSecondsRemaining(), 0) << "the local server's season runs";
     EXPECT_EQ(Conference::getCurrentConference()->getDivisionId(), 1);

@@ -9,7 +9,10 @@
 #include "PlayViewFixture.h"
 #include "core/ConfigStore.h"
 #include "core/NotificationQueue.h"
+#include "engine/ui/MenuItem.h"
+#include "java/FakeJava.h"
 #include "java/JavaRegistry.h"
+#include "net/ServerClientFixture.h"
 #include "net/TestPeer.h"
 #include "net/WebResponse.h"
 #include "screens/competition/Achievement.h"
@@ -17,7 +20,6 @@
 #include "screens/menu/GeneralTutorialScreenState.h"
 #include "screens/menu/PoolTutorial.h"
 #include "screens/menu/ReportScreenState.h"
-#include "ui/ViewFixture.h"
 
 namespace pool::testing {
 namespace {
@@ -26,6 +28,12 @@ using engine::Vec2;
 using Status = GeneralTutorialStatus;
 
 constexpr float AIM = -0.868f;
+
+// The tutorial list, which stores itself as the controller to return to.
+class ListStandIn : public ScreenState {
+  public:
+    ScreenState* show() override { return this; }
+};
 
 class GeneralTutorialTest : public PlayViewFixture {
   protected:
@@ -42,6 +50,8 @@ class GeneralTutorialTest : public PlayViewFixture {
             java::classPath("analytics/AnalyticsAdapter"), "log", "(ILjava/lang/String;Ljava/lang/String;)V",
             [](const java::JArgs&) { return java::JValue(); });
         achievement(0);
+        // Presses are told apart by the fixture's clock, which the frames move.
+        BasicScreen::setClock([this] { return static_cast<int64_t>(clock_.tv_sec) * 1000000 + clock_.tv_usec; });
     }
     void TearDown() override {
         TestPeer::stepFor(std::chrono::milliseconds(20));
@@ -234,7 +244,7 @@ TEST_F(GeneralTutorialTest, TheFirstRunEndsWithTheLastBallAndTellsTheServerOnce)
 TEST_F(GeneralTutorialTest, FromTheListTheCongratulationEndsOnATouchOutsideTheSkipPanel) {
     // An earlier completion, already counted: nothing is sent again.
     achievement(1);
-    PressRecorder* list = new PressRecorder();
+    ListStandIn* list = new ListStandIn();
     ScreenState::changeState(list);
     ScreenState::storeCurrentState();
     open();
@@ -278,7 +288,7 @@ TEST_F(GeneralTutorialTest, TheHintsButtonBringsBackWhatATouchHidAndTheWaysOutSe
     EXPECT_EQ(tutorial->back(), tutorial);
     view()->setEnabled(true);
     EXPECT_EQ(tutorial->back(), ReportScreenState::getInstance());
-    step();
+    step(0.3f);  // presses closer together count once
     tap(view()->getObject(GeneralTutorialScreen::SKIP_BUTTON));
     EXPECT_EQ(ScreenState::getCurrentState(), ReportScreenState::getInstance());
     TestPeer::stepFor(std::chrono::milliseconds(30));

@@ -56,6 +56,9 @@
 #include "model/Match.h"
 #include "model/MatchController.h"
 #include "net/ServerRequest.h"
+#include "physics/GameConfig.h"
+#include "screens/menu/GeneralTutorialScreen.h"
+#include "screens/menu/GeneralTutorialScreenState.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/menu/PoolTutorial.h"
 #include "screens/play/MatchOverScreen.h"
@@ -356,6 +359,83 @@ class GameDriver : public ::testing::Test {
         step();
     }
 
+    // --- the gameplay tutorial ---
+
+    // Plays the gameplay tutorial through as a new player does, once its first step is up: the
+    // cue ball dragged onto the target mark, the cue turned round it to the shown direction, the
+    // power bar pulled until the ball drops, then free shots at the balls left (aimed at the pocket
+    // each lies best for) and, from the tutorial list, a tap on the congratulation. Each step is
+    // reported by name as it comes up. True once the tutorial has handed over to another screen.
+    ::testing::AssertionResult playGameplayTutorial(const std::function<void(const std::string&)>& onStep = {}) {
+        using Status = GeneralTutorialStatus;
+        auto tutorial = [] { return GeneralTutorialScreenState::getView(); };
+        auto reached = [&](Status status) {
+            return until([&] {
+                GeneralTutorialScreen* v = tutorial();
+                return v && v->getPoolLayer() && v->isEnabled() && v->getStatus() == status;
+            });
+        };
+        auto report = [&](const char* step) {
+            if (onStep)
+                onStep(step);
+        };
+        if (!reached(Status::PLACE))
+            return ::testing::AssertionFailure() << "no tutorial on " << screen();
+        report("place");
+        {
+            PoolLayer* table = tutorial()->getPoolLayer();
+            engine::Node* target = tutorial()->getObject(GeneralTutorialScreen::TARGET);
+            drag(worldOf(table->getBallSprite(0)->ball), worldOf(target));
+        }
+        if (!reached(Status::AIM))
+            return ::testing::AssertionFailure() << "the cue ball did not reach the target";
+        report("aim");
+        {
+            // Round the cue ball clockwise, a little more than the shown direction asks.
+            const engine::Vec2 centre = worldOf(tutorial()->getPoolLayer()->getBallSprite(0)->ball);
+            injector_->began(0, centre + engine::Vec2(200, 0));
+            step();
+            for (int i = 1; i <= 12 && tutorial()->getStatus() == Status::AIM; ++i) {
+                const float a = -55.0f * static_cast<float>(i) / 12 * 3.14159265f / 180;
+                injector_->moved(0, centre + engine::Vec2(std::cos(a), std::sin(a)) * 200);
+                step();
+            }
+            injector_->ended(0, centre);
+            step();
+        }
+        if (!reached(Status::POWER))
+            return ::testing::AssertionFailure() << "the cue did not turn to the shown direction";
+        report("power");
+        for (int tries = 0; tries < 3 && tutorial()->getStatus() == Status::POWER; ++tries)
+            if (!strikeOnTutorialTable(300))
+                return ::testing::AssertionFailure() << "the power strike did not end";
+        if (!reached(Status::FREE_HIT))
+            return ::testing::AssertionFailure() << "the power strike potted nothing";
+        report("free_hit");
+        for (int shots = 0; shots < 30 && tutorial() && tutorial()->getStatus() == Status::FREE_HIT; ++shots) {
+            aimTutorialShot();
+            if (!strikeOnTutorialTable(260))
+                return ::testing::AssertionFailure() << "a free shot did not end";
+        }
+        if (tutorial() && reached(Status::CONGRATULATION)) {
+            report("congratulation");
+            tap({500, 300});
+        }
+        if (!until([&] { return !tutorial(); }))
+            return ::testing::AssertionFailure() << "the tutorial did not end; on " << screen();
+        return ::testing::AssertionSuccess();
+    }
+
+    // Leaves the gameplay tutorial by its skip button, once its first step is up.
+    ::testing::AssertionResult skipGameplayTutorial() {
+        if (!until([] {
+                GeneralTutorialScreen* v = GeneralTutorialScreenState::getView();
+                return v && v->getPoolLayer() && v->isEnabled();
+            }))
+            return ::testing::AssertionFailure() << "no tutorial on " << screen();
+        return press(GeneralTutorialScreen::SKIP_BUTTON);
+    }
+
     // --- pictures ---
 
     // Draws the current frame and saves it as <build>/tests/screenshots/<name>; returns the path,
@@ -644,6 +724,60 @@ class GameDriver : public ::testing::Test {
         engine::Director::getInstance()->stepFrame(FRAME);
         // Loopback answers and the push poll arrive on their own threads.
         std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+
+    static engine::Vec2 worldOf(const engine::Node* node) {
+        return node->getParent()->convertToWorldSpace(node->getPosition());
+    }
+
+    // The power bar of the tutorial's table pulled down and let go; true once the balls have
+    // stopped (the view takes input again) or the tutorial has moved on.
+    bool strikeOnTutorialTable(float pull) {
+        GeneralTutorialScreen* v = GeneralTutorialScreenState::getView();
+        PoolLayer* table = v ? v->getPoolLayer() : nullptr;
+        engine::Node* tab = table ? table->getObject(table->getPowerBarTabName()) : nullptr;
+        if (!tab)
+            return false;
+        const engine::Vec2 start = centreOf(tab);
+        drag(start, start + engine::Vec2(0, -pull));
+        if (!until([] {
+                GeneralTutorialScreen* now = GeneralTutorialScreenState::getView();
+                return !now || !now->isEnabled();
+            }, 3))
+            return false;
+        return until([] {
+            GeneralTutorialScreen* now = GeneralTutorialScreenState::getView();
+            return !now || now->isEnabled();
+        }, 60);
+    }
+
+    // The cue of the tutorial's table aimed by a tap at the ghost ball of the object ball and
+    // pocket with the smallest cut.
+    void aimTutorialShot() {
+        GeneralTutorialScreen* v = GeneralTutorialScreenState::getView();
+        Match* match = v ? v->getPracticeMatch() : nullptr;
+        PoolLayer* table = v ? v->getPoolLayer() : nullptr;
+        if (!match || !table || !match->getCueBall())
+            return;
+        const cpVect c = match->getCueBall()->getPos();
+        const double r = EIGHT_BALL_CONFIG.ball_radius;
+        double best = -2;
+        cpVect ghost = c;
+        for (Ball* ball : match->getBalls()) {
+            if (ball->getBallNum() == 0 || ball->isPocketed())
+                continue;
+            const cpVect b = ball->getPos();
+            const double toBall = std::hypot(b.x - c.x, b.y - c.y);
+            for (const Pocket& pocket : EIGHT_BALL_CONFIG.pockets) {
+                const double toPocket = std::hypot(pocket.x - b.x, pocket.y - b.y);
+                const double cut = ((b.x - c.x) * (pocket.x - b.x) + (b.y - c.y) * (pocket.y - b.y)) / (toBall * toPocket);
+                if (cut > best) {
+                    best = cut;
+                    ghost = cpv(b.x - (pocket.x - b.x) / toPocket * 2 * r, b.y - (pocket.y - b.y) / toPocket * 2 * r);
+                }
+            }
+        }
+        tap(table->convertToWorldSpace(table->toDisplayPos(ghost)));
     }
 
     static void collect(engine::Node* node, const std::string& name, std::vector<engine::Node*>& found) {

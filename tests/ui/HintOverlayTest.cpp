@@ -3,6 +3,8 @@
 // shown flags and their reset.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "core/ConfigStore.h"
 #include "core/ScreenState.h"
 #include "engine/action/ActionInterval.h"
@@ -205,7 +207,7 @@ TEST_F(HintOverlayTest, TheCloseButtonHidesAndReturnsTheStoredControllerAndTheTi
     EXPECT_FALSE(other->isVisible());
     EXPECT_EQ(screen->getObject(PoolTutorial::CLOSE_BUTTON), nullptr);
     EXPECT_TRUE(screen->isEnabled());
-    EXPECT_TRUE(other->show(screen, nullptr, true, nullptr)) << "still the unticked tip's turn";
+    EXPECT_TRUE(tip->show(screen, nullptr, true, nullptr)) << "a tip closed unticked shows again";
     ScreenState::storeState(nullptr);
     stored->release();
 }

@@ -1,0 +1,64 @@
+// The finished gameplay tutorial over loopback: reported once by a signed-in account, it shows as
+// the progress of the tutorial's achievement, whose one tier is claimed once.
+#include <gtest/gtest.h>
+
+#include "server/ErrorCode.h"
+#include "server/TutorialRoutes.h"
+#include "tests/server/ServerFixture.h"
+
+namespace server {
+namespace {
+
+class TutorialRoutesTest : public ServerFixture {
+protected:
+    void SetUp() override {
+        ServerFixture::SetUp();
+        account = signUpGuest().json;
+        ASSERT_TRUE(account["auth_token"].isString());
+    }
+    Reply send(const std::string& path, Json::Value body, bool signedIn = true) {
+        if (signedIn) body["auth_token"] = account["auth_token"];
+        return post(path, body);
+    }
+    int progress() {
+        httplib::Params params{{"auth_token", account["auth_token"].asString()}};
+        for (const Json::Value& record : get("/achievements", params).json["ac"]["ua"])
+            if (record["id"].asInt() == GENERAL_TUTORIAL_ACHIEVEMENT_ID) return record["p"].asInt();
+        return -1;
+    }
+    static Json::Value id(int value) {
+        Json::Value body(Json::objectValue);
+        body["id"] = value;
+        return body;
+    }
+
+    Json::Value account;
+};
+
+TEST_F(TutorialRoutesTest, AFinishedTutorialIsTheAchievementsProgressAndPaysOnce) {
+    ASSERT_EQ(progress(), 0) << "a new account's tutorial is to do";
+    const Reply done = send("/complete_tutorial", id(GENERAL_TUTORIAL_ACHIEVEMENT_ID));
+    ASSERT_EQ(done.status, 200) << done.body;
+    EXPECT_EQ(done.json["id"].asInt(), GENERAL_TUTORIAL_ACHIEVEMENT_ID);
+    EXPECT_EQ(send("/complete_tutorial", id(GENERAL_TUTORIAL_ACHIEVEMENT_ID)).status, 200) << "again is harmless";
+    EXPECT_EQ(progress(), 1);
+
+    EXPECT_EQ(send("/claim_achievement", id(GENERAL_TUTORIAL_ACHIEVEMENT_ID)).status, 200);
+    EXPECT_EQ(send("/claim_achievement", id(GENERAL_TUTORIAL_ACHIEVEMENT_ID)).status, 409) << "one tier";
+    // Another account has still to do it.
+    account = signUpGuest().json;
+    EXPECT_EQ(progress(), 0);
+}
+
+TEST_F(TutorialRoutesTest, OnlyASignedInAccountReportsOnlyATutorial) {
+    EXPECT_EQ(send("/complete_tutorial", id(GENERAL_TUTORIAL_ACHIEVEMENT_ID), false).status, 401);
+    for (const Json::Value& body : {id(2), id(12345), Json::Value(Json::objectValue)}) {
+        const Reply refused = send("/complete_tutorial", body);
+        EXPECT_EQ(refused.status, 422) << body.toStyledString();
+        EXPECT_EQ(refused.json["error"].asInt(), BAD_REQUEST);
+    }
+    EXPECT_EQ(progress(), 0);
+}
+
+}  // namespace
+}  // namespace server
