@@ -2,14 +2,16 @@
 // the menu built with its broadcast centre, the row scrolled, and a button that leads on.
 #include <filesystem>
 
+#include "core/ConfigStore.h"
 #include "engine/base/Director.h"
 #include "net/ServerRequest.h"
 #include "screens/competition/Conference.h"
+#include "screens/menu/GeneralTutorialScreenState.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/menu/MainScreen.h"
 #include "screens/menu/MenuLayer.h"
 #include "screens/menu/MainScreenState.h"
-#include "screens/menu/GeneralTutorialScreenState.h"
+#include "screens/menu/PesterScreenState.h"
 #include "screens/start/EntryViewState.h"
 #include "screens/start/FirstScreen.h"
 #include "screens/start/FirstScreenState.h"
@@ -35,11 +37,11 @@ TEST_F(MainMenuFlowTest, AGuestSeesTheMainMenuAndScrollsItsRow) {
         return entry && entry->isRunning() && isShown(FirstScreen::WIDE_BUTTON);
     }));
     seconds(0.5f);
+    // A player who has seen the gameplay tutorial already (the tutorial's own flow is
+    // TutorialFlowTest): the sign-in leads to the prompt chain.
+    setConfigBool(GeneralTutorialScreenState::HAS_SHOWN_KEY, true, false);
     ASSERT_TRUE(press(FirstScreen::WIDE_BUTTON));
-    // A new player meets the gameplay tutorial first; this one skips it.
-    ASSERT_TRUE(until([] { return state() == GeneralTutorialScreenState::getInstance(); })) << "on " << screen();
-    ASSERT_TRUE(skipGameplayTutorial());
-    ASSERT_TRUE(untilScreen("main_menu")) << "on " << screen();
+    ASSERT_TRUE(until([] { return state() == PesterScreenState::getInstance(); })) << "on " << screen();
     EXPECT_GT(ServerRequest::getCurrentUser(), 0);
     EXPECT_GT(Conference::getSeasonSecondsRemaining(), 0) << "the local server's season runs";
     EXPECT_EQ(Conference::getCurrentConference()->getDivisionId(), 1);

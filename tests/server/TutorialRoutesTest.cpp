@@ -22,7 +22,8 @@ protected:
     }
     int progress() {
         httplib::Params params{{"auth_token", account["auth_token"].asString()}};
-        for (const Json::Value& record : get("/achievements", params).json["ac"]["ua"])
+        const Reply answer = get("/achievements", params);
+        for (const Json::Value& record : answer.json["ac"]["ua"])
             if (record["id"].asInt() == GENERAL_TUTORIAL_ACHIEVEMENT_ID) return record["p"].asInt();
         return -1;
     }

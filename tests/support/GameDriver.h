@@ -49,6 +49,7 @@
 #include "engine/sdl/SdlPlatform.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/sdl/SdlTextMeasurer.h"
+#include "engine/scene/Sprite3D.h"
 #include "engine/ui/MenuItem.h"
 #include "java/desktop/DesktopJava.h"
 #include "java/desktop/DesktopPush.h"

@@ -5,6 +5,8 @@
 #include "core/ConfigStore.h"
 #include "core/Singleton.h"
 #include "engine/ui/MenuItem.h"
+#include "model/ConfigUpdate.h"
+#include "physics/GameConfig.h"
 #include "net/ServerRequest.h"
 #include "net/platform/AnalyticsHelper.h"
 #include "screens/competition/Achievement.h"
@@ -44,7 +46,19 @@ ScreenState* GeneralTutorialScreenState::show() {
         if (BasicScreen* previous = BasicScreen::getCurrentScreen())
             previous->setEnabled(false);
         GeneralTutorialScreen* view = GeneralTutorialScreen::create();
-        view->loadedCallback = [view] { view->showTutorial(GeneralTutorialStatus::PLACE); };
+        view->loadedCallback = [view] {
+            // Right after a first sign-up the table's geometry has not come yet: the practice
+            // table waits for the configuration answer.
+            if (EIGHT_BALL_CONFIG.table_size_1 > 0) {
+                view->showTutorial(GeneralTutorialStatus::PLACE);
+                return;
+            }
+            engine::RefPtr<GeneralTutorialScreen> kept(view);
+            ConfigUpdate::getInstance()->checkConfigUpdates([kept](int) {
+                if (getView() == kept.get())
+                    kept->showTutorial(GeneralTutorialStatus::PLACE);
+            });
+        };
         view->init();
     } else {
         current->setEnabled(true);
