@@ -42,7 +42,7 @@ INSERT INTO font (screen_name, text_name, font_name, font_size, font_red, font_g
 
 -- The gameplay tips.
 INSERT INTO localised_text (text_name, language, label_text) VALUES
-    ('loc_disable_tips', 'en', 'Don''t show tips again'),
+    ('loc_disable_tips', 'en', 'Don''t show this tip again'),
     ('loc_gameplay_tip_text_1', 'en', 'Break: drag to aim, pull the power bar down and let go.'),
     ('loc_gameplay_tip_text_3', 'en', 'Your group is cleared: pot the black ball to win.'),
     ('loc_gameplay_tip_text_4', 'en', 'You are stripes: pot balls 9 to 15, then the black.'),

@@ -24,7 +24,8 @@ TEST_F(TipOverlayTest, ATipShowsItsTextWithTheCloseButtonAndTheTick) {
     EXPECT_EQ(texts, 1) << "only the shown tip's text is built";
     step();
     std::vector<uint8_t> pixels;
-    shoot("i30-tip-breaking.png", pixels);
+    ASSERT_TRUE(test::shootFrame(*platform_, engine::Director::getInstance()->getRunningScene(),
+                                 "i30-tip-breaking.png", W, H, pixels));
     tip->hide(view);
 }
 
