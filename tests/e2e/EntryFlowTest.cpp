@@ -41,7 +41,7 @@ class EntryFlowTest : public GameDriver {
 };
 
 TEST_F(EntryFlowTest, AFreshClientSignsUpSignsOutAndSignsInAgainThroughTheScreens) {
-    ASSERT_TRUE(untilScreen("splash_screen"));
+    ASSERT_TRUE(untilStartedUp());
     ASSERT_TRUE(enterFirstScreen());
     screenshot("entry-first-layer.png");
     ASSERT_TRUE(type(FirstScreen::EMAIL_FIELD, "ann"));
@@ -104,7 +104,7 @@ TEST_F(EntryFlowTest, AFreshClientSignsUpSignsOutAndSignsInAgainThroughTheScreen
 }
 
 TEST_F(EntryFlowTest, AGuestAndASocialNetworkPlayerSignInWithOnePress) {
-    ASSERT_TRUE(untilScreen("splash_screen"));
+    ASSERT_TRUE(untilStartedUp());
     ASSERT_TRUE(enterFirstScreen());
     ASSERT_TRUE(press(FirstScreen::WIDE_BUTTON));
     ASSERT_TRUE(untilState(GeneralTutorialScreenState::getInstance())) << "on " << screen();

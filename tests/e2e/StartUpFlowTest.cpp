@@ -2,8 +2,8 @@
 // session, and maintenance at launch.
 #include "net/ServerRequest.h"
 #include "net/WebResponse.h"
+#include "screens/menu/GeneralTutorialScreenState.h"
 #include "screens/menu/MainScreen.h"
-#include "screens/menu/PesterScreenState.h"
 #include "screens/start/FirstScreenState.h"
 #include "screens/start/ServerDownScreenState.h"
 #include "screens/start/SplashScreen.h"
@@ -42,7 +42,9 @@ TEST_F(StartUpFlowTest, ASecondLaunchWithItsStoredSessionArrivesAtTheMainMenu) {
     relaunch();
     ASSERT_TRUE(untilScreen("splash_screen"));
     EXPECT_TRUE(ServerRequest::isLoggedIn()) << "the session was stored";
-    ASSERT_TRUE(until([] { return state() == PesterScreenState::getInstance(); }));
+    // An account that has not seen the gameplay tutorial meets it first; this player skips it.
+    ASSERT_TRUE(until([] { return state() == GeneralTutorialScreenState::getInstance(); })) << "on " << screen();
+    ASSERT_TRUE(skipGameplayTutorial());
     // The main menu's own view drawn, not only its name recorded while the splash still shows.
     ASSERT_TRUE(until([] {
         return dynamic_cast<MainScreen*>(view()) && view()->isRunning() && view()->getPendingSheets() == 0;

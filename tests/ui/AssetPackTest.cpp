@@ -58,6 +58,8 @@ const std::map<std::string, std::vector<std::string>> LAYOUT_SHEETS = {
     {"ingame_update", {"gameplay"}},
     {"game_slider", {"gameplay"}},
     {"gameplay_tip", {"tutorial"}},
+    {"gameplay_tutorial", {"gameplay", "tutorial"}},
+    {"tutorial_general", {"tutorial"}},
     // The replay panel is shown on the replay screen, with that screen's sheet.
     {"game_replay_panel", {"game_replay"}},
     // The main menu's broadcast centre is laid out in two halves on its own sheet.
