@@ -253,6 +253,9 @@ TEST_F(GeneralTutorialTest, FromTheListTheCongratulationEndsOnATouchOutsideTheSk
     shotEnds({1, 2, 3});
     ASSERT_EQ(view()->getStatus(), Status::CONGRATULATION);
     EXPECT_EQ(overlay(), "congratulation");
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(test::shootFrame(*platform_, engine::Director::getInstance()->getRunningScene(),
+                                 "i30-tutorial-congratulation.png", W, H, pixels));
 
     // A touch on the skip panel does not count; one on the table ends the tutorial.
     engine::Node* panel = view()->getObject(GeneralTutorialScreen::SKIP_PANEL);
