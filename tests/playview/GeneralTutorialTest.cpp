@@ -138,9 +138,11 @@ class GeneralTutorialTest : public PlayViewFixture {
         engine::NotificationCenter::getInstance()->postNotification(PoolLayer::COMPLETED_TURN, nullptr);
         step();
     }
-    // The power step entered as after aiming.
+    // The power step entered as after aiming, each step's overlay taken off as the steps do.
     void toPower() {
+        view()->getCurrentTutorial()->hide(view());
         view()->showTutorial(Status::AIM);
+        view()->getCurrentTutorial()->hide(view());
         view()->showTutorial(Status::POWER);
     }
     std::string overlay() const { return view()->getCurrentTutorial()->getName(); }
