@@ -12,6 +12,7 @@
 #include "net/ServerRequest.h"
 #include "screens/competition/LevelUpDialogScreenState.h"
 #include "screens/menu/CustomiseAccountScreenState.h"
+#include "screens/menu/GeneralTutorialScreen.h"
 #include "screens/menu/GeneralTutorialScreenState.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/play/FlippingCoinScreen.h"
@@ -41,14 +42,14 @@ class MainRoadFlowTest : public GameDriver {
         return item && item->isEnabled() && isShown(name);
     }
 
-    // The gameplay tutorial a new player is sent through, when it is shown.
+    // The gameplay tutorial a new player is sent through, played to its end on the practice table;
+    // each step is pictured.
     void playThroughGameplayTutorial() {
-        if (!until([] { return state() != FirstScreenState::getInstance(); }, LOAD_SECONDS) ||
-            state() != GeneralTutorialScreenState::getInstance())
-            return;
-        ASSERT_TRUE(untilShown("btn_back"));
-        passes("tutorial", {"btn_back"});
-        ASSERT_TRUE(press("btn_back"));
+        ASSERT_TRUE(until([] { return state() != FirstScreenState::getInstance(); }, LOAD_SECONDS));
+        ASSERT_EQ(state(), GeneralTutorialScreenState::getInstance()) << "a new player meets the tutorial";
+        ASSERT_TRUE(playGameplayTutorial([this](const std::string& step) {
+            passes("tutorial-" + step, {GeneralTutorialScreen::SKIP_BUTTON, GeneralTutorialScreen::HINTS_BUTTON});
+        }));
     }
 
     // The prompts the chain opens on the way to the main menu are closed; the report step leads on
