@@ -1,22 +1,32 @@
 // The main road from a fresh machine, through the screens against the local server: start-up to
 // the first screen, a guest sign-up, the gameplay tutorial and the prompt chain to the main menu,
-// the match list, and a match against the computer started from the new-game menu up to its toss.
-// Every screen passed is checked by the named objects on it and saved as a picture.
+// the match list, a match against the computer started from the new-game menu, the toss, the
+// player's turns and the computer's (pushed, and replayed here), the result popup and the whole
+// game's replay from it, the post-match ad or the level-up dialog where they come, and the match
+// list again with the finished match on it. Every screen passed is checked by the named objects on
+// it and saved as a picture.
 #include <initializer_list>
 #include <string>
 #include <typeinfo>
 
-#include "engine/ui/MenuItem.h"
 #include "model/Cue.h"
+#include "model/Match.h"
 #include "model/MatchController.h"
 #include "net/ServerRequest.h"
 #include "screens/competition/LevelUpDialogScreenState.h"
+#include "screens/menu/AdScreenState.h"
 #include "screens/menu/CustomiseAccountScreenState.h"
 #include "screens/menu/GeneralTutorialScreen.h"
 #include "screens/menu/GeneralTutorialScreenState.h"
+#include "screens/menu/LeagueMatchesLayer.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/play/FlippingCoinScreen.h"
 #include "screens/play/FlippingCoinScreenState.h"
+#include "screens/play/MatchOverScreen.h"
+#include "screens/play/MatchOverScreenState.h"
+#include "screens/play/ReplayFullGameScreenState.h"
+#include "screens/play/ReplayOpponentScreenState.h"
+#include "screens/play/ReplayScreen.h"
 #include "screens/start/FirstScreen.h"
 #include "screens/start/SplashScreen.h"
 #include "support/GameDriver.h"
@@ -32,20 +42,10 @@ class MainRoadFlowTest : public GameDriver {
         screenshot("main-road-" + name + ".png");
     }
 
-    // Game time to allow for a view whose sheets load in real time while frames run far quicker
-    // on a busy machine; until() still ends after 30 s of real time.
-    static constexpr float LOAD_SECONDS = 600.0f;
-
-    // The named button is on screen and takes presses.
-    static bool pressable(const std::string& name) {
-        auto* item = dynamic_cast<engine::MenuItem*>(object(name));
-        return item && item->isEnabled() && isShown(name);
-    }
-
     // The gameplay tutorial a new player is sent through, played to its end on the practice table;
     // each step is pictured.
     void playThroughGameplayTutorial() {
-        ASSERT_TRUE(until([] { return state() != FirstScreenState::getInstance(); }, LOAD_SECONDS));
+        ASSERT_TRUE(until([] { return state() != FirstScreenState::getInstance(); }));
         ASSERT_EQ(state(), GeneralTutorialScreenState::getInstance()) << "a new player meets the tutorial";
         ASSERT_TRUE(playGameplayTutorial([this](const std::string& step) {
             passes("tutorial-" + step, {GeneralTutorialScreen::SKIP_BUTTON, GeneralTutorialScreen::HINTS_BUTTON});
@@ -57,13 +57,13 @@ class MainRoadFlowTest : public GameDriver {
     void throughPromptChainToMainMenu() {
         for (int steps = 0; steps < 8; ++steps) {
             ASSERT_TRUE(until([] {
-                return pressable("btn_challenge") || pressable(CustomiseAccountScreenState::CLOSE_BUTTON) ||
-                       pressable(LevelUpDialogScreenState::CLOSE_BUTTON);
-            }, LOAD_SECONDS)) << "on " << screen() << " (" << typeid(*state()).name() << "); shown:" << shownNames();
-            if (pressable(CustomiseAccountScreenState::CLOSE_BUTTON)) {
+                return isPressable("btn_challenge") || isPressable(CustomiseAccountScreenState::CLOSE_BUTTON) ||
+                       isPressable(LevelUpDialogScreenState::CLOSE_BUTTON);
+            })) << "on " << screen() << " (" << typeid(*state()).name() << "); shown:" << shownNames();
+            if (isPressable(CustomiseAccountScreenState::CLOSE_BUTTON)) {
                 passes("prompt-customise-account", {CustomiseAccountScreenState::CONFIRM_BUTTON});
                 ASSERT_TRUE(press(CustomiseAccountScreenState::CLOSE_BUTTON));
-            } else if (pressable(LevelUpDialogScreenState::CLOSE_BUTTON)) {
+            } else if (isPressable(LevelUpDialogScreenState::CLOSE_BUTTON)) {
                 passes("level-up", {LevelUpDialogScreenState::CLOSE_BUTTON});
                 ASSERT_TRUE(press(LevelUpDialogScreenState::CLOSE_BUTTON));
             } else {
@@ -74,8 +74,8 @@ class MainRoadFlowTest : public GameDriver {
     }
 };
 
-TEST_F(MainRoadFlowTest, FromAFreshMachineToTheTossOfAMatchAgainstTheComputer) {
-    ASSERT_TRUE(until([] { return isShown(SplashScreen::LOADING_BAR); }, LOAD_SECONDS));
+TEST_F(MainRoadFlowTest, FromAFreshMachineToAFinishedMatchOnTheMatchList) {
+    ASSERT_TRUE(until([] { return isShown(SplashScreen::LOADING_BAR); }));
     passes("splash", {SplashScreen::COMPANY_LOGO, SplashScreen::LOADING_BAR});
     ASSERT_TRUE(untilStartedUp());
     passes("first-screen", {FirstScreen::WIDE_BUTTON});
@@ -86,14 +86,14 @@ TEST_F(MainRoadFlowTest, FromAFreshMachineToTheTossOfAMatchAgainstTheComputer) {
     ASSERT_TRUE(ServerRequest::isLoggedIn());
     passes("main-menu", {"btn_challenge", "btn_settings"});
     // The signed-in player's configuration: the table's values and the catalogue of cues to play with.
-    ASSERT_TRUE(until([] { return Cue::getCuesCount() > 0; }, LOAD_SECONDS));
+    ASSERT_TRUE(until([] { return Cue::getCuesCount() > 0; }));
 
     ASSERT_TRUE(press("btn_challenge"));
-    ASSERT_TRUE(untilMatchList(LOAD_SECONDS));
+    ASSERT_TRUE(untilMatchList());
     passes("match-list-empty", {LeagueMatchesScreenState::NEW_GAME_BUTTON});
 
     ASSERT_TRUE(press(LeagueMatchesScreenState::NEW_GAME_BUTTON));
-    ASSERT_TRUE(until([] { return pressable("btn_computer"); }, LOAD_SECONDS)) << shownNames();
+    ASSERT_TRUE(until([] { return isPressable("btn_computer"); })) << shownNames();
     passes("new-game", {"btn_computer"});
     ASSERT_TRUE(press("btn_computer"));
 
@@ -102,10 +102,82 @@ TEST_F(MainRoadFlowTest, FromAFreshMachineToTheTossOfAMatchAgainstTheComputer) {
         toss = dynamic_cast<FlippingCoinScreen*>(view() ? view()->getDialogLayer(FlippingCoinScreen::DIALOG_LAYER_NAME)
                                                         : nullptr);
         return state() == FlippingCoinScreenState::getInstance() && toss && toss->getCoin();
-    }, LOAD_SECONDS)) << shownNames();
-    EXPECT_NE(MatchController::getInstance()->getCurrentMatch(), nullptr);
+    })) << shownNames();
+    MatchController* matches = MatchController::getInstance();
+    const int matchId = matches->getCurrentMatchId();
+    ASSERT_NE(matches->getMatch(matchId), nullptr);
     seconds(0.9f);
     passes("toss", {});
+
+    // The first own turn and the first replay of the computer's turn are pictured on the way; the
+    // rest of the match is played on to its result.
+    bool ownTurnSeen = false, replaySeen = false;
+    auto tip = [] { return isPressable(TutorialDeprecated::CLOSE_BUTTON) && !isResultShown(); };
+    auto replayShown = [] {
+        return state() == ReplayOpponentScreenState::getInstance() && screen() == ReplayScreen::SCREEN_NAME &&
+               isShown("btn_exit_replay");
+    };
+    for (int shots = 0; shots < 20 && !(ownTurnSeen && replaySeen) && !isResultShown();) {
+        ASSERT_TRUE(until([&] { return isResultShown() || tip() || tableAwaitingShot() || (!replaySeen && replayShown()); }))
+            << "on " << screen() << " (" << typeid(*state()).name() << "); shown:" << shownNames();
+        if (isResultShown())
+            break;
+        if (!replaySeen && replayShown()) {
+            passes("opponent-replay", {"btn_exit_replay", "btn_next_turn"});
+            replaySeen = true;
+        } else if (tip()) {
+            passes("tip", {TutorialDeprecated::CLOSE_BUTTON});
+            // A tip may also go by itself meanwhile.
+            ASSERT_TRUE(press(TutorialDeprecated::CLOSE_BUTTON) || !tip());
+        } else if (tableAwaitingShot()) {
+            if (!ownTurnSeen)
+                passes("own-turn", {});
+            ownTurnSeen = true;
+            ++shots;
+            ASSERT_TRUE(playShotAt(chooseTarget()));
+        }
+    }
+    ASSERT_TRUE(playMatchToEnd());
+    seconds(0.6f);
+    passes("result", {MatchOverScreen::CLOSE_BUTTON, MatchOverScreen::REPLAY_BUTTON});
+
+    // The whole game replayed from the result, skipped to its end and left.
+    ASSERT_TRUE(press(MatchOverScreen::REPLAY_BUTTON));
+    ASSERT_TRUE(until([] {
+        return state() == ReplayFullGameScreenState::getInstance() && screen() == ReplayScreen::SCREEN_NAME &&
+               isPressable("btn_skip_ahead");
+    })) << shownNames();
+    seconds(0.5f);
+    passes("full-replay", {"btn_skip_ahead"});
+    ASSERT_TRUE(press("btn_skip_ahead"));
+    ASSERT_TRUE(until([] { return isPressable("btn_exit_replay"); })) << shownNames();
+    ASSERT_TRUE(press("btn_exit_replay"));
+    // Back on the result, closed: the post-match ad or the level-up dialog where they come, then
+    // the match list with the finished match on it.
+    ASSERT_TRUE(until(isResultShown)) << "on " << screen() << " (" << typeid(*state()).name() << ")";
+    ASSERT_TRUE(press(MatchOverScreen::CLOSE_BUTTON));
+    for (int steps = 0; steps < 4 && !showsMatchList(); ++steps) {
+        ASSERT_TRUE(until([] {
+            return showsMatchList() || isPressable(LevelUpDialogScreenState::CLOSE_BUTTON) ||
+                   state() == AdScreenState::getInstance();
+        })) << "on " << screen() << " (" << typeid(*state()).name() << "); shown:" << shownNames();
+        if (isPressable(LevelUpDialogScreenState::CLOSE_BUTTON)) {
+            passes("level-up", {LevelUpDialogScreenState::CLOSE_BUTTON});
+            ASSERT_TRUE(press(LevelUpDialogScreenState::CLOSE_BUTTON));
+        } else if (state() == AdScreenState::getInstance()) {
+            // The desktop's simulated ad shows nothing and ends by itself.
+            ASSERT_TRUE(until([] { return state() != AdScreenState::getInstance(); }));
+        }
+    }
+    ASSERT_TRUE(untilMatchList());
+    const std::string box = std::string(LeagueMatchesLayer::BOX_PREFIX) + LeagueMatchesLayer::suffixOf(matchId);
+    ASSERT_TRUE(untilShown(box)) << shownNames();
+    const Match* finished = matches->getMatch(matchId);
+    ASSERT_NE(finished, nullptr);
+    EXPECT_NE(finished->getWinningUserId(), -1) << "the server ended the match";
+    EXPECT_TRUE(isShown(std::string(LeagueMatchesLayer::DISMISS_PREFIX) + LeagueMatchesLayer::suffixOf(matchId)))
+        << "a finished match can be dismissed";
+    passes("match-list-finished", {LeagueMatchesScreenState::NEW_GAME_BUTTON});
 }
 
 }  // namespace
