@@ -157,6 +157,11 @@ ServiceAnswer LiveMatches::current(long long user) {
     return ServiceAnswer::ok(answer);
 }
 
+std::optional<long long> LiveMatches::runningMatchId(long long user) {
+    if (std::optional<MatchRecord> running = liveMatchOf(user)) return running->id;
+    return std::nullopt;
+}
+
 std::optional<MatchRecord> LiveMatches::liveMatchOf(long long user) {
     for (const MatchRecord& m : service_.store_.matchesOf(user, RECENT_MATCHES))
         if (isLive(m) && inPlay(m)) return m;

@@ -40,6 +40,8 @@ public:
     ServiceAnswer startPoll(long long user);
     // The caller's live match in play with its players; {"q": true} while queued; {} when none.
     ServiceAnswer current(long long user);
+    // The id of the caller's live match in play, if any (the configuration answer's "lmid").
+    std::optional<long long> runningMatchId(long long user);
     ServiceAnswer play(long long user, long long matchId, const Json::Value& params);
     // A batch of the mover's aim ({"pm": {"mv", "mn"}}); the answer holds "id", the winner, once
     // the match is over.

@@ -48,6 +48,13 @@ void addLiveRoutes(Router& router, ServerContext& context, const std::shared_ptr
                            return call(*live, u, r, c);
                        }), id);
     };
+    // The configuration answer names the live match the caller's device resumes at start-up.
+    auto configMembers = context.addConfigMembers;
+    context.addConfigMembers = [configMembers, live](long long user, const Json::Value& params, Json::Value& answer) {
+        if (configMembers) configMembers(user, params, answer);
+        if (std::optional<long long> running = live->runningMatchId(user))
+            answer["lmid"] = static_cast<Json::Int64>(*running);
+    };
     add("POST", "/start_live_match_with_random",
         [](LiveMatches& l, long long u, const Request&, const Call&) { return l.startWithRandom(u); });
     add("GET", "/live_match_start", [](LiveMatches& l, long long u, const Request&, const Call&) { return l.startPoll(u); });

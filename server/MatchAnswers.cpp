@@ -334,7 +334,8 @@ Json::Value MatchService::configMembers(long long user) {
     answer["n"] = COUNTRY;
     addBalances(user, answer);
     answer["rmc"] = static_cast<int>(store_.matchesAwaiting(user).size());
-    // The live match the client resumes at start-up; 1 names none, and no live match is served yet.
+    // The live match the client resumes at start-up; 1 names none (the live routes name the
+    // caller's running one).
     answer["lmid"] = 1;
     (void)NO_BALL_ID;
     return answer;

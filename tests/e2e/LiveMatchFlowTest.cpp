@@ -501,6 +501,22 @@ TEST_F(LiveMatchRoadTest, BothPlayersTakeTurnsLiveUntilTheMatchEnds) {
 }
 
 // A match clock shorter than a turn: the first deadline of a mover ends the match on the server.
+TEST_F(LiveMatchRoadTest, ASecondLaunchDuringTheLiveMatchResumesItOnItsTable) {
+    ASSERT_TRUE(liveRoad());
+    const int id = matchId();
+    // The game ends and starts again with its stored session: start-up finds the live match the
+    // server still runs (the configuration's "lmid", then "current_live_match") and goes back to
+    // its table instead of the menu.
+    relaunch();
+    ASSERT_TRUE(until([&] {
+        closeTips();
+        ScreenState* s = state();
+        return (s == LiveMatchPlayScreenState::getInstance() || s == LiveMatchWatchingScreenState::getInstance()) &&
+               MatchController::getInstance()->getCurrentMatchId() == id && table() && table()->isEnabled();
+    }, 60.0f)) << screen();
+    screenshot("live-resumed.png");
+}
+
 class LiveMatchClockTest : public LiveMatchRoadTest {
   protected:
     void configure(server::Settings& settings) override {
