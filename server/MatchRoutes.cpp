@@ -105,7 +105,7 @@ void addMatchRoutes(Router& router, ServerContext& context) {
                     [store](MatchService* s) { delete s; });
 
     context.addSignInMembers([service](long long user, Json::Value& answer) { service->addSignInMembers(user, answer); });
-    context.waitForComputer = [service] { service->waitForComputer(); };
+    context.isComputerIdle = [service] { return service->isComputerIdle(); };
 
     auto path = [](const Request& request) { return request.id().value_or(0); };
     router.add("POST", "/start_match_with_bot",

@@ -567,6 +567,11 @@ void MatchService::scheduleComputer(long long matchId, bool delayed) {
     computerChanged_.notify_all();
 }
 
+bool MatchService::isComputerIdle() {
+    std::lock_guard<std::mutex> lock(computerMutex_);
+    return computerQueue_.empty() && !computerBusy_;
+}
+
 void MatchService::waitForComputer() {
     std::unique_lock<std::mutex> lock(computerMutex_);
     computerChanged_.wait(lock, [this] { return stopping_ || (computerQueue_.empty() && !computerBusy_); });

@@ -91,6 +91,8 @@ public:
     long long computerUserId() const { return computerId_; }
     // Blocks until the computer has no turn waiting or under way (for tests and shutdown).
     void waitForComputer();
+    // True while the computer has no turn waiting or under way.
+    bool isComputerIdle();
 
     // Reads an integer member given as a number or as decimal text.
     static std::optional<long long> integerMember(const Json::Value& params, const char* name);

@@ -91,8 +91,8 @@ Server::Server(Settings settings) : settings_(std::move(settings)) {
     http_ = std::make_unique<HttpLayer>(std::move(hooks));
 }
 
-void Server::waitForComputer() {
-    if (context_->waitForComputer) context_->waitForComputer();
+bool Server::isComputerIdle() {
+    return !context_->isComputerIdle || context_->isComputerIdle();
 }
 
 Server::~Server() {

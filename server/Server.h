@@ -73,8 +73,8 @@ struct ServerContext {
     // The same for every configuration answer, with the call's parameters; a group composes with
     // what is set before it.
     std::function<void(long long user, const Json::Value& params, Json::Value& answer)> addConfigMembers;
-    // Returns once the computer has no turn to play or playing (set by the match routes).
-    std::function<void()> waitForComputer;
+    // True while the computer has no turn to play or playing (set by the match routes).
+    std::function<bool()> isComputerIdle;
 };
 
 class HttpLayer;
@@ -100,9 +100,9 @@ public:
 
     Store& store() { return *store_; }
     PushQueue& pushQueue() { return *push_; }
-    // Returns once the computer opponent has played every turn it was due (tests that follow a
-    // match against it).
-    void waitForComputer();
+    // True once the computer opponent has played every turn it was due (tests that follow a match
+    // against it).
+    bool isComputerIdle();
 
     // Log lines hold the request's path with its control bytes escaped as \xNN.
     static std::string escapeForLog(const std::string& text);

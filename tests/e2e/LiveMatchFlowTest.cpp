@@ -81,11 +81,6 @@ class LiveMatchFlowTest : public GameDriver {
         offset_ += by;
     }
 
-    bool signUp() {
-        bool done = false;
-        ServerRequest::signupGuest([&done](WebResponse*) { done = true; });
-        return until([&] { return done; }) && ServerRequest::isLoggedIn();
-    }
 
     // The other player, over plain HTTP.
     Json::Value other(const std::string& method, const std::string& path, Json::Value body = Json::Value()) {

@@ -97,12 +97,8 @@ TEST_F(MainRoadFlowTest, FromAFreshMachineToAFinishedMatchOnTheMatchList) {
     passes("new-game", {"btn_computer"});
     ASSERT_TRUE(press("btn_computer"));
 
-    FlippingCoinScreen* toss = nullptr;
-    ASSERT_TRUE(until([&] {
-        toss = dynamic_cast<FlippingCoinScreen*>(view() ? view()->getDialogLayer(FlippingCoinScreen::DIALOG_LAYER_NAME)
-                                                        : nullptr);
-        return state() == FlippingCoinScreenState::getInstance() && toss && toss->getCoin();
-    })) << shownNames();
+    FlippingCoinScreen* toss = untilToss();
+    ASSERT_NE(toss, nullptr) << shownNames();
     MatchController* matches = MatchController::getInstance();
     const int matchId = matches->getCurrentMatchId();
     ASSERT_NE(matches->getMatch(matchId), nullptr);

@@ -24,11 +24,6 @@ class MatchListFlowTest : public GameDriver {
         engine::NotificationCenter::getInstance()->removeAllObservers(&target_);
         GameDriver::TearDown();
     }
-    bool signUp() {
-        bool done = false;
-        ServerRequest::signupGuest([&done](WebResponse*) { done = true; });
-        return until([&] { return done; }) && ServerRequest::isLoggedIn();
-    }
     // A local match of the signed-in player, drawn at the next redraw.
     static Match* local(int id, int state, int current, int opponent) {
         auto* match = new Match(id, ServerRequest::getCurrentUser(), current, opponent, getStateForInt(state));

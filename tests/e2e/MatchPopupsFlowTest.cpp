@@ -39,12 +39,6 @@ class MatchPopupsFlowTest : public GameDriver {
         GameDriver::TearDown();
     }
 
-    // Signed up as a guest through the server client, as the first screen does.
-    bool signUp() {
-        bool done = false;
-        ServerRequest::signupGuest([&done](WebResponse*) { done = true; });
-        return until([&] { return done; }) && ServerRequest::isLoggedIn();
-    }
 
     // Waits for the next "has_updated" of the match controller.
     bool updated() {

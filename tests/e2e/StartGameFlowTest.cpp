@@ -33,12 +33,6 @@ class StartGameFlowTest : public GameDriver {
         settings.match.computerDelay = std::chrono::minutes(10);
     }
 
-    bool signUp() {
-        bool done = false;
-        ServerRequest::signupGuest([&done](WebResponse*) { done = true; });
-        return until([&] { return done; }) && ServerRequest::isLoggedIn();
-    }
-
     // Another player of the server who waits in the queue for a random opponent; their id.
     int queuedPlayer() {
         const OtherPlayer player = signUpOtherPlayer();
@@ -51,12 +45,6 @@ class StartGameFlowTest : public GameDriver {
         StartMatchScreenState::getInstance()->setShouldForceShow(true);
         ScreenState::changeState(StartMatchScreenState::getInstance());
         return untilShown("btn_computer");
-    }
-    bool untilToss() {
-        return until([] {
-            return state() == FlippingCoinScreenState::getInstance() && view() &&
-                   view()->getDialogLayer(FlippingCoinScreen::DIALOG_LAYER_NAME);
-        });
     }
 };
 

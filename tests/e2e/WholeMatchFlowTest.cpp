@@ -48,12 +48,8 @@ TEST_F(WholeMatchFlowTest, AMatchAgainstTheComputerFromTheTossToTheResult) {
     ScreenState::changeState(StartMatchScreenState::getInstance());
     ASSERT_TRUE(untilShown("btn_computer"));
     ASSERT_TRUE(press("btn_computer"));
-    FlippingCoinScreen* toss = nullptr;
-    ASSERT_TRUE(until([&] {
-        toss = dynamic_cast<FlippingCoinScreen*>(view() ? view()->getDialogLayer(FlippingCoinScreen::DIALOG_LAYER_NAME)
-                                                        : nullptr);
-        return state() == FlippingCoinScreenState::getInstance() && toss && toss->getCoin();
-    })) << shownNames();
+    FlippingCoinScreen* toss = untilToss();
+    ASSERT_NE(toss, nullptr) << shownNames();
     EXPECT_TRUE(dynamic_cast<PlayScreen*>(view())) << "the toss is shown over the table";
     MatchController* controller = MatchController::getInstance();
     const int matchId = controller->getCurrentMatchId();

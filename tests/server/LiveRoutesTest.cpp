@@ -14,11 +14,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct Player {
-    long long id = 0;
-    std::string token;
-};
-
 // Two players at a live table, with the server's clock driven by hand.
 class LiveRoutesTest : public ServerFixture {
 protected:
@@ -44,21 +39,9 @@ protected:
         now += by;
     }
 
-    Player guest() {
-        Reply r = signUpGuest();
-        EXPECT_EQ(r.status, 200);
-        return {r.json["id"].asInt64(), r.json["auth_token"].asString()};
-    }
-
     Reply call(const Player& p, const std::string& method, const std::string& path,
                Json::Value body = Json::Value(Json::objectValue)) {
-        if (method == "GET") {
-            httplib::Params params{{"auth_token", p.token}};
-            for (const auto& name : body.getMemberNames()) params.emplace(name, body[name].asString());
-            return get(path, params);
-        }
-        body["auth_token"] = p.token;
-        return send(method, path, body);
+        return callAs(p, method, path, std::move(body));
     }
 
     static Json::Value params(std::initializer_list<std::pair<const char*, long long>> list) {

@@ -15,11 +15,6 @@ namespace {
 
 double fromText(const Json::Value& v) { return std::strtod(v.asCString(), nullptr); }
 
-struct Player {
-    long long id = 0;
-    std::string token;
-};
-
 // A client of the match calls: a signed-in player who keeps the answers' "lu" as the game does.
 class MatchRoutesTest : public ServerFixture {
 protected:
@@ -32,22 +27,11 @@ protected:
         start();
     }
 
-    Player guest() {
-        Reply r = signUpGuest();
-        EXPECT_EQ(r.status, 200);
-        return {r.json["id"].asInt64(), r.json["auth_token"].asString()};
-    }
-
     Reply call(const Player& p, const std::string& method, const std::string& path,
                Json::Value body = Json::Value(Json::objectValue)) {
-        if (method == "GET") {
-            httplib::Params params{{"auth_token", p.token}};
-            for (const auto& name : body.getMemberNames()) params.emplace(name, body[name].asString());
-            return get(path, params);
-        }
-        body["auth_token"] = p.token;
+        if (method == "GET") return callAs(p, method, path, std::move(body));
         if (lu.count(p.id) && !body.isMember("lu")) body["lu"] = Json::Int64(lu[p.id]);
-        Reply r = send(method, path, body);
+        Reply r = callAs(p, method, path, std::move(body));
         if (r.status == 200 && r.json.isMember("lu")) lu[p.id] = r.json["lu"].asInt64();
         return r;
     }

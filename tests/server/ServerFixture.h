@@ -132,6 +132,27 @@ protected:
         body["user"]["language"] = "en";
         return post("/users/sign_up_guest", body);
     }
+    // A signed-up guest, and a call as that guest sends it: the session token with the body, or
+    // in the query of a GET with the body's members.
+    struct Player {
+        long long id = 0;
+        std::string token;
+    };
+    Player guest() {
+        Reply r = signUpGuest();
+        EXPECT_EQ(r.status, 200);
+        return {r.json["id"].asInt64(), r.json["auth_token"].asString()};
+    }
+    Reply callAs(const Player& p, const std::string& method, const std::string& path,
+                 Json::Value body = Json::Value(Json::objectValue)) {
+        if (method == "GET") {
+            httplib::Params params{{"auth_token", p.token}};
+            for (const auto& name : body.getMemberNames()) params.emplace(name, body[name].asString());
+            return get(path, params);
+        }
+        body["auth_token"] = p.token;
+        return send(method, path, body);
+    }
     Reply signUp(const std::string& username, const std::string& email, const std::string& password,
                  const std::string& confirmation) {
         Json::Value body;

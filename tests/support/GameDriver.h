@@ -60,7 +60,10 @@
 #include "physics/GameConfig.h"
 #include "screens/menu/GeneralTutorialScreen.h"
 #include "screens/menu/GeneralTutorialScreenState.h"
+#include "net/WebResponse.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
+#include "screens/play/FlippingCoinScreen.h"
+#include "screens/play/FlippingCoinScreenState.h"
 #include "screens/menu/PoolTutorial.h"
 #include "screens/play/MatchOverScreen.h"
 #include "screens/play/MatchOverScreenState.h"
@@ -214,14 +217,16 @@ class GameDriver : public ::testing::Test {
         return until([&] { return watch.seen() && view() && view()->isEnabled(); }, maxSeconds);
     }
 
-    // Waits until the computer has played every turn it was due and each push the server queued
-    // for the signed-in player has reached the game and been posted: a push that came later would
-    // move the screen under a test that looks at a table meanwhile.
+    // Until the computer has played every turn it was due and each push the server queued for the
+    // signed-in player has reached the game and been posted: a push that came later would move the
+    // screen under a test that looks at a table meanwhile.
     bool settlePushes(float maxSeconds = 30.0f) {
-        server_->waitForComputer();
         const long long user = ServerRequest::getCurrentUser();
         const bool arrived = until(
-            [&] { return java::desktopPushPayloadsHandedOver() >= server_->pushQueue().queuedCount(user); },
+            [&] {
+                return server_->isComputerIdle() &&
+                       java::desktopPushPayloadsHandedOver() >= server_->pushQueue().queuedCount(user);
+            },
             maxSeconds);
         frames(2);
         return arrived;
@@ -240,6 +245,24 @@ class GameDriver : public ::testing::Test {
             return state() == FirstScreenState::getInstance() && screen() == FirstScreen::SCREEN_NAME && view() &&
                    view()->isRunning() && view()->isEnabled();
         });
+    }
+
+    // Signed up as a guest through the server client, as the first screen's guest button does.
+    bool signUp() {
+        bool done = false;
+        ServerRequest::signupGuest([&done](WebResponse*) { done = true; });
+        return until([&] { return done; }) && ServerRequest::isLoggedIn();
+    }
+
+    // Until the coin toss runs over its table; the toss's dialog, or null when it never came.
+    FlippingCoinScreen* untilToss() {
+        FlippingCoinScreen* toss = nullptr;
+        until([&] {
+            toss = dynamic_cast<FlippingCoinScreen*>(
+                view() ? view()->getDialogLayer(FlippingCoinScreen::DIALOG_LAYER_NAME) : nullptr);
+            return state() == FlippingCoinScreenState::getInstance() && toss && toss->getCoin();
+        });
+        return state() == FlippingCoinScreenState::getInstance() && toss && toss->getCoin() ? toss : nullptr;
     }
 
     // Until the named object is on screen (see isShown).
