@@ -18,4 +18,4 @@ if [[ -n "${POOL_SANITIZE:-}" ]]; then
 fi
 "$top/scripts/setup.sh" "$build" "${args[@]}"
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" "$@"
+ctest --output-on-failure -j "${POOL_JOBS:-$(nproc)}" "$@"

@@ -30,5 +30,11 @@ fi
 
 generator=()
 command -v ninja >/dev/null && [[ ! -f "$build/CMakeCache.txt" ]] && generator=(-G Ninja)
-cmake -S "$top" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE="${POOL_BUILD_TYPE:-RelWithDebInfo}" "$@"
-cmake --build "$build" -j "$(nproc)"
+# A compiler cache, where one is installed, makes a second build folder or a fresh clone cheap.
+launcher=()
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$top}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S "$top" -B "$build" "${generator[@]}" "${launcher[@]}" -DCMAKE_BUILD_TYPE="${POOL_BUILD_TYPE:-RelWithDebInfo}" "$@"
+cmake --build "$build" -j "${POOL_JOBS:-$(nproc)}"
