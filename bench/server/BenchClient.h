@@ -5,14 +5,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "server/ComputerOpponent.h"
 #include "server/CueCatalogue.h"
+#include "server/EightBallRules.h"
+#include "server/ShotTable.h"
 #include "server/RawConnection.h"
 #include "server/ShotBody.h"
 
@@ -116,20 +118,46 @@ private:
     std::unique_ptr<server::RawConnection> polls_;
 };
 
-// The player's next shot in the match record, aimed as the computer aims (the client's work,
-// done in the clients' process).
+// The player's next shot in the match record: straight at one of the balls the player may hit,
+// a little off, with some power and spin, from a spot of its own where the ball is in hand. As
+// cheap as a player's aim costs the server's clients, so that the clients' process never starves
+// the server's.
 inline Json::Value aimedShot(const Json::Value& m, long long me, std::mt19937_64& random) {
-    server::EightBallRules::Turn turn;
-    turn.balls = server::ballsOf(m);
+    using server::EightBallRules;
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const server::BallLayout balls = server::ballsOf(m);
     const int rule = m["ms"].asInt() % 100;
-    const bool mine = m["cui"].asInt64() == me;
-    turn.breakShot = rule == server::EightBallRules::START_RULE;
-    turn.shooterGroup = mine ? m["cug"].asInt() : m["oug"].asInt();
-    turn.otherGroup = mine ? m["oug"].asInt() : m["cug"].asInt();
-    const bool inHand = rule == server::EightBallRules::BALL_IN_HAND_RULE;
-    const server::Strike s =
-        server::ComputerOpponent::choose(turn, inHand, *server::CueCatalogue::find(1), 0.3, random).strike;
-    return server::shotBody(s, 1, inHand || turn.breakShot);
+    const bool breaking = rule == EightBallRules::START_RULE;
+    const bool inHand = breaking || rule == EightBallRules::BALL_IN_HAND_RULE;
+    const int group = m["cui"].asInt64() == me ? m["cug"].asInt() : m["oug"].asInt();
+    std::vector<int> targets;
+    for (int ball = 1; ball < server::BALL_COUNT; ++ball)
+        if (!server::isOffTable(balls[ball]) && EightBallRules::isCorrectBall(balls, group, ball) &&
+            !(group == EightBallRules::OPEN && ball == EightBallRules::BLACK_BALL))
+            targets.push_back(ball);
+    if (targets.empty()) targets.push_back(EightBallRules::BLACK_BALL);
+    const server::TablePoint target = balls[targets[random() % targets.size()]];
+    server::Strike s;
+    s.cueBall = balls[0];
+    if (inHand) {
+        const auto& spot = server::ShotTable::config().ball_positions[0];
+        s.cueBall = server::ShotTable::nearestValidCueBallPosition(
+            balls, {spot.x + (unit(random) - 0.5) * 200, spot.y + (unit(random) - 0.5) * 200}, breaking);
+    }
+    const double angle = std::atan2(target.y - s.cueBall.y, target.x - s.cueBall.x) + (unit(random) - 0.5) * 0.05;
+    const server::CueInfo& cue = *server::CueCatalogue::find(1);
+    const double force = (0.4 + 0.5 * unit(random)) * cue.maxForce();
+    s.forceX = std::cos(angle) * force;
+    s.forceY = std::sin(angle) * force;
+    s.spinRadius = 0.2 * unit(random);
+    s.spinAngle = (unit(random) - 0.5) * 6.283185307179586;
+    s.maxSpin = cue.maxSpin();
+    return server::shotBody(s, 1, inHand);
+}
+
+// How long a player lines up a shot before taking it.
+inline std::chrono::milliseconds thinkingTime(std::mt19937_64& random) {
+    return std::chrono::milliseconds(500 + static_cast<long long>(random() % 1000));
 }
 
 }  // namespace bench

@@ -158,6 +158,7 @@ void BM_ComputerUnderLoad(benchmark::State& state) {
                         client.poll();  // the computer's shot comes with a push message
                         continue;
                     }
+                    std::this_thread::sleep_for(bench::thinkingTime(random));
                     Json::Value shot = bench::aimedShot(m.json, client.id, random);
                     shot["lu"] = Json::Int64(lu);
                     bench::BenchClient::Answer played = client.call("PUT", "/play/" + std::to_string(match), shot);
@@ -188,6 +189,6 @@ void BM_ComputerUnderLoad(benchmark::State& state) {
         state.counters["failures"] = static_cast<double>(failures.load());
     }
 }
-BENCHMARK(BM_ComputerUnderLoad)->Arg(200)->ArgNames({"clients"})->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ComputerUnderLoad)->Arg(20)->Arg(200)->ArgNames({"clients"})->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

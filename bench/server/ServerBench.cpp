@@ -223,6 +223,7 @@ void BM_ShotsWhileSigningIn(benchmark::State& state) {
                         client.poll();  // the computer's shot comes with a push message
                         continue;
                     }
+                    std::this_thread::sleep_for(bench::thinkingTime(random));
                     Json::Value shot = bench::aimedShot(m.json, client.id, random);
                     shot["lu"] = Json::Int64(lu);
                     BenchClient::Answer played = client.call("PUT", "/play/" + std::to_string(match), shot);
