@@ -27,9 +27,6 @@ TEST_F(MainMenuFlowTest, AGuestSeesTheMainMenuAndScrollsItsRow) {
     // Signed in as a guest through the first screen, whose completion hands the reply's league
     // and achievements to the models; the prompt chain that leads on to the menu is a least form
     // still, so the test goes there itself.
-    BasicScreen::setClock([] {
-        return static_cast<int64_t>(engine::Director::getInstance()->getTotalFrames()) * 1000000 / 60;
-    });
     ASSERT_TRUE(untilScreen("splash_screen"));
     ScreenState::changeState(FirstScreenState::getInstance());
     ASSERT_TRUE(until([] {
