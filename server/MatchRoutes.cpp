@@ -9,7 +9,8 @@
 //   waiting answers {"q": true, "message": 10308} and the caller waits in the queue.
 // PUT accept/<id>, reject/<id>, forfeit/<id>: the match list answer.
 // PUT play/<id> {"cue_id", "force_x", "force_y", "cue_angle", "spin_radius", "spin_angle",
-//      "cue_x", "cue_y" (ball in hand only), "guideline_type" (absent: the match's boost), "lu"}
+//      "cue_x", "cue_y" (ball in hand only), "guideline_type" (-100 or absent: the match's boost; any other
+//      value must be the boost use_boost recorded for the caller in this match, 422 otherwise), "lu"}
 //   The server plays the strike on its own table and answers the match list with "id". A live
 //   match's shot is refused (409): it goes through PUT play_live_match, which keeps the clocks.
 // PUT auto_forfeit/<id>, auto_forfeit_turn/<id>: the match record with the players in "u" and the

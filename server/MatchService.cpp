@@ -23,7 +23,6 @@ constexpr int FORFEITED_MODE = 4;
 constexpr int REJECTED_MODE = 5;
 
 constexpr int NO_BOOST = -100;
-constexpr int MAX_BOOST = 2;
 constexpr double MAX_SPIN_RADIUS = 0.5;
 constexpr double PI = 3.14159265358979323846;
 constexpr double MAX_SPIN_ANGLE = 2 * PI;
@@ -114,6 +113,8 @@ MatchService::~MatchService() {
     computerChanged_.notify_all();
     if (computerThread_.joinable()) computerThread_.join();
 }
+
+bool MatchService::isInPlay(const MatchRecord& match) { return inPlay(match); }
 
 std::optional<long long> MatchService::integerMember(const Json::Value& params, const char* name) {
     const Json::Value& v = params.get(name, Json::Value());
@@ -381,12 +382,12 @@ ServiceAnswer MatchService::play(long long user, long long matchId, const Json::
         }
     }
 
-    // A shot sent again carries no guideline type: the boost recorded for this match stands.
-    int guideline = m->guideline[m->sideOf(user)];
+    // A shot sent again carries no guideline type: the boost recorded for this match stands. A
+    // boost counts only once use_boost has recorded it for this player and match.
+    const int guideline = m->guideline[m->sideOf(user)];
     if (params.isMember(GUIDELINE_TYPE)) {
         std::optional<long long> sent = integerMember(params, GUIDELINE_TYPE);
-        if (!sent || (*sent != NO_BOOST && (*sent < 0 || *sent > MAX_BOOST))) return ServiceAnswer::fail(422, SHOT_INVALID);
-        if (*sent != NO_BOOST) guideline = static_cast<int>(*sent);
+        if (!sent || (*sent != NO_BOOST && *sent != guideline)) return ServiceAnswer::fail(422, SHOT_INVALID);
     }
 
     std::optional<MatchRecord> after = applyShot(*m, user, cue->id, strike, guideline);

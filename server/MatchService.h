@@ -94,6 +94,9 @@ public:
     // True while the computer has no turn waiting or under way.
     bool isComputerIdle();
 
+    // Whether the match is being played (not waiting on an invitation, not over).
+    static bool isInPlay(const MatchRecord& match);
+
     // Reads an integer member given as a number or as decimal text.
     static std::optional<long long> integerMember(const Json::Value& params, const char* name);
     static std::optional<double> numberMember(const Json::Value& params, const char* name);

@@ -89,6 +89,7 @@ TEST_F(MatchServiceTest, RefusedShotsChangeNothing) {
     refused(shooter, with("cue_x", -12345.0), 422, SHOT_INVALID, "cue ball off the table");
     refused(shooter, with("cue_id", 5), 422, CUE_NOT_OWNED, "a cue not owned");
     refused(shooter, with("guideline_type", 7), 422, SHOT_INVALID, "no such guideline");
+    refused(shooter, with("guideline_type", 1), 422, SHOT_INVALID, "a boost use_boost never recorded");
     Json::Value missing = good;
     missing.removeMember("force_y");
     refused(shooter, missing, 422, SHOT_INVALID, "a member missing");
@@ -127,6 +128,9 @@ TEST_F(MatchServiceTest, ResentShotWithoutGuidelineTakesTheRecordedBoost) {
         first.removeMember("guideline_type");
         m.guideline[0] = 1;
         store->transaction([&] { ASSERT_TRUE(store->updateMatch(m, m.seq)); });
+        Json::Value otherBoost = first;
+        otherBoost["guideline_type"] = 2;
+        EXPECT_EQ(service->play(player, m.id, otherBoost).status, 422) << "not the boost recorded";
         ASSERT_EQ(service->play(player, m.id, first).status, 200);
         EXPECT_EQ(store->moves(m.id, 1, 1).at(0).guideline, 1);
         return;
