@@ -117,8 +117,8 @@ Json::Value MatchService::matchJson(const MatchRecord& m, long long viewer, bool
         const auto& result = m.results[side];
         Json::Value outcome(Json::objectValue);
         outcome["mot"] = result[0];
-        // The league counts the match for both players once it is over.
-        outcome["mop"] = m.winner == viewer ? LEAGUE_WIN_POINTS : LEAGUE_LOSS_POINTS;
+        // What the league counted for the player when the match ended.
+        outcome["mop"] = leaguePointsOf(m, side);
         outcome["sa"] = result[3];
         outcome["sp"] = 0;
         outcome["mxp"] = result[1];

@@ -107,6 +107,9 @@ void addMatchRoutes(Router& router, ServerContext& context) {
 
     context.addSignInMembers([service](long long user, Json::Value& answer) { service->addSignInMembers(user, answer); });
     context.isComputerIdle = [service] { return service->isComputerIdle(); };
+    service->setLeaguePoints([ctx](long long user, int points, long long endedAt) {
+        if (ctx->addLeaguePoints) ctx->addLeaguePoints(user, points, endedAt);
+    });
 
     auto path = [](const Request& request) { return request.id().value_or(0); };
     router.add("POST", "/start_match_with_bot",

@@ -114,6 +114,12 @@ public:
     // The highest stamp of a move the user made in the match, 0 when none.
     long long lastMoveSeqOf(long long matchId, long long userId);
 
+    // The shots each side of the match played (moves whose foul is not `notPlayedFoul`).
+    std::array<int, 2> shotsPlayed(const MatchRecord& match, int notPlayedFoul);
+    // How many matches between the two players paid rewards on the day (days since the epoch).
+    int rewardedMatches(long long userId, long long otherId, long long day);
+    void recordReward(const MatchRecord& match, long long day);
+
     Balances balances(long long userId);
     void saveBalances(long long userId, const Balances& balances);
 

@@ -75,6 +75,9 @@ struct ServerContext {
     std::function<void(long long user, const Json::Value& params, Json::Value& answer)> addConfigMembers;
     // True while the computer has no turn to play or playing (set by the match routes).
     std::function<bool()> isComputerIdle;
+    // Adds the league points of a match that ended (set by the league routes, called by match
+    // play once the result is stored). Any thread.
+    std::function<void(long long user, int points, long long endedAt)> addLeaguePoints = {};
 };
 
 class HttpLayer;
