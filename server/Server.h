@@ -26,7 +26,8 @@ struct Settings {
     std::chrono::milliseconds pushHold{25000};
     // Work of each password hash; tests lower it.
     PasswordCost passwordCost = PasswordCost::standard();
-    // Failed sign-ins one login may have within the window; more are refused until it has passed.
+    // Failed sign-ins one login may have before each further attempt must wait (a second, doubling
+    // with each failure, at most the window); a login quiet for the window starts afresh.
     int signInFailureLimit = 5;
     std::chrono::seconds signInFailureWindow{15 * 60};
     // The server's clock for such windows; tests drive it by hand.
