@@ -195,7 +195,7 @@ Json::Value MatchService::listAnswer(long long user, long long lu) {
     answer["q"] = store_.isQueued(user);
     Json::Value list(Json::arrayValue);
     std::vector<long long> players{user};
-    for (const MatchRecord& m : store_.matchesOf(user, MATCH_LIST_LIMIT)) {
+    for (const MatchRecord& m : store_.matchList(user, MATCH_LIST_LIMIT)) {
         // What changed since the caller's stamp comes whole; the rest only refreshes.
         list.append(matchJson(m, user, m.seq > lu));
         players.push_back(m.opponentOf(user));

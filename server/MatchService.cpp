@@ -41,6 +41,9 @@ constexpr int XP = 1;
 constexpr int REWARDED_SHOTS_EACH = 3;
 constexpr int REWARDED_MATCHES_PER_PAIR_DAY = 5;
 constexpr long long SECONDS_PER_DAY = 86400;
+// Open invitations one player may have sent, and received, at a time.
+constexpr int MAX_INVITATIONS_SENT = 10;
+constexpr int MAX_INVITATIONS_RECEIVED = 30;
 
 constexpr const char* COMPUTER_NAME = "Computer";
 constexpr const char* COMPUTER_EMAIL = "computer@players.invalid";
@@ -218,6 +221,10 @@ ServiceAnswer MatchService::startWithId(long long user, long long other) {
     if (other == user) return ServiceAnswer::fail(422, CANNOT_PLAY_YOURSELF);
     if (other == computerId_) return startWithBot(user);
     if (!accounts_.findUser(other)) return ServiceAnswer::fail(404, PLAYER_NOT_FOUND);
+    // Open invitations stay in both match lists until answered, so each side may have only so many.
+    if (store_.openInvitations(user, true) >= MAX_INVITATIONS_SENT ||
+        store_.openInvitations(other, false) >= MAX_INVITATIONS_RECEIVED)
+        return ServiceAnswer::fail(409, ACTION_NOT_ALLOWED);
     return createMatch(user, other, true);
 }
 

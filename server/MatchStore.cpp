@@ -357,6 +357,30 @@ std::vector<MatchRecord> MatchStore::matchesOf(long long userId, int limit) {
     return list;
 }
 
+std::vector<MatchRecord> MatchStore::matchList(long long userId, int limit) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    // Mode 1 is an open invitation, 2 a match in play: every one of those, then the latest others.
+    Statement open(db_, std::string(MATCH_COLUMNS) +
+                            "WHERE (player1 = ? OR player2 = ?) AND mode IN (1, 2) ORDER BY seq DESC");
+    open.bind(1, userId).bind(2, userId);
+    std::vector<MatchRecord> list;
+    while (open.step()) list.push_back(readMatch(open));
+    Statement ended(db_, std::string(MATCH_COLUMNS) +
+                             "WHERE (player1 = ? OR player2 = ?) AND mode NOT IN (1, 2) ORDER BY seq DESC LIMIT ?");
+    ended.bind(1, userId).bind(2, userId).bind(3, std::max(0, limit - static_cast<int>(list.size())));
+    while (ended.step()) list.push_back(readMatch(ended));
+    std::sort(list.begin(), list.end(), [](const MatchRecord& a, const MatchRecord& b) { return a.seq > b.seq; });
+    return list;
+}
+
+int MatchStore::openInvitations(long long userId, bool sent) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Statement count(db_, sent ? "SELECT COUNT(*) FROM matches WHERE player1 = ? AND mode = 1"
+                              : "SELECT COUNT(*) FROM matches WHERE player2 = ? AND mode = 1");
+    count.bind(1, userId);
+    return count.step() ? static_cast<int>(count.integer(0)) : 0;
+}
+
 std::vector<long long> MatchStore::matchesAwaiting(long long userId) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     // Mode 2 is a match in play, mode 1 one offered to the user.

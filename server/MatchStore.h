@@ -100,6 +100,11 @@ public:
     std::optional<MatchRecord> findMatch(long long id);
     // The user's matches, most recently changed first.
     std::vector<MatchRecord> matchesOf(long long userId, int limit);
+    // The user's match list, most recently changed first: every match in play and every open
+    // invitation, then the latest other matches up to `limit` in all.
+    std::vector<MatchRecord> matchList(long long userId, int limit);
+    // Open invitations the user sent (or, with `sent` false, received).
+    int openInvitations(long long userId, bool sent);
     // Matches in play in which it is `userId`'s turn.
     std::vector<long long> matchesAwaiting(long long userId);
     // The opponents of the user's latest matches, most recent first, each once.

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <set>
 
 #include "MatchFixture.h"
 #include "physics/Engine.h"
@@ -241,6 +242,55 @@ TEST_F(MatchRewardTest, LeaguePointsFollowTheServersRule) {
         EXPECT_EQ(MatchService::leaguePointsOf(m, 0), c.points[0]);
         EXPECT_EQ(MatchService::leaguePointsOf(m, 1), c.points[1]);
     }
+}
+
+}  // namespace
+}  // namespace server
+
+namespace server {
+namespace {
+
+using MatchListTest = MatchFixture;
+
+// A match list holds every match in play and every open invitation, however many finished
+// matches came later, and invitations are limited per inviter and per invited player.
+TEST_F(MatchListTest, HoldsEveryMatchInPlayAndInvitationAndInvitationsAreLimited) {
+    const long long player = newUser("player"), friendly = newUser("friendly");
+    const long long inPlay = service->startWithId(friendly, player).body["id"].asInt64();
+    ASSERT_EQ(service->accept(player, inPlay).status, 200);
+    // 120 finished matches after it.
+    for (int i = 0; i < 120; ++i) {
+        MatchRecord done;
+        done.players = {player, friendly};
+        done.mode = 3;
+        done.winner = player;
+        store->transaction([&] {
+            done.seq = store->nextSeq();
+            store->insertMatch(done);
+        });
+    }
+    // Invitations from four others: each may send ten, the player may hold thirty.
+    std::vector<long long> senders;
+    for (const char* name : {"ann", "ben", "cat", "dan"}) senders.push_back(newUser(name));
+    std::vector<long long> invitations;
+    for (int i = 0; i < 10; ++i)
+        invitations.push_back(service->startWithId(senders[0], player).body["id"].asInt64());
+    EXPECT_EQ(service->startWithId(senders[0], player).status, 409) << "the eleventh from one inviter";
+    EXPECT_EQ(service->startWithId(senders[0], friendly).status, 409) << "to anyone";
+    for (int i = 0; i < 20; ++i)
+        invitations.push_back(service->startWithId(senders[1 + i / 10], player).body["id"].asInt64());
+    EXPECT_EQ(service->startWithId(senders[3], player).status, 409) << "the thirty-first for one player";
+    EXPECT_EQ(service->startWithId(senders[3], friendly).status, 200) << "another player may still be asked";
+
+    const Json::Value list = service->matches(player, 0).body["m"];
+    EXPECT_EQ(list.size(), 100u);
+    std::set<long long> listed;
+    for (const Json::Value& m : list) listed.insert(m["id"].asInt64());
+    EXPECT_TRUE(listed.count(inPlay)) << "the match in play";
+    for (long long id : invitations) EXPECT_TRUE(listed.count(id)) << "invitation " << id;
+    // An answered invitation frees a place.
+    ASSERT_EQ(service->reject(player, invitations[0]).status, 200);
+    EXPECT_EQ(service->startWithId(senders[0], player).status, 200);
 }
 
 }  // namespace
