@@ -43,4 +43,6 @@ cmake -S "$top" -B "$build" "${generator[@]}" "${launcher[@]}" -DCMAKE_BUILD_TYP
   -DPOOL_WARNINGS_AS_ERRORS="${POOL_WARNINGS_AS_ERRORS:-ON}" "$@"
 targets=()
 for target in ${POOL_TARGETS:-}; do targets+=(--target "$target"); done
-cmake --build "$build" -j "${POOL_JOBS:-$(nproc)}" "${targets[@]}"
+# The fuzzers' clang sub-build runs its own `cmake --build`, which reads the level from here.
+export CMAKE_BUILD_PARALLEL_LEVEL="${POOL_JOBS:-$(nproc)}"
+cmake --build "$build" -j "$CMAKE_BUILD_PARALLEL_LEVEL" "${targets[@]}"

@@ -123,37 +123,38 @@ std::vector<Shot> buildPlayingShots() {
     for (int force : {1900, 2500}) {
         for (double y : {600.0, 520.0, 430.0, 700.0, 880.0}) {
             const cpVect from{560, y};
-            shots.push_back({.name = "full_break_" + std::to_string(force) + "_" + std::to_string(int(y)),
+            shots.push_back({.name = std::string("full_break_").append(std::to_string(force)).append("_").append(
+                                 std::to_string(int(y))),
                              .force = toward(from, apex, force),
                              .cuePos = from,
                              .balls = {},
                              .breaking = true});
         }
         // Full on the apex but a little from the side: the rack opens lopsided.
-        shots.push_back({.name = "full_break_offset_" + std::to_string(force),
+        shots.push_back({.name = std::string("full_break_offset_").append(std::to_string(force)),
                          .force = toward({560, 540}, {1600, 588}, force),
                          .cuePos = {560, 540},
                          .balls = {},
                          .breaking = true});
-        shots.push_back({.name = "full_break_follow_" + std::to_string(force),
+        shots.push_back({.name = std::string("full_break_follow_").append(std::to_string(force)),
                          .force = {double(force), 0},
                          .spinRadius = 0.5,
                          .spinAngle = TOP,
                          .cuePos = {560, 600},
                          .balls = {},
                          .breaking = true});
-        shots.push_back({.name = "full_break_side_" + std::to_string(force),
+        shots.push_back({.name = std::string("full_break_side_").append(std::to_string(force)),
                          .force = toward({560, 500}, apex, force),
                          .spinRadius = 0.4,
                          .spinAngle = 0,
                          .cuePos = {560, 500},
                          .balls = {},
                          .breaking = true});
-        shots.push_back({.name = "full_straight_" + std::to_string(force),
+        shots.push_back({.name = std::string("full_straight_").append(std::to_string(force)),
                          .force = {double(force), 0},
                          .cuePos = {600, 600},
                          .balls = {{15, {1800, 1000}}}});
-        shots.push_back({.name = "full_straight_across_" + std::to_string(force),
+        shots.push_back({.name = std::string("full_straight_across_").append(std::to_string(force)),
                          .force = {0, double(force)},
                          .cuePos = {1500, 200},
                          .balls = {{15, {1800, 1000}}}});

@@ -202,7 +202,9 @@ TEST_F(AccountRoutesTest, ACallerDrawingTooManyBlanksInTheEmailCheckIsSlowedAlon
     // Addresses with an account do not count; each one without does.
     for (int i = 0; i <= settings.signInFailureLimit; ++i) {
         ASSERT_EQ(check(*device, "alice@example.org").status, 200);
-        ASSERT_EQ(check(*device, "n" + std::to_string(i) + "@example.org").status, 200);
+        // Appended, not "n" + text: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal
+        // prepended to a temporary string.
+        ASSERT_EQ(check(*device, std::string("n").append(std::to_string(i)).append("@example.org")).status, 200);
     }
     for (const char* email : {"alice@example.org", "new@example.org"}) {
         Reply refused = check(*device, email);
@@ -215,7 +217,8 @@ TEST_F(AccountRoutesTest, ACallerDrawingTooManyBlanksInTheEmailCheckIsSlowedAlon
     // A session counts on its own, whichever connection it comes through.
     const std::string token = signUpGuest().json["auth_token"].asString();
     for (int i = 0; i <= settings.signInFailureLimit; ++i)
-        ASSERT_EQ(check(*client(), "s" + std::to_string(i) + "@example.org", token).status, 200);
+        ASSERT_EQ(check(*client(), std::string("s").append(std::to_string(i)).append("@example.org"), token).status,
+                  200);
     EXPECT_EQ(check(*client(), "s-more@example.org", token).status, 429);
     EXPECT_EQ(check(*device, "new@example.org").status, 429) << "the device still waits";
     *now += 1;
