@@ -21,6 +21,7 @@
 #include "screens/play/RematchScreenState.h"
 #include "screens/play/StartMatchScreenState.h"
 #include "support/GameDriver.h"
+#include "ui/ScrollableLayer.h"
 
 namespace pool::testing {
 namespace {
