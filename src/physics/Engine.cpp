@@ -134,6 +134,9 @@ namespace {
 
 bool finite(cpVect v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
+// A position the table can hold: finite also once rounded to 1e-8 (which scales it up first).
+bool holdable(cpVect p) { return finite(round8(p)); }
+
 // Twice the signed area of a cushion's quadrilateral.
 double doubleArea(const TableEdge& e) {
     const double xs[4] = {e.x0, e.x1, e.x2, e.x3};
@@ -163,6 +166,13 @@ std::string Engine::checkConfig(const GameConfig& c) {
             return "a table value is not finite";
         }
     }
+    // Chipmunk asserts on a negative elasticity or friction.
+    for (double value : {c.edge_elasticity, c.edge_friction, c.pocket_elasticity, c.pocket_friction, c.ball_elasticity,
+                         c.ball_friction}) {
+        if (value < 0) {
+            return "a negative elasticity or friction";
+        }
+    }
     if (!(c.ball_radius > 0) || !(c.ball_mass > 0)) {
         return "no ball size or mass (the table's configuration is not loaded)";
     }
@@ -184,7 +194,7 @@ std::string Engine::checkConfig(const GameConfig& c) {
         }
     }
     for (const cpVect& position : c.ball_positions) {
-        if (!finite(position)) {
+        if (!holdable(position)) {
             return "a rack position is not finite";
         }
     }
@@ -302,7 +312,7 @@ std::vector<PhysicalObject*> Engine::configureBalls(const std::vector<cpVect>& p
         return result;
     }
     for (const cpVect& position : positions) {
-        if (!finite(position)) {
+        if (!holdable(position)) {
             refuse("a ball position is not finite");
             return result;
         }
@@ -425,7 +435,7 @@ bool Engine::hit(cpVect force, double cueAngle, double spinRadius, double spinAn
     if (cueBall_ == nullptr || config_ == nullptr) {
         return refuse(refusal_.empty() ? "no table" : refusal_);
     }
-    if (!finite(cueBallPos) || !finite(force) || !std::isfinite(cueAngle) || !std::isfinite(spinRadius) ||
+    if (!holdable(cueBallPos) || !finite(force) || !std::isfinite(cueAngle) || !std::isfinite(spinRadius) ||
         !std::isfinite(spinAngle) || !std::isfinite(maxSpin)) {
         return refuse("a strike value is not finite");
     }
@@ -523,17 +533,28 @@ void Engine::stepOnce(double k, double thr, double rate, double lim) {
     }
 
     // A value that is not finite would reach Chipmunk's body checks, which end the process: the
-    // shot ends here instead, as refused.
-    for (const BallSlot& slot : balls_) {
-        const cpVect v = cpBodyGetVelocity(slot.body);
-        const cpVect p = cpBodyGetPosition(slot.body);
-        if (!finite(v) || !finite(cpv(p.x + v.x * STEP, p.y + v.y * STEP)) ||
-            !std::isfinite(cpBodyGetAngularVelocity(slot.body))) {
-            refuse("the shot left the values the table can hold");
-            return;
+    // shot ends here instead, as refused, before the step and once more after it (the solver's
+    // corrections come on top of the velocities).
+    auto leftTheTable = [this] {
+        for (const BallSlot& slot : balls_) {
+            const cpVect v = cpBodyGetVelocity(slot.body);
+            const cpVect p = cpBodyGetPosition(slot.body);
+            if (!holdable(v) || !holdable(p) || !holdable(cpv(p.x + v.x * STEP, p.y + v.y * STEP)) ||
+                !std::isfinite(cpBodyGetAngularVelocity(slot.body))) {
+                return true;
+            }
         }
+        return false;
+    };
+    if (leftTheTable()) {
+        refuse("the shot left the values the table can hold");
+        return;
     }
     cpSpaceStep(space_, STEP);
+    if (leftTheTable()) {
+        refuse("the shot left the values the table can hold");
+        return;
+    }
     done_ = true;
 
     for (BallSlot& slot : balls_) {

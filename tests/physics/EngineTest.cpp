@@ -557,6 +557,11 @@ TEST(EngineRefusalTest, TablesBallsAndStrikesItCannotSimulateAreRefused) {
     EXPECT_TRUE(engine.getRefusal().empty());
     EXPECT_TRUE(engine.configureBalls({cpv(300, 250), cpv(nan, 250)}, {}).empty());
     EXPECT_FALSE(engine.getRefusal().empty());
+    ASSERT_TRUE(engine.configure(&config));
+    EXPECT_TRUE(engine.configureBalls({cpv(300, 250), cpv(1e305, 250)}, {}).empty()) << "beyond what rounding holds";
+    GameConfig bouncing = config;
+    bouncing.ball_elasticity = -0.5;
+    EXPECT_FALSE(engine.configure(&bouncing)) << "Chipmunk asserts on a negative elasticity";
 
     ASSERT_TRUE(engine.configure(&config));
     ASSERT_EQ(engine.configureBalls({cpv(300, 250), cpv(600, 250)}, {}).size(), 2u);
