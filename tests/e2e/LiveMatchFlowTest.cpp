@@ -549,7 +549,7 @@ TEST_F(LiveMatchClockTest, TheOpponentsClockRunsOutAndTheWatcherShowsTheWin) {
 // The live table against a slow server that holds every poll a while: the watcher (polling
 // every 2 s with a push id) and the aim stream of a device without one each keep one poll in
 // flight, the next leaving after the last one's answer; the watching still goes on to the turn.
-class SlowServerLiveTest : public LiveMatchFlowTest {
+class LiveMatchSlowServerTest : public LiveMatchFlowTest {
   protected:
     void SetUp() override {
         LiveMatchFlowTest::SetUp();
@@ -615,11 +615,11 @@ class SlowServerLiveTest : public LiveMatchFlowTest {
     std::unique_ptr<ServerProxy> proxy_;
 };
 
-TEST_F(SlowServerLiveTest, TheWatchersPollsDoNotPileUp) {
+TEST_F(LiveMatchSlowServerTest, TheWatchersPollsDoNotPileUp) {
     watchAgainstTheSlowServer(true, "/polling_live_replay_move");
 }
 
-TEST_F(SlowServerLiveTest, TheAimStreamsPollsOfADeviceWithoutAPushIdDoNotPileUp) {
+TEST_F(LiveMatchSlowServerTest, TheAimStreamsPollsOfADeviceWithoutAPushIdDoNotPileUp) {
     watchAgainstTheSlowServer(false, "/play_movements");
 }
 

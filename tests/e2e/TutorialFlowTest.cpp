@@ -2,8 +2,6 @@
 // plays it through on the practice table with drags and taps, and lands in the menu; the server
 // remembers the finished tutorial, so the next start goes straight to the menu. Each step is
 // photographed.
-#include <memory>
-
 #include "ServerProxy.h"
 #include "net/ServerRequest.h"
 #include "screens/competition/Achievement.h"
@@ -45,42 +43,30 @@ TEST_F(TutorialFlowTest, ANewGuestPlaysTheTutorialThroughToTheMenuAndIsNotSentBa
 // after the menu's report step has come. The achievements are fetched once the completion is
 // answered, so the menu shows the tutorial's claimable tier at once, not at the next
 // configuration check minutes later.
-class BusyServerTutorialTest : public GameDriver {
-  protected:
-    void SetUp() override {
-        GameDriver::SetUp();
-        proxy_ = std::make_unique<ServerProxy>(server().port());
-        // Real time, well inside the game's time-out (which the unpaced frames reach in a second
-        // or two) and far longer than the few frames the report step needs.
-        proxy_->setRule([](const std::string&, const std::string& path) {
-            ServerProxy::Verdict verdict;
-            if (path == "/complete_tutorial")
-                verdict.delay = std::chrono::milliseconds(400);
-            return verdict;
-        });
-        baseUrl = proxy_->url();
-        relaunch();
-    }
-    void TearDown() override {
-        GameDriver::TearDown();
-        proxy_.reset();
-    }
-    std::unique_ptr<ServerProxy> proxy_;
-};
-
-TEST_F(BusyServerTutorialTest, ALateCompletionStillShowsTheTutorialsTierOnTheMenu) {
+TEST_F(TutorialFlowTest, ALateCompletionOnABusyServerStillShowsTheTutorialsTierOnTheMenu) {
+    // Real time, well inside the game's time-out (which the unpaced frames reach in a second or
+    // two) and far longer than the few frames the report step needs.
+    ServerProxy proxy(server().port());
+    proxy.setRule([](const std::string&, const std::string& path) {
+        ServerProxy::Verdict verdict;
+        if (path == "/complete_tutorial")
+            verdict.delay = std::chrono::milliseconds(400);
+        return verdict;
+    });
+    baseUrl = proxy.url();
+    relaunch();
     ASSERT_TRUE(untilStartedUp());
     ASSERT_TRUE(press(FirstScreen::WIDE_BUTTON));
     ASSERT_TRUE(until([] { return state() == GeneralTutorialScreenState::getInstance(); })) << "on " << screen();
     ASSERT_TRUE(playGameplayTutorial());
     ASSERT_TRUE(untilScreen("main_menu")) << "on " << screen();
-    EXPECT_EQ(proxy_->count("/complete_tutorial"), 1);
     ASSERT_TRUE(until([] {
         Achievement* tutorial = Achievement::getAchievement(Achievement::GENERAL_ACHIEVEMENT_ID);
         return tutorial && tutorial->getProgress() == 1 && tutorial->canClaim();
     })) << "the fetch went before the completion was counted: progress "
         << Achievement::getAchievement(Achievement::GENERAL_ACHIEVEMENT_ID)->getProgress() << ", fetches "
-        << proxy_->count("/achievements") << ", completions " << proxy_->count("/complete_tutorial");
+        << proxy.count("/achievements") << ", completions " << proxy.count("/complete_tutorial");
+    EXPECT_EQ(proxy.count("/complete_tutorial"), 1);
     EXPECT_TRUE(untilShown(MainScreen::ACHIEVEMENTS_BADGE)) << "no badge on the menu";
     screenshot("i38-busy-tutorial-menu.png");
 }
