@@ -8,10 +8,14 @@
 #include "engine/base/Application.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/base/OutsideWork.h"
 #include "engine/event/Event.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/TouchInjector.h"
+#include "engine/net/HttpClient.h"
+#include "engine/res/TextureCache.h"
 #include "engine/scene/IMEDispatcher.h"
+#include "engine/scene/SpriteFrameCache.h"
 
 namespace engine {
 
@@ -19,6 +23,7 @@ namespace {
 
 const char* const OFFSCREEN_DRIVER = "offscreen";
 const char* const DUMMY_DRIVER = "dummy";
+constexpr double AWAIT_POLL_SECONDS = 0.001;
 
 bool startVideo(const char* driver) {
     // An override, so that a SDL_VIDEODRIVER left in the environment cannot put a headless run
@@ -149,47 +154,80 @@ int SdlPlatform::getWindowHeight() const {
 }
 
 unsigned long SdlPlatform::run(unsigned long maxFrames) {
-    Director* director = Director::getInstance();
     unsigned long frames = 0;
     screenshotWritten_ = false;
-    bool screenshotTried = false;
-    double previousStart = clock_.now();
-    while (pumpEvents()) {
-        double start = clock_.now();
-        if (renderer_) {
-            // Cleared before the director's draw hook, presented after it. Headless frames are
-            // drawn too (offscreen), so that a screenshot shows them.
-            SDL_SetRenderDrawColor(renderer_, CLEAR_COLOR.r, CLEAR_COLOR.g, CLEAR_COLOR.b, CLEAR_COLOR.a);
-            SDL_RenderClear(renderer_);
-        }
-        director->stepFrame(static_cast<float>(start - previousStart));
-        previousStart = start;
-        ++frames;
-        bool last = (maxFrames > 0 && frames >= maxFrames) || director->isEnding();
-        // Read before presenting: after a present the back buffer's content is undefined.
-        if (last && !screenshotPath_.empty()) {
-            screenshotTried = true;
-            screenshotWritten_ = saveScreenshot(screenshotPath_);
-            if (!screenshotWritten_)
-                log("Screenshot not written: %s", error_.c_str());
-        }
-        if (renderer_)
-            SDL_RenderPresent(renderer_);
-        if (last)
-            break;
-        if (settings_.paced) {
-            // Re-read each frame: screens change the interval as they become current.
-            double spent = clock_.now() - start;
-            double interval = director->getAnimationInterval();
-            if (spent < interval)
-                clock_.sleep(interval - spent);
-        }
+    screenshotTried_ = false;
+    // Each run starts its own measure of frame time.
+    stepped_ = false;
+    for (bool going = true; going;) {
+        const bool last = maxFrames > 0 && frames + 1 >= maxFrames;
+        const unsigned long before = frames_;
+        going = stepFrame(last) && !last;
+        frames += frames_ - before;
     }
-    if (!screenshotPath_.empty() && !screenshotTried) {
+    if (!screenshotPath_.empty() && !screenshotTried_) {
         error_ = "the run ended before its last frame was drawn";
         log("Screenshot not written: %s", error_.c_str());
     }
     return frames;
+}
+
+bool SdlPlatform::stepFrame(bool last) {
+    Director* director = Director::getInstance();
+    if (!pumpEvents())
+        return false;
+    const double start = clock_.now();
+    const double measured = stepped_ ? start - previousStart_ : 0;
+    if (!stepped_)
+        due_ = start;
+    stepped_ = true;
+    previousStart_ = start;
+    const double dt = settings_.fixedStep ? FIXED_STEP : measured;
+    if (settings_.fixedStep)
+        awaitOutsideWork();
+    // A run that writes its last frame draws every frame: which one ends it may not be known
+    // before it has run (Director::end), and after a present the back buffer's content is undefined.
+    if (!screenshotPath_.empty())
+        director->setNeedsRedraw();
+    director->stepFrame(static_cast<float>(dt));
+    gameTime_ += dt;
+    ++frames_;
+    const bool ending = director->isEnding();
+    // Read before presenting.
+    if ((last || ending) && !screenshotPath_.empty()) {
+        screenshotTried_ = true;
+        screenshotWritten_ = saveScreenshot(screenshotPath_);
+        if (!screenshotWritten_)
+            log("Screenshot not written: %s", error_.c_str());
+    }
+    if (renderer_ && director->drewLastFrame())
+        SDL_RenderPresent(renderer_);
+    if (ending)
+        return false;
+    if (settings_.paced && !last) {
+        // Re-read each frame: screens change the interval as they become current. The next
+        // frame is due an interval after this one was due, so a sleep that woke late is made up
+        // by the next one and frames come at the interval on average; a loop that fell behind by
+        // more than an interval starts afresh rather than rushing frames to catch up.
+        const double interval = director->getAnimationInterval();
+        const double now = clock_.now();
+        double next = due_ + interval;
+        if (next < now - interval)
+            next = now;
+        if (next > now)
+            clock_.sleep(next - now);
+        due_ = next;
+    }
+    return true;
+}
+
+void SdlPlatform::awaitOutsideWork() {
+    // Sheets and pictures read on the loaders' threads, answers on the transfer thread and the
+    // game's background work are queued for this frame once they are done.
+    SpriteFrameCache::getInstance()->waitForLoader();
+    TextureCache::getInstance()->waitForLoader();
+    while (HttpClient::getInstance()->getTransferCount() > 0 || OutsideWork::count() > 0)
+        clock_.sleep(AWAIT_POLL_SECONDS);
 }
 
 bool SdlPlatform::saveScreenshot(const std::string& path) {
@@ -250,17 +288,27 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
         case SDL_FINGERUP:
             handleFinger(event);
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            Director::getInstance()->setNeedsRedraw();
+            break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_EXPOSED:
+                    Director::getInstance()->setNeedsRedraw();
+                    break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                     enterBackground();
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                     // Also sent when a maximised window is restored: only a minimised one
                     // comes back to the foreground.
+                    Director::getInstance()->setNeedsRedraw();
                     enterForeground();
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    Director::getInstance()->setNeedsRedraw();
                     if (onResize_)
                         onResize_(event.window.data1, event.window.data2);
                     break;
