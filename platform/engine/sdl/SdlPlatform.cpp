@@ -74,11 +74,10 @@ SdlPlatform::~SdlPlatform() {
         SDL_DestroyWindow(window_);
     if (videoStarted_)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    // The override must not outlive this platform: a later windowed one would stay offscreen.
-    if (settings_.headless) {
+    // The overrides must not outlive this platform: a later windowed one would stay offscreen.
+    if (settings_.headless)
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-        SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
-    }
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
 }
 
 bool SdlPlatform::init() {
@@ -111,6 +110,19 @@ bool SdlPlatform::init() {
         useSoftwareFramebuffer();
     // Pacing is the loop's own (the animation interval), so no vertical sync.
     renderer_ = SDL_CreateRenderer(window_, -1, settings_.headless ? SDL_RENDERER_SOFTWARE : 0);
+    if (renderer_ && !settings_.headless) {
+        const std::string rasteriser = softwareGlRasteriser(renderer_);
+        if (!rasteriser.empty()) {
+            // A GL that rasterises on the CPU (a virtual display, a machine without a graphics
+            // driver) draws these frames several times slower than SDL's own software renderer,
+            // and stalls on every mask read back; the software renderer draws straight into the
+            // window's framebuffer.
+            log("SDL renderer: software (the GL here is %s, a software rasteriser)", rasteriser.c_str());
+            SDL_DestroyRenderer(renderer_);
+            useSoftwareFramebuffer();
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
+    }
     if (!renderer_ && !settings_.headless)
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
@@ -124,6 +136,23 @@ bool SdlPlatform::init() {
     }
     log("SDL video driver: %s", SDL_GetCurrentVideoDriver());
     return true;
+}
+
+std::string SdlPlatform::softwareGlRasteriser(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    // Only SDL's GL renderers have a current GL context to ask; SDL_RENDER_DRIVER chooses alone.
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) || SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+        std::string(info.name).rfind("opengl", 0) != 0)
+        return "";
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int GL_RENDERER_NAME = 0x1F01;  // GL_RENDERER
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(GL_RENDERER_NAME) : nullptr;
+    const std::string text = name ? reinterpret_cast<const char*>(name) : "";
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader"})
+        if (text.find(software) != std::string::npos)
+            return text;
+    return "";
 }
 
 void SdlPlatform::useSoftwareFramebuffer() {

@@ -106,7 +106,12 @@ class SdlPlatform {
     // Blocks until no answer is in transfer, the loaders are idle and no OutsideWork is under
     // way (fixed steps).
     void awaitOutsideWork();
-    // Headless: the software renderer draws into the video driver's own framebuffer.
+    // The name of the GL implementation behind an SDL GL renderer when it rasterises on the CPU
+    // (llvmpipe and the like); empty for a graphics driver, another renderer, or a renderer
+    // chosen by SDL_RENDER_DRIVER.
+    static std::string softwareGlRasteriser(SDL_Renderer* renderer);
+    // The software renderer draws into the video driver's own framebuffer (headless, or a window
+    // on a software GL), not into a texture of a GL renderer that SDL would make for it.
     static void useSoftwareFramebuffer();
     void enterBackground();
     void enterForeground();
