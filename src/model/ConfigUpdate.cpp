@@ -126,7 +126,9 @@ void ConfigUpdate::handleConfigUpdates(WebResponse* response, const ConfigDone& 
     if (reply.isMember("kt") && !reply["kt"].isNull()) {
         KnockoutTournament::updateCurrentKnockoutTournament(Json::Value(reply["kt"]));
     }
-    Player::setIsQueuedForLiveMatch(json::boolOf(reply, "iq", false));
+    // An answer that does not say (the one to a caller not yet signed in, say) keeps the queue the
+    // device has entered itself.
+    Player::setIsQueuedForLiveMatch(json::boolOf(reply, "iq", Player::isQueuedForLiveMatch()));
     initialiseAds();
     if (done)
         done(liveMatchId);
