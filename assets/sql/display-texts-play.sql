@@ -69,3 +69,12 @@ INSERT INTO localised_text (text_name, language, label_text) VALUES
     ('loc_match_over', 'en', 'Match over'),
     ('loc_player_match_timer', 'en', '0:00'),
     ('loc_opponent_match_timer', 'en', '0:00');
+
+-- The panel of a wait below the table.
+INSERT INTO localised_text (text_name, language, label_text) VALUES
+    ('msg_deciding_shot', 'en', 'Deciding the shot...'),
+    ('msg_computer_playing', 'en', 'The computer is playing...');
+INSERT INTO font (screen_name, text_name, font_name, font_size, font_red, font_green, font_blue,
+                  font_alignment, shadow, max_width, language) VALUES
+    ('gameplay', 'msg_deciding_shot', 'Lato', 22, 255, 255, 255, '', '', 280, ''),
+    ('gameplay', 'msg_computer_playing', 'Lato', 22, 255, 255, 255, '', '', 280, '');
