@@ -52,7 +52,7 @@ INSERT INTO localised_text (text_name, language, label_text) VALUES
     ('loc_gameplay_tip_text_8', 'en', 'Potting the black before your stripes loses the match.'),
     ('loc_gameplay_tip_text_9', 'en', 'Potting the black before your solids loses the match.'),
     ('loc_gameplay_tip_text_10', 'en', 'After the hit a ball must reach a cushion, or it is a foul.'),
-    ('loc_gameplay_tip_text_11', 'en', 'Your other matches wait in the panel at the bottom.'),
+    ('loc_gameplay_tip_text_11', 'en', 'Your other matches wait in the panel on the right.'),
     ('loc_gameplay_tip_text_12', 'en', 'Ball in hand: drag the cue ball where you like.'),
     ('loc_gameplay_tip_text_13', 'en', 'The table is open: pot any ball but the black to take its group.');
 
@@ -76,5 +76,5 @@ INSERT INTO localised_text (text_name, language, label_text) VALUES
     ('msg_computer_playing', 'en', 'The computer is playing...');
 INSERT INTO font (screen_name, text_name, font_name, font_size, font_red, font_green, font_blue,
                   font_alignment, shadow, max_width, language) VALUES
-    ('gameplay', 'msg_deciding_shot', 'Lato', 22, 255, 255, 255, '', '', 280, ''),
-    ('gameplay', 'msg_computer_playing', 'Lato', 22, 255, 255, 255, '', '', 280, '');
+    ('gameplay', 'msg_deciding_shot', 'Lato', 21, 255, 255, 255, '', '', 0, ''),
+    ('gameplay', 'msg_computer_playing', 'Lato', 21, 255, 255, 255, '', '', 0, '');

@@ -12,6 +12,8 @@ namespace {
 
 constexpr int START_TAG = 7301;
 constexpr int SPIN_TAG = 7302;
+// Layout objects added beside it take local z-orders in the hundreds.
+constexpr int RING_Z = 100000;
 
 }  // namespace
 
@@ -36,7 +38,8 @@ bool BusyIndicator::init(float radius, const engine::Color4B& colour) {
     setContentSize(engine::Size(2 * radius, 2 * radius));
     setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     ring_->setPosition(radius, radius);
-    addChild(ring_);
+    // Over whatever is added beside it (a panel, a text).
+    addChild(ring_, RING_Z);
     setVisible(false);
     return true;
 }

@@ -13,6 +13,7 @@
 #include "screens/play/PlayScreenState.h"
 #include "table/EightBallGameRule.h"
 #include "ui/BusyIndicator.h"
+#include "engine/render/RenderQueue.h"
 
 namespace pool::testing {
 namespace {
@@ -251,6 +252,11 @@ TEST_F(PlayScreenTest, AWaitForTheComputerOrTheShotShowsTheBusyPanel) {
         ASSERT_NE(view->getBusyIndicator(), nullptr);
         EXPECT_TRUE(view->getBusyIndicator()->isVisible());
         EXPECT_EQ(text(view->getObject("loc_busy")), "Deciding the shot...");
+        // The ring is drawn over the panel it sits on.
+        engine::RenderQueue queue;
+        view->getBusyIndicator()->visit(queue, engine::AffineTransform::IDENTITY);
+        ASSERT_FALSE(queue.items().empty());
+        EXPECT_EQ(queue.items().back().node, view->getBusyIndicator()->getRing());
         view->hideBusy();
         EXPECT_EQ(view->getBusyIndicator(), nullptr);
         EXPECT_EQ(view->getObject("loc_busy"), nullptr);

@@ -5,6 +5,7 @@
 #include "TableCover.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "screens/play/PlayScreenState.h"
+#include "screens/play/ReplayScreen.h"
 #include "table/ReplayPanel.h"
 
 namespace pool::testing {
@@ -15,7 +16,14 @@ constexpr int LIVE_PLAY_STATE = 1003;
 
 class TableControlsTest : public PlayViewFixture {
   protected:
-    void expectTableFree(PlayScreen* view, const std::string& when) {
+    void SetUp() override {
+        PlayViewFixture::SetUp();
+        // The replay's texts and fonts too, so that its captions have their sizes.
+        const std::string texts = readSourceFile("assets/sql/display-texts-replay.sql");
+        for (size_t at = 0, end; (end = texts.find(";\n", at)) != std::string::npos; at = end + 2)
+            exec(texts.substr(at, end - at + 1));
+    }
+    void expectTableFree(GamePlayScreen* view, const std::string& when) {
         const TableGeometry table = tableGeometry(view->getPoolLayer());
         ASSERT_GT(table.extent.size.width, 900) << "the table as the view shows it";
         ASSERT_EQ(table.pockets.size(), 6u);
@@ -62,6 +70,25 @@ TEST_F(TableControlsTest, NoControlOfThePlayScreensCoversARailOrAPocket) {
         view->removeFromParent();
         step();
     }
+}
+
+// The replay view as the replay controllers show it: its title and its controls around the table.
+TEST_F(TableControlsTest, NoControlOfTheReplayCoversARailOrAPocket) {
+    current();
+    ReplayScreen* view = ReplayScreen::create();
+    bool shown = false;
+    view->loadedCallback = [&shown] { shown = true; };
+    view->init();
+    for (int i = 0; i < 600 && !shown; ++i) {
+        engine::SpriteFrameCache::getInstance()->waitForLoader();
+        step();
+    }
+    view->loadedCallback = nullptr;
+    ASSERT_TRUE(shown);
+    ASSERT_NE(view->getPoolLayer(), nullptr);
+    skip(1);
+    ASSERT_NE(view->getObject(ReplayScreen::TITLE), nullptr);
+    expectTableFree(view, "the replay");
 }
 
 }  // namespace

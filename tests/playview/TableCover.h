@@ -20,6 +20,7 @@
 #include "engine/ui/MenuItem.h"
 #include "physics/ReferenceTable.h"
 #include "table/PoolLayer.h"
+#include "ui/BasicScreen.h"
 
 namespace pool::testing {
 
@@ -99,13 +100,21 @@ inline bool isTablePiece(const std::string& name) {
 inline std::vector<std::string> controlsOverTheTable(engine::Node* root, const TableGeometry& g) {
     std::vector<std::string> faults;
     const engine::Rect screen(0, 0, 1280, 720);
+    // Views name their objects in their own maps (a label built from a layout has no node name).
+    std::map<const engine::Node*, std::string> names;
     std::vector<engine::Node*> stack{root};
     while (!stack.empty()) {
         engine::Node* node = stack.back();
         stack.pop_back();
         if (!node->isVisible())
             continue;
-        const std::string name = node->getName();
+        if (auto* view = dynamic_cast<BasicScreen*>(node))
+            for (const std::string& object : view->getObjectNames())
+                if (engine::Node* named = view->getObject(object))
+                    names.emplace(named, object);
+        std::string name = node->getName();
+        if (auto known = names.find(node); name.empty() && known != names.end())
+            name = known->second;
         if (dynamic_cast<PoolLayer*>(node) == nullptr && !name.empty() && isTablePiece(name))
             continue;
         for (engine::Node* child : node->getChildren()) stack.push_back(child);
