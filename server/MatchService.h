@@ -6,12 +6,14 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "server/ComputerTurns.h"
 #include "server/MatchSettings.h"
 #include "server/MatchStore.h"
 
@@ -43,7 +45,7 @@ struct ServiceAnswer {
 // every shot on the server's table with the eight-ball rules, the computer's turns, replays,
 // players and the bank's side of match results. Every change is one store transaction; the
 // other player hears of it through a queued push message. Called from the request threads; the
-// computer plays on one worker thread of its own.
+// computer plays on threads of its own (ComputerTurns), one turn per match at a time.
 class MatchService {
 public:
     MatchService(Store& accounts, MatchStore& store, PushQueue& push, MatchSettings settings,
@@ -94,6 +96,9 @@ public:
     // True while the computer has no turn waiting or under way.
     bool isComputerIdle();
 
+    // Whether the match is being played (not waiting on an invitation, not over).
+    static bool isInPlay(const MatchRecord& match);
+
     // Reads an integer member given as a number or as decimal text.
     static std::optional<long long> integerMember(const Json::Value& params, const char* name);
     static std::optional<double> numberMember(const Json::Value& params, const char* name);
@@ -116,6 +121,18 @@ public:
         changed_ = std::move(changed);
         decorate_ = std::move(decorate);
     }
+
+    // Told of the league points a match that just ended gives a player, with the time it ended,
+    // once its result is stored. Set once, before serving.
+    using LeaguePoints = std::function<void(long long user, int points, long long endedAt)>;
+    void setLeaguePoints(LeaguePoints points) {
+        std::lock_guard<std::recursive_mutex> lock(hooksMutex_);
+        leaguePoints_ = std::move(points);
+    }
+    // The server's league rule: a win gives 3 points and a loss 1 in a match between people that
+    // paid its rewards (not one given up before both sides played a few shots, nor one past the
+    // pair's daily count); the one who gave up and matches against the computer get none.
+    static int leaguePointsOf(const MatchRecord& match, int side);
 
 private:
     friend class LiveMatches;
@@ -147,8 +164,7 @@ private:
     std::array<int, 2> opponentTurnSpan(const MatchRecord& match, long long viewer);
 
     void scheduleComputer(long long matchId, bool delayed);
-    void computerLoop();
-    void playComputerTurn(long long matchId);
+    ComputerTurns::Outcome playComputerTurn(long long matchId);
     unsigned long long seedFor(long long matchId, int moveNum, int salt) const;
 
     Store& accounts_;
@@ -159,18 +175,15 @@ private:
     std::recursive_mutex hooksMutex_;
     ChangeListener changed_;
     RecordDecorator decorate_;
+    LeaguePoints leaguePoints_;
     long long computerId_ = 0;
     unsigned long long seed_ = 0;
 
     std::mutex randomMutex_;
     std::mt19937_64 random_;
 
-    std::mutex computerMutex_;
-    std::condition_variable computerChanged_;
-    std::deque<std::pair<std::chrono::steady_clock::time_point, long long>> computerQueue_;
-    bool computerBusy_ = false;
-    bool stopping_ = false;
-    std::thread computerThread_;
+    // Last: its threads use everything above, and end first.
+    std::unique_ptr<ComputerTurns> computer_;
 };
 
 }  // namespace server

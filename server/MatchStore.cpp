@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -100,10 +101,25 @@ CREATE TABLE IF NOT EXISTS owned_cues (
     cue_id INTEGER NOT NULL,
     PRIMARY KEY (user_id, cue_id)
 );
+CREATE TABLE IF NOT EXISTS live_turns (
+    match_id INTEGER PRIMARY KEY,
+    move_num INTEGER NOT NULL,
+    mover INTEGER NOT NULL,
+    started_at_ms INTEGER NOT NULL,
+    clock1_ms INTEGER NOT NULL,
+    clock2_ms INTEGER NOT NULL
+);
 CREATE TABLE IF NOT EXISTS server_settings (
     name TEXT PRIMARY KEY,
     value INTEGER NOT NULL
 );
+CREATE TABLE IF NOT EXISTS match_rewards (
+    match_id INTEGER PRIMARY KEY,
+    low_id INTEGER NOT NULL,
+    high_id INTEGER NOT NULL,
+    day INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS match_rewards_by_pair ON match_rewards(low_id, high_id, day);
 )";
 
 // What a new player's bank holds.
@@ -349,6 +365,30 @@ std::vector<MatchRecord> MatchStore::matchesOf(long long userId, int limit) {
     return list;
 }
 
+std::vector<MatchRecord> MatchStore::matchList(long long userId, int limit) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    // Mode 1 is an open invitation, 2 a match in play: every one of those, then the latest others.
+    Statement open(db_, std::string(MATCH_COLUMNS) +
+                            "WHERE (player1 = ? OR player2 = ?) AND mode IN (1, 2) ORDER BY seq DESC");
+    open.bind(1, userId).bind(2, userId);
+    std::vector<MatchRecord> list;
+    while (open.step()) list.push_back(readMatch(open));
+    Statement ended(db_, std::string(MATCH_COLUMNS) +
+                             "WHERE (player1 = ? OR player2 = ?) AND mode NOT IN (1, 2) ORDER BY seq DESC LIMIT ?");
+    ended.bind(1, userId).bind(2, userId).bind(3, std::max(0, limit - static_cast<int>(list.size())));
+    while (ended.step()) list.push_back(readMatch(ended));
+    std::sort(list.begin(), list.end(), [](const MatchRecord& a, const MatchRecord& b) { return a.seq > b.seq; });
+    return list;
+}
+
+int MatchStore::openInvitations(long long userId, bool sent) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Statement count(db_, sent ? "SELECT COUNT(*) FROM matches WHERE player1 = ? AND mode = 1"
+                              : "SELECT COUNT(*) FROM matches WHERE player2 = ? AND mode = 1");
+    count.bind(1, userId);
+    return count.step() ? static_cast<int>(count.integer(0)) : 0;
+}
+
 std::vector<long long> MatchStore::matchesAwaiting(long long userId) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     // Mode 2 is a match in play, mode 1 one offered to the user.
@@ -422,6 +462,32 @@ long long MatchStore::lastMoveSeqOf(long long matchId, long long userId) {
     Statement query(db_, "SELECT COALESCE(MAX(seq), 0) FROM moves WHERE match_id = ? AND user_id = ?");
     query.bind(1, matchId).bind(2, userId);
     return query.step() ? query.integer(0) : 0;
+}
+
+std::array<int, 2> MatchStore::shotsPlayed(const MatchRecord& match, int notPlayedFoul) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Statement query(db_, "SELECT user_id, COUNT(*) FROM moves WHERE match_id = ? AND foul != ? GROUP BY user_id");
+    query.bind(1, match.id).bind(2, notPlayedFoul);
+    std::array<int, 2> shots{0, 0};
+    while (query.step()) {
+        const long long user = query.integer(0);
+        if (match.hasPlayer(user)) shots[static_cast<size_t>(match.sideOf(user))] = static_cast<int>(query.integer(1));
+    }
+    return shots;
+}
+
+int MatchStore::rewardedMatches(long long userId, long long otherId, long long day) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Statement query(db_, "SELECT COUNT(*) FROM match_rewards WHERE low_id = ? AND high_id = ? AND day = ?");
+    query.bind(1, std::min(userId, otherId)).bind(2, std::max(userId, otherId)).bind(3, day);
+    return query.step() ? static_cast<int>(query.integer(0)) : 0;
+}
+
+void MatchStore::recordReward(const MatchRecord& match, long long day) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Statement insert(db_, "INSERT OR IGNORE INTO match_rewards (match_id, low_id, high_id, day) VALUES (?, ?, ?, ?)");
+    insert.bind(1, match.id).bind(2, std::min(match.players[0], match.players[1]));
+    insert.bind(3, std::max(match.players[0], match.players[1])).bind(4, day).run();
 }
 
 Balances MatchStore::balances(long long userId) {
@@ -577,6 +643,41 @@ void MatchStore::saveProfile(long long userId, const Profile& p) {
     Statement upsert(db_,
                      "INSERT OR REPLACE INTO profiles (user_id, avatar_id, equipped_cue, division_id) VALUES (?, ?, ?, ?)");
     upsert.bind(1, userId).bind(2, p.avatarId).bind(3, p.equippedCue).bind(4, p.divisionId).run();
+}
+
+void MatchStore::saveLiveTurn(long long matchId, const LiveTurnRecord& turn) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Statement upsert(db_,
+                     "INSERT INTO live_turns (match_id, move_num, mover, started_at_ms, clock1_ms, clock2_ms) "
+                     "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (match_id) DO UPDATE SET move_num = excluded.move_num, "
+                     "mover = excluded.mover, started_at_ms = excluded.started_at_ms, clock1_ms = excluded.clock1_ms, "
+                     "clock2_ms = excluded.clock2_ms WHERE excluded.move_num >= live_turns.move_num");
+    upsert.bind(1, matchId)
+        .bind(2, turn.moveNum)
+        .bind(3, turn.mover)
+        .bind(4, turn.startedAtMs)
+        .bind(5, turn.clockMs[0])
+        .bind(6, turn.clockMs[1])
+        .run();
+}
+
+std::optional<LiveTurnRecord> MatchStore::liveTurn(long long matchId) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Statement query(db_, "SELECT move_num, mover, started_at_ms, clock1_ms, clock2_ms FROM live_turns WHERE match_id = ?");
+    query.bind(1, matchId);
+    if (!query.step()) return std::nullopt;
+    LiveTurnRecord turn;
+    turn.moveNum = query.integer32(0);
+    turn.mover = query.integer(1);
+    turn.startedAtMs = query.integer(2);
+    turn.clockMs = {query.integer(3), query.integer(4)};
+    return turn;
+}
+
+void MatchStore::deleteLiveTurn(long long matchId) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Statement remove(db_, "DELETE FROM live_turns WHERE match_id = ?");
+    remove.bind(1, matchId).run();
 }
 
 std::optional<long long> MatchStore::setting(const std::string& name) {

@@ -67,6 +67,16 @@ struct Balances {
     int ballsPotted = 0;
 };
 
+// The turn of a live match under way, kept with the match so that a restart goes on with it:
+// the move it follows, the player to move, when it began (wall clock, ms) and what was left of
+// each side's match clock then (ms).
+struct LiveTurnRecord {
+    int moveNum = 0;
+    long long mover = 0;
+    long long startedAtMs = 0;
+    std::array<long long, 2> clockMs{0, 0};
+};
+
 struct Profile {
     int avatarId = 0;
     int equippedCue = 1;
@@ -100,6 +110,11 @@ public:
     std::optional<MatchRecord> findMatch(long long id);
     // The user's matches, most recently changed first.
     std::vector<MatchRecord> matchesOf(long long userId, int limit);
+    // The user's match list, most recently changed first: every match in play and every open
+    // invitation, then the latest other matches up to `limit` in all.
+    std::vector<MatchRecord> matchList(long long userId, int limit);
+    // Open invitations the user sent (or, with `sent` false, received).
+    int openInvitations(long long userId, bool sent);
     // Matches in play in which it is `userId`'s turn.
     std::vector<long long> matchesAwaiting(long long userId);
     // The opponents of the user's latest matches, most recent first, each once.
@@ -113,6 +128,12 @@ public:
     std::vector<MoveRecord> moves(long long matchId, int from, int to);
     // The highest stamp of a move the user made in the match, 0 when none.
     long long lastMoveSeqOf(long long matchId, long long userId);
+
+    // The shots each side of the match played (moves whose foul is not `notPlayedFoul`).
+    std::array<int, 2> shotsPlayed(const MatchRecord& match, int notPlayedFoul);
+    // How many matches between the two players paid rewards on the day (days since the epoch).
+    int rewardedMatches(long long userId, long long otherId, long long day);
+    void recordReward(const MatchRecord& match, long long day);
 
     Balances balances(long long userId);
     void saveBalances(long long userId, const Balances& balances);
@@ -136,6 +157,11 @@ public:
 
     Profile profile(long long userId);
     void saveProfile(long long userId, const Profile& profile);
+
+    // Stores the live turn unless a later one of the match is stored already.
+    void saveLiveTurn(long long matchId, const LiveTurnRecord& turn);
+    std::optional<LiveTurnRecord> liveTurn(long long matchId);
+    void deleteLiveTurn(long long matchId);
 
     std::optional<long long> setting(const std::string& name);
     void saveSetting(const std::string& name, long long value);
