@@ -245,13 +245,13 @@ TEST_F(PlayScreenTest, AWaitForTheComputerOrTheShotShowsTheBusyPanel) {
         BusyIndicator* busy = view->getBusyIndicator();
         EXPECT_EQ(busy != nullptr && busy->isVisible(), computer);
         if (computer) {
-            EXPECT_EQ(text(view->getObject("loc_busy")), "The computer is playing...");
+            EXPECT_EQ(text(view->getObject("pos_busy_text")), "The computer is playing...");
         }
         view->showBusy(PlayScreenState::DECIDING_TEXT);
         for (int i = 0; i < 30; ++i) step();
         ASSERT_NE(view->getBusyIndicator(), nullptr);
         EXPECT_TRUE(view->getBusyIndicator()->isVisible());
-        EXPECT_EQ(text(view->getObject("loc_busy")), "Deciding the shot...");
+        EXPECT_EQ(text(view->getObject("pos_busy_text")), "Deciding the shot...");
         // The ring is drawn over the panel it sits on.
         engine::RenderQueue queue;
         view->getBusyIndicator()->visit(queue, engine::AffineTransform::IDENTITY);
@@ -259,7 +259,7 @@ TEST_F(PlayScreenTest, AWaitForTheComputerOrTheShotShowsTheBusyPanel) {
         EXPECT_EQ(queue.items().back().node, view->getBusyIndicator()->getRing());
         view->hideBusy();
         EXPECT_EQ(view->getBusyIndicator(), nullptr);
-        EXPECT_EQ(view->getObject("loc_busy"), nullptr);
+        EXPECT_EQ(view->getObject("pos_busy_text"), nullptr);
         view->removeFromParent();
     }
 }

@@ -43,7 +43,7 @@ constexpr const char* OPPONENTS_TURN_PANEL = "cmp_opponents_turn";
 constexpr const char* OPPONENTS_TURN_TEXT = "loc_opponents_turn";
 constexpr const char* BUSY_PANEL = "cmp_busy_panel";
 constexpr const char* BUSY_POINT = "pos_busy_panel";
-constexpr const char* BUSY_TEXT = "loc_busy";
+constexpr const char* BUSY_TEXT = "pos_busy_text";
 constexpr const char* COMPUTER_PLAYING_TEXT = "msg_computer_playing";
 constexpr float BUSY_RING_RADIUS = 13;
 // The ring's centre from the panel's left end, and the text's centre right of the panel's.
