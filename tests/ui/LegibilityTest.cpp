@@ -21,6 +21,7 @@
 #include "engine/base/Types.h"
 #include "engine/base/Value.h"
 #include "engine/res/FileUtils.h"
+#include "support/SourceRoot.h"
 
 namespace pool {
 namespace {
@@ -83,7 +84,7 @@ struct Recipe {
 // Every recipe line (a name may stand in several sheets), in file order.
 std::vector<std::pair<std::string, Recipe>> readRecipes() {
     std::vector<std::pair<std::string, Recipe>> recipes;
-    for (const auto& entry : fs::directory_iterator(fs::path(POOL_SOURCE_ROOT) / "assets" / "sheets")) {
+    for (const auto& entry : fs::directory_iterator(testing::sourceRoot() / "assets" / "sheets")) {
         if (entry.path().extension() != ".txt")
             continue;
         std::ifstream in(entry.path());
