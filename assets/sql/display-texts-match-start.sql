@@ -17,7 +17,7 @@ INSERT INTO font (screen_name, text_name, font_name, font_size, font_red, font_g
     ('recent_opponents', 'pos_recent_opponent_name', 'Arial-Bold', 30, 255, 255, 255, 'l', 'Y', 560, ''),
     ('recent_opponents', 'pos_recent_opponent_last_played', 'Lato', 22, 200, 212, 228, 'l', 'N', 560, ''),
     ('recent_opponents', 'loc_challenge', 'Arial-Bold', 24, 255, 255, 255, 'c', 'Y', 160, ''),
-    ('game_slider', 'pos_new_opponent_name', 'Arial-Bold', 22, 255, 255, 255, 'l', 'Y', 170, ''),
-    ('game_slider', 'pos_last_played', 'Lato', 18, 200, 212, 228, 'l', 'N', 170, ''),
-    ('game_slider', 'loc_random_opponent', 'Arial-Bold', 20, 255, 255, 255, 'c', 'Y', 100, ''),
+    ('game_slider', 'pos_new_opponent_name', 'Arial-Bold', 22, 255, 255, 255, 'l', 'Y', 112, ''),
+    ('game_slider', 'pos_last_played', 'Lato', 18, 200, 212, 228, 'l', 'N', 112, ''),
+    ('game_slider', 'loc_random_opponent', 'Arial-Bold', 15, 255, 255, 255, 'c', 'N', 0, ''),
     ('game_slider', 'loc_quick_play', 'Arial-Bold', 22, 232, 193, 90, 'c', 'Y', 0, '');

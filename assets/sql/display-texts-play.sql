@@ -55,7 +55,7 @@ INSERT INTO localised_text (text_name, language, label_text) VALUES
     ('loc_gameplay_tip_text_8', 'en', 'Potting the black before your stripes loses the match.'),
     ('loc_gameplay_tip_text_9', 'en', 'Potting the black before your solids loses the match.'),
     ('loc_gameplay_tip_text_10', 'en', 'After the hit a ball must reach a cushion, or it is a foul.'),
-    ('loc_gameplay_tip_text_11', 'en', 'Your other matches wait in the panel at the bottom.'),
+    ('loc_gameplay_tip_text_11', 'en', 'Your other matches wait in the panel on the right.'),
     ('loc_gameplay_tip_text_12', 'en', 'Ball in hand: drag the cue ball where you like.'),
     ('loc_gameplay_tip_text_13', 'en', 'The table is open: pot any ball but the black to take its group.');
 
@@ -72,3 +72,12 @@ INSERT INTO localised_text (text_name, language, label_text) VALUES
     ('loc_match_over', 'en', 'Match over'),
     ('loc_player_match_timer', 'en', '0:00'),
     ('loc_opponent_match_timer', 'en', '0:00');
+
+-- The panel of a wait below the table.
+INSERT INTO localised_text (text_name, language, label_text) VALUES
+    ('msg_deciding_shot', 'en', 'Deciding the shot...'),
+    ('msg_computer_playing', 'en', 'The computer is playing...');
+INSERT INTO font (screen_name, text_name, font_name, font_size, font_red, font_green, font_blue,
+                  font_alignment, shadow, max_width, language) VALUES
+    ('gameplay', 'msg_deciding_shot', 'Lato', 21, 255, 255, 255, '', '', 0, ''),
+    ('gameplay', 'msg_computer_playing', 'Lato', 21, 255, 255, 255, '', '', 0, '');

@@ -21,7 +21,7 @@ INSERT INTO font (screen_name, text_name, font_name, font_size, font_red, font_g
     ('gameplay', 'loc_tutorial_skip_title', 'Lato', 28, 255, 255, 255, '', '', 360, ''),
     ('gameplay', 'loc_back', 'Lato', 24, 255, 255, 255, '', '', 120, ''),
     ('gameplay', 'loc_skip_all', 'Lato', 24, 255, 255, 255, '', '', 120, ''),
-    ('tutorial', 'loc_tutorial_title', 'Lato', 30, 242, 193, 46, '', 'Y', 540, ''),
-    ('tutorial', 'loc_tutorial_congratulation_title', 'Lato', 30, 242, 193, 46, '', 'Y', 540, ''),
-    ('tutorial', 'loc_tutorial_text', 'Lato', 24, 255, 255, 255, '', '', 540, ''),
-    ('tutorial', 'loc_tutorial_congratulation_text', 'Lato', 24, 255, 255, 255, '', '', 540, '');
+    ('tutorial', 'loc_tutorial_title', 'Lato', 30, 242, 193, 46, '', 'Y', 400, ''),
+    ('tutorial', 'loc_tutorial_congratulation_title', 'Lato', 30, 242, 193, 46, '', 'Y', 400, ''),
+    ('tutorial', 'loc_tutorial_text', 'Lato', 24, 255, 255, 255, '', '', 400, ''),
+    ('tutorial', 'loc_tutorial_congratulation_text', 'Lato', 24, 255, 255, 255, '', '', 400, '');

@@ -71,3 +71,13 @@ INSERT INTO localised_text (text_name, language, label_text) VALUES
     ('loc_exit_replay', 'en', 'Exit replay'),
     ('loc_fast_replay', 'en', 'Fast'),
     ('loc_normal_replay', 'en', 'Normal');
+
+-- The message dialogs' text ("pos_text" of the waiting, success and error dialogs): light on
+-- their dark panel.
+INSERT INTO font (screen_name, text_name, font_name, font_size, font_red, font_green, font_blue,
+                  font_alignment, shadow, max_width, language) VALUES
+    ('loading', 'pos_text', 'Lato', 26, 255, 255, 255, 'c', '', 320, ''),
+    ('success', 'pos_text', 'Lato', 26, 255, 255, 255, 'c', '', 500, ''),
+    ('generic_error', 'pos_text', 'Lato', 26, 255, 255, 255, 'c', '', 500, ''),
+    -- The spin selector's caption over the cloth.
+    ('game_pool', 'loc_cueball_spin', 'Arial-Bold', 30, 255, 255, 255, 'c', 'Y', 0, '');

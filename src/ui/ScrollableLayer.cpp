@@ -15,6 +15,7 @@
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/Touch.h"
 #include "engine/render/RenderQueue.h"
+#include "engine/scene/DrawNode.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "net/platform/DisplayHelper.h"
@@ -50,6 +51,24 @@ float secondsBetween(int64_t earlier, int64_t later) {
 
 engine::EventDispatcher* dispatcher() {
     return engine::Director::getInstance()->getEventDispatcher();
+}
+
+
+// The edge hints: a chevron pointing where more of the row lies, on a dark disc so that it reads
+// over any picture, drawn over the content.
+constexpr int HINT_Z = 500;
+constexpr float HINT_INSET = 28;
+constexpr float HINT_RADIUS = 22;
+
+engine::Node* makeHint(bool right) {
+    engine::DrawNode* hint = engine::DrawNode::create();
+    hint->drawSolidCircle(engine::Vec2::ZERO, HINT_RADIUS, 0, 48, engine::Color4B(8, 16, 26, 200));
+    const float s = right ? 1.0f : -1.0f;
+    const engine::Vec2 chevron[] = {engine::Vec2(-6 * s, -12), engine::Vec2(10 * s, 0), engine::Vec2(-6 * s, 12)};
+    hint->drawSolidPoly(chevron, 3, engine::Color4B(255, 255, 255, 235));
+    hint->setName(right ? "scroll_hint_right" : "scroll_hint_left");
+    hint->setVisible(false);
+    return hint;
 }
 
 }  // namespace
@@ -100,7 +119,46 @@ bool ScrollableLayer::init(bool vertical) {
     // The layer hands touches to its buttons itself.
     dispatcher()->removeEventListenersForTarget(menu);
     addChild(content_);
+    if (!vertical_) {
+        leftHint_ = makeHint(false);
+        rightHint_ = makeHint(true);
+        addChild(leftHint_, HINT_Z);
+        addChild(rightHint_, HINT_Z);
+    }
     return true;
+}
+
+void ScrollableLayer::updateHints() {
+    if (!leftHint_ || !rightHint_)
+        return;
+    const float x = content_->getPositionX();
+    // Half a point of slack: a row that fits shows no hint for a rounding.
+    const bool moreLeft = hintsEnabled_ && getMinX() + static_cast<float>(padding_) + x < -0.5f;
+    const bool moreRight = hintsEnabled_ && getMaxX() - static_cast<float>(padding_) + x > 0.5f;
+    leftHint_->setVisible(moreLeft);
+    rightHint_->setVisible(moreRight);
+    if (!moreLeft && !moreRight)
+        return;
+    // Level with the row's buttons (the middle of the content when it has none).
+    float y = (getMinYForObject(content_) + getMaxYForObject(content_)) / 2;
+    if (engine::Node* menu = content_->getChildByTag(MENU_TAG))
+        for (engine::Node* item : menu->getChildren())
+            if (item->isVisible()) {
+                y = item->getBoundingBox().getMidY() + menu->getPositionY();
+                break;
+            }
+    y += content_->getPositionY();
+    // At the edges of what shows of the row: the layer's box within its parent's width.
+    const engine::Rect box = getBoundingBox();
+    const float parentWidth = getParent() ? getParent()->getContentSize().width : box.getMaxX();
+    const float left = std::max(box.getMinX(), 0.0f), right = std::min(box.getMaxX(), parentWidth);
+    auto local = [this](float parentX) {
+        const engine::Vec2 world = getParent() ? getParent()->convertToWorldSpace(engine::Vec2(parentX, 0))
+                                               : engine::Vec2(parentX, 0);
+        return convertToNodeSpace(world).x;
+    };
+    leftHint_->setPosition(local(left + HINT_INSET), y);
+    rightHint_->setPosition(local(right - HINT_INSET), y);
 }
 
 float ScrollableLayer::getMinX() const {
@@ -269,6 +327,8 @@ void ScrollableLayer::onExit() {
 void ScrollableLayer::visit(engine::RenderQueue& queue, const engine::AffineTransform& parentToWorld) {
     if (!isVisible())
         return;
+    // The hints follow the content as it is drawn, wherever a scroll, a fling or a jump left it.
+    updateHints();
     // The box in the parent's space is the clip rectangle as it stands.
     queue.pushClipRect(getBoundingBox());
     Layer::visit(queue, parentToWorld);

@@ -24,7 +24,8 @@ namespace pool {
 // never get touches from the engine, the layer hands a touch to a button's menu only when it is
 // clearly a press (held still for 0.2 s, or a tap). Screens put their content into the inner
 // layer (getInternalLayer) and listen for "has_scrolled" and "has_released". Owned by its parent
-// like any node; GUI thread.
+// like any node; GUI thread. A horizontal row shows that it scrolls: a chevron at each edge
+// beyond which some of its content lies.
 class ScrollableLayer : public engine::Layer {
   public:
     static constexpr const char* HAS_SCROLLED = "has_scrolled";
@@ -58,6 +59,10 @@ class ScrollableLayer : public engine::Layer {
     void setScrollThreshold(float y) { scrollThreshold_ = y; }
     float getScrollThreshold() const { return scrollThreshold_; }
     float getVelocity() const { return velocity_; }
+    // The edge hints of a horizontal row (on by default): shown while content lies beyond.
+    void setScrollHintsEnabled(bool enabled) { hintsEnabled_ = enabled; }
+    engine::Node* getLeftHint() const { return leftHint_; }
+    engine::Node* getRightHint() const { return rightHint_; }
     float getDeceleration() const { return deceleration_; }
 
     // Extents of the content, padding included, in the content layer's coordinates.
@@ -115,8 +120,13 @@ class ScrollableLayer : public engine::Layer {
     void flingStep(float dt);
     void snapBack();
     void raise(const char* eventName);
+    // The hints placed and shown for where the content stands now.
+    void updateHints();
 
-    engine::Layer* content_ = nullptr;  // the only child
+    engine::Layer* content_ = nullptr;  // the child that scrolls
+    engine::Node* leftHint_ = nullptr;   // children drawn over the content's edges
+    engine::Node* rightHint_ = nullptr;
+    bool hintsEnabled_ = true;
     bool vertical_ = true;
     int padding_ = 10;
     bool enabled_ = true;

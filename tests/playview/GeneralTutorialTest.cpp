@@ -20,6 +20,7 @@
 #include "screens/menu/GeneralTutorialScreenState.h"
 #include "screens/menu/PoolTutorial.h"
 #include "screens/menu/ReportScreenState.h"
+#include "TableCover.h"
 
 namespace pool::testing {
 namespace {
@@ -347,6 +348,23 @@ TEST_F(GeneralTutorialTest, TheTutorialIsDueOnlyForAnAccountThatHasNotDoneIt) {
         }
         setConfigBool("has_shown_tutorial", c.shown, false);
         EXPECT_EQ(GeneralTutorialScreenState::shouldShow(), c.due);
+    }
+}
+
+
+// Each step's overlay, the skip panel and the table's controls leave the rails and the pockets
+// free, the step the player is in the middle of included.
+TEST_F(GeneralTutorialTest, NoStepsOverlayCoversARailOrAPocket) {
+    open();
+    const TableGeometry geometry = tableGeometry(table());
+    for (Status status : {Status::PLACE, Status::AIM, Status::POWER, Status::FREE_HIT, Status::CONGRATULATION}) {
+        if (view()->getCurrentTutorial())
+            view()->getCurrentTutorial()->hide(view());
+        view()->showTutorial(status);
+        step();
+        std::string faults;
+        for (const std::string& fault : controlsOverTheTable(view(), geometry)) faults += "\n  " + fault;
+        EXPECT_TRUE(faults.empty()) << "step " << static_cast<int>(status) << ":" << faults;
     }
 }
 

@@ -10,7 +10,10 @@
 #include "engine/ui/MenuItem.h"
 #include "model/WallClock.h"
 #include "net/ServerRequest.h"
+#include "screens/play/PlayScreenState.h"
 #include "table/EightBallGameRule.h"
+#include "ui/BusyIndicator.h"
+#include "engine/render/RenderQueue.h"
 
 namespace pool::testing {
 namespace {
@@ -222,11 +225,43 @@ TEST_F(PlayScreenTest, TheBoostPanelSlidesOutOfTheWayAndBack) {
     for (int i = 0; i < 9; ++i) step();  // 0.15 s of 0.3
     const float midway = view->getBoostLayer()->getPosition().x;
     EXPECT_LT(midway, 0);
-    EXPECT_GT(midway, -90);
+    EXPECT_GT(midway, -view->getObject("cmp_boost_panel")->getContentSize().width);
     view->animateLeftSidePanel(true);
     for (int i = 0; i < 19; ++i) step();
     EXPECT_FALSE(view->isMovingLeftSidePanel());
     EXPECT_FLOAT_EQ(view->getBoostLayer()->getPosition().x, 0);
+}
+
+// A wait shows within half a second: the computer playing (a person takes the time they take)
+// and the shot being decided, each with its text, until the wait ends.
+TEST_F(PlayScreenTest, AWaitForTheComputerOrTheShotShowsTheBusyPanel) {
+    for (bool computer : {true, false}) {
+        SCOPED_TRACE(computer);
+        players(computer);
+        current();
+        PlayScreen* view = open();
+        view->showOpponentPlaying();
+        for (int i = 0; i < 30; ++i) step();
+        BusyIndicator* busy = view->getBusyIndicator();
+        EXPECT_EQ(busy != nullptr && busy->isVisible(), computer);
+        if (computer) {
+            EXPECT_EQ(text(view->getObject("pos_busy_text")), "The computer is playing...");
+        }
+        view->showBusy(PlayScreenState::DECIDING_TEXT);
+        for (int i = 0; i < 30; ++i) step();
+        ASSERT_NE(view->getBusyIndicator(), nullptr);
+        EXPECT_TRUE(view->getBusyIndicator()->isVisible());
+        EXPECT_EQ(text(view->getObject("pos_busy_text")), "Deciding the shot...");
+        // The ring is drawn over the panel it sits on.
+        engine::RenderQueue queue;
+        view->getBusyIndicator()->visit(queue, engine::AffineTransform::IDENTITY);
+        ASSERT_FALSE(queue.items().empty());
+        EXPECT_EQ(queue.items().back().node, view->getBusyIndicator()->getRing());
+        view->hideBusy();
+        EXPECT_EQ(view->getBusyIndicator(), nullptr);
+        EXPECT_EQ(view->getObject("pos_busy_text"), nullptr);
+        view->removeFromParent();
+    }
 }
 
 TEST_F(PlayScreenTest, TheNotificationPanelResumesWhereTheLastTableLeftIt) {

@@ -306,6 +306,11 @@ TEST_F(AssetPackTest, EveryFrameTheCodeNamesIsInASheet) {
     for (const char* frame :
          {"bg_wallpaper.png", "cmp_avatar_mask.png", "cmp_avatar_default.png", "ball_large_gloss.png"})
         frames.emplace(frame, "the game view base");
+    // The computer opponent's picture, by the avatar id the server gives it, in both sheets that
+    // hold the built-in avatars (the play views load one, the others the shared one).
+    for (const char* sheet : {"avatar", "common_components"})
+        if (!pack_.has({sheet}, "cmp_avatar_-1001.png"))
+            frames.emplace(std::string("cmp_avatar_-1001.png in ") + sheet, "the computer's avatar");
     for (int level = 1; level <= 100; ++level)
         frames.emplace("cmp_level_icon_" + std::to_string(level / 5 * 5) + ".png", "the level icons");
     for (const char* object : {"cmp_top_banner", "btn_back", "btn_menu", "cmp_main_menu_top_panel",

@@ -5,6 +5,9 @@
 #include "screens/competition/KnockoutTournamentScreenState.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/ui/MenuItem.h"
 #include "screens/play/ForfeitScreen.h"
 #include "screens/play/ForfeitScreenState.h"
 #include "screens/play/PlayScreenState.h"
@@ -53,6 +56,22 @@ TEST_F(ForfeitScreenTest, AKnockoutMatchNamesTheTournamentAndEveryOtherTheGame) 
         ASSERT_TRUE(press(popup, ForfeitScreenState::CANCEL_BUTTON));
         EXPECT_EQ(state(), PlayScreenState::getInstance());
     }
+}
+
+// Forfeiting loses the match: its button wears the dangerous (red) face, keeping on playing the
+// safe (blue) one.
+TEST_F(ForfeitScreenTest, ForfeitLooksDangerousAndKeepingOnPlayingSafe) {
+    BasicScreen* popup = openOverTable(addMatch(BREAK));
+    ASSERT_NE(popup, nullptr);
+    engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
+    auto face = [&](const char* button) -> engine::SpriteFrame* {
+        auto* item = dynamic_cast<engine::MenuItemSprite*>(popup->getObject(button));
+        auto* image = item ? dynamic_cast<engine::Sprite*>(item->getNormalImage()) : nullptr;
+        return image ? image->getSpriteFrame() : nullptr;
+    };
+    ASSERT_NE(cache->getSpriteFrameByName("btn_forfeit_danger_unpressed.png"), nullptr);
+    EXPECT_EQ(face(ForfeitScreen::CONFIRM_BUTTON), cache->getSpriteFrameByName("btn_forfeit_danger_unpressed.png"));
+    EXPECT_EQ(face(ForfeitScreen::CANCEL_BUTTON), cache->getSpriteFrameByName("btn_forfeit_safe_unpressed.png"));
 }
 
 TEST_F(ForfeitScreenTest, AnOpenInvitationIsRefusedAStartedMatchForfeitedAndTheNextScreenSaysSo) {

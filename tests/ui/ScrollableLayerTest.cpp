@@ -260,6 +260,40 @@ TEST_F(ScrollableLayerTest, HorizontalDragResistsPastTheRightEndAndSnapsBack) {
     EXPECT_FLOAT_EQ(contentX(scroll), -730);
 }
 
+// A row shows that it scrolls: a hint at each edge beyond which tiles lie, none for a row that
+// fits, none on a vertical list.
+TEST_F(ScrollableLayerTest, AHorizontalRowShowsAHintWhereMoreOfItLies) {
+    struct Case {
+        int tiles;
+        float x;
+        bool left, right;
+    } cases[] = {{20, 0, false, true}, {20, -400, true, true}, {20, -730, true, false}, {5, 0, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.tiles) + " tiles at " + std::to_string(c.x));
+        ScrollableLayer* scroll = ScrollableLayer::createHorizontal();
+        scroll->setContentSize(engine::Size(1280, 300));
+        for (int i = 0; i < c.tiles; ++i) {
+            engine::Sprite* tile = sprite("btn.png");
+            tile->setPosition(50.0f + 100.0f * static_cast<float>(i), 150);
+            scroll->getInternalLayer()->addChild(tile);
+        }
+        view_->addChild(scroll);
+        scroll->getInternalLayer()->setPositionX(c.x);
+        // The hints follow the content as a frame draws it.
+        engine::RenderQueue queue;
+        scene_->visit(queue, engine::AffineTransform::IDENTITY);
+        ASSERT_NE(scroll->getLeftHint(), nullptr);
+        EXPECT_EQ(scroll->getLeftHint()->isVisible(), c.left);
+        EXPECT_EQ(scroll->getRightHint()->isVisible(), c.right);
+        if (c.right) {
+            EXPECT_FLOAT_EQ(scroll->getRightHint()->getPositionX(), 1280 - 28) << "at the right edge";
+            EXPECT_FLOAT_EQ(scroll->getRightHint()->getPositionY(), 150) << "level with the row";
+        }
+        scroll->removeFromParent();
+    }
+    EXPECT_EQ(ScrollableLayer::createVertical()->getRightHint(), nullptr);
+}
+
 TEST_F(ScrollableLayerTest, TouchedButtonIsTheTopmostVisibleItem) {
     auto* root = engine::Node::create();
     auto* low = engine::Menu::create();

@@ -1,5 +1,7 @@
 #include "screens/menu/MainLayer.h"
 
+#include <algorithm>
+
 #include "core/ConfigStore.h"
 #include "core/Localiser.h"
 #include "engine/event/NotificationCenter.h"
@@ -45,6 +47,18 @@ bool MainLayer::init() {
     return BasicScreen::init(SCREEN_NAME, {}, false, false);
 }
 
+void MainLayer::fitTile(engine::Node* tile) const {
+    // The house ad's picture comes at the server's size: it takes no more room than the row's
+    // own tiles, so that it keeps clear of its neighbour.
+    const engine::Node* reference = getObject(buttonNames.front());
+    const engine::Size size = tile->getContentSize();
+    if (!reference || size.width <= 0 || size.height <= 0)
+        return;
+    const engine::Size room = reference->getContentSize();
+    const float scale = std::min({1.0f, room.width / size.width, room.height / size.height});
+    tile->setScale(scale);
+}
+
 void MainLayer::display() {
     Localiser::prefetchFontsFromDb(SCREEN_NAME);
     const Row row = buildRow(SCREEN_NAME);
@@ -58,6 +72,7 @@ void MainLayer::display() {
             if (!ad || !ad->getImage())
                 continue;
             if (engine::MenuItem* item = addButton(*ad->getImage(), AD_BUTTON, at, row.inner)) {
+                fitTile(item);
                 item->setUserData(ad);
                 setObject(AD_BUTTON, item);
             }

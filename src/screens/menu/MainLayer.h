@@ -35,6 +35,8 @@ class MainLayer : public MenuLayer {
 
   private:
     MainLayer() : MenuLayer(SCREEN_NAME) {}
+    // Scaled down to the size of the row's first tile where it is larger.
+    void fitTile(engine::Node* tile) const;
 };
 
 }  // namespace pool

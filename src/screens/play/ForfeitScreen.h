@@ -16,6 +16,12 @@ class ForfeitScreen : public QuillmoorScreen {
     static constexpr const char* GAME_TEXT = "loc_forfeit_game";
     static constexpr const char* TOURNAMENT_TEXT = "loc_forfeit_tournament";
     static constexpr const char* BACKGROUND = "cmp_popup_sml";
+    static constexpr const char* CONFIRM_BUTTON = "btn_framed_blue";
+    static constexpr const char* CANCEL_BUTTON = "btn_framed_red_sml";
+    // The faces of the popup's own sheet that its buttons wear: forfeiting loses the match, so it
+    // is drawn as the dangerous choice, and keeping on playing as the safe one.
+    static constexpr const char* DANGER_FACE = "btn_forfeit_danger";
+    static constexpr const char* SAFE_FACE = "btn_forfeit_safe";
 
     // Autoreleased.
     static ForfeitScreen* create();

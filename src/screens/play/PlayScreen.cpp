@@ -30,6 +30,7 @@
 #include "screens/play/Slider.h"
 #include "table/PlayMovementHandler.h"
 #include "table/PoolLayer.h"
+#include "ui/BusyIndicator.h"
 
 namespace pool {
 
@@ -40,6 +41,16 @@ constexpr const char* OUTER_RINGS[] = {"cmp_shot_timer_outter_1", "cmp_shot_time
 constexpr const char* TIMER_RING_FRAME = "cmp_shot_timer_inner.png";
 constexpr const char* OPPONENTS_TURN_PANEL = "cmp_opponents_turn";
 constexpr const char* OPPONENTS_TURN_TEXT = "loc_opponents_turn";
+constexpr const char* BUSY_PANEL = "cmp_busy_panel";
+constexpr const char* BUSY_POINT = "pos_busy_panel";
+constexpr const char* BUSY_TEXT = "pos_busy_text";
+constexpr const char* COMPUTER_PLAYING_TEXT = "msg_computer_playing";
+constexpr float BUSY_RING_RADIUS = 13;
+// The ring's centre from the panel's left end, and the text's centre right of the panel's.
+constexpr float BUSY_RING_INSET = 30;
+constexpr float BUSY_TEXT_SHIFT = 18;
+// Over the table's pieces and panels, under the options popup.
+constexpr int BUSY_Z = 590;
 
 const engine::Color3B RING_GREEN{26, 194, 0};
 const engine::Color3B RING_YELLOW{254, 229, 32};
@@ -453,6 +464,40 @@ void PlayScreen::displayOpponentTurnText() {
     addLocalisedLabel(SCREEN_NAME, OPPONENTS_TURN_TEXT,
                       getAlignedPos(layoutPoint(OPPONENTS_TURN_TEXT), static_cast<int>(Alignment::BOTTOM)), {name},
                       nullptr);
+}
+
+void PlayScreen::showBusy(const std::string& textName) {
+    hideBusy();
+    busy = BusyIndicator::create(BUSY_RING_RADIUS, engine::Color4B(255, 255, 255, 255));
+    if (!busy)
+        return;
+    // The indicator holds the panel and the text too, so that they show and hide with the ring.
+    busy->setAnchorPoint(engine::Vec2::ZERO);
+    addChild(busy, BUSY_Z);
+    const engine::Vec2 at = getAlignedPos(layoutPoint(BUSY_POINT), static_cast<int>(Alignment::BOTTOM));
+    engine::Node* panel = addObject(SCREEN_NAME, BUSY_PANEL, at, {}, busy);
+    const float half = panel ? panel->getContentSize().width / 2 : 0;
+    busy->getRing()->setPosition(at + engine::Vec2(-half + BUSY_RING_INSET, 0));
+    if (engine::Label* label =
+            addLocalisedLabel(SCREEN_NAME, textName, at + engine::Vec2(BUSY_TEXT_SHIFT, 0), {}, busy))
+        setObject(BUSY_TEXT, label);
+    busy->start();
+}
+
+void PlayScreen::hideBusy() {
+    if (!busy)
+        return;
+    removeObject(BUSY_PANEL, busy);
+    removeObject(BUSY_TEXT, busy);
+    busy->removeFromParentAndCleanup(true);
+    busy = nullptr;
+}
+
+void PlayScreen::showOpponentPlaying() {
+    Match* match = MatchController::getInstance()->getCurrentMatch();
+    const BasicPlayer* opponent = match ? Player::getPlayer(match->getOpponentId()) : nullptr;
+    if (opponent && opponent->isComputer())
+        showBusy(COMPUTER_PLAYING_TEXT);
 }
 
 void PlayScreen::showSlider() {

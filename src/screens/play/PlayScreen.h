@@ -13,6 +13,8 @@ class Ref;
 
 namespace pool {
 
+class BusyIndicator;
+
 class PoolTutorial;
 
 // The gameplay tips of the table, in the order of their values.
@@ -97,6 +99,14 @@ class PlayScreen : public GamePlayScreen {
     void hidePlayButtons();
     void displayOpponentTurnText();
 
+    // A wait the player sees: a small panel below the table with a turning ring and the text of
+    // that name, shown once the wait has lasted BusyIndicator::SHOW_DELAY; hidden by hideBusy.
+    void showBusy(const std::string& textName);
+    void hideBusy();
+    // The same for the opponent's turn, when the opponent of the current match is the computer.
+    void showOpponentPlaying();
+    BusyIndicator* getBusyIndicator() const { return busy; }
+
     // Sliding panel of the player's other matches.
     void showSlider();
     engine::Node* getSlider() const { return slider; }
@@ -122,6 +132,7 @@ class PlayScreen : public GamePlayScreen {
     engine::Label* countdownLabel(const std::string& name);
 
     engine::Node* slider = nullptr;
+    BusyIndicator* busy = nullptr;  // a child while a wait is shown
     PoolTutorial* currentTutorial = nullptr;
     bool statusBarHidden = false;
     bool statsBarPanelMoving = false;

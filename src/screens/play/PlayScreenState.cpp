@@ -251,9 +251,13 @@ void PlayScreenState::handleHit() {
 }
 
 void PlayScreenState::handleEndTurn(engine::Ref*) {
-    if (pendingCompletions > 1)
+    if (pendingCompletions > 1) {
+        // The balls rest and the server has not answered yet: the player sees that it is deciding.
+        if (PlayScreen* view = getView())
+            view->showBusy(DECIDING_TEXT);
         engine::Director::getInstance()->getScheduler()->scheduleOnce([this](float dt) { showDialog(dt); }, this,
                                                                       WAIT_DIALOG_DELAY, SHOW_DIALOG_KEY);
+    }
     endTurnCompletion(nullptr);
 }
 
@@ -265,6 +269,8 @@ void PlayScreenState::showDialog(float) {
 
 void PlayScreenState::matchUpdateCompletion(engine::Ref* object) {
     isUpdatingMatch = false;
+    if (PlayScreen* view = getView())
+        view->hideBusy();
     if (shouldSwitchMatch) {
         shouldSwitchMatch = false;
         updateNotificationMatch();

@@ -44,6 +44,9 @@ void ReplayScreen::display() {
     for (const char* name : {MENU_BUTTON, STATS_PANEL, BACK_BUTTON}) params.skip.insert(name);
     addObjects(GamePlayScreen::SCREEN_NAME, LAYOUT, params, nullptr);
     const engine::ValueMap& layout = getLayoutPlist(LAYOUT);
+    // The title sits in the top bar, off the table's rails: over the bar's layer.
+    if (engine::Node* title = getObject(TITLE))
+        title->setLocalZOrder(STATS_Z + 1);
 
     poolLayer = PoolLayer::create();
     if (poolLayer) {

@@ -20,6 +20,7 @@ class ReplayScreen : public GamePlayScreen {
     static constexpr const char* LAYOUT = "game_replay";
     static constexpr int PANEL_TAG = 99999;
     static constexpr int PANEL_Z = 101;
+    static constexpr const char* TITLE = "loc_replay_title";
 
     // Autoreleased; call init() to load and show it.
     static ReplayScreen* create();

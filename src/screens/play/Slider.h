@@ -22,7 +22,7 @@ class Slider : public QuillmoorScreen {
     static constexpr const char* SHEET_NAME = "gameplay";
     static constexpr const char* LAYOUT = "game_slider";
     static constexpr const char* ROW_BUTTON = "btn_your_turn_bar";
-    static constexpr const char* STRIP = "rec_333_1_000000FF";
+    static constexpr const char* STRIP = "rec_213_1_000000FF";
     static constexpr const char* TOGGLE = "btn_game_panel_toggle";
     static constexpr const char* BASE = "btn_game_panel_base";
     static constexpr const char* ARROW = "cmp_game_panel_arrow";

@@ -66,6 +66,8 @@ void TableWaitState::screenShown() {
     center->removeObserver(this, MatchController::HAS_UNUPDATED_MATCH);
     center->addObserver(this, [this](engine::Ref* object) { updateMatch(object); }, MatchController::HAS_UNUPDATED_MATCH);
     postStateChangedNotification();
+    if (auto* view = dynamic_cast<PlayScreen*>(BasicScreen::getCurrentScreen()))
+        view->showOpponentPlaying();
     if (updateDue_) {
         updateDue_ = false;
         engine::RefPtr<RefString> id(new RefString(std::to_string(watchedMatchId)));
@@ -83,8 +85,11 @@ bool TableWaitState::isWatched(engine::Ref* object) const {
 void TableWaitState::updateMatch(engine::Ref* object) {
     if (!isWatched(object))
         return;
-    if (BasicScreen* view = BasicScreen::getCurrentScreen())
+    if (BasicScreen* view = BasicScreen::getCurrentScreen()) {
+        if (auto* table = dynamic_cast<PlayScreen*>(view))
+            table->hideBusy();
         view->showDialog(Localiser::getText("msg_loading"), BasicScreen::WAIT_DIALOG, 0, 0);
+    }
     engine::NotificationCenter::getInstance()->addObserver(
         this, [this](engine::Ref* answer) { updateCurrentMatchCompletion(answer); },
         MatchController::HAS_UPDATED_MATCH);
