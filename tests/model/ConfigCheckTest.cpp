@@ -93,7 +93,7 @@ TEST_F(ConfigCheckTest, TheReplyReachesItsOwnersAndEndsWithTheLiveMatchId) {
     EXPECT_EQ(liveMatchOf(config.lastUserData()), 1);
     EXPECT_EQ(MatchController::getInstance()->getReadyMatchesCount(), 0) << "no \"rmc\" reads 0";
     EXPECT_EQ(Conference::getCurrentSeasonNum(), 12) << "no \"sn\" keeps the stored season";
-    EXPECT_FALSE(Player::isQueuedForLiveMatch());
+    EXPECT_TRUE(Player::isQueuedForLiveMatch()) << "no \"iq\" keeps the queue the device entered";
     EXPECT_NE(KnockoutTournament::getCurrentKnockoutTournament(), nullptr) << "no \"kt\": unchanged";
 
     const timeval applied = update->getLastCheckConfigUpdateTime();
