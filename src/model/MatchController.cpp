@@ -616,6 +616,7 @@ void MatchController::updateDataCompletion(engine::Ref*) {
 // ---- One match, registry, background, sign-out ------------------------------------------------
 
 void MatchController::updateCurrentMatchFromServer() {
+    takePendingPush(getCurrentMatchId());
     send(MATCHES_PATH, getCurrentMatchId(), Json::Value(Json::objectValue), static_cast<int>(Method::GET),
          &MatchController::handleUpdateMatchResponse);
 }
@@ -741,6 +742,7 @@ void MatchController::logout() {
             match->release();
         }
         matches_.clear();
+        pendingPushMatchIds_.clear();
         status_ = INVALID;
     }
     ServerRequest::logout();
@@ -1057,7 +1059,16 @@ void MatchController::handleServerNotification(engine::Ref* object) {
     }
     int id = 0;
     const std::string idText = json::matchIdText(fields["mid"], &id) ? std::to_string(id) : std::string();
+    if (!idText.empty()) {
+        Lock lock(modelLock_);
+        pendingPushMatchIds_.insert(id);
+    }
     NotificationQueue::pushNotification(HAS_UNUPDATED_MATCH, new RefString(idText), true);
+}
+
+bool MatchController::takePendingPush(int matchId) {
+    Lock lock(modelLock_);
+    return pendingPushMatchIds_.erase(matchId) > 0;
 }
 
 Match* MatchController::getCurrentMatch() const {
