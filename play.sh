@@ -5,5 +5,7 @@
 # another server instead, name it: ./play.sh --server URL, or set POOL_SERVER_URL.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-"$top/scripts/setup.sh" "$top/build"
+# Only the game: the library, the desktop program, the server and the package (the suites,
+# benchmarks and fuzzers are test.sh's, in the same build folder with the same options).
+POOL_TARGETS=game "$top/scripts/setup.sh" "$top/build"
 exec "$top/build/host/pool-game" --assets "$top/build/assets" --local-server "$top/build/server/pool-server" "$@"

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Shared set-up of play.sh and test.sh: install missing Debian packages, configure, build.
 # Usage: scripts/setup.sh [build-dir] [extra cmake args...]
+# POOL_TARGETS names the targets to build (default: all of them); POOL_JOBS the build's
+# parallelism (default: every core). Both scripts configure build/ with the same options, so
+# that neither rebuilds what the other built: play.sh builds only the game, test.sh the rest.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$top/build}"
@@ -36,5 +39,10 @@ if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$top}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
-cmake -S "$top" -B "$build" "${generator[@]}" "${launcher[@]}" -DCMAKE_BUILD_TYPE="${POOL_BUILD_TYPE:-RelWithDebInfo}" "$@"
-cmake --build "$build" -j "${POOL_JOBS:-$(nproc)}"
+cmake -S "$top" -B "$build" "${generator[@]}" "${launcher[@]}" -DCMAKE_BUILD_TYPE="${POOL_BUILD_TYPE:-RelWithDebInfo}" \
+  -DPOOL_WARNINGS_AS_ERRORS="${POOL_WARNINGS_AS_ERRORS:-ON}" "$@"
+targets=()
+for target in ${POOL_TARGETS:-}; do targets+=(--target "$target"); done
+# The fuzzers' clang sub-build runs its own `cmake --build`, which reads the level from here.
+export CMAKE_BUILD_PARALLEL_LEVEL="${POOL_JOBS:-$(nproc)}"
+cmake --build "$build" -j "$CMAKE_BUILD_PARALLEL_LEVEL" "${targets[@]}"

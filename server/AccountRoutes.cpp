@@ -341,12 +341,12 @@ void addAccountRoutes(Router& router, ServerContext& context) {
             handler(*ctx, request, call, res);
         });
     };
-    // Calls that hash a password run on the server's workers, so that the hashing never holds up
-    // the other calls.
+    // Calls that hash a password run on the server's hashing threads, so that the hashing never
+    // holds up the other calls; past the hashes in flight they are answered 429.
     auto hashing = [ctx, minimumApi](std::function<void(const Call&, Response&)> handler) {
         return Framing::framedHeld(minimumApi, [ctx, handler](const Request& request, const Call& call,
                                                              std::shared_ptr<HeldAnswer> answer) {
-            ctx->offload([ctx, handler, call, answer, method = request.method, path = request.path] {
+            ctx->offloadHash(answer, [ctx, handler, call, answer, method = request.method, path = request.path] {
                 Response res;
                 try {
                     handler(call, res);

@@ -16,6 +16,7 @@ enum ErrorCode : int {
     UNKNOWN_PATH = 10105,     // nothing is served at this path with this method
     INTERNAL_ERROR = 10106,   // the server failed; nothing was changed by halves
     IN_MAINTENANCE = 10107,   // the server is in maintenance and serves no game calls
+    SERVER_BUSY = 10108,      // too much of this work is under way; try again shortly (429, "Retry-After")
 
     // Accounts
     USERNAME_INVALID = 10200,
@@ -64,7 +65,7 @@ enum ErrorCode : int {
 // Every code above, so that a test can check each one has its text.
 inline constexpr std::array ALL_ERROR_CODES = {
     BAD_REQUEST,      API_MISSING,        UPDATE_REQUIRED,  NOT_SIGNED_IN,     WRONG_ACCOUNT,
-    UNKNOWN_PATH,     INTERNAL_ERROR,     IN_MAINTENANCE,   USERNAME_INVALID, USERNAME_TAKEN,    USERNAME_RESERVED,
+    UNKNOWN_PATH,     INTERNAL_ERROR,     IN_MAINTENANCE,   SERVER_BUSY,   USERNAME_INVALID, USERNAME_TAKEN,    USERNAME_RESERVED,
     EMAIL_INVALID,    EMAIL_TAKEN,        PASSWORD_INVALID, PASSWORD_MISMATCH, WRONG_LOGIN,
     SOCIAL_SIGN_IN_UNAVAILABLE, REGISTRATION_ID_MISSING, DEVICE_NOT_LINKED, TOO_MANY_SIGN_INS,
     SOCIAL_TOKEN_INVALID, SOCIAL_ACCOUNT_TAKEN, SOCIAL_ALREADY_LINKED, SOCIAL_NOT_LINKED,

@@ -6,9 +6,12 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -43,6 +46,27 @@ constexpr size_t MAX_AHEAD_BYTES = 64 * 1024;
 
 unsigned serviceThreads() {
     return std::max(4u, std::thread::hardware_concurrency());
+}
+
+// Descriptors kept free below the open-file limit for everything but connections: the database
+// files and their journals, the poll loop's own, a log file.
+constexpr unsigned RESERVED_DESCRIPTORS = 64;
+// With no descriptor left (taken by other parts or other processes) the accept waits this long
+// before it tries again, unless a connection closes first.
+constexpr auto NO_DESCRIPTOR_PAUSE = std::chrono::milliseconds(100);
+
+unsigned connectionLimit(unsigned asked) {
+    if (asked > 0) return asked;
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return 1u << 20;
+    const rlim_t open = files.rlim_cur;
+    if (open <= 2 * RESERVED_DESCRIPTORS) return static_cast<unsigned>(std::max<rlim_t>(1, open / 2));
+    return static_cast<unsigned>(std::min<rlim_t>(open - RESERVED_DESCRIPTORS, 1u << 20));
+}
+
+bool outOfDescriptors(const boost::system::error_code& ec) {
+    return ec == boost::asio::error::no_descriptors || ec == boost::asio::error::no_buffer_space ||
+           ec == boost::asio::error::no_memory || ec.value() == ENFILE;
 }
 
 std::string_view view(beast::string_view text) {
@@ -120,8 +144,18 @@ struct HttpLayer::Impl : std::enable_shared_from_this<HttpLayer::Impl> {
     std::atomic<bool> running{false};
     std::mutex sessionsMutex;
     std::set<std::shared_ptr<Session>> sessions;
+    // With sessionsMutex: the accept waits for a connection to close (at the limit, or with no
+    // descriptor left) instead of being armed.
+    bool acceptWaiting = false;
+    unsigned maxConnections = 1;
+    asio::steady_timer acceptPause{acceptStrand};
+    bool starved = false;  // on the accept strand
 
     void accept();
+    // On the accept strand.
+    void onAccepted(beast::error_code ec, tcp::socket socket);
+    // A connection closed: the accept goes on if it waited. Any thread.
+    void sessionClosed(const std::shared_ptr<Session>& session);
     void closeAll();
 };
 
@@ -285,8 +319,15 @@ public:
     SessionAnswer(std::shared_ptr<HttpLayer::Impl> layer, std::shared_ptr<Session> session)
         : layer_(std::move(layer)), session_(std::move(session)) {}
     ~SessionAnswer() override {
-        // A route that dropped its answer unsent: the client hears of a failure, not nothing.
-        if (!done_.exchange(true)) session_->deliver(session_->layer_.hooks.refusal(500), {});
+        if (done_.exchange(true)) return;
+        // A route that dropped its answer unsent: the client hears of a failure, not nothing;
+        // a client that has gone hears nothing, and nothing is written or logged for it.
+        bool gone = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            gone = gone_;
+        }
+        if (!gone) session_->deliver(session_->layer_.hooks.refusal(500), {});
     }
 
     void send(Response response, std::function<void(bool)> sent) override {
@@ -358,9 +399,12 @@ void Session::watch() {
             self->watching_ = false;
             self->buffer_.commit(bytes);
             if (ec && ec != asio::error::operation_aborted) {
-                // The client went before its answer.
-                if (auto answer = self->answer_.lock()) answer->clientGone();
-                if (!self->writing_) self->shutDown();
+                // The client went before its answer: the connection closes without one (the
+                // closing tells the answer, whose route lets it go unsent).
+                if (!self->writing_)
+                    self->shutDown();
+                else if (auto answer = self->answer_.lock())
+                    answer->clientGone();
                 return;
             }
             if (self->closed_) return;
@@ -409,26 +453,73 @@ void Session::shutDown() {
     beast::error_code ignored;
     stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
     stream_.socket().close(ignored);
-    std::lock_guard<std::mutex> lock(layer_.sessionsMutex);
-    layer_.sessions.erase(shared_from_this());
+    layer_.sessionClosed(shared_from_this());
 }
 
 }  // namespace
 
 void HttpLayer::Impl::accept() {
+    {
+        // At the limit the next connection waits in the listen queue until one closes.
+        std::lock_guard<std::mutex> lock(sessionsMutex);
+        if (sessions.size() >= maxConnections) {
+            acceptWaiting = true;
+            return;
+        }
+    }
     acceptor.async_accept(asio::make_strand(io), asio::bind_executor(acceptStrand, [this](beast::error_code ec, tcp::socket socket) {
-        if (stopped || !acceptor.is_open()) return;
-        if (!ec) {
-            auto session = std::make_shared<Session>(std::move(socket), *this);
+        onAccepted(ec, std::move(socket));
+    }));
+}
+
+void HttpLayer::Impl::onAccepted(beast::error_code ec, tcp::socket socket) {
+    if (stopped || !acceptor.is_open()) return;
+    if (outOfDescriptors(ec)) {
+        // Accepting again at once would fail at once, round and round: it waits for a
+        // connection to close, or for the pause (the descriptors may be held elsewhere).
+        {
+            std::lock_guard<std::mutex> lock(sessionsMutex);
+            acceptWaiting = true;
+        }
+        // Said once while it lasts.
+        if (!starved && hooks.log) hooks.log("no file descriptor left for a new connection (" + ec.message() + "); waiting");
+        starved = true;
+        acceptPause.expires_after(NO_DESCRIPTOR_PAUSE);
+        acceptPause.async_wait([this](beast::error_code) {
+            if (stopped) return;
             {
                 std::lock_guard<std::mutex> lock(sessionsMutex);
-                sessions.insert(session);
+                if (!acceptWaiting) return;  // a closing connection went on already
+                acceptWaiting = false;
             }
-            // Started on its own strand, like everything else it does.
-            asio::dispatch(session->executor(), [session] { session->start(); });
+            accept();
+        });
+        return;
+    }
+    if (!ec) {
+        starved = false;
+        auto session = std::make_shared<Session>(std::move(socket), *this);
+        {
+            std::lock_guard<std::mutex> lock(sessionsMutex);
+            sessions.insert(session);
         }
-        accept();
-    }));
+        // Started on its own strand, like everything else it does.
+        asio::dispatch(session->executor(), [session] { session->start(); });
+    }
+    accept();
+}
+
+void HttpLayer::Impl::sessionClosed(const std::shared_ptr<Session>& session) {
+    bool resume = false;
+    {
+        std::lock_guard<std::mutex> lock(sessionsMutex);
+        sessions.erase(session);
+        if (acceptWaiting && sessions.size() < maxConnections) {
+            acceptWaiting = false;
+            resume = true;
+        }
+    }
+    if (resume && !stopped) asio::post(acceptStrand, [this] { accept(); });
 }
 
 void HttpLayer::Impl::closeAll() {
@@ -441,6 +532,7 @@ void HttpLayer::Impl::closeAll() {
 }
 
 HttpLayer::HttpLayer(HttpHooks hooks) : impl_(std::make_shared<Impl>()) {
+    impl_->maxConnections = connectionLimit(hooks.maxConnections);
     impl_->hooks = std::move(hooks);
 }
 
@@ -485,6 +577,7 @@ void HttpLayer::stop() {
     asio::post(impl_->acceptStrand, [impl = impl_.get()] {
         beast::error_code ignored;
         impl->acceptor.close(ignored);
+        impl->acceptPause.cancel();
     });
     impl_->closeAll();
     // The connections close on their own threads; they get a moment before the loop ends.

@@ -15,6 +15,10 @@ struct HttpHooks {
     std::function<void(Request request, std::shared_ptr<HeldAnswer> answer)> dispatch;
     std::function<Response(int status)> refusal;
     std::function<void(const std::string& method, const std::string& path, int status)> answered;
+    // A line for the server's log (the layer's own troubles); may be empty.
+    std::function<void(const std::string& line)> log;
+    // Open connections at most; 0: a little below the process's open-file limit.
+    unsigned maxConnections = 0;
 };
 
 // The server's HTTP transport on 127.0.0.1. Owned by the server; bind() and listen() on the

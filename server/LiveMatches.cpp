@@ -3,7 +3,9 @@
 #include <json/writer.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 
 #include "server/EightBallRules.h"
 #include "server/ErrorCode.h"
@@ -22,11 +24,60 @@ constexpr int LIVE_PLAY_MODE = 20, LIVE_COMPLETED_MODE = 21, LIVE_FORFEITED_MODE
 constexpr size_t MAX_AIM_SAMPLES = 1000;
 // Samples in one aim payload, as many as the client reads from one.
 constexpr Json::ArrayIndex MAX_BATCH_SAMPLES = 64;
+// The mover's device sends one batch of ten samples every two seconds: these leave room for a
+// batch held up by the network, and none for a flood.
+constexpr size_t AIM_BATCHES_PER_SECOND = 3;
+constexpr int AIM_BATCHES_PER_TURN = 60;
+
+// The limits of an aim sample, as the watcher's device checks them: positions in table units,
+// the spin radius in percent, angles in degrees.
+constexpr long MAX_COORDINATE = 100000;
+constexpr long MAX_ROTATION = 3600;
+constexpr long MAX_SPIN_ANGLE = 360;
+constexpr long MAX_CUE_ID = 1000000;
+constexpr size_t MAX_SAMPLE_TEXT = 64;
+
+// A whole decimal number and nothing else, within [low, high].
+std::optional<long> wholeWithin(const std::string& text, long low, long high) {
+    if (text.empty() || text.size() > 12) return std::nullopt;
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || value < low || value > high) return std::nullopt;
+    return value;
+}
+
+// One sample of the aim stream: the cue's rotation as a whole number, or "key:field:...". A key
+// the watcher does not know is passed on (a newer device may send it) within the text's bound.
+bool validAimSample(const Json::Value& sample) {
+    if (sample.isInt()) return std::labs(sample.asInt()) <= MAX_ROTATION;
+    if (!sample.isString()) return false;
+    const std::string text = sample.asString();
+    if (text.size() > MAX_SAMPLE_TEXT) return false;
+    std::vector<std::string> fields;
+    for (size_t at = text.find(':'); at != std::string::npos;) {
+        const size_t next = text.find(':', at + 1);
+        fields.push_back(text.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1));
+        at = next;
+    }
+    const std::string key = text.substr(0, text.find(':'));
+    const auto field = [&](size_t i, long low, long high) { return wholeWithin(fields[i], low, high).has_value(); };
+    if (key == "sb" || key == "b")
+        return fields.size() == 2 && field(0, -MAX_COORDINATE, MAX_COORDINATE) && field(1, -MAX_COORDINATE, MAX_COORDINATE);
+    if (key == "s") return fields.size() == 2 && field(0, 0, 100) && field(1, -MAX_SPIN_ANGLE, MAX_SPIN_ANGLE);
+    if (key == "g") {
+        const std::optional<long> type = fields.size() == 1 ? wholeWithin(fields[0], -100, 100) : std::nullopt;
+        return type && (*type == -100 || (*type >= 0 && *type <= 2));
+    }
+    if (key == "c") return fields.size() == 1 && field(0, 1, MAX_CUE_ID);
+    return true;
+}
 constexpr int RECENT_MATCHES = 20;
 
 long long millis(std::chrono::steady_clock::duration d) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
 }
+
 
 Json::Value startPayload(bool over) {
     Json::Value payload = PushQueue::inGamePayload("lp");
@@ -37,8 +88,13 @@ Json::Value startPayload(bool over) {
 }  // namespace
 
 LiveMatches::LiveMatches(std::shared_ptr<MatchService> service, PushQueue& push, MatchSettings settings,
-                         std::function<Clock::time_point()> clock)
-    : owner_(std::move(service)), service_(*owner_), push_(push), settings_(settings), clock_(std::move(clock)) {
+                         std::function<Clock::time_point()> clock, std::function<long long()> wallClockMs)
+    : owner_(std::move(service)),
+      service_(*owner_),
+      push_(push),
+      settings_(settings),
+      clock_(std::move(clock)),
+      wallClockMs_(std::move(wallClockMs)) {
     service_.setLiveHooks([this](const MatchRecord& m, long long actor) { changed(m, actor); },
                           [this](const MatchRecord& m, long long viewer, Json::Value& r) { decorate(m, viewer, r); });
 }
@@ -114,6 +170,7 @@ ServiceAnswer LiveMatches::createMatch(long long user, long long other) {
         std::lock_guard<std::mutex> lock(mutex_);
         syncTurn(m, clock_());
     }
+    saveTurn(m.id);
     // The one who waited hears that the wait is over.
     push_.queue(other, startPayload(true));
     return recordAnswer(m, user);
@@ -176,7 +233,42 @@ ServiceAnswer LiveMatches::recordAnswer(const MatchRecord& m, long long viewer) 
 
 // ---- the clocks ------------------------------------------------------------------------------
 
-LiveMatches::Turn& LiveMatches::syncTurn(const MatchRecord& m, Clock::time_point now) {
+void LiveMatches::restoreTurn(const MatchRecord& m) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (turns_.count(m.id)) return;
+    }
+    std::optional<LiveTurnRecord> stored = service_.store_.liveTurn(m.id);
+    if (!stored) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (turns_.count(m.id)) return;
+    const Clock::time_point now = clock_();
+    Turn turn;
+    turn.moveNum = stored->moveNum;
+    turn.mover = stored->mover;
+    // The turn's start is stored by the wall clock: the server's own clock counts from its start.
+    turn.start = now - std::chrono::milliseconds(std::max<long long>(0, wallClockMs_() - stored->startedAtMs));
+    turn.clockMs = stored->clockMs;
+    const long long allowed = std::min<long long>(settings_.liveTurnTime.count(), turn.clockMs[m.sideOf(turn.mover)]);
+    turn.deadline = turn.start + std::chrono::milliseconds(allowed);
+    turns_.emplace(m.id, turn);
+}
+
+void LiveMatches::saveTurn(long long matchId) {
+    LiveTurnRecord record;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = turns_.find(matchId);
+        if (it == turns_.end()) return;
+        record.moveNum = it->second.moveNum;
+        record.mover = it->second.mover;
+        record.startedAtMs = wallClockMs_() - millis(clock_() - it->second.start);
+        record.clockMs = it->second.clockMs;
+    }
+    service_.store_.saveLiveTurn(matchId, record);
+}
+
+LiveMatches::Turn& LiveMatches::syncTurn(const MatchRecord& m, Clock::time_point now, bool* started) {
     auto it = turns_.find(m.id);
     if (it == turns_.end()) {
         Turn fresh;
@@ -197,6 +289,8 @@ LiveMatches::Turn& LiveMatches::syncTurn(const MatchRecord& m, Clock::time_point
     const long long allowed = std::min<long long>(settings_.liveTurnTime.count(), turn.clockMs[m.sideOf(m.currentUser)]);
     turn.deadline = now + std::chrono::milliseconds(allowed);
     aims_.erase(m.id);
+    aimRates_.erase(m.id);
+    if (started) *started = true;
     return turn;
 }
 
@@ -208,16 +302,23 @@ std::optional<MatchRecord> LiveMatches::enforce(long long user, long long matchI
         return std::nullopt;
     }
     if (!inPlay(*m)) return m;
+    restoreTurn(*m);
     long long mover = 0;
     bool clockOut = false;
+    bool started = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         const Clock::time_point now = clock_();
-        Turn& turn = syncTurn(*m, now);
-        if (now <= turn.deadline + settings_.liveGrace) return m;
-        mover = turn.mover;
-        clockOut = turn.clockMs[m->sideOf(mover)] - millis(turn.deadline - turn.start) <= 0;
+        Turn& turn = syncTurn(*m, now, &started);
+        if (now <= turn.deadline + settings_.liveGrace) {
+            mover = 0;
+        } else {
+            mover = turn.mover;
+            clockOut = turn.clockMs[m->sideOf(mover)] - millis(turn.deadline - turn.start) <= 0;
+        }
     }
+    if (started) saveTurn(m->id);
+    if (mover == 0) return m;
     if (clockOut) {
         MatchRecord ended = *m;
         if (service_.commitChange(ended, [&] {
@@ -247,6 +348,7 @@ void LiveMatches::changed(const MatchRecord& match, long long actor) {
         });
     }
     int since = m.lastMoveNum;
+    restoreTurn(m);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         auto it = turns_.find(m.id);
@@ -254,13 +356,19 @@ void LiveMatches::changed(const MatchRecord& match, long long actor) {
     }
     const long long other = m.opponentOf(actor);
     push_.queue(other, movePayload(m, other, since));
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (inPlay(m)) {
-        syncTurn(m, clock_());
-    } else {
-        turns_.erase(m.id);
-        aims_.erase(m.id);
+    bool started = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (inPlay(m)) {
+            syncTurn(m, clock_(), &started);
+        } else {
+            turns_.erase(m.id);
+            aims_.erase(m.id);
+            aimRates_.erase(m.id);
+        }
     }
+    if (started) saveTurn(m.id);
+    if (!inPlay(m)) service_.store_.deleteLiveTurn(m.id);
 }
 
 Json::Value LiveMatches::movePayload(const MatchRecord& m, long long viewer, int sinceMoveNum) {
@@ -287,17 +395,20 @@ void LiveMatches::decorate(const MatchRecord& m, long long viewer, Json::Value& 
                                                 : LIVE_FORFEITED_MODE;
     r["ms"] = mode * 100 + m.rule;
     r["tt"] = Json::Int64(settings_.liveTurnTime.count());
-    std::lock_guard<std::mutex> lock(mutex_);
+    if (inPlay(m)) restoreTurn(m);
     long long remaining = 0;
     std::array<long long, 2> clocks{settings_.liveMatchClock.count(), settings_.liveMatchClock.count()};
+    bool started = false;
     if (inPlay(m)) {
+        std::lock_guard<std::mutex> lock(mutex_);
         const Clock::time_point now = clock_();
-        Turn& turn = syncTurn(m, now);
+        Turn& turn = syncTurn(m, now, &started);
         remaining = std::max<long long>(0, millis(turn.deadline - now));
         clocks = turn.clockMs;
         long long& running = clocks[m.sideOf(turn.mover)];
         running = std::max<long long>(0, running - millis(now - turn.start));
     }
+    if (started) saveTurn(m.id);
     r["tr"] = Json::Int64(remaining);
     r["pmt"] = Json::Int64(clocks[m.sideOf(viewer)]);
     r["omt"] = Json::Int64(clocks[1 - m.sideOf(viewer)]);
@@ -337,13 +448,23 @@ ServiceAnswer LiveMatches::postMovements(long long user, long long matchId, cons
         return ServiceAnswer::ok(answer);
     }
     const Json::Value& pm = params["pm"];
-    if (!pm.isObject() || !pm["mn"].isInt() || !pm["mv"].isArray() || pm["mv"].size() > MAX_BATCH_SAMPLES)
+    if (!pm.isObject() || !pm["mn"].isInt() || !pm["mv"].isArray() || pm["mv"].size() > MAX_BATCH_SAMPLES ||
+        !std::all_of(pm["mv"].begin(), pm["mv"].end(), validAimSample))
         return ServiceAnswer::fail(422, BAD_REQUEST);
     // A batch sent after the turn passed is dropped: the watcher is past it.
     if (m->currentUser != user) return ServiceAnswer::ok(answer);
     const int moveNum = pm["mn"].asInt();
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        const Clock::time_point now = clock_();
+        AimRate& rate = aimRates_[matchId];
+        rate.lastSecond.erase(std::remove_if(rate.lastSecond.begin(), rate.lastSecond.end(),
+                                             [&](Clock::time_point at) { return now - at >= std::chrono::seconds(1); }),
+                              rate.lastSecond.end());
+        if (rate.lastSecond.size() >= AIM_BATCHES_PER_SECOND || rate.batches >= AIM_BATCHES_PER_TURN)
+            return ServiceAnswer::fail(429, SERVER_BUSY);
+        rate.lastSecond.push_back(now);
+        ++rate.batches;
         Aim& aim = aims_[matchId];
         if (aim.moveNum != moveNum) aim = Aim{moveNum, {}, {}};
         for (const Json::Value& sample : pm["mv"])

@@ -24,13 +24,17 @@ struct ServerContext;
 // clock itself: a mover who lets the turn run out past a short grace loses the turn, one whose
 // clock runs out loses the match, whether or not the mover's device says so. The mover's aim is
 // relayed to the watcher, pushed or polled; the watcher hears of shots, lost turns and the end
-// by push payloads or by polling for them. Thread-safe: called from the request threads.
+// by push payloads or by polling for them. Each turn's start and both clocks are stored with the
+// match, so a restart goes on with them. Thread-safe: called from the request threads.
 class LiveMatches {
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr int KIND_LIVE = MatchRecord::KIND_LIVE;
 
-    LiveMatches(std::shared_ptr<MatchService> service, PushQueue& push, MatchSettings settings, std::function<Clock::time_point()> clock);
+    // `clock` keeps the deadlines; `wallClockMs` (milliseconds since the epoch) dates the turns
+    // stored with the matches.
+    LiveMatches(std::shared_ptr<MatchService> service, PushQueue& push, MatchSettings settings,
+                std::function<Clock::time_point()> clock, std::function<long long()> wallClockMs);
     ~LiveMatches();
     LiveMatches(const LiveMatches&) = delete;
     LiveMatches& operator=(const LiveMatches&) = delete;
@@ -69,11 +73,22 @@ private:
         // Samples each watcher has been given of this move.
         std::map<long long, size_t> delivered;
     };
+    // The batches of the turn under way, for the limits: how many, and when the latest came.
+    struct AimRate {
+        int batches = 0;
+        std::vector<Clock::time_point> lastSecond;
+    };
 
     void changed(const MatchRecord& match, long long actor);
     void decorate(const MatchRecord& match, long long viewer, Json::Value& record);
-    // The turn of the stored match, started when the match moved on since it was last seen.
-    Turn& syncTurn(const MatchRecord& match, Clock::time_point now);
+    // The turn of the stored match, started when the match moved on since it was last seen
+    // (`started` then set); with mutex_ held.
+    Turn& syncTurn(const MatchRecord& match, Clock::time_point now, bool* started = nullptr);
+    // The turn and clocks are kept with the match: brought in when this process has not seen the
+    // match yet (after a restart), stored when a turn starts. Without mutex_ held, since they
+    // use the store.
+    void restoreTurn(const MatchRecord& match);
+    void saveTurn(long long matchId);
     // Ends a turn or the match whose deadline is past its grace; the match as it stands after.
     std::optional<MatchRecord> enforce(long long user, long long matchId, ServiceAnswer* failure);
     std::optional<MatchRecord> liveMatchOf(long long user);
@@ -87,9 +102,11 @@ private:
     PushQueue& push_;
     MatchSettings settings_;
     std::function<Clock::time_point()> clock_;
+    std::function<long long()> wallClockMs_;
     std::mutex mutex_;
     std::map<long long, Turn> turns_;
     std::map<long long, Aim> aims_;
+    std::map<long long, AimRate> aimRates_;  // by match, for the turn under way
     // Who waits for a live opponent, and since when; those given up on, until they have heard.
     std::map<long long, Clock::time_point> queue_;
     std::map<long long, bool> gaveUp_;

@@ -73,7 +73,7 @@ HeldHandler signedInSlow(ServerContext& context, UserCall call) {
             answer->send(std::move(refusal));
             return;
         }
-        ctx->offload([ctx, call, request, c, answer, user] {
+        ctx->offloadTable([ctx, call, request, c, answer, user] {
             Response res;
             try {
                 answerWith(res, call(*user, request, c));

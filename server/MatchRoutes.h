@@ -15,7 +15,7 @@ void answerWith(Response& res, const ServiceAnswer& answer);
 using UserCall = std::function<ServiceAnswer(long long user, const Request& request, const Call& call)>;
 // A signed-in call answered at once.
 Handler signedIn(ServerContext& context, UserCall call);
-// A signed-in call whose work (a shot on the table) runs on the server's workers.
+// A signed-in call whose work (a shot on the table) runs on the server's table threads.
 HeldHandler signedInSlow(ServerContext& context, UserCall call);
 
 // The match calls: starting and answering matches, shots, the match list, replays, players and

@@ -101,18 +101,21 @@ MatchService::MatchService(Store& accounts, MatchStore& store, PushQueue& push, 
     }
     (void)COMPUTER_EMAIL;
 
-    computerThread_ = std::thread([this] { computerLoop(); });
-    // Turns the computer owed when the server last stopped.
-    for (long long id : store_.matchesAwaiting(computerId_)) scheduleComputer(id, false);
+    ComputerTurns::Timing timing;
+    timing.delay = settings_.computerDelay;
+    timing.firstRetry = settings_.computerRetry;
+    timing.longestRetry = settings_.computerLongestRetry;
+    timing.sweepEvery = settings_.computerSweep;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned threads = settings_.computerThreads ? settings_.computerThreads : std::max(2u, cores * 3 / 4);
+    // Its first sweep finds the turns the computer owed when the server last stopped.
+    computer_ = std::make_unique<ComputerTurns>(
+        threads, timing, [this](long long matchId) { return playComputerTurn(matchId); },
+        [this] { return store_.matchesAwaiting(computerId_); }, log_);
 }
 
 MatchService::~MatchService() {
-    {
-        std::lock_guard<std::mutex> lock(computerMutex_);
-        stopping_ = true;
-    }
-    computerChanged_.notify_all();
-    if (computerThread_.joinable()) computerThread_.join();
+    computer_->stop();
 }
 
 std::optional<long long> MatchService::integerMember(const Json::Value& params, const char* name) {
@@ -558,56 +561,20 @@ ServiceAnswer MatchService::setEquippedCue(long long user, int cueId) {
 }
 
 void MatchService::scheduleComputer(long long matchId, bool delayed) {
-    {
-        std::lock_guard<std::mutex> lock(computerMutex_);
-        computerQueue_.emplace_back(std::chrono::steady_clock::now() + (delayed ? settings_.computerDelay
-                                                                                : std::chrono::milliseconds(0)),
-                                    matchId);
-    }
-    computerChanged_.notify_all();
+    computer_->schedule(matchId, delayed);
 }
 
 bool MatchService::isComputerIdle() {
-    std::lock_guard<std::mutex> lock(computerMutex_);
-    return computerQueue_.empty() && !computerBusy_;
+    return computer_->idle();
 }
 
 void MatchService::waitForComputer() {
-    std::unique_lock<std::mutex> lock(computerMutex_);
-    computerChanged_.wait(lock, [this] { return stopping_ || (computerQueue_.empty() && !computerBusy_); });
+    computer_->waitIdle();
 }
 
-void MatchService::computerLoop() {
-    std::unique_lock<std::mutex> lock(computerMutex_);
-    for (;;) {
-        if (stopping_) return;
-        if (computerQueue_.empty()) {
-            computerChanged_.wait(lock);
-            continue;
-        }
-        auto due = computerQueue_.front().first;
-        if (std::chrono::steady_clock::now() < due) {
-            computerChanged_.wait_until(lock, due);
-            continue;
-        }
-        const long long matchId = computerQueue_.front().second;
-        computerQueue_.pop_front();
-        computerBusy_ = true;
-        lock.unlock();
-        try {
-            playComputerTurn(matchId);
-        } catch (const std::exception& e) {
-            log_("the computer's turn in match " + std::to_string(matchId) + " failed: " + e.what());
-        }
-        lock.lock();
-        computerBusy_ = false;
-        computerChanged_.notify_all();
-    }
-}
-
-void MatchService::playComputerTurn(long long matchId) {
+ComputerTurns::Outcome MatchService::playComputerTurn(long long matchId) {
     std::optional<MatchRecord> m = store_.findMatch(matchId);
-    if (!m || !inPlay(*m) || m->currentUser != computerId_) return;
+    if (!m || !inPlay(*m) || m->currentUser != computerId_) return ComputerTurns::Outcome::DONE;
     const int side = m->sideOf(computerId_);
     EightBallRules::Turn turn;
     turn.balls = m->balls;
@@ -620,10 +587,12 @@ void MatchService::playComputerTurn(long long matchId) {
     ComputerOpponent::Choice choice =
         ComputerOpponent::choose(turn, ballInHand, *cue, settings_.computerMissRate, random);
     std::optional<MatchRecord> after = applyShot(*m, computerId_, cue->id, choice.strike, NO_BOOST);
-    if (!after) return;
+    // Another change came first: the turn is looked at again with the match as it is now.
+    if (!after) return ComputerTurns::Outcome::RETRY;
     notifyOther(*after, computerId_);
     // One shot at a time, each a little after the last, so the player can watch them come in.
-    if (inPlay(*after) && after->currentUser == computerId_) scheduleComputer(after->id, true);
+    if (inPlay(*after) && after->currentUser == computerId_) return ComputerTurns::Outcome::PLAY_AGAIN;
+    return ComputerTurns::Outcome::DONE;
 }
 
 }  // namespace server

@@ -6,12 +6,14 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "server/ComputerTurns.h"
 #include "server/MatchSettings.h"
 #include "server/MatchStore.h"
 
@@ -43,7 +45,7 @@ struct ServiceAnswer {
 // every shot on the server's table with the eight-ball rules, the computer's turns, replays,
 // players and the bank's side of match results. Every change is one store transaction; the
 // other player hears of it through a queued push message. Called from the request threads; the
-// computer plays on one worker thread of its own.
+// computer plays on threads of its own (ComputerTurns), one turn per match at a time.
 class MatchService {
 public:
     MatchService(Store& accounts, MatchStore& store, PushQueue& push, MatchSettings settings,
@@ -147,8 +149,7 @@ private:
     std::array<int, 2> opponentTurnSpan(const MatchRecord& match, long long viewer);
 
     void scheduleComputer(long long matchId, bool delayed);
-    void computerLoop();
-    void playComputerTurn(long long matchId);
+    ComputerTurns::Outcome playComputerTurn(long long matchId);
     unsigned long long seedFor(long long matchId, int moveNum, int salt) const;
 
     Store& accounts_;
@@ -165,12 +166,8 @@ private:
     std::mutex randomMutex_;
     std::mt19937_64 random_;
 
-    std::mutex computerMutex_;
-    std::condition_variable computerChanged_;
-    std::deque<std::pair<std::chrono::steady_clock::time_point, long long>> computerQueue_;
-    bool computerBusy_ = false;
-    bool stopping_ = false;
-    std::thread computerThread_;
+    // Last: its threads use everything above, and end first.
+    std::unique_ptr<ComputerTurns> computer_;
 };
 
 }  // namespace server

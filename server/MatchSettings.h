@@ -10,6 +10,13 @@ struct MatchSettings {
     double computerMissRate = 0.3;
     // How long after the player's shot was answered the computer plays.
     std::chrono::milliseconds computerDelay{700};
+    // A computer turn that could not be stored is tried again after this, doubled after each
+    // failure up to the longest pause; every sweep looks for matches waiting on the computer.
+    std::chrono::milliseconds computerRetry{250};
+    std::chrono::milliseconds computerLongestRetry{30000};
+    std::chrono::milliseconds computerSweep{30000};
+    // Threads that play the computer's turns; 0: three quarters of the cores.
+    unsigned computerThreads = 0;
     // Seeds coin tosses, the computer's choices and the random values of the cue rewards; 0
     // seeds from the clock.
     unsigned long long seed = 0;

@@ -100,6 +100,14 @@ CREATE TABLE IF NOT EXISTS owned_cues (
     cue_id INTEGER NOT NULL,
     PRIMARY KEY (user_id, cue_id)
 );
+CREATE TABLE IF NOT EXISTS live_turns (
+    match_id INTEGER PRIMARY KEY,
+    move_num INTEGER NOT NULL,
+    mover INTEGER NOT NULL,
+    started_at_ms INTEGER NOT NULL,
+    clock1_ms INTEGER NOT NULL,
+    clock2_ms INTEGER NOT NULL
+);
 CREATE TABLE IF NOT EXISTS server_settings (
     name TEXT PRIMARY KEY,
     value INTEGER NOT NULL
@@ -577,6 +585,41 @@ void MatchStore::saveProfile(long long userId, const Profile& p) {
     Statement upsert(db_,
                      "INSERT OR REPLACE INTO profiles (user_id, avatar_id, equipped_cue, division_id) VALUES (?, ?, ?, ?)");
     upsert.bind(1, userId).bind(2, p.avatarId).bind(3, p.equippedCue).bind(4, p.divisionId).run();
+}
+
+void MatchStore::saveLiveTurn(long long matchId, const LiveTurnRecord& turn) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Statement upsert(db_,
+                     "INSERT INTO live_turns (match_id, move_num, mover, started_at_ms, clock1_ms, clock2_ms) "
+                     "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (match_id) DO UPDATE SET move_num = excluded.move_num, "
+                     "mover = excluded.mover, started_at_ms = excluded.started_at_ms, clock1_ms = excluded.clock1_ms, "
+                     "clock2_ms = excluded.clock2_ms WHERE excluded.move_num >= live_turns.move_num");
+    upsert.bind(1, matchId)
+        .bind(2, turn.moveNum)
+        .bind(3, turn.mover)
+        .bind(4, turn.startedAtMs)
+        .bind(5, turn.clockMs[0])
+        .bind(6, turn.clockMs[1])
+        .run();
+}
+
+std::optional<LiveTurnRecord> MatchStore::liveTurn(long long matchId) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Statement query(db_, "SELECT move_num, mover, started_at_ms, clock1_ms, clock2_ms FROM live_turns WHERE match_id = ?");
+    query.bind(1, matchId);
+    if (!query.step()) return std::nullopt;
+    LiveTurnRecord turn;
+    turn.moveNum = query.integer32(0);
+    turn.mover = query.integer(1);
+    turn.startedAtMs = query.integer(2);
+    turn.clockMs = {query.integer(3), query.integer(4)};
+    return turn;
+}
+
+void MatchStore::deleteLiveTurn(long long matchId) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Statement remove(db_, "DELETE FROM live_turns WHERE match_id = ?");
+    remove.bind(1, matchId).run();
 }
 
 std::optional<long long> MatchStore::setting(const std::string& name) {

@@ -67,6 +67,16 @@ struct Balances {
     int ballsPotted = 0;
 };
 
+// The turn of a live match under way, kept with the match so that a restart goes on with it:
+// the move it follows, the player to move, when it began (wall clock, ms) and what was left of
+// each side's match clock then (ms).
+struct LiveTurnRecord {
+    int moveNum = 0;
+    long long mover = 0;
+    long long startedAtMs = 0;
+    std::array<long long, 2> clockMs{0, 0};
+};
+
 struct Profile {
     int avatarId = 0;
     int equippedCue = 1;
@@ -136,6 +146,11 @@ public:
 
     Profile profile(long long userId);
     void saveProfile(long long userId, const Profile& profile);
+
+    // Stores the live turn unless a later one of the match is stored already.
+    void saveLiveTurn(long long matchId, const LiveTurnRecord& turn);
+    std::optional<LiveTurnRecord> liveTurn(long long matchId);
+    void deleteLiveTurn(long long matchId);
 
     std::optional<long long> setting(const std::string& name);
     void saveSetting(const std::string& name, long long value);

@@ -183,7 +183,7 @@ void addPlayerRoutes(Router& router, ServerContext& context, std::shared_ptr<Mat
                            answer->send(std::move(refusal));
                            return;
                        }
-                       ctx->offload([ctx, service, call, answer, user] {
+                       ctx->offloadHash(answer, [ctx, service, call, answer, user] {
                            Response res;
                            updateAccount(*ctx, *service, *user, call, res);
                            answer->send(std::move(res));

@@ -4,6 +4,7 @@
 #include <json/writer.h>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 
 #include "server/Store.h"
@@ -16,6 +17,33 @@ constexpr const char* IN_GAME_KIND = "i";
 constexpr const char* MATCH_ID = "mid";
 constexpr const char* READY_MATCH_COUNT = "rmc";
 constexpr const char* CHAT_ID = "cid";
+constexpr const char* AIM_KIND = "m";
+
+// How long each kind is worth fetching, first fit first.
+const std::vector<Store::PushAge>& ages() {
+    static const std::vector<Store::PushAge> list = {
+        {"i", AIM_KIND, 15},     // a live turn's aim: replayed as it comes, or not at all
+        {"i", "", 30 * 60},      // the rest of a live match, which lasts at most both clocks
+        {"", "", 7 * 24 * 3600}, // a match that changed, a chat message
+    };
+    return list;
+}
+
+long long ageOf(const Json::Value& payload) {
+    const std::string kind = payload.get(KIND, "").isString() ? payload.get(KIND, "").asString() : "";
+    const std::string inGame =
+        payload.get(IN_GAME_KIND, "").isString() ? payload.get(IN_GAME_KIND, "").asString() : "";
+    for (const Store::PushAge& age : ages())
+        if ((age.kind.empty() || age.kind == kind) && (age.inGameKind.empty() || age.inGameKind == inGame))
+            return age.seconds;
+    return ages().back().seconds;
+}
+
+long long wallSeconds() {
+    return static_cast<long long>(std::time(nullptr));
+}
+
+constexpr auto SWEEP_EVERY = std::chrono::minutes(5);
 }  // namespace
 
 PushQueue::PushQueue(Store& store) : store_(store) {
@@ -32,7 +60,22 @@ void PushQueue::queue(long long userId, const Json::Value& payload) {
     builder["indentation"] = "";
     // Stored before the waiters are looked at: a poll that registers after this finds it in the
     // store, one that registered before is answered here.
-    store_.queuePush(userId, Json::writeString(builder, payload));
+    const std::string text = Json::writeString(builder, payload);
+    const Json::Value& kind = payload.get(KIND, "");
+    const Json::Value& inGame = payload.get(IN_GAME_KIND, "");
+    const Json::Value& match = payload.get(MATCH_ID, "");
+    if (kind == Json::Value("i") && inGame == Json::Value(AIM_KIND) && match.isString()) {
+        // A newer aim batch makes the waiting one worthless: the watcher shows where the cue is.
+        long long handed = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            auto found = handedOut_.find(userId);
+            if (found != handedOut_.end()) handed = found->second;
+        }
+        store_.replacePush(userId, text, handed, AIM_KIND, match.asString());
+    } else {
+        store_.queuePush(userId, text);
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         ++queuedCounts_[userId];
@@ -127,11 +170,27 @@ void PushQueue::stop() {
     for (auto& [id, waiter] : waiters) waiter.deliver(Batch{});
 }
 
+void PushQueue::sweep() {
+    try {
+        store_.deleteExpiredPush(ages(), wallSeconds());
+    } catch (const std::exception&) {
+        // A busy store: the next sweep takes them, and no poll hands them out meanwhile.
+    }
+}
+
 void PushQueue::expire() {
     std::unique_lock<std::mutex> lock(mutex_);
+    auto nextSweep = std::chrono::steady_clock::now();
     while (!stopped_) {
         auto now = std::chrono::steady_clock::now();
-        auto next = std::chrono::steady_clock::time_point::max();
+        if (now >= nextSweep) {
+            lock.unlock();
+            sweep();
+            lock.lock();
+            nextSweep = now + SWEEP_EVERY;
+            continue;
+        }
+        auto next = nextSweep;
         std::vector<std::pair<std::function<void(Batch)>, Batch>> due;
         for (auto it = waiters_.begin(); it != waiters_.end();) {
             if (it->second.deadline <= now) {
@@ -148,10 +207,7 @@ void PushQueue::expire() {
             lock.lock();
             continue;
         }
-        if (next == std::chrono::steady_clock::time_point::max())
-            changed_.wait(lock);
-        else
-            changed_.wait_until(lock, next);
+        changed_.wait_until(lock, next);
     }
 }
 
@@ -161,15 +217,30 @@ PushQueue::Batch PushQueue::take(long long userId) {
     Json::CharReaderBuilder builder;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Batch batch;
-    for (const auto& [id, text] : store_.peekPush(userId)) {
-        if (id <= after) continue;
-        if (batch.firstId == 0) batch.firstId = id;
-        batch.lastId = id;
+    size_t bytes = 0;
+    const long long now = wallSeconds();
+    std::vector<long long> expired;
+    for (const Store::PushRow& row : store_.peekPush(userId, after, MAX_BATCH_PAYLOADS + 1)) {
+        if (batch.payloads.size() >= MAX_BATCH_PAYLOADS ||
+            (!batch.payloads.empty() && bytes + row.payload.size() > MAX_BATCH_BYTES)) {
+            batch.more = true;
+            break;
+        }
         Json::Value payload;
         std::string errors;
         // Only this class writes the column, so a row that does not parse is skipped, not fatal.
-        if (reader->parse(text.data(), text.data() + text.size(), &payload, &errors)) batch.payloads.push_back(payload);
+        const bool parsed = reader->parse(row.payload.data(), row.payload.data() + row.payload.size(), &payload, &errors);
+        if (parsed && row.created + ageOf(payload) < now) {
+            expired.push_back(row.id);
+            continue;
+        }
+        if (batch.firstId == 0) batch.firstId = row.id;
+        batch.lastId = row.id;
+        if (!parsed) continue;
+        bytes += row.payload.size();
+        batch.payloads.push_back(payload);
     }
+    if (!expired.empty()) store_.deletePushRows(userId, expired);
     if (batch.lastId > 0) handedOut_[userId] = batch.lastId;
     return batch;
 }

@@ -17,15 +17,23 @@ class Store;
 
 // The push messages waiting for each user, and the long polls that wait for them. Whatever
 // concerns a user queues a payload here (in the game's push format, built with the helpers
-// below); the user's poll takes every waiting payload at once. A poll holds no thread while it
-// waits: one timer thread of this class ends the polls whose time is up. Thread-safe.
+// below); the user's poll takes the waiting payloads, a bounded batch at a time. Every kind
+// expires after an age that fits it (the aim of a live turn in seconds, the rest of a live match
+// within the half hour, anything else in a week), and of a match's aim only the latest batch not
+// yet handed out is kept. A poll holds no thread while it waits: one timer thread of this class
+// ends the polls whose time is up and deletes what expired. Thread-safe.
 class PushQueue {
 public:
+    // Payloads and bytes of payload text in one batch at most.
+    static constexpr size_t MAX_BATCH_PAYLOADS = 100;
+    static constexpr size_t MAX_BATCH_BYTES = 256 * 1024;
+
     // The payloads a poll hands out, oldest first, and their rows, so that they are deleted only
-    // once they were sent.
+    // once they were sent; `more` when others wait behind them.
     struct Batch {
         std::vector<Json::Value> payloads;
         long long firstId = 0, lastId = 0;
+        bool more = false;
     };
     using PollId = unsigned long long;
 
@@ -72,8 +80,10 @@ private:
         std::function<void(Batch)> deliver;
     };
 
-    // Takes what no poll holds yet; with mutex_ held.
+    // Takes what no poll holds yet, up to the batch's bounds; with mutex_ held.
     Batch take(long long userId);
+    // Deletes what expired; without mutex_ held.
+    void sweep();
     // Answers the user's oldest waiting poll when payloads wait for it.
     void wake(long long userId);
     void expire();

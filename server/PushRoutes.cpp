@@ -5,9 +5,10 @@
 //   The desktop's push service knows its device, not the player's session: a registration id that
 //   a signed-in user linked with "users/link_device" stands for that user, as on a phone.
 //   401 {"error": 10103} without a valid token, {"error": 10210} for a device not linked (yet).
-//   200 {"messages": [payload, ...]}: every payload queued for the token's user, oldest first,
-//   each a JSON object in the game's push format ("t" = "m", "c" or "i" with its members). The
-//   answered payloads are deleted. When none wait, the call is held until one is queued or the
+//   200 {"messages": [payload, ...], "more": true}: the payloads queued for the token's user, oldest
+//   first, each a JSON object in the game's push format ("t" = "m", "c" or "i" with its members),
+//   at most 100 and 256 KB at once; "more" (only when true) says that others wait behind them. The
+//   answered payloads are deleted; payloads expire unfetched after an age that fits their kind. When none wait, the call is held until one is queued or the
 //   server's hold time (25 s unless set otherwise) has passed, and then answers with an empty list.
 //   The hold stays below the game's 30 s request time-out. A poller hands each payload, as JSON
 //   text, to the push bridge exactly as the phone's push service would, and polls again.
@@ -25,6 +26,7 @@ namespace server {
 namespace {
 constexpr const char* POLL_PATH = "/push/poll";
 constexpr const char* MESSAGES = "messages";
+constexpr const char* MORE = "more";
 constexpr const char* DEVICE_REG_ID = "device_reg_id";
 constexpr size_t MAX_REG_ID = 4096;
 
@@ -51,6 +53,8 @@ void poll(ServerContext& context, const Call& call, std::shared_ptr<HeldAnswer> 
         Json::Value body(Json::objectValue);
         Json::Value& messages = body[MESSAGES] = Json::Value(Json::arrayValue);
         for (const Json::Value& payload : batch.payloads) messages.append(payload);
+        // The poller asks again at once after an answer with messages, and so fetches the rest.
+        if (batch.more) body[MORE] = true;
         Response res;
         Framing::answer(res, body);
         // Deleted only once sent: a poll whose client went leaves its payloads for the next one.

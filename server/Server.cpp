@@ -30,7 +30,35 @@ unsigned slowWorkThreads() {
     return cores >= 8 ? cores / 4 : 2;
 }
 
+// Half the cores for shots: each is one simulation of the table, and the computer's own turns
+// have threads of their own.
+unsigned tableThreads() {
+    return std::max(2u, std::thread::hardware_concurrency() / 2);
+}
+
+constexpr unsigned HASHES_PER_THREAD = 4;
+constexpr const char* RETRY_AFTER_SECONDS = "1";
+
 }  // namespace
+
+void ServerContext::offloadHash(const std::shared_ptr<HeldAnswer>& answer, std::function<void()> job) const {
+    if (hashing->fetch_add(1) >= hashLimit) {
+        hashing->fetch_sub(1);
+        Response busy;
+        Framing::answerError(busy, 429, SERVER_BUSY);
+        busy.headers.emplace_back("Retry-After", RETRY_AFTER_SECONDS);
+        answer->send(std::move(busy));
+        return;
+    }
+    // Counted down however the job ends, also when the pool drops it unrun on shutdown.
+    struct Slot {
+        explicit Slot(std::shared_ptr<std::atomic<unsigned>> counted) : count(std::move(counted)) {}
+        ~Slot() { count->fetch_sub(1); }
+        std::shared_ptr<std::atomic<unsigned>> count;
+    };
+    auto slot = std::make_shared<Slot>(hashing);
+    workers.post([slot, job = std::move(job)] { job(); });
+}
 
 void ServerContext::log(const std::string& line) const {
     std::string safe = Server::escapeForLog(line);
@@ -62,7 +90,12 @@ Server::Server(Settings settings) : settings_(std::move(settings)) {
     workers_ = std::make_unique<WorkerPool>(slowWorkThreads(), [this](const std::string& what) {
         context_->log("internal error in slow work: " + what);
     });
-    context_ = std::make_unique<ServerContext>(ServerContext{settings_, *store_, *push_, *workers_, {}, {}, {}});
+    table_ = std::make_unique<WorkerPool>(
+        tableThreads(), [this](const std::string& what) { context_->log("internal error in a shot: " + what); },
+        WorkerPool::Priority::CALLS);
+    const unsigned hashLimit = settings_.hashesInFlight ? settings_.hashesInFlight : HASHES_PER_THREAD * slowWorkThreads();
+    context_ = std::make_unique<ServerContext>(ServerContext{settings_, *store_, *push_, *workers_, *table_, {}, {}, {},
+                                                             std::make_shared<std::atomic<unsigned>>(0), hashLimit});
     ServerContext* context = context_.get();
 
     addStartRoutes(router_, *context, maintenance_);
@@ -88,6 +121,8 @@ Server::Server(Settings settings) : settings_(std::move(settings)) {
     hooks.answered = [context](const std::string& method, const std::string& path, int status) {
         context->log(method + " " + path + " " + std::to_string(status));
     };
+    hooks.log = [context](const std::string& line) { context->log(line); };
+    hooks.maxConnections = settings_.maxConnections;
     http_ = std::make_unique<HttpLayer>(std::move(hooks));
 }
 
@@ -99,6 +134,7 @@ Server::~Server() {
     stop();
     // The workers first: a job still running may answer through the HTTP layer.
     workers_->stop();
+    table_->stop();
     http_.reset();
 }
 

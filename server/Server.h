@@ -26,6 +26,12 @@ struct Settings {
     std::chrono::milliseconds pushHold{25000};
     // Work of each password hash; tests lower it.
     PasswordCost passwordCost = PasswordCost::standard();
+    // Password hashes queued or running at once; a call that would hash past it is answered 429.
+    // 0: four for each hashing thread.
+    unsigned hashesInFlight = 0;
+    // Open connections at once; 0: a little below the open-file limit. Past it the server takes
+    // no new connection until one closes (the others wait in the listen queue).
+    unsigned maxConnections = 0;
     // Failed sign-ins one login may have within the window; more are refused until it has passed.
     int signInFailureLimit = 5;
     std::chrono::seconds signInFailureWindow{15 * 60};
@@ -46,6 +52,13 @@ struct Settings {
     // The wall clock (seconds since the epoch) of league seasons and daily achievements; tests
     // set their own.
     std::function<long long()> wallClock = [] { return static_cast<long long>(std::time(nullptr)); };
+    // The same in milliseconds, for what must outlast a restart to the millisecond (the start of
+    // a live turn); tests keep it in step with `clock`.
+    std::function<long long()> wallClockMs = [] {
+        return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::system_clock::now().time_since_epoch())
+                                          .count());
+    };
     int leagueSeasonSeconds = 7 * 24 * 3600;
 };
 
@@ -54,13 +67,18 @@ struct ServerContext {
     const Settings& settings;
     Store& store;
     PushQueue& push;
+    // Password hashes; shots and live calls. Apart, so that a shot never waits behind a hash.
     WorkerPool& workers;
+    WorkerPool& table;
     // printf-style is avoided on purpose: callers pass finished lines without secrets in them.
     // Control bytes are escaped, so no part of a line can forge another.
     void log(const std::string& line) const;
-    // Runs slow work (hashing, long computations) on the server's worker threads, never on the
-    // threads that answer requests; a held route answers from there.
-    void offload(std::function<void()> job) const { workers.post(std::move(job)); }
+    // Runs a call that hashes a password on the hashing threads, never on the threads that answer
+    // requests; the held route answers from there. With the most hashes in flight already, the
+    // call is answered 429 at once instead. Any thread.
+    void offloadHash(const std::shared_ptr<HeldAnswer>& answer, std::function<void()> job) const;
+    // Runs a shot or a live call (work on the server's table) on the table's threads.
+    void offloadTable(std::function<void()> job) const { table.post(std::move(job)); }
     // Members that route groups add to every sign-in answer (the bank's balances, the player's
     // record, leagues, achievements): each group adds its own while the routes are registered,
     // before serving, and every one runs, in the order added. Any thread.
@@ -75,6 +93,9 @@ struct ServerContext {
     std::function<void(long long user, const Json::Value& params, Json::Value& answer)> addConfigMembers;
     // True while the computer has no turn to play or playing (set by the match routes).
     std::function<bool()> isComputerIdle;
+    // Password hashes queued or running, and how many may be.
+    std::shared_ptr<std::atomic<unsigned>> hashing;
+    unsigned hashLimit = 1;
 };
 
 class HttpLayer;
@@ -115,6 +136,7 @@ private:
     std::unique_ptr<Store> store_;
     std::unique_ptr<PushQueue> push_;
     std::unique_ptr<WorkerPool> workers_;
+    std::unique_ptr<WorkerPool> table_;
     std::unique_ptr<ServerContext> context_;
     std::shared_ptr<std::atomic<bool>> maintenance_ = std::make_shared<std::atomic<bool>>(false);
     Router router_;

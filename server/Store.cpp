@@ -238,13 +238,70 @@ void Store::queuePush(long long userId, const std::string& payload) {
     insert.bind(1, userId).bind(2, payload).bind(3, now()).run();
 }
 
-std::vector<std::pair<long long, std::string>> Store::peekPush(long long userId) {
+void Store::replacePush(long long userId, const std::string& payload, long long afterRow,
+                        const std::string& inGameKind, const std::string& matchId) {
     std::lock_guard<std::mutex> lock(mutex_);
-    std::vector<std::pair<long long, std::string>> payloads;
-    Statement query(db_, "SELECT id, payload FROM push_messages WHERE user_id = ? ORDER BY id");
-    query.bind(1, userId);
-    while (query.step()) payloads.emplace_back(query.integer(0), query.text(1));
-    return payloads;
+    exec("BEGIN IMMEDIATE;");
+    try {
+        // Only this class writes the column, always as JSON; json_valid guards against anything else.
+        Statement remove(db_,
+                         "DELETE FROM push_messages WHERE user_id = ? AND id > ? AND json_valid(payload) AND "
+                         "json_extract(payload, '$.t') = 'i' AND json_extract(payload, '$.i') = ? AND "
+                         "json_extract(payload, '$.mid') = ?");
+        remove.bind(1, userId).bind(2, afterRow).bind(3, inGameKind).bind(4, matchId).run();
+        Statement insert(db_, "INSERT INTO push_messages (user_id, payload, created) VALUES (?, ?, ?)");
+        insert.bind(1, userId).bind(2, payload).bind(3, now()).run();
+        exec("COMMIT;");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+std::vector<Store::PushRow> Store::peekPush(long long userId, long long afterRow, size_t limit) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<PushRow> rows;
+    Statement query(db_, "SELECT id, payload, created FROM push_messages WHERE user_id = ? AND id > ? ORDER BY id LIMIT ?");
+    query.bind(1, userId).bind(2, afterRow).bind(3, static_cast<long long>(limit));
+    while (query.step()) rows.push_back(PushRow{query.integer(0), query.text(1), query.integer(2)});
+    return rows;
+}
+
+void Store::deletePushRows(long long userId, const std::vector<long long>& rows) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (long long row : rows) {
+        Statement remove(db_, "DELETE FROM push_messages WHERE user_id = ? AND id = ?");
+        remove.bind(1, userId).bind(2, row).run();
+    }
+}
+
+long long Store::deleteExpiredPush(const std::vector<PushAge>& ages, long long at) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto member = [](const char* path) {
+        return std::string("IFNULL(CASE WHEN json_valid(payload) THEN json_extract(payload, '") + path + "') END, '')";
+    };
+    // The condition of age k, on its own parameters ?(2 + 2k) and ?(3 + 2k); ?1 is the cut-off.
+    auto fits = [&](size_t k) {
+        std::string condition = "1";
+        if (!ages[k].kind.empty()) condition = member("$.t") + " = ?" + std::to_string(2 + 2 * k);
+        if (!ages[k].inGameKind.empty()) condition += " AND " + member("$.i") + " = ?" + std::to_string(3 + 2 * k);
+        return "(" + condition + ")";
+    };
+    long long deleted = 0;
+    for (size_t j = 0; j < ages.size(); ++j) {
+        // Each age takes the rows of its kind that no earlier one took.
+        std::string sql = "DELETE FROM push_messages WHERE created < ?1 AND " + fits(j);
+        for (size_t k = 0; k < j; ++k) sql += " AND NOT " + fits(k);
+        Statement remove(db_, sql);
+        remove.bind(1, at - ages[j].seconds);
+        for (size_t k = 0; k <= j; ++k) {
+            if (!ages[k].kind.empty()) remove.bind(static_cast<int>(2 + 2 * k), ages[k].kind);
+            if (!ages[k].inGameKind.empty()) remove.bind(static_cast<int>(3 + 2 * k), ages[k].inGameKind);
+        }
+        remove.run();
+        deleted += sqlite3_changes(db_);
+    }
+    return deleted;
 }
 
 void Store::deletePush(long long userId, long long lastId) {

@@ -67,10 +67,29 @@ public:
     std::optional<long long> userForDevice(const std::string& regIdDigest);
 
     void queuePush(long long userId, const std::string& payload);
-    // The user's waiting payloads with their rows, oldest first; they stay until deletePush().
-    std::vector<std::pair<long long, std::string>> peekPush(long long userId);
+    // The same, first deleting the user's waiting in-game payloads of that kind ("i") for that
+    // match ("mid") in rows after `afterRow` (those not handed out yet): only the latest is kept.
+    void replacePush(long long userId, const std::string& payload, long long afterRow, const std::string& inGameKind,
+                     const std::string& matchId);
+    struct PushRow {
+        long long id = 0;
+        std::string payload;
+        long long created = 0;  // wall clock, seconds
+    };
+    // The user's waiting payloads in rows after `afterRow`, oldest first, at most `limit`; they stay
+    // until deletePush().
+    std::vector<PushRow> peekPush(long long userId, long long afterRow = 0, size_t limit = 1u << 30);
     // Deletes the user's payloads up to and including the row `lastId`.
     void deletePush(long long userId, long long lastId);
+    void deletePushRows(long long userId, const std::vector<long long>& rows);
+    // How long payloads of a kind ("t", and for in-game ones "i"; empty: any) are kept.
+    struct PushAge {
+        std::string kind, inGameKind;
+        long long seconds = 0;
+    };
+    // Deletes every payload older than the first age in the list that fits its kind; those that
+    // fit none are kept. The count deleted.
+    long long deleteExpiredPush(const std::vector<PushAge>& ages, long long now);
 
 private:
     void exec(const char* sql);

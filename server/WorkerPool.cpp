@@ -12,8 +12,8 @@ namespace {
 constexpr int NICENESS = 10;
 }  // namespace
 
-WorkerPool::WorkerPool(unsigned threads, std::function<void(const std::string&)> failed)
-    : failed_(std::move(failed)) {
+WorkerPool::WorkerPool(unsigned threads, std::function<void(const std::string&)> failed, Priority priority)
+    : priority_(priority), failed_(std::move(failed)) {
     for (unsigned i = 0; i < (threads ? threads : 1); ++i) threads_.emplace_back([this] { run(); });
 }
 
@@ -49,7 +49,7 @@ void WorkerPool::stop() {
 void WorkerPool::run() {
     // Slow work yields the processor to the threads that answer requests: under load the calls
     // stay quick and only the slow work waits. (On Linux the niceness is each thread's own.)
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), NICENESS);
+    if (priority_ == Priority::SLOW_WORK) setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), NICENESS);
     for (;;) {
         std::function<void()> job;
         {

@@ -10,13 +10,18 @@
 
 namespace server {
 
-// A few threads for the server's slow work (password hashing, long computations), so that it
-// never holds up the threads that answer requests. Owned by the server; post() is safe from any
-// thread. Jobs still queued when the pool stops are dropped.
+// A few threads for work that must not hold up the threads that answer requests (password
+// hashes; shots on the server's table). Owned by the server; post() is safe from any thread. Jobs
+// still queued when the pool stops are dropped.
 class WorkerPool {
 public:
+    enum class Priority {
+        SLOW_WORK,  // yields the processor to everything else (password hashes)
+        CALLS,      // as the threads that answer requests (shots a player waits for)
+    };
     // `failed` hears of a job that threw (with what it said); the pool goes on.
-    WorkerPool(unsigned threads, std::function<void(const std::string& what)> failed);
+    WorkerPool(unsigned threads, std::function<void(const std::string& what)> failed,
+               Priority priority = Priority::SLOW_WORK);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
@@ -28,6 +33,7 @@ public:
 private:
     void run();
 
+    const Priority priority_;
     std::function<void(const std::string&)> failed_;
     std::mutex mutex_;
     std::condition_variable wake_;

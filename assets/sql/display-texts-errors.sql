@@ -10,6 +10,7 @@ INSERT INTO localised_text (text_name, language, label_text) VALUES
     ('error_10104', 'en', 'This belongs to another account.'),
     ('error_10105', 'en', 'The server does not know this request.'),
     ('error_10106', 'en', 'Something went wrong on the server. Please try again later.'),
+    ('error_10108', 'en', 'The server is busy. Please try again in a moment.'),
 
     -- Accounts.
     ('error_10200', 'en', 'User names have 3 to 20 letters, digits, dots, dashes or underscores.'),

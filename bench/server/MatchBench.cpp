@@ -1,8 +1,8 @@
 // The game server's match play: shots simulated and judged per second on one core, the
-// computer's decision time, and 100 clients playing matches against the computer at once over
-// loopback with the 99th percentile of the answer times.
+// computer's decision time, and 200 clients playing the computer at once over loopback, the
+// server in a process of its own, with the 99th percentile of the time the computer takes to
+// answer beyond its configured delay.
 #include <benchmark/benchmark.h>
-#include <httplib.h>
 #include <json/reader.h>
 #include <json/writer.h>
 
@@ -18,6 +18,8 @@
 
 #include <unistd.h>
 
+#include "BenchClient.h"
+#include "ServerProcess.h"
 #include "server/ComputerOpponent.h"
 #include "server/CueCatalogue.h"
 #include "server/EightBallRules.h"
@@ -80,12 +82,6 @@ void BM_ShotSimulatedAndJudged(benchmark::State& state) {
 }
 BENCHMARK(BM_ShotSimulatedAndJudged)->Unit(benchmark::kMillisecond);
 
-double percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[static_cast<size_t>(std::min<double>(values.size() - 1, p * values.size()))];
-}
-
 void BM_ComputerDecision(benchmark::State& state) {
     std::mt19937_64 random(3);
     std::vector<double> millis;
@@ -98,130 +94,101 @@ void BM_ComputerDecision(benchmark::State& state) {
         millis.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         benchmark::DoNotOptimize(choice);
     }
-    state.counters["median_ms"] = percentile(millis, 0.5);
-    state.counters["p90_ms"] = percentile(millis, 0.9);
+    state.counters["median_ms"] = bench::percentile(millis, 0.5);
+    state.counters["p90_ms"] = bench::percentile(millis, 0.9);
 }
 BENCHMARK(BM_ComputerDecision)->Unit(benchmark::kMillisecond)->Iterations(200);
 
-Json::Value parse(const std::string& body) {
-    Json::Value value;
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    reader->parse(body.data(), body.data() + body.size(), &value, &errors);
-    return value;
-}
-
-std::string text(const Json::Value& value) {
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    return Json::writeString(builder, value);
-}
-
-double fromText(const Json::Value& v) { return std::strtod(v.asCString(), nullptr); }
-
-// 100 clients at once: each signs up, starts a match against the computer and plays its turns.
-void BM_HundredClients(benchmark::State& state) {
-    constexpr int CLIENTS = 100;
-    constexpr int SHOTS = 5;
+// 200 clients play the computer at once, the server in a process of its own and each client
+// aiming its own shots in this one, as a device does. What the players wait for: from the answer
+// to their shot to seeing their turn again, less the computer's configured delay before each of
+// its shots in between.
+void BM_ComputerUnderLoad(benchmark::State& state) {
+    const int clients = static_cast<int>(state.range(0));
+    const auto duration = std::chrono::seconds(15);
     for (auto _ : state) {
-        std::string dir = (std::filesystem::temp_directory_path() / "pool-server-bench-XXXXXX").string();
-        if (!mkdtemp(dir.data())) {
-            state.SkipWithError("no temporary folder");
-            return;
-        }
+        bench::BenchFolder folder("server-bench-computer");
         server::Settings settings;
-        settings.databasePath = dir + "/server.db";
-        settings.passwordCost = server::PasswordCost::lowest();
-        settings.pushHold = std::chrono::milliseconds(500);
-        settings.match.computerDelay = std::chrono::milliseconds(0);
+        settings.databasePath = folder.path() + "/server.db";
         settings.log = [](const std::string&) {};
-        auto srv = std::make_unique<server::Server>(settings);
-        const int port = srv->bind();
-        std::thread serving([&] { srv->listen(); });
+        const std::chrono::milliseconds delay = settings.match.computerDelay;
+        bench::ServerProcess process(settings);
+        if (process.port() < 0) return state.SkipWithError("the server did not start");
 
         std::mutex mutex;
-        std::vector<double> millis;
-        std::atomic<int> errors{0};
-        std::vector<std::thread> clients;
-        for (int c = 0; c < CLIENTS; ++c) {
-            clients.emplace_back([&, c] {
-                httplib::Client http("127.0.0.1", port);
-                http.set_read_timeout(30, 0);
-                std::mt19937_64 random(c);
-                auto timed = [&](const std::string& method, const std::string& path, Json::Value body) {
-                    body["api"] = 20;
-                    auto start = std::chrono::steady_clock::now();
-                    httplib::Result r = method == "GET"
-                                            ? http.Get(path + "?api=20&auth_token=" + body.get("auth_token", "").asString())
-                                            : method == "PUT" ? http.Put(path, text(body), "application/json")
-                                                              : http.Post(path, text(body), "application/json");
-                    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-                    if (!r || r->status != 200) {
-                        ++errors;
-                        return Json::Value();
+        std::vector<double> waits;
+        std::atomic<long long> shots{0}, failures{0}, matches{0};
+        std::atomic<bool> done{false};
+        std::vector<std::thread> threads;
+        const bench::Clock::time_point started = bench::Clock::now();
+        for (int c = 0; c < clients; ++c) {
+            threads.emplace_back([&, c] {
+                bench::BenchClient client(process.port());
+                std::mt19937_64 random(static_cast<unsigned long long>(c) + 11);
+                if (!client.signUpGuest()) return void(++failures);
+                std::vector<double> mine;
+                long long match = 0, lu = 0;
+                int movesAfterMine = -1;  // the move number of the player's own last shot; -1: none
+                bench::Clock::time_point answered;
+                while (!done) {
+                    if (match == 0) {
+                        bench::BenchClient::Answer a = client.call("POST", "/start_match_with_bot");
+                        if (a.status != 200) return void(++failures);
+                        match = a.json["id"].asInt64();
+                        lu = a.json["lu"].asInt64();
+                        movesAfterMine = -1;
+                        ++matches;
                     }
-                    // A push poll is held until a message comes: its time is no answer time.
-                    std::lock_guard<std::mutex> lock(mutex);
-                    if (path != "/push/poll") millis.push_back(ms);
-                    return parse(r->body);
-                };
-                Json::Value guest(Json::objectValue);
-                guest["user"]["language"] = "en";
-                Json::Value me = timed("POST", "/users/sign_up_guest", guest);
-                const std::string token = me["auth_token"].asString();
-                const long long id = me["id"].asInt64();
-                Json::Value auth(Json::objectValue);
-                auth["auth_token"] = token;
-                Json::Value started = timed("POST", "/start_match_with_bot", auth);
-                const long long match = started["id"].asInt64();
-                long long lu = started["lu"].asInt64();
-                int shots = 0;
-                for (int step = 0; step < 200 && shots < SHOTS; ++step) {
-                    Json::Value m = timed("GET", "/matches/" + std::to_string(match), auth);
-                    const int ms = m["ms"].asInt();
-                    if (ms / 100 != 2) break;
-                    if (m["cui"].asInt64() != id) {
-                        timed("GET", "/push/poll", auth);
+                    bench::BenchClient::Answer m = client.call("GET", "/matches/" + std::to_string(match));
+                    if (m.status != 200) return void(++failures);
+                    const int ms = m.json["ms"].asInt();
+                    const bool over = ms / 100 != 2;
+                    const bool myTurn = m.json["cui"].asInt64() == client.id;
+                    if (movesAfterMine >= 0 && (myTurn || over)) {
+                        const int computerShots = m.json["lmn"].asInt() - movesAfterMine;
+                        if (computerShots > 0)
+                            mine.push_back(bench::millisSince(answered) - static_cast<double>(computerShots * delay.count()));
+                        movesAfterMine = -1;
+                    }
+                    if (over) {
+                        match = 0;
                         continue;
                     }
-                    EightBallRules::Turn turn;
-                    for (int i = 0; i < 16; ++i) {
-                        const Json::Value& b = m["bp"][i];
-                        turn.balls[i] = b.isMember("x") ? server::TablePoint{fromText(b["x"]), fromText(b["y"])}
-                                                        : server::TablePoint{server::OFF_TABLE, server::OFF_TABLE};
+                    if (!myTurn) {
+                        client.poll();  // the computer's shot comes with a push message
+                        continue;
                     }
-                    turn.breakShot = ms % 100 == 1;
-                    turn.shooterGroup = m["cug"].asInt();
-                    Strike s = server::ComputerOpponent::choose(turn, ms % 100 == 2, *server::CueCatalogue::find(1), 0.3, random).strike;
-                    Json::Value shot = auth;
-                    shot["cue_id"] = 1;
-                    shot["force_x"] = s.forceX;
-                    shot["force_y"] = s.forceY;
-                    shot["cue_angle"] = 0.0;
-                    shot["spin_radius"] = s.spinRadius;
-                    shot["spin_angle"] = s.spinAngle;
-                    shot["cue_x"] = s.cueBall.x;
-                    shot["cue_y"] = s.cueBall.y;
-                    shot["guideline_type"] = -100;
+                    std::this_thread::sleep_for(bench::thinkingTime(random));
+                    Json::Value shot = bench::aimedShot(m.json, client.id, random);
                     shot["lu"] = Json::Int64(lu);
-                    Json::Value answer = timed("PUT", "/play/" + std::to_string(match), shot);
-                    lu = answer["lu"].asInt64();
+                    bench::BenchClient::Answer played = client.call("PUT", "/play/" + std::to_string(match), shot);
+                    if (played.status != 200) {
+                        ++failures;
+                        continue;
+                    }
                     ++shots;
+                    lu = played.json["lu"].asInt64();
+                    answered = bench::Clock::now();
+                    movesAfterMine = m.json["lmn"].asInt() + 1;
                 }
+                client.closePoll();
+                std::lock_guard<std::mutex> lock(mutex);
+                waits.insert(waits.end(), mine.begin(), mine.end());
             });
         }
-        for (std::thread& t : clients) t.join();
-        srv->stop();
-        serving.join();
-        srv.reset();
-        std::filesystem::remove_all(dir);
-        state.counters["requests"] = static_cast<double>(millis.size());
-        state.counters["errors"] = errors.load();
-        state.counters["p50_ms"] = percentile(millis, 0.5);
-        state.counters["p99_ms"] = percentile(millis, 0.99);
+        std::this_thread::sleep_for(duration);
+        done = true;
+        for (std::thread& t : threads) t.join();
+        const double seconds = std::chrono::duration<double>(bench::Clock::now() - started).count();
+        process.stop();
+        state.counters["player_shots_per_s"] = static_cast<double>(shots.load()) / seconds;
+        state.counters["computer_turns"] = static_cast<double>(waits.size());
+        state.counters["beyond_delay_p50_ms"] = bench::percentile(waits, 0.5);
+        state.counters["beyond_delay_p99_ms"] = bench::percentile(waits, 0.99);
+        state.counters["matches"] = static_cast<double>(matches.load());
+        state.counters["failures"] = static_cast<double>(failures.load());
     }
 }
-BENCHMARK(BM_HundredClients)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ComputerUnderLoad)->Arg(20)->Arg(200)->ArgNames({"clients"})->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

@@ -10,10 +10,11 @@ namespace {
 
 const char* const REDACTED = "[redacted]";
 
-// Every member of the game's calls whose value opens an account.
-constexpr std::array<std::string_view, 7> SECRET_NAMES = {
-    "auth_token", "password",        "password_confirmation", "device_reg_id",
-    "reg_id",     "fb_access_token", "access_token",
+// Every member of the game's calls whose value opens an account, or names the player (the
+// e-mail address, and the login, which is one as often as a user name).
+constexpr std::array<std::string_view, 9> SECRET_NAMES = {
+    "auth_token",      "password",     "password_confirmation", "device_reg_id", "reg_id",
+    "fb_access_token", "access_token", "email",                 "login",
 };
 
 bool isSecret(std::string_view name) {

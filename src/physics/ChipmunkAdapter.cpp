@@ -1,8 +1,11 @@
 #include "physics/ChipmunkAdapter.h"
 
 #include <chipmunk/chipmunk_structs.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "physics/Vec3Double.h"
 
@@ -37,6 +40,25 @@ bool isRoundedPolygon(const cpShape* shape) {
 
 // Circles only: the defect concerns circle-to-polygon pairs.
 bool isCircle(const cpShape* shape) { return shape->klass->type == CP_CIRCLE_SHAPE; }
+
+// Debian's Chipmunk is built with its debug checks on, and the first space a process makes prints
+// the library's debug banner to stdout. The process's first space is made here, before main() and
+// before any other thread, with stdout pointing nowhere; every later space prints nothing.
+[[maybe_unused]] const bool BANNER_SPENT = [] {
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const bool quiet = saved >= 0 && nowhere >= 0 && dup2(nowhere, STDOUT_FILENO) >= 0;
+    cpSpaceFree(cpSpaceNew());
+    std::fflush(stdout);
+    if (quiet)
+        dup2(saved, STDOUT_FILENO);
+    if (nowhere >= 0)
+        close(nowhere);
+    if (saved >= 0)
+        close(saved);
+    return quiet;
+}();
 
 }  // namespace
 

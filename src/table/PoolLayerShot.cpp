@@ -297,7 +297,10 @@ void PoolLayer::handleBallPocketed(const BallPocketPair& pair) {
             label->setLocalZOrder(REWARD_Z);
             animate(label);
         } else if (reward.rewardType == 2 || reward.rewardType == 3) {
-            engine::Label* label = addLabel("+" + std::to_string(reward.amount), p, "gameplay", "pos_message_3", parent);
+            // Appended, not "+" + text: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal
+            // prepended to a temporary string.
+            engine::Label* label =
+                addLabel(std::string("+").append(std::to_string(reward.amount)), p, "gameplay", "pos_message_3", parent);
             engine::Sprite* image = engine::Sprite::createWithSpriteFrameName(reward.rewardType == 2 ? "cmp_coin.png"
                                                                                                    : "cmp_gem.png");
             if (!label)

@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "core/ConfigStore.h"
 #include "engine/base/Director.h"
+#include "engine/base/Log.h"
 #include "model/BasicPlayer.h"
 #include "net/ServerRequest.h"
 #include "screens/menu/GeneralTutorialScreenState.h"
@@ -41,6 +43,8 @@ class EntryFlowTest : public GameDriver {
 };
 
 TEST_F(EntryFlowTest, AFreshClientSignsUpSignsOutAndSignsInAgainThroughTheScreens) {
+    // Every log line of the flow (the refused login's included) is checked for personal data.
+    engine::LogCapture log;
     ASSERT_TRUE(untilStartedUp());
     ASSERT_TRUE(enterFirstScreen());
     screenshot("entry-first-layer.png");
@@ -101,6 +105,16 @@ TEST_F(EntryFlowTest, AFreshClientSignsUpSignsOutAndSignsInAgainThroughTheScreen
     ASSERT_TRUE(press(FirstScreen::LOGIN_SUBMIT));
     ASSERT_TRUE(untilState(PesterScreenState::getInstance())) << "on " << screen();
     EXPECT_EQ(ServerRequest::getCurrentUser(), user);
+
+    // Neither the address, the passwords nor the session reached a log line.
+    const std::string session = getConfigStr("session", "");
+    ASSERT_FALSE(session.empty());
+    EXPECT_TRUE(log.contains("Request failed")) << "the refused login is logged";
+    for (const std::string& line : log.lines()) {
+        for (const std::string& personal : {std::string("ann@example.org"), std::string("secret-pw"),
+                                            std::string("wrong-pw"), session})
+            EXPECT_EQ(line.find(personal), std::string::npos) << line;
+    }
 }
 
 TEST_F(EntryFlowTest, AGuestAndASocialNetworkPlayerSignInWithOnePress) {

@@ -379,7 +379,9 @@ class LiveMatchRoadTest : public LiveMatchFlowTest {
     void otherPlaysItsTurn(const std::string& shotName) {
         ASSERT_TRUE(untilWatching());
         LiveMatchWatchingScreenState* watching = LiveMatchWatchingScreenState::getInstance();
-        const std::string path = "/" + std::to_string(matchId_);
+        // Appended, not "/" + text: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal
+        // prepended to a temporary string.
+        const std::string path = std::string("/").append(std::to_string(matchId_));
         Json::Value aim(Json::objectValue);
         aim["pm"]["mn"] = serverMatch()["lmn"].asInt() + 1;
         for (int r = 40; r < 50; ++r)

@@ -120,4 +120,18 @@ TEST_F(MixerAudioTest, WithoutADeviceItIsSilentAndSaysSoOnce) {
     EXPECT_TRUE(log.contains("no audio device"));
 }
 
+// Where ALSA finds no card, its library's own complaints stay off the terminal: the game's one
+// line says why it is quiet. (With a card the device opens and there is nothing to say.)
+TEST_F(MixerAudioTest, AlsaWithoutACardPrintsNothingOfItsOwn) {
+    engine::LogCapture log;
+    ::testing::internal::CaptureStderr();
+    {
+        MixerAudio audio(MixerAudio::Settings{"alsa"});
+        audio.open();
+    }
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;
+    EXPECT_LE(log.lines().size(), 1u);
+}
+
 }  // namespace

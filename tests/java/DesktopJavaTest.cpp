@@ -180,12 +180,14 @@ TEST_F(DesktopOpenTest, WebPagesAndAnalyticsAreLoggedOneLineEach) {
     java::callStaticVoidMethod(ANALYTICS, "log", "(ILjava/lang/String;)V", {1, std::string("five_ads")});
     java::callStaticVoidMethod(ANALYTICS, "log", "(ILjava/lang/String;Ljava/lang/String;)V",
                                {2, std::string("menu"), std::string("{\n   \"button\" : \"btn_play\"\n}\n")});
-    java::callStaticVoidMethod(ANALYTICS, "setValue", "(IILjava/lang/String;)V", {2, 2, std::string("2008")});
+    java::callStaticVoidMethod(ANALYTICS, "setValue", "(IILjava/lang/String;)V",
+                               {2, 12, std::string("ann@example.org")});
     std::vector<std::string> lines = logs.lines();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_NE(lines[0].find("analytics: event 1 five_ads"), std::string::npos);
     EXPECT_NE(lines[1].find("analytics: event 2 menu { \"button\" : \"btn_play\" }"), std::string::npos);
-    EXPECT_NE(lines[2].find("analytics: value 2 2 2008"), std::string::npos);
+    EXPECT_NE(lines[2].find("analytics: value 2 12 set"), std::string::npos) << lines[2];
+    EXPECT_EQ(lines[2].find("example.org"), std::string::npos) << "a profile value is the player's own";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -11,6 +12,15 @@ namespace pool {
 namespace {
 
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The library's debug banner never reaches a player's terminal: the first space of a process
+// prints nothing (ctest runs each test in a process of its own).
+TEST(ChipmunkAdapterTest, MakingASpacePrintsNothing) {
+    ::testing::internal::CaptureStdout();
+    { chipmunk::Space space(10, chipmunk::Handlers{}); }
+    std::fflush(stdout);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+}
 
 // The direct writes leave a body exactly as the library's own setters do.
 TEST(ChipmunkAdapterTest, DirectWritesMatchTheLibrarySetters) {

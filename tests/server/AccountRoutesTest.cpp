@@ -180,7 +180,10 @@ TEST_F(AccountRoutesTest, ACallerDrawingTooManyBlanksInTheEmailCheckIsRefusedFor
     // Addresses with an account do not count; each one without does.
     for (int i = 0; i < settings.signInFailureLimit; ++i) {
         ASSERT_EQ(get("/user_email_exists", {{"email", "alice@example.org"}}).status, 200);
-        ASSERT_EQ(get("/user_email_exists", {{"email", "n" + std::to_string(i) + "@example.org"}}).status, 200);
+        // Appended, not "n" + text: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal
+        // prepended to a temporary string.
+        const std::string address = std::string("n").append(std::to_string(i)).append("@example.org");
+        ASSERT_EQ(get("/user_email_exists", {{"email", address}}).status, 200);
     }
     for (const char* email : {"alice@example.org", "new@example.org"}) {
         Reply refused = get("/user_email_exists", {{"email", email}});

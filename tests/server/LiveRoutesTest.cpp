@@ -4,6 +4,7 @@
 #include <random>
 
 #include "ServerFixture.h"
+#include "ShotBody.h"
 #include "server/ComputerOpponent.h"
 #include "server/CueCatalogue.h"
 #include "server/EightBallRules.h"
@@ -28,6 +29,10 @@ protected:
         settings.clock = [this] {
             std::lock_guard<std::mutex> lock(clockMutex);
             return now;
+        };
+        settings.wallClockMs = [this] {
+            std::lock_guard<std::mutex> lock(clockMutex);
+            return std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
         };
         start();
         a = guest();
@@ -76,7 +81,7 @@ protected:
         Json::Value body(Json::objectValue);
         body["pm"]["mn"] = moveNum;
         body["pm"]["mv"] = Json::Value(Json::arrayValue);
-        body["pm"]["mv"].append("sb:0.25:0.5");
+        body["pm"]["mv"].append("sb:25:50");
         for (int r : rotations) body["pm"]["mv"].append(r);
         return body;
     }
@@ -169,16 +174,7 @@ TEST_F(LiveRoutesTest, AimIsRelayedAndAShotIsJudgedFetchedAndAnnounced) {
     for (int i = 0; i < BALL_COUNT; ++i) turn.balls[i] = ShotTable::rack()[i];
     turn.breakShot = true;
     Strike s = ComputerOpponent::choose(turn, false, *CueCatalogue::find(1), 0.0, random).strike;
-    Json::Value shot(Json::objectValue);
-    shot["cue_id"] = 1;
-    shot["force_x"] = s.forceX;
-    shot["force_y"] = s.forceY;
-    shot["cue_angle"] = s.cueAngle;
-    shot["spin_radius"] = s.spinRadius;
-    shot["spin_angle"] = s.spinAngle;
-    shot["cue_x"] = s.cueBall.x;
-    shot["cue_y"] = s.cueBall.y;
-    shot["guideline_type"] = -100;
+    Json::Value shot = shotBody(s, 1, true);
     shot["remaining_time"] = 8000;
     EXPECT_EQ(call(wt, "PUT", "/play_live_match/" + std::to_string(id), shot).json["error"].asInt(), NOT_YOUR_TURN);
     // The turn-based call would pass the clocks by: a live shot is taken by the live call only.
@@ -264,6 +260,102 @@ TEST_F(LiveRoutesTest, AForfeitByTheWatcherEndsTheMatchForTheMoversAim) {
     // A live call on a turn-based match is refused.
     Reply bot = call(mv, "POST", "/start_match_with_bot");
     EXPECT_EQ(call(mv, "GET", "/polling_live_replay_move", params({{"id", bot.json["id"].asInt64()}})).status, 409);
+}
+
+// Aim batches are checked as the watcher's device checks them: a batch with one bad sample is
+// refused whole, and nothing of it reaches the watcher.
+TEST_F(LiveRoutesTest, AimBatchesAreCheckedSampleBySample) {
+    Json::Value m = pair();
+    const std::string path = "/play_movements/" + m["id"].asString();
+    const Player& mv = mover(m);
+    const Player& wt = watcher(m);
+    pushed(wt);
+    struct Case {
+        Json::Value sample;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {Json::Value(120), 200},           {Json::Value("sb:-25:50"), 200},   {Json::Value("s:30:-90"), 200},
+        {Json::Value("g:-100"), 200},      {Json::Value("g:2"), 200},         {Json::Value("c:5"), 200},
+        {Json::Value("zz:whatever"), 200}, {Json::Value(3601), 422},          {Json::Value(1.5), 422},
+        {Json::Value("sb:0.25:0.5"), 422}, {Json::Value("b:1:2:3"), 422},     {Json::Value("b:100001:0"), 422},
+        {Json::Value("s:101:0"), 422},     {Json::Value("s:-1:0"), 422},      {Json::Value("s:50:361"), 422},
+        {Json::Value("g:7"), 422},         {Json::Value("c:0"), 422},         {Json::Value("c:x"), 422},
+        {Json::Value(true), 422},          {Json::Value(std::string(200, 'x')), 422},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(compact(c.sample));
+        Json::Value body = aimBatch(1, {});
+        body["pm"]["mv"].append(c.sample);
+        EXPECT_EQ(call(mv, "PUT", path, body).status, c.status);
+        advance(400ms);
+    }
+    int relayed = 0;
+    for (const Json::Value& message : pushed(wt)) relayed += message["i"] == Json::Value("m") ? 1 : 0;
+    EXPECT_LE(relayed, 1);  // the latest of the good ones, if any is still waiting
+}
+
+// The mover's aim is limited per second and per turn, and of the batches the watcher has not
+// fetched yet only the latest is kept.
+TEST_F(LiveRoutesTest, TheAimStreamIsLimitedAndOnlyTheLatestBatchWaits) {
+    stop();
+    settings.match.liveTurnTime = 60s;
+    settings.match.liveMatchClock = 120s;
+    start();
+    a = guest();
+    b = guest();
+    Json::Value m = pair();
+    const std::string path = "/play_movements/" + m["id"].asString();
+    const Player& mv = mover(m);
+    const Player& wt = watcher(m);
+    pushed(wt);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(call(mv, "PUT", path, aimBatch(1, {i})).status, 200);
+    Reply flooded = call(mv, "PUT", path, aimBatch(1, {3}));
+    EXPECT_EQ(flooded.status, 429);
+    EXPECT_EQ(flooded.json["error"].asInt(), SERVER_BUSY);
+    advance(1s);
+    EXPECT_EQ(call(mv, "PUT", path, aimBatch(1, {4})).status, 200);
+
+    // One aim payload waits for the watcher: the latest.
+    Json::Value messages = pushed(wt);
+    ASSERT_EQ(messages.size(), 1u);
+    Json::Value batch;
+    const std::string text = messages[0]["pm"].asString();
+    std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
+    ASSERT_TRUE(reader->parse(text.data(), text.data() + text.size(), &batch, nullptr));
+    EXPECT_EQ(batch["mv"][1].asInt(), 4);
+
+    // Within the turn: 60 batches at most, however slowly they come.
+    int accepted = 4;
+    for (; accepted < 70; ++accepted) {
+        advance(400ms);
+        if (call(mv, "PUT", path, aimBatch(1, {accepted})).status != 200) break;
+    }
+    EXPECT_EQ(accepted, 60);
+}
+
+// Where the turn stood and both players' clocks are kept with the match: a restarted server goes
+// on with them instead of starting the turn afresh.
+TEST_F(LiveRoutesTest, TheTurnAndBothClocksSurviveARestart) {
+    Json::Value m = pair();
+    const long long id = m["id"].asInt64();
+    const Player first = mover(m);
+    const Player second = watcher(m);
+    // The first mover lets the turn run out (14 s of 15 used), the second has used 3 s.
+    advance(14s);
+    ASSERT_EQ(pollMove(second, id, 0)["i"].asString(), "lptto");
+    advance(3s);
+    stop();
+    start();
+    Json::Value r = current(second);
+    ASSERT_EQ(r["id"].asInt64(), id);
+    EXPECT_EQ(r["cui"].asInt64(), second.id);
+    EXPECT_EQ(r["tr"].asInt64(), 7000);
+    EXPECT_EQ(r["pmt"].asInt64(), 12000);
+    EXPECT_EQ(r["omt"].asInt64(), 1000);
+    // The deadline holds too: past it and its grace the server ends the turn.
+    advance(10001ms);
+    EXPECT_EQ(pollMove(first, id, 0)["i"].asString(), "lptto");
 }
 
 }  // namespace

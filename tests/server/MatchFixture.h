@@ -4,6 +4,7 @@
 #include <json/value.h>
 
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "server/MatchStore.h"
 #include "server/PushQueue.h"
 #include "server/Store.h"
+#include "ShotBody.h"
 #include "support/TempDir.h"
 
 namespace server {
@@ -25,7 +27,7 @@ protected:
     void TearDown() override { close(); }
 
     void open(unsigned long long seed, double missRate) {
-        MatchSettings settings;
+        MatchSettings settings = matchSettings;
         settings.seed = seed;
         settings.computerMissRate = missRate;
         settings.computerDelay = std::chrono::milliseconds(0);
@@ -33,6 +35,7 @@ protected:
         store = std::make_unique<MatchStore>(dir.path() + "server.db");
         push = std::make_unique<PushQueue>(*accounts);
         service = std::make_unique<MatchService>(*accounts, *store, *push, settings, [this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(logMutex);
             log.push_back(line);
         });
     }
@@ -58,27 +61,13 @@ protected:
     // A sound strike for the player to move, as a client would send it.
     Json::Value shotFor(const MatchRecord& m, long long user, std::mt19937_64& random, double missRate = 0.0,
                         int cueId = 1) {
-        const int side = m.sideOf(user);
-        EightBallRules::Turn turn;
-        turn.balls = m.balls;
-        turn.breakShot = m.rule == EightBallRules::START_RULE;
-        turn.shooterGroup = m.groups[side];
-        turn.otherGroup = m.groups[1 - side];
+        MatchRecord mover = m;
+        mover.currentUser = user;
         const CueInfo* cue = CueCatalogue::find(cueId);
-        Strike s = ComputerOpponent::choose(turn, m.rule == EightBallRules::BALL_IN_HAND_RULE, *cue, missRate, random)
+        Strike s = ComputerOpponent::choose(turnOf(mover), m.rule == EightBallRules::BALL_IN_HAND_RULE, *cue, missRate,
+                                            random)
                        .strike;
-        Json::Value p(Json::objectValue);
-        p["cue_id"] = cueId;
-        p["force_x"] = s.forceX;
-        p["force_y"] = s.forceY;
-        p["cue_angle"] = s.cueAngle;
-        p["spin_radius"] = s.spinRadius;
-        p["spin_angle"] = s.spinAngle;
-        if (m.rule == EightBallRules::START_RULE || m.rule == EightBallRules::BALL_IN_HAND_RULE) {
-            p["cue_x"] = s.cueBall.x;
-            p["cue_y"] = s.cueBall.y;
-        }
-        p["guideline_type"] = -100;
+        Json::Value p = shotBody(s, cueId, m.rule == EightBallRules::START_RULE || m.rule == EightBallRules::BALL_IN_HAND_RULE);
         p["lu"] = Json::Int64(store->currentSeq());
         return p;
     }
@@ -103,11 +92,19 @@ protected:
         return shots;
     }
 
+    // What open() starts from; a test changes it and opens again.
+    MatchSettings matchSettings;
     TempDir dir{"match-test"};
     std::unique_ptr<Store> accounts;
     std::unique_ptr<MatchStore> store;
     std::unique_ptr<PushQueue> push;
     std::unique_ptr<MatchService> service;
+    // Written by the computer's threads: read it through logCopy().
+    std::vector<std::string> logCopy() {
+        std::lock_guard<std::mutex> lock(logMutex);
+        return log;
+    }
+    std::mutex logMutex;
     std::vector<std::string> log;
 };
 

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "ServerFixture.h"
+#include "ShotBody.h"
 #include "server/ComputerOpponent.h"
 #include "server/CueCatalogue.h"
 #include "server/ErrorCode.h"
@@ -45,31 +46,12 @@ protected:
     // The match as the table sees it, from the player's side.
     static EightBallRules::Turn turnOf(const Json::Value& m, long long me) {
         EightBallRules::Turn turn;
-        for (int i = 0; i < BALL_COUNT; ++i) {
-            const Json::Value& b = m["bp"][i];
-            turn.balls[i] = b.isMember("x") ? TablePoint{fromText(b["x"]), fromText(b["y"])} : TablePoint{OFF_TABLE, OFF_TABLE};
-        }
+        turn.balls = ballsOf(m);
         const bool mine = m["cui"].asInt64() == me;
         turn.shooterGroup = mine ? m["cug"].asInt() : m["oug"].asInt();
         turn.otherGroup = mine ? m["oug"].asInt() : m["cug"].asInt();
         turn.breakShot = m["ms"].asInt() % 100 == EightBallRules::START_RULE;
         return turn;
-    }
-
-    static Json::Value shotBody(const Strike& s, int cueId, bool placed) {
-        Json::Value p(Json::objectValue);
-        p["cue_id"] = cueId;
-        p["force_x"] = s.forceX;
-        p["force_y"] = s.forceY;
-        p["cue_angle"] = s.cueAngle;
-        p["spin_radius"] = s.spinRadius;
-        p["spin_angle"] = s.spinAngle;
-        if (placed) {
-            p["cue_x"] = s.cueBall.x;
-            p["cue_y"] = s.cueBall.y;
-        }
-        p["guideline_type"] = -100;
-        return p;
     }
 
     Json::Value aimedShot(const Json::Value& m, long long me, std::mt19937_64& random, int cueId = 1) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <future>
+
+#include <sqlite3.h>
 
 #include "ServerFixture.h"
 #include "server/PushQueue.h"
@@ -84,6 +87,70 @@ TEST_F(PushRoutesTest, StoppingTheServerEndsHeldPolls) {
     stop();
     EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));
     polled.get();
+}
+
+// One poll answers a bounded batch and says that more waits; the next polls fetch the rest, in
+// order, each payload once.
+TEST_F(PushRoutesTest, APollAnswersABoundedBatchAndSaysMoreWaits) {
+    Reply guest = signUpGuest();
+    const long long id = guest.json["id"].asInt64();
+    const std::string token = guest.json["auth_token"].asString();
+    constexpr int QUEUED = 2 * PushQueue::MAX_BATCH_PAYLOADS + 30;
+    for (int i = 0; i < QUEUED; ++i) server->pushQueue().queue(id, PushQueue::matchPayload(1000 + i, 1));
+    int fetched = 0, polls = 0;
+    for (bool more = true; more && polls < 10; ++polls) {
+        Reply r = poll(token);
+        ASSERT_EQ(r.status, 200);
+        const Json::Value& messages = r.json["messages"];
+        EXPECT_LE(messages.size(), PushQueue::MAX_BATCH_PAYLOADS);
+        for (const Json::Value& m : messages) EXPECT_EQ(m["mid"].asString(), std::to_string(1000 + fetched++));
+        more = r.json.get("more", false).asBool();
+    }
+    EXPECT_EQ(fetched, QUEUED);
+    EXPECT_EQ(polls, 3);
+}
+
+// Payloads nobody fetched expire after an age that fits their kind: a month-old backlog is
+// deleted, an aim batch is worthless within seconds, a match's news keeps for days.
+TEST_F(PushRoutesTest, UnfetchedPayloadsExpireByKind) {
+    Reply guest = signUpGuest();
+    const long long id = guest.json["id"].asInt64();
+    stop();
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(settings.databasePath.c_str(), &db), SQLITE_OK);
+        const long long now = static_cast<long long>(std::time(nullptr));
+        auto insert = [&](const std::string& payload, long long age, int count) {
+            sqlite3_stmt* statement = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO push_messages (user_id, payload, created) VALUES (?, ?, ?)",
+                                         -1, &statement, nullptr),
+                      SQLITE_OK);
+            for (int i = 0; i < count; ++i) {
+                sqlite3_bind_int64(statement, 1, id);
+                sqlite3_bind_text(statement, 2, payload.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_int64(statement, 3, now - age);
+                ASSERT_EQ(sqlite3_step(statement), SQLITE_DONE);
+                sqlite3_reset(statement);
+            }
+            sqlite3_finalize(statement);
+        };
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        insert(R"({"t":"m","mid":"5","rmc":"1"})", 30 * 24 * 3600, 2000);
+        insert(R"({"t":"i","i":"m","mid":"5","pm":"{}"})", 60, 1);
+        insert(R"({"t":"i","i":"nm","mn":3})", 2 * 3600, 1);
+        insert(R"({"t":"i","i":"nm","mn":4})", 60, 1);
+        insert(R"({"t":"m","mid":"6","rmc":"1"})", 2 * 24 * 3600, 1);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    start();
+    // The server sweeps them as it starts; a poll hands out only what is still worth having.
+    ASSERT_TRUE(eventually([&] { return rowCount("push_messages") <= 3; })) << rowCount("push_messages");
+    Reply r = poll(guest.json["auth_token"].asString());
+    const Json::Value& messages = r.json["messages"];
+    ASSERT_EQ(messages.size(), 2u) << r.body;
+    EXPECT_EQ(messages[0]["mn"].asInt(), 4);
+    EXPECT_EQ(messages[1]["mid"].asString(), "6");
 }
 
 }  // namespace

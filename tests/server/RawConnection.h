@@ -61,6 +61,11 @@ public:
         text.erase(0, headerEnd + 4 + length);
         return status;
     }
+    // True when some of an answer has arrived, without waiting for it.
+    bool answerArrived() {
+        char byte;
+        return !pending_.empty() || (fd_ >= 0 && ::recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0);
+    }
     void close() {
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;

@@ -44,28 +44,78 @@ private:
     pool::GameConfig config_;
 };
 
-using WireDeterminismTest = MatchFixture;
+// Shots compared: a few hundred in the default suite; POOL_WIRE_SHOTS=10000 runs the long form.
+int shotsToCompare() {
+    const char* asked = std::getenv("POOL_WIRE_SHOTS");
+    const long value = asked ? std::strtol(asked, nullptr, 10) : 0;
+    return value > 0 ? static_cast<int>(value) : 300;
+}
 
-// Random strikes from the positions the server holds, sent as a client sends them; each answer's
-// end positions must be what the client's own table makes of the replayed move, to the bit.
+class WireDeterminismTest : public MatchFixture {
+protected:
+// Tables as they stand in real play: every position before a shot of matches played out between
+// two players who aim as the computer does (and miss as it does), from the break to the black.
+std::vector<MatchRecord> positionsFromMatches(long long a, long long b, size_t wanted) {
+    std::vector<MatchRecord> positions;
+    std::mt19937_64 random(77);
+    long long matchId = 0;
+    while (positions.size() < wanted) {
+        std::optional<MatchRecord> m = matchId ? store->findMatch(matchId) : std::nullopt;
+        if (!m || m->mode != 2 || m->rule < 1 || m->rule > 3) {
+            ServiceAnswer started = service->startWithId(a, b);
+            EXPECT_EQ(started.status, 200);
+            matchId = started.body["id"].asInt64();
+            EXPECT_EQ(service->accept(b, matchId).status, 200);
+            m = store->findMatch(matchId);
+        }
+        positions.push_back(*m);
+        const long long shooter = m->currentUser;
+        std::mt19937_64 aim(random());
+        Strike s = ComputerOpponent::choose(turnOf(*m), m->rule == EightBallRules::BALL_IN_HAND_RULE,
+                                            *CueCatalogue::find(1), 0.3, aim)
+                       .strike;
+        Json::Value p = shotBody(s, 1, true);
+        p["lu"] = Json::Int64(store->currentSeq());
+        EXPECT_EQ(service->play(shooter, matchId, p).status, 200);
+    }
+    return positions;
+}
+};
+
+// Random strikes (with a random cue-ball spot where the ball is in hand) from positions taken from
+// real matches, sent as a client sends them; each answer's end positions must be what the
+// client's own table makes of the replayed move, to the bit.
 TEST_F(WireDeterminismTest, ServerAndClientTablesAgreeOnEveryBit) {
     const long long a = newUser("alice"), b = newUser("bobby");
     const long long viewer = a;
     ClientTable client(service->configMembers(viewer)["gc"]);
+    const int shots = shotsToCompare();
+    const std::vector<MatchRecord> positions =
+        positionsFromMatches(a, b, std::max<size_t>(20, static_cast<size_t>(shots) / 20));
+    ServiceAnswer started = service->startWithId(a, b);
+    ASSERT_EQ(started.status, 200);
+    const long long matchId = started.body["id"].asInt64();
+    ASSERT_EQ(service->accept(b, matchId).status, 200);
+
     std::mt19937_64 random(2026);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    constexpr int SHOTS = 1000;
-    long long matchId = 0;
-    int compared = 0;
-    while (compared < SHOTS) {
-        MatchRecord m = matchId ? matchOf(matchId) : MatchRecord{};
-        if (matchId == 0 || !inPlay(m)) {
-            ServiceAnswer started = service->startWithId(a, b);
-            ASSERT_EQ(started.status, 200);
-            matchId = started.body["id"].asInt64();
-            ASSERT_EQ(service->accept(b, matchId).status, 200);
-            m = matchOf(matchId);
-        }
+    const pool::GameConfig& table = ShotTable::config();
+    int breaks = 0, inHand = 0;
+    for (int compared = 0; compared < shots; ++compared) {
+        // The match is set to the position, as it stood in the match it was taken from.
+        const MatchRecord& position = positions[static_cast<size_t>(compared) % positions.size()];
+        MatchRecord m = matchOf(matchId);
+        const long long expected = m.seq;
+        m.mode = position.mode;
+        m.winner = -1;
+        m.balls = position.balls;
+        m.rule = position.rule;
+        m.groups = position.groups;
+        m.currentUser = position.currentUser;
+        store->transaction([&] {
+            m.seq = store->nextSeq();
+            ASSERT_TRUE(store->updateMatch(m, expected));
+        });
         const long long shooter = m.currentUser;
         const double angle = unit(random) * 6.283185307179586;
         const double force = 200 + unit(random) * 1700;
@@ -78,6 +128,15 @@ TEST_F(WireDeterminismTest, ServerAndClientTablesAgreeOnEveryBit) {
         p["spin_angle"] = (unit(random) - 0.5) * 6.283185307179586;
         p["guideline_type"] = -100;
         p["lu"] = Json::Int64(store->currentSeq());
+        const bool breaking = m.rule == EightBallRules::START_RULE;
+        if (breaking || m.rule == EightBallRules::BALL_IN_HAND_RULE) {
+            const TablePoint wish{table.ball_positions[0].x + (unit(random) - 0.5) * 600,
+                                  table.ball_positions[0].y + (unit(random) - 0.5) * 600};
+            const TablePoint spot = ShotTable::nearestValidCueBallPosition(m.balls, wish, breaking);
+            p["cue_x"] = spot.x;
+            p["cue_y"] = spot.y;
+            (breaking ? breaks : inHand) += 1;
+        }
         ServiceAnswer answer = service->play(shooter, matchId, p);
         ASSERT_EQ(answer.status, 200) << answer.error;
 
@@ -98,8 +157,10 @@ TEST_F(WireDeterminismTest, ServerAndClientTablesAgreeOnEveryBit) {
             EXPECT_EQ(fromText(ball["x"]), end[i].x) << "shot " << compared << " ball " << i;
             EXPECT_EQ(fromText(ball["y"]), end[i].y) << "shot " << compared << " ball " << i;
         }
-        ++compared;
     }
+    // The positions hold breaks and balls in hand as real matches do, not only open tables.
+    EXPECT_GT(breaks, 0);
+    EXPECT_GT(inHand, 0);
 }
 
 }  // namespace

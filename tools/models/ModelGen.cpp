@@ -231,7 +231,11 @@ void writeCoin(const std::string& path) {
     auto lossUv = [&](int i) { return 4 + 4 * (i % n); };
     auto rimTop = [&](int i) { return i < n ? 5 + 4 * i : 3 + 4 * n; };
     auto rimBottom = [&](int i) { return i < n ? 6 + 4 * i : 4 + 4 * n; };
-    auto corner = [&](int position, int uv) { return " " + std::to_string(position) + "/" + std::to_string(uv); };
+    // Appended, not " " + text: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal prepended to
+    // a temporary string.
+    auto corner = [&](int position, int uv) {
+        return std::string(" ").append(std::to_string(position)).append("/").append(std::to_string(uv));
+    };
     for (int i = 0; i < n; ++i) {
         out << "f" << corner(1, 1) << corner(top(i + 1), winUv(i + 1)) << corner(top(i), winUv(i)) << "\n";
         out << "f" << corner(2, 2) << corner(bottom(i), lossUv(i)) << corner(bottom(i + 1), lossUv(i + 1)) << "\n";

@@ -1,6 +1,7 @@
 #include "engine/sdl/MixerAudio.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,27 @@ namespace engine {
 namespace {
 
 const int CHUNK_SAMPLES = 1024;
+
+// ALSA's library prints a line to stderr for each step of a failed device look-up (eight of them
+// on a machine without a sound card) before SDL reports the failure, which open() logs once. Its
+// error handler is set here to drop those lines. The library is the one SDL loads itself; where it
+// is not installed there is nothing to quieten.
+void dropAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void quietenAlsa() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    static const bool done = [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!alsa)
+            return false;
+        auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+        if (setHandler)
+            setHandler(dropAlsaError);
+        // Kept loaded: the handler is the library's own global, which SDL's loading shares.
+        return true;
+    }();
+    (void)done;
+}
 
 int mixerVolume(float level) {
     return static_cast<int>(std::lround(std::clamp(level, 0.0f, 1.0f) * MIX_MAX_VOLUME));
@@ -36,6 +58,7 @@ bool MixerAudio::open() {
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, settings_.driver.c_str(), SDL_HINT_OVERRIDE);
         driverHintSet_ = true;
     }
+    quietenAlsa();
     audioStarted_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (audioStarted_ && Mix_OpenAudio(FREQUENCY, MIX_DEFAULT_FORMAT, 2, CHUNK_SAMPLES) == 0) {
         opened_ = true;

@@ -299,10 +299,12 @@ void registerDesktopImplementations(const DesktopSettings& settings) {
                                             text(a, 1).c_str(), oneLine(text(a, 2)).c_str());
                                 return {};
                             });
+    // The values are the player's profile (the user id, the e-mail address): the line names the
+    // property only, so that no personal data reaches the log.
     registry.registerMethod(ANALYTICS_ADAPTER, "setValue", "(IILjava/lang/String;)V",
                             [](const JArgs& a) -> JValue {
-                                engine::log("analytics: value %d %d %s", argument<int32_t>(a, 0, 0),
-                                            argument<int32_t>(a, 1, 0), text(a, 2).c_str());
+                                engine::log("analytics: value %d %d set", argument<int32_t>(a, 0, 0),
+                                            argument<int32_t>(a, 1, 0));
                                 return {};
                             });
 }

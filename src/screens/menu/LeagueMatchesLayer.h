@@ -57,7 +57,9 @@ class LeagueMatchesLayer : public MenuLayer {
     void addPocketedBall(int matchId, const std::vector<int>& balls, bool playerSide, const engine::Vec2& displacement);
     void updateChatCount(const Match* match);
 
-    static std::string suffixOf(int matchId) { return "_" + std::to_string(matchId); }
+    // Appended, not "_" + text: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal prepended
+    // to a temporary string.
+    static std::string suffixOf(int matchId) { return std::string("_").append(std::to_string(matchId)); }
     size_t getPendingAvatarCount() const { return pendingPlayers_.size(); }
 
   private:

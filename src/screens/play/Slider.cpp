@@ -110,7 +110,9 @@ void Slider::updateMatches() {
         // The first match of the list is in the last row.
         Match* match = matches[static_cast<size_t>(rowCount - 1 - i)];
         const engine::Vec2 offset = step * static_cast<float>(i);
-        const std::string index = "_" + std::to_string(i);
+        // Appended, not "_" + text: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal
+        // prepended to a temporary string.
+        const std::string index = std::string("_").append(std::to_string(i));
         if (engine::MenuItem* row = addButton(ROW_BUTTON, layoutPoint(ROW_BUTTON) + offset, sliderLayer)) {
             setObject(ROW_BUTTON + index, row);
             row->setUserData(match);
