@@ -214,6 +214,8 @@ void MatchController::updateDataFromServer(engine::Ref*) {
             return;
         }
         status_ = UPDATING;
+        // The list asked for now answers for every push that came before.
+        pendingPushMatchIds_.clear();
     }
     BackgroundTask::create(this, &MatchController::updateCachedMatches, nullptr)->runImmediate();
     send(MATCHES_PATH, -1, requestFields(true), static_cast<int>(Method::GET),

@@ -122,7 +122,7 @@ class MatchController : public engine::Ref, private Observer {
     // A push about a match is kept here until a screen that waits on that match takes it: it may
     // come while no such screen listens (the computer answers while the toss flies or a replay
     // loads). True when one came since the match was last fetched or taken; takes it. A fetch of
-    // the match sent after a push answers for it, so sending one takes it too.
+    // the match (or of the list) sent after a push answers for it, so sending one takes it too.
     bool takePendingPush(int matchId);
 
     static void resetForTests();

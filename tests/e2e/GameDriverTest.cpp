@@ -1,6 +1,6 @@
 #include <filesystem>
 
-#include "screens/menu/LeagueMatchesScreenState.h"
+#include "screens/menu/PesterScreenState.h"
 #include "screens/social/ChatScreenState.h"
 #include "support/GameDriver.h"
 
@@ -26,8 +26,9 @@ TEST_F(GameDriverTest, PressesButtonsByNameThroughTheTouchDispatch) {
     screenshot("driver-least-form.png");
     EXPECT_FALSE(press("btn_nothing_here"));
     ASSERT_TRUE(press("btn_back"));
-    // The chat remembers nothing to return to: its way out is the match list.
-    EXPECT_TRUE(until([] { return ScreenState::getCurrentState() == LeagueMatchesScreenState::getInstance(); }));
+    // The chat remembers nothing to return to: its way out is the main menu, through the prompt
+    // chain.
+    EXPECT_TRUE(until([] { return ScreenState::getCurrentState() == PesterScreenState::getInstance(); }));
 }
 
 TEST_F(GameDriverTest, ASecondLaunchKeepsTheDataFolder) {

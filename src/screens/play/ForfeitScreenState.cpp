@@ -121,14 +121,13 @@ void ForfeitScreenState::forfeitCompletion(engine::Ref* object) {
     }
     ScreenState* list = LeagueMatchesScreenState::getInstance();
     ScreenState* next = list;
-    if (match)
-        archiveLeftMatch(match->getId());
     if (match) {
         match->setState(match->getState()->getNextState(match, MatchAction::FORFEIT, true));
         if (match->isValidAction(MatchAction::SHOW_AD_AFTER_MATCH)) {
             storeState(list);
             next = AdScreenState::getInstance();
         }
+        archiveLeftMatch(match->getId());
     }
     // The notice waits for the match list, also behind an interstitial: the ad controller
     // announces no screen of its own, so a wait for it would never end.
