@@ -1,5 +1,6 @@
 // Account calls. GET user_email_exists {"email"} answers {"exists"} and, for an address without
-// an account, a free "username" to propose (429 once the caller drew too many blanks). Sign-in
+// an account, a free "username" to propose (429 while a caller that drew too many blanks must
+// wait). Sign-in
 // style calls (POST users/sign_up_guest, users/sign_up, users/sign_in,
 // users/sign_in_with_device_reg_id) answer 200 with {"id", "auth_token", "email", "username",
 // "l", "r"} and the members the other route groups add ("cr", "bt", "u", "cid", "vxp", "rv",
@@ -55,7 +56,7 @@ constexpr size_t MAX_REG_ID = 4096;
 
 // What the sign-in calls share: the failure counts, and a hash that no password matches, checked
 // for a login without an account so that it costs as much as a wrong password. The e-mail check
-// counts, by caller, the addresses it found no account for, under the same limits.
+// counts, by session or connection, the addresses it found no account for, slowed alike.
 struct SignInState {
     explicit SignInState(const Settings& settings)
         : limiter(settings.signInFailureLimit, settings.signInFailureWindow, settings.clock),
@@ -253,9 +254,13 @@ std::string proposeUsername(const std::string& email, Store& store) {
 
 void checkEmail(ServerContext& context, SignInState& state, const Request& request, const Call& call,
                 Response& res) {
-    // The answer tells whether an address has an account, so a caller may draw blanks only as
-    // often as it may fail to sign in; the check is then refused until the window has passed.
-    const std::string caller = "caller " + request.remoteAddress;
+    // The answer tells whether an address has an account, so a caller drawing blanks is slowed as
+    // a failing sign-in is. The caller is its session when it sends one, else its connection (a
+    // device keeps one alive): every client of the server comes from the same loopback address.
+    const std::string session = call.authToken.empty() ? std::string() : Crypto::digest(call.authToken);
+    const bool signedIn = !session.empty() && context.store.userForSession(session).has_value();
+    const std::string caller = signedIn ? "session " + session
+                                        : "connection " + request.remoteAddress + ":" + std::to_string(request.remotePort);
     if (!state.emailChecks.allowed(caller)) {
         Framing::answerError(res, 429, TOO_MANY_SIGN_INS);
         return;

@@ -34,8 +34,10 @@ public:
     virtual std::optional<BankItem> item(long long itemId) = 0;
     virtual bool owns(long long userId, int cueId) = 0;
     virtual void grant(long long userId, int cueId) = 0;
-    // Records the boost for the player in the match; false when it is not one of the player's.
-    virtual bool recordBoost(long long userId, long long matchId, int boost) = 0;
+    enum class BoostRecord { RECORDED, NO_MATCH, NOT_IN_PLAY };
+    // Records the boost for the player in the match: NO_MATCH when it is not one of the player's,
+    // NOT_IN_PLAY when it is not being played.
+    virtual BoostRecord recordBoost(long long userId, long long matchId, int boost) = 0;
 };
 
 // The server's bank on its database file.

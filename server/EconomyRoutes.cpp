@@ -8,10 +8,12 @@
 // PUT buy_item/<item id>: buys the cue of that store item with coins (or gems, as priced).
 //   {"cr": balances, "i": [{"id": item id, "a": true}]}
 // POST use_boost {"match_id", "boost" 0 to 2}: one boost of the stock, recorded for the caller in
-//   the match. {"bt": stocks}; 409 {"error": 33003, "bt": stocks} when that stock is empty.
+//   the match, which must be in play (409 otherwise); the caller's shots in that match may carry
+//   it from then on. {"bt": stocks}; 409 {"error": 33003, "bt": stocks} when that stock is empty.
 // PUT viewed_xp: the caller's xp becomes the xp last shown. {"vxp": xp}
 // POST buy_credits / buy_tickets {"item", "order_id", "data", "signature", "platform", "user_id"}:
-//   credits the pack of a store record signed by the store, once per order id.
+//   credits the pack of a store record signed by the store, once per order id, and only to the
+//   account that first kept (POST purchases) or was credited the order (403 otherwise).
 //   buy_credits: {"order_id", "item", "c": the pack's balance after, "cr": balances}
 //   buy_tickets: {"order_id", "item", "c": tickets added by game, "t": tickets by game}
 // GET cue/<id>: the cue's picture (image/png).
@@ -143,6 +145,7 @@ void useBoost(Economy& economy, long long user, const Call& call, Response& res)
         return;
     }
     int status = 200;
+    bool notInPlay = false;
     Wallet wallet;
     economy.bank->transaction([&] {
         wallet = economy.bank->wallet(user);
@@ -151,15 +154,26 @@ void useBoost(Economy& economy, long long user, const Call& call, Response& res)
             status = 409;
             return;
         }
-        if (!economy.bank->recordBoost(user, *matchId, static_cast<int>(*boost))) {
-            status = 404;
-            return;
+        switch (economy.bank->recordBoost(user, *matchId, static_cast<int>(*boost))) {
+            case Bank::BoostRecord::NO_MATCH:
+                status = 404;
+                return;
+            case Bank::BoostRecord::NOT_IN_PLAY:
+                notInPlay = true;
+                return;
+            case Bank::BoostRecord::RECORDED:
+                break;
         }
         --stock;
         economy.bank->saveWallet(user, wallet);
     });
     if (status == 404) {
         Framing::answerError(res, 404, MATCH_NOT_FOUND);
+        return;
+    }
+    if (notInPlay) {
+        // A match over or not yet begun takes no boost; the stock stays as it was.
+        Framing::answerError(res, 409, ACTION_NOT_ALLOWED);
         return;
     }
     Json::Value answer(Json::objectValue);
@@ -210,10 +224,21 @@ std::optional<PurchaseRecord> verifiedRecord(Economy& economy, long long user, c
     return record;
 }
 
-// Claims the order, runs the crediting, and keeps the purchase for the consumed list; the claim
-// is taken back when the crediting fails.
+// Keeps the purchase for the consumed list, claims the order, and runs the crediting; the claim
+// is taken back when the crediting fails. The account that first kept or was credited an order
+// owns it: the purchase is kept before the claim, so an order another account holds is refused.
 bool creditOnce(Economy& economy, long long user, const Call& call, const PurchaseRecord& record,
                 const std::function<void()>& credit, Response& res) {
+    std::string platform = Framing::text(call.params, PLATFORM);
+    if (platform.size() > MAX_PLATFORM)
+        platform.clear();
+    if (economy.purchases.storePurchase(record.orderId, user, record.productId, platform,
+                                        Framing::text(call.params, DATA), Framing::text(call.params, SIGNATURE)) ==
+        ServiceStore::PurchaseOutcome::OTHER_ACCOUNT) {
+        economy.server.log("user " + std::to_string(user) + " sent an order another account holds");
+        Framing::answerError(res, 403, PURCHASE_OF_ANOTHER_ACCOUNT);
+        return false;
+    }
     if (!economy.ledger.claimOrder(record.orderId, user, record.productId)) {
         Framing::answerError(res, 403, ORDER_ALREADY_CREDITED);
         return false;
@@ -224,11 +249,6 @@ bool creditOnce(Economy& economy, long long user, const Call& call, const Purcha
         economy.ledger.releaseOrder(record.orderId);
         throw;
     }
-    std::string platform = Framing::text(call.params, PLATFORM);
-    if (platform.size() > MAX_PLATFORM)
-        platform.clear();
-    economy.purchases.storePurchase(record.orderId, user, record.productId, platform,
-                                    Framing::text(call.params, DATA), Framing::text(call.params, SIGNATURE));
     economy.server.log("user " + std::to_string(user) + " was credited " + record.productId);
     return true;
 }

@@ -30,7 +30,7 @@ enum ErrorCode : int {
     SOCIAL_SIGN_IN_UNAVAILABLE = 10208,
     REGISTRATION_ID_MISSING = 10209,
     DEVICE_NOT_LINKED = 10210,
-    TOO_MANY_SIGN_INS = 10211,  // the login failed too often; it is refused for a while
+    TOO_MANY_SIGN_INS = 10211,  // the login failed too often; it must wait a little before the next attempt
 
     // The social network and the store
     SOCIAL_TOKEN_INVALID = 10600,        // the social network does not know the access token (or revoked it)

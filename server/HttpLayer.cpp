@@ -377,7 +377,10 @@ void Session::onRequest() {
     request.body = std::move(message.body());
     beast::error_code unknown;
     tcp::endpoint peer = stream_.socket().remote_endpoint(unknown);
-    if (!unknown) request.remoteAddress = peer.address().to_string();
+    if (!unknown) {
+        request.remoteAddress = peer.address().to_string();
+        request.remotePort = peer.port();
+    }
     keepAlive_ = message.keep_alive();
     method_ = request.method;
     path_ = request.path;

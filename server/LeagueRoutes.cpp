@@ -1,9 +1,11 @@
 // League seasons and achievements. Every call needs a session ("auth_token"; 401 without).
 //
 // The league runs seasons of a fixed length back to back. A player joins the running season in
-// the division of the profile (1 to 9) at the first call that shows it; each division of a season
-// is one conference, ranked by points from the matches finished during the season (3 for a win,
-// 1 for a loss), ties by the lower user id. When a season has ended, the next call closes it: each
+// the division of the profile (1 to 9) at the first call that shows it, or when a match gives it
+// points; each division of a season is one conference, ranked by points kept per member and
+// added when a match ends (the match play's rule: 3 for a win and 1 for a loss in a match between
+// people that paid its rewards), ties by the lower user id. A conference answer lists the top of
+// the division and the caller's neighbours, each row with its rank; "pc" counts every member. When a season has ended, the next call closes it: each
 // player's rank, points, reward and division change are kept, the reward is credited in coins and
 // the profile moves up or down a division.
 //
@@ -28,11 +30,13 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <memory>
 #include <mutex>
 
 #include "server/Framing.h"
 #include "server/LeagueStore.h"
+#include "server/MatchService.h"
 #include "server/MatchStore.h"
 #include "server/TutorialRoutes.h"
 #include "server/Server.h"
@@ -48,6 +52,10 @@ constexpr int RELEGATION = 300;
 constexpr int PROMOTION_SPOTS = 3;
 constexpr int STAYING_SPOTS = 5;
 constexpr int MATCH_LIMIT = 1000;
+// The rows a conference answer lists: the top of the division, and this many on either side of
+// the caller.
+constexpr int TOP_ROWS = 10;
+constexpr int NEIGHBOUR_ROWS = 5;
 constexpr int SECONDS_PER_DAY = 86400;
 constexpr std::array<int, 11> TIER_COUNTS = {1, 5, 10, 25, 50, 100, 200, 500, 1000, 2000, 5000};
 // Multipliers of a division's base reward: the first three ranks, then by zone; 0 is unused.
@@ -81,13 +89,6 @@ double multiplier(int key) {
     return 0;
 }
 
-// One player's place in a conference.
-struct Standing {
-    long long userId = 0;
-    int points = 0;
-    int rank = 0;
-};
-
 struct League {
     ServerContext& server;
     LeagueStore store;
@@ -101,7 +102,29 @@ struct League {
         : server(context),
           store(context.settings.databasePath),
           matches(context.settings.databasePath),
-          tutorials(context.settings.databasePath) {}
+          tutorials(context.settings.databasePath) {
+        if (store.pointsAdded()) countPointsAgain();
+    }
+
+    // The running season's points of every member from the matches stored, for a file from before
+    // the points were kept.
+    void countPointsAgain() {
+        const Season season = current();
+        for (long long id : store.allMembers(season.number)) {
+            int total = 0;
+            for (const MatchRecord& m : matches.matchesOf(id, MATCH_LIMIT)) {
+                if (m.changedAt < season.startsAt || m.changedAt >= season.endsAt) continue;
+                total += MatchService::leaguePointsOf(m, m.sideOf(id));
+            }
+            store.setPoints(season.number, id, total);
+        }
+    }
+
+    // A match that ended gives the player points in the running season.
+    void addPoints(long long userId, int points) {
+        const Season season = current();
+        store.addPoints(season.number, userId, matches.profile(userId).divisionId, points);
+    }
 
     long long now() const { return server.settings.wallClock(); }
     long long seasonLength() const { return std::max<long long>(1, server.settings.leagueSeasonSeconds); }
@@ -128,23 +151,8 @@ struct League {
         return *latest;
     }
 
-    int points(long long userId, const Season& season) {
-        int total = 0;
-        for (const MatchRecord& m : matches.matchesOf(userId, MATCH_LIMIT)) {
-            if (m.winner == -1 || m.changedAt < season.startsAt || m.changedAt >= season.endsAt) continue;
-            total += m.winner == userId ? LEAGUE_WIN_POINTS : LEAGUE_LOSS_POINTS;
-        }
-        return total;
-    }
-
-    std::vector<Standing> standings(const Season& season, int division) {
-        std::vector<Standing> list;
-        for (long long id : store.members(season.number, division)) list.push_back({id, points(id, season), 0});
-        std::stable_sort(list.begin(), list.end(), [](const Standing& a, const Standing& b) {
-            return a.points != b.points ? a.points > b.points : a.userId < b.userId;
-        });
-        for (size_t i = 0; i < list.size(); ++i) list[i].rank = static_cast<int>(i) + 1;
-        return list;
+    std::vector<Ranked> standings(const Season& season, int division) {
+        return store.ranking(season.number, division, 0, std::numeric_limits<int>::max());
     }
 
     static int promotionSpots(int count) { return std::min(PROMOTION_SPOTS, count); }
@@ -170,9 +178,9 @@ struct League {
             if (std::find(divisions.begin(), divisions.end(), division) == divisions.end()) divisions.push_back(division);
         }
         for (int division : divisions) {
-            const std::vector<Standing> list = standings(season, division);
+            const std::vector<Ranked> list = standings(season, division);
             const int count = static_cast<int>(list.size());
-            for (const Standing& s : list) {
+            for (const Ranked& s : list) {
                 SeasonResult result{season.number, s.userId, division, s.rank, s.points, 0, 0};
                 result.changeType = changeType(division, count, s.rank, s.points);
                 result.reward = reward(division, s.rank, result.changeType);
@@ -255,28 +263,40 @@ struct League {
         object["det"] = static_cast<Json::Int64>(std::max<long long>(0, running.endsAt - now()));
     }
 
+    // The top of the division and the caller's neighbours, by rank, each once.
+    std::vector<Ranked> shownRows(const Season& season, int division, const std::optional<Ranked>& own) {
+        std::vector<Ranked> list = store.ranking(season.number, division, 0, TOP_ROWS);
+        if (own && own->rank > TOP_ROWS - NEIGHBOUR_ROWS) {
+            const int from = std::max(TOP_ROWS, own->rank - 1 - NEIGHBOUR_ROWS);
+            const int to = own->rank + NEIGHBOUR_ROWS;
+            for (const Ranked& r : store.ranking(season.number, division, from, to - from)) list.push_back(r);
+        }
+        return list;
+    }
+
+    // Ranks the division with the store's queries; only the season's turn takes the lock.
     Json::Value currentConference(long long userId) {
-        std::lock_guard<std::recursive_mutex> lock(mutex);
         const Season season = current();
         const int division = store.join(season.number, userId, matches.profile(userId).divisionId);
-        const std::vector<Standing> list = standings(season, division);
-        const int count = static_cast<int>(list.size());
+        const int count = store.memberCount(season.number, division);
+        const std::optional<Ranked> own = store.standing(season.number, userId);
         Json::Value object(Json::objectValue);
         object["did"] = division;
         object["sn"] = season.number;
         object["det"] = static_cast<Json::Int64>(std::max<long long>(0, season.endsAt - now()));
         addNeighbours(object, division, count);
+        if (own) {
+            const int zone = changeType(division, count, own->rank, own->points);
+            object["dr"] = own->rank;
+            object["dp"] = own->points;
+            object["dct"] = zone;
+            object["tr"] = reward(division, own->rank, zone);
+        }
         Json::Value rows(Json::arrayValue), players(Json::arrayValue);
-        for (const Standing& s : list) {
+        for (const Ranked& s : shownRows(season, division, own)) {
             const int zone = changeType(division, count, s.rank, s.points);
             rows.append(rankingRow(s.userId, s.points, s.rank, reward(division, s.rank, zone)));
             players.append(playerRecord(s.userId));
-            if (s.userId == userId) {
-                object["dr"] = s.rank;
-                object["dp"] = s.points;
-                object["dct"] = zone;
-                object["tr"] = reward(division, s.rank, zone);
-            }
         }
         object["uc"] = rows;
         addPlayers(object, players, userId);
@@ -294,7 +314,6 @@ struct League {
     }
 
     Json::Value previousConference(long long userId) {
-        std::lock_guard<std::recursive_mutex> lock(mutex);
         const Season season = current();
         Json::Value object(Json::objectValue);
         const std::optional<SeasonResult> own = store.result(season.number - 1, userId);
@@ -315,7 +334,6 @@ struct League {
     }
 
     Json::Value previousResult(long long userId) {
-        std::lock_guard<std::recursive_mutex> lock(mutex);
         const Season season = current();
         Json::Value result(Json::objectValue);
         if (const std::optional<SeasonResult> own = store.result(season.number - 1, userId))
@@ -532,6 +550,7 @@ void addLeagueRoutes(Router& router, ServerContext& context) {
                }));
 
     context.addSignInMembers([league](long long user, Json::Value& answer) { league->addMembers(user, 0, answer); });
+    context.addLeaguePoints = [league](long long user, int points, long long) { league->addPoints(user, points); };
     // Composed with what other route groups add.
     auto configMembers = context.addConfigMembers;
     context.addConfigMembers = [configMembers, league](long long user, const Json::Value& params, Json::Value& answer) {

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "server/SqliteStatement.h"
@@ -20,6 +21,7 @@ CREATE TABLE IF NOT EXISTS league_members (
     season INTEGER NOT NULL,
     user_id INTEGER NOT NULL,
     division_id INTEGER NOT NULL,
+    points INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY (season, user_id)
 );
 CREATE TABLE IF NOT EXISTS league_results (
@@ -60,7 +62,20 @@ std::vector<long long> idsOf(Statement& query) {
 
 }  // namespace
 
-LeagueStore::LeagueStore(const std::string& path) : db_(openDatabase(path, true, SCHEMA)) {}
+LeagueStore::LeagueStore(const std::string& path) : db_(openDatabase(path, true, SCHEMA)) {
+    // A file from before the points were kept gets the column; its points are then counted again.
+    bool hasPoints = false;
+    {
+        Statement columns(db_, "SELECT name FROM pragma_table_info('league_members')");
+        while (columns.step()) hasPoints = hasPoints || columns.text(0) == "points";
+    }
+    if (!hasPoints) {
+        execute(db_, "ALTER TABLE league_members ADD COLUMN points INTEGER NOT NULL DEFAULT 0");
+        pointsAdded_ = true;
+    }
+    execute(db_, "CREATE INDEX IF NOT EXISTS league_members_by_rank ON league_members(season, division_id, "
+                 "points DESC, user_id)");
+}
 
 LeagueStore::~LeagueStore() {
     sqlite3_close(db_);
@@ -136,6 +151,52 @@ std::vector<long long> LeagueStore::allMembers(int season) {
     Statement find(db_, "SELECT user_id FROM league_members WHERE season = ? ORDER BY user_id");
     find.bind(1, season);
     return idsOf(find);
+}
+
+void LeagueStore::addPoints(int season, long long userId, int divisionId, int points) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Statement upsert(db_,
+                     "INSERT INTO league_members (season, user_id, division_id, points) VALUES (?, ?, ?, ?) "
+                     "ON CONFLICT(season, user_id) DO UPDATE SET points = points + excluded.points");
+    upsert.bind(1, season).bind(2, userId).bind(3, divisionId).bind(4, points).run();
+}
+
+void LeagueStore::setPoints(int season, long long userId, int points) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Statement update(db_, "UPDATE league_members SET points = ? WHERE season = ? AND user_id = ?");
+    update.bind(1, points).bind(2, season).bind(3, userId).run();
+}
+
+int LeagueStore::memberCount(int season, int divisionId) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Statement count(db_, "SELECT COUNT(*) FROM league_members WHERE season = ? AND division_id = ?");
+    count.bind(1, season).bind(2, divisionId);
+    return count.step() ? count.integer32(0) : 0;
+}
+
+std::vector<Ranked> LeagueStore::ranking(int season, int divisionId, int offset, int limit) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Statement find(db_,
+                   "SELECT user_id, points FROM league_members WHERE season = ? AND division_id = ? "
+                   "ORDER BY points DESC, user_id LIMIT ? OFFSET ?");
+    find.bind(1, season).bind(2, divisionId).bind(3, limit).bind(4, std::max(0, offset));
+    std::vector<Ranked> list;
+    while (find.step())
+        list.push_back({find.integer(0), find.integer32(1), std::max(0, offset) + static_cast<int>(list.size()) + 1});
+    return list;
+}
+
+std::optional<Ranked> LeagueStore::standing(int season, long long userId) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    // Ties go to the lower user id, as in the ranking.
+    Statement find(db_,
+                   "SELECT m.points, (SELECT COUNT(*) FROM league_members o WHERE o.season = m.season AND "
+                   "o.division_id = m.division_id AND (o.points > m.points OR (o.points = m.points AND "
+                   "o.user_id < m.user_id))) FROM league_members m WHERE m.season = ? AND m.user_id = ?");
+    find.bind(1, season).bind(2, userId);
+    if (!find.step())
+        return std::nullopt;
+    return Ranked{userId, find.integer32(0), find.integer32(1) + 1};
 }
 
 void LeagueStore::saveResult(const SeasonResult& r) {

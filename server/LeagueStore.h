@@ -32,6 +32,14 @@ struct SeasonResult {
     int changeType = 200;
 };
 
+// One member's place in a division: points from the matches ended in the season, and rank (1
+// first; more points first, ties by the lower user id).
+struct Ranked {
+    long long userId = 0;
+    int points = 0;
+    int rank = 0;
+};
+
 // The league's and the achievements' side of the server's state: seasons, who plays in which
 // division in each, the ended seasons' results, and the achievement tiers each player has
 // claimed. Its own connection to the server's SQLite file (WAL); every value a bound parameter.
@@ -58,6 +66,17 @@ public:
     // Every player of the season, in id order.
     std::vector<long long> allMembers(int season);
 
+    // Adds a match's points to the member's, joining the division first when not yet in.
+    void addPoints(int season, long long userId, int divisionId, int points);
+    void setPoints(int season, long long userId, int points);
+    int memberCount(int season, int divisionId);
+    // The division's members by rank, `limit` of them from rank offset + 1 on.
+    std::vector<Ranked> ranking(int season, int divisionId, int offset, int limit);
+    // The member's points and rank in the season's division; nothing when not a member.
+    std::optional<Ranked> standing(int season, long long userId);
+    // True when the file had no points column before this connection added it.
+    bool pointsAdded() const { return pointsAdded_; }
+
     void saveResult(const SeasonResult& result);
     std::optional<SeasonResult> result(int season, long long userId);
     // The season's results of one division, best rank first.
@@ -70,6 +89,7 @@ private:
     std::recursive_mutex mutex_;
     int depth_ = 0;
     sqlite3* db_ = nullptr;
+    bool pointsAdded_ = false;
 };
 
 }  // namespace server

@@ -118,8 +118,8 @@ Json::Value MatchService::matchJson(const MatchRecord& m, long long viewer, bool
         const auto& result = m.results[side];
         Json::Value outcome(Json::objectValue);
         outcome["mot"] = result[0];
-        // The league counts the match for both players once it is over.
-        outcome["mop"] = m.winner == viewer ? LEAGUE_WIN_POINTS : LEAGUE_LOSS_POINTS;
+        // What the league counted for the player when the match ended.
+        outcome["mop"] = leaguePointsOf(m, side);
         outcome["sa"] = result[3];
         outcome["sp"] = 0;
         outcome["mxp"] = result[1];
@@ -196,7 +196,7 @@ Json::Value MatchService::listAnswer(long long user, long long lu) {
     answer["q"] = store_.isQueued(user);
     Json::Value list(Json::arrayValue);
     std::vector<long long> players{user};
-    for (const MatchRecord& m : store_.matchesOf(user, MATCH_LIST_LIMIT)) {
+    for (const MatchRecord& m : store_.matchList(user, MATCH_LIST_LIMIT)) {
         // What changed since the caller's stamp comes whole; the rest only refreshes.
         list.append(matchJson(m, user, m.seq > lu));
         players.push_back(m.opponentOf(user));

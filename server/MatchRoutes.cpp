@@ -6,16 +6,21 @@
 // POST start_match_with_bot, start_match_with_random, start_match_with_login {"login"},
 //      start_match_with_facebook {"facebook"}, quick_start_match_with_id {"id"}
 //   The match list answer (below) with "id" of the new match; a random start with nobody else
-//   waiting answers {"q": true, "message": 10308} and the caller waits in the queue.
+//   waiting answers {"q": true, "message": 10308} and the caller waits in the queue. An invitation
+//   (by login or id) is refused (409) while the caller has 10 open invitations out or the invited
+//   player 30 waiting.
 // PUT accept/<id>, reject/<id>, forfeit/<id>: the match list answer.
 // PUT play/<id> {"cue_id", "force_x", "force_y", "cue_angle", "spin_radius", "spin_angle",
-//      "cue_x", "cue_y" (ball in hand only), "guideline_type" (absent: the match's boost), "lu"}
+//      "cue_x", "cue_y" (ball in hand only), "guideline_type" (-100 or absent: the match's boost; any other
+//      value must be the boost use_boost recorded for the caller in this match, 422 otherwise), "lu"}
 //   The server plays the strike on its own table and answers the match list with "id". A live
 //   match's shot is refused (409): it goes through PUT play_live_match, which keeps the clocks.
 // PUT auto_forfeit/<id>, auto_forfeit_turn/<id>: the match record with the players in "u" and the
 //      caller's "cid" and "rv".
 // GET matches {"lu"}: {"ha", "hft", "lu", "cr", "fr", "q", "m", "u", "cid", "rv"}; "m" holds
-//      every match of the caller, whole when it changed after "lu", else only its counters.
+//      every match in play and every open invitation of the caller, then the latest others, 100 in
+//      all unless those two kinds are more; each whole when it changed after "lu", else only its
+//      counters.
 // GET matches/<id>: one match record.
 // GET full_replay_moves {"id"}, last_replay_move {"id", "move_num"}, opponent_replay_moves
 //      {"id"}, replay_moves {"id", "move_num"}: {"upb", "opb", "mv"}; positions as decimal text
@@ -106,6 +111,9 @@ void addMatchRoutes(Router& router, ServerContext& context) {
 
     context.addSignInMembers([service](long long user, Json::Value& answer) { service->addSignInMembers(user, answer); });
     context.isComputerIdle = [service] { return service->isComputerIdle(); };
+    service->setLeaguePoints([ctx](long long user, int points, long long endedAt) {
+        if (ctx->addLeaguePoints) ctx->addLeaguePoints(user, points, endedAt);
+    });
 
     auto path = [](const Request& request) { return request.id().value_or(0); };
     router.add("POST", "/start_match_with_bot",

@@ -7,6 +7,7 @@
 #include "server/ComputerOpponent.h"
 #include "server/CueCatalogue.h"
 #include "server/EightBallRules.h"
+#include "server/LeagueStore.h"
 #include "server/ErrorCode.h"
 #include "server/PushQueue.h"
 #include "server/Store.h"
@@ -23,7 +24,6 @@ constexpr int FORFEITED_MODE = 4;
 constexpr int REJECTED_MODE = 5;
 
 constexpr int NO_BOOST = -100;
-constexpr int MAX_BOOST = 2;
 constexpr double MAX_SPIN_RADIUS = 0.5;
 constexpr double PI = 3.14159265358979323846;
 constexpr double MAX_SPIN_ANGLE = 2 * PI;
@@ -35,6 +35,15 @@ constexpr double FORCE_TOLERANCE = 1e-9;
 constexpr int WIN_XP = 100, LOSS_XP = 30, WIN_COINS = 100;
 constexpr int COMPUTER_WIN_XP = 50, COMPUTER_LOSS_XP = 15, COMPUTER_WIN_COINS = 25;
 constexpr int OUTCOME_LOST = 0, OUTCOME_WON = 1, OUTCOME_WON_BY_FORFEIT = 2;
+constexpr int XP = 1;
+// A match given up before each side played this many shots pays nothing; and one pair of players
+// (the computer counts as a player) is paid for this many matches a day at most.
+constexpr int REWARDED_SHOTS_EACH = 3;
+constexpr int REWARDED_MATCHES_PER_PAIR_DAY = 5;
+constexpr long long SECONDS_PER_DAY = 86400;
+// Open invitations one player may have sent, and received, at a time.
+constexpr int MAX_INVITATIONS_SENT = 10;
+constexpr int MAX_INVITATIONS_RECEIVED = 30;
 
 constexpr const char* COMPUTER_NAME = "Computer";
 constexpr const char* COMPUTER_EMAIL = "computer@players.invalid";
@@ -117,6 +126,8 @@ MatchService::MatchService(Store& accounts, MatchStore& store, PushQueue& push, 
 MatchService::~MatchService() {
     computer_->stop();
 }
+
+bool MatchService::isInPlay(const MatchRecord& match) { return inPlay(match); }
 
 std::optional<long long> MatchService::integerMember(const Json::Value& params, const char* name) {
     const Json::Value& v = params.get(name, Json::Value());
@@ -213,6 +224,10 @@ ServiceAnswer MatchService::startWithId(long long user, long long other) {
     if (other == user) return ServiceAnswer::fail(422, CANNOT_PLAY_YOURSELF);
     if (other == computerId_) return startWithBot(user);
     if (!accounts_.findUser(other)) return ServiceAnswer::fail(404, PLAYER_NOT_FOUND);
+    // Open invitations stay in both match lists until answered, so each side may have only so many.
+    if (store_.openInvitations(user, true) >= MAX_INVITATIONS_SENT ||
+        store_.openInvitations(other, false) >= MAX_INVITATIONS_RECEIVED)
+        return ServiceAnswer::fail(409, ACTION_NOT_ALLOWED);
     return createMatch(user, other, true);
 }
 
@@ -248,6 +263,13 @@ ServiceAnswer MatchService::reject(long long user, long long matchId) {
 void MatchService::finish(MatchRecord& m, long long winner, bool byForfeit) {
     m.winner = winner;
     const bool computer = m.kind == MatchRecord::KIND_COMPUTER;
+    // Nothing is paid for a match given up early, nor past the pair's daily count.
+    const long long day = wallClock() / SECONDS_PER_DAY;
+    const std::array<int, 2> shots = store_.shotsPlayed(m, EightBallRules::TURN_NOT_PLAYED);
+    const bool playedOut = shots[0] >= REWARDED_SHOTS_EACH && shots[1] >= REWARDED_SHOTS_EACH;
+    const bool paid = (!byForfeit || playedOut) &&
+                      store_.rewardedMatches(m.players[0], m.players[1], day) < REWARDED_MATCHES_PER_PAIR_DAY;
+    if (paid) store_.recordReward(m, day);
     for (int side = 0; side < 2; ++side) {
         const long long player = m.players[side];
         if (player == computerId_) continue;
@@ -255,14 +277,21 @@ void MatchService::finish(MatchRecord& m, long long winner, bool byForfeit) {
         Balances b = store_.balances(player);
         int xp = won ? (computer ? COMPUTER_WIN_XP : WIN_XP) : (computer ? COMPUTER_LOSS_XP : LOSS_XP);
         int coins = won ? (computer ? COMPUTER_WIN_COINS : WIN_COINS) : 0;
-        // A forfeit before a shot was played earns the one who gave up nothing.
+        // The one who gave up earns nothing.
         if (!won && byForfeit) xp = 0;
-        b.streak = won ? b.streak + 1 : 0;
+        if (!paid) xp = coins = 0;
+        if (paid) b.streak = won ? b.streak + 1 : 0;
         b.xp += xp;
         b.credits[0] += coins;
         store_.saveBalances(player, b);
         m.results[side] = {won ? (byForfeit ? OUTCOME_WON_BY_FORFEIT : OUTCOME_WON) : OUTCOME_LOST, xp, coins, b.streak};
     }
+}
+
+int MatchService::leaguePointsOf(const MatchRecord& m, int side) {
+    // Only matches between people that paid the player count; a paid side has experience.
+    if (m.kind == MatchRecord::KIND_COMPUTER || m.winner == -1 || m.results[side][XP] <= 0) return 0;
+    return m.winner == m.players[side] ? LEAGUE_WIN_POINTS : LEAGUE_LOSS_POINTS;
 }
 
 ServiceAnswer MatchService::forfeit(long long user, long long matchId) {
@@ -384,12 +413,12 @@ ServiceAnswer MatchService::play(long long user, long long matchId, const Json::
         }
     }
 
-    // A shot sent again carries no guideline type: the boost recorded for this match stands.
-    int guideline = m->guideline[m->sideOf(user)];
+    // A shot sent again carries no guideline type: the boost recorded for this match stands. A
+    // boost counts only once use_boost has recorded it for this player and match.
+    const int guideline = m->guideline[m->sideOf(user)];
     if (params.isMember(GUIDELINE_TYPE)) {
         std::optional<long long> sent = integerMember(params, GUIDELINE_TYPE);
-        if (!sent || (*sent != NO_BOOST && (*sent < 0 || *sent > MAX_BOOST))) return ServiceAnswer::fail(422, SHOT_INVALID);
-        if (*sent != NO_BOOST) guideline = static_cast<int>(*sent);
+        if (!sent || (*sent != NO_BOOST && *sent != guideline)) return ServiceAnswer::fail(422, SHOT_INVALID);
     }
 
     std::optional<MatchRecord> after = applyShot(*m, user, cue->id, strike, guideline);
@@ -487,6 +516,13 @@ bool MatchService::commitChange(MatchRecord& match, const std::function<void()>&
     } catch (const Conflict&) {
         match = original;
         return false;
+    }
+    if (original.winner == -1 && match.winner != -1) {
+        std::lock_guard<std::recursive_mutex> lock(hooksMutex_);
+        for (int side = 0; side < 2 && leaguePoints_; ++side) {
+            const int points = leaguePointsOf(match, side);
+            if (points > 0) leaguePoints_(match.players[side], points, match.changedAt);
+        }
     }
     return true;
 }

@@ -96,6 +96,9 @@ public:
     // True while the computer has no turn waiting or under way.
     bool isComputerIdle();
 
+    // Whether the match is being played (not waiting on an invitation, not over).
+    static bool isInPlay(const MatchRecord& match);
+
     // Reads an integer member given as a number or as decimal text.
     static std::optional<long long> integerMember(const Json::Value& params, const char* name);
     static std::optional<double> numberMember(const Json::Value& params, const char* name);
@@ -118,6 +121,18 @@ public:
         changed_ = std::move(changed);
         decorate_ = std::move(decorate);
     }
+
+    // Told of the league points a match that just ended gives a player, with the time it ended,
+    // once its result is stored. Set once, before serving.
+    using LeaguePoints = std::function<void(long long user, int points, long long endedAt)>;
+    void setLeaguePoints(LeaguePoints points) {
+        std::lock_guard<std::recursive_mutex> lock(hooksMutex_);
+        leaguePoints_ = std::move(points);
+    }
+    // The server's league rule: a win gives 3 points and a loss 1 in a match between people that
+    // paid its rewards (not one given up before both sides played a few shots, nor one past the
+    // pair's daily count); the one who gave up and matches against the computer get none.
+    static int leaguePointsOf(const MatchRecord& match, int side);
 
 private:
     friend class LiveMatches;
@@ -160,6 +175,7 @@ private:
     std::recursive_mutex hooksMutex_;
     ChangeListener changed_;
     RecordDecorator decorate_;
+    LeaguePoints leaguePoints_;
     long long computerId_ = 0;
     unsigned long long seed_ = 0;
 

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -112,6 +113,13 @@ CREATE TABLE IF NOT EXISTS server_settings (
     name TEXT PRIMARY KEY,
     value INTEGER NOT NULL
 );
+CREATE TABLE IF NOT EXISTS match_rewards (
+    match_id INTEGER PRIMARY KEY,
+    low_id INTEGER NOT NULL,
+    high_id INTEGER NOT NULL,
+    day INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS match_rewards_by_pair ON match_rewards(low_id, high_id, day);
 )";
 
 // What a new player's bank holds.
@@ -357,6 +365,30 @@ std::vector<MatchRecord> MatchStore::matchesOf(long long userId, int limit) {
     return list;
 }
 
+std::vector<MatchRecord> MatchStore::matchList(long long userId, int limit) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    // Mode 1 is an open invitation, 2 a match in play: every one of those, then the latest others.
+    Statement open(db_, std::string(MATCH_COLUMNS) +
+                            "WHERE (player1 = ? OR player2 = ?) AND mode IN (1, 2) ORDER BY seq DESC");
+    open.bind(1, userId).bind(2, userId);
+    std::vector<MatchRecord> list;
+    while (open.step()) list.push_back(readMatch(open));
+    Statement ended(db_, std::string(MATCH_COLUMNS) +
+                             "WHERE (player1 = ? OR player2 = ?) AND mode NOT IN (1, 2) ORDER BY seq DESC LIMIT ?");
+    ended.bind(1, userId).bind(2, userId).bind(3, std::max(0, limit - static_cast<int>(list.size())));
+    while (ended.step()) list.push_back(readMatch(ended));
+    std::sort(list.begin(), list.end(), [](const MatchRecord& a, const MatchRecord& b) { return a.seq > b.seq; });
+    return list;
+}
+
+int MatchStore::openInvitations(long long userId, bool sent) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Statement count(db_, sent ? "SELECT COUNT(*) FROM matches WHERE player1 = ? AND mode = 1"
+                              : "SELECT COUNT(*) FROM matches WHERE player2 = ? AND mode = 1");
+    count.bind(1, userId);
+    return count.step() ? static_cast<int>(count.integer(0)) : 0;
+}
+
 std::vector<long long> MatchStore::matchesAwaiting(long long userId) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     // Mode 2 is a match in play, mode 1 one offered to the user.
@@ -430,6 +462,32 @@ long long MatchStore::lastMoveSeqOf(long long matchId, long long userId) {
     Statement query(db_, "SELECT COALESCE(MAX(seq), 0) FROM moves WHERE match_id = ? AND user_id = ?");
     query.bind(1, matchId).bind(2, userId);
     return query.step() ? query.integer(0) : 0;
+}
+
+std::array<int, 2> MatchStore::shotsPlayed(const MatchRecord& match, int notPlayedFoul) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Statement query(db_, "SELECT user_id, COUNT(*) FROM moves WHERE match_id = ? AND foul != ? GROUP BY user_id");
+    query.bind(1, match.id).bind(2, notPlayedFoul);
+    std::array<int, 2> shots{0, 0};
+    while (query.step()) {
+        const long long user = query.integer(0);
+        if (match.hasPlayer(user)) shots[static_cast<size_t>(match.sideOf(user))] = static_cast<int>(query.integer(1));
+    }
+    return shots;
+}
+
+int MatchStore::rewardedMatches(long long userId, long long otherId, long long day) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Statement query(db_, "SELECT COUNT(*) FROM match_rewards WHERE low_id = ? AND high_id = ? AND day = ?");
+    query.bind(1, std::min(userId, otherId)).bind(2, std::max(userId, otherId)).bind(3, day);
+    return query.step() ? static_cast<int>(query.integer(0)) : 0;
+}
+
+void MatchStore::recordReward(const MatchRecord& match, long long day) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Statement insert(db_, "INSERT OR IGNORE INTO match_rewards (match_id, low_id, high_id, day) VALUES (?, ?, ?, ?)");
+    insert.bind(1, match.id).bind(2, std::min(match.players[0], match.players[1]));
+    insert.bind(3, std::max(match.players[0], match.players[1])).bind(4, day).run();
 }
 
 Balances MatchStore::balances(long long userId) {

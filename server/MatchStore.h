@@ -110,6 +110,11 @@ public:
     std::optional<MatchRecord> findMatch(long long id);
     // The user's matches, most recently changed first.
     std::vector<MatchRecord> matchesOf(long long userId, int limit);
+    // The user's match list, most recently changed first: every match in play and every open
+    // invitation, then the latest other matches up to `limit` in all.
+    std::vector<MatchRecord> matchList(long long userId, int limit);
+    // Open invitations the user sent (or, with `sent` false, received).
+    int openInvitations(long long userId, bool sent);
     // Matches in play in which it is `userId`'s turn.
     std::vector<long long> matchesAwaiting(long long userId);
     // The opponents of the user's latest matches, most recent first, each once.
@@ -123,6 +128,12 @@ public:
     std::vector<MoveRecord> moves(long long matchId, int from, int to);
     // The highest stamp of a move the user made in the match, 0 when none.
     long long lastMoveSeqOf(long long matchId, long long userId);
+
+    // The shots each side of the match played (moves whose foul is not `notPlayedFoul`).
+    std::array<int, 2> shotsPlayed(const MatchRecord& match, int notPlayedFoul);
+    // How many matches between the two players paid rewards on the day (days since the epoch).
+    int rewardedMatches(long long userId, long long otherId, long long day);
+    void recordReward(const MatchRecord& match, long long day);
 
     Balances balances(long long userId);
     void saveBalances(long long userId, const Balances& balances);

@@ -2,6 +2,7 @@
 // owned cues, and the boost each player chose in a match.
 #include "server/Bank.h"
 #include "server/CueCatalogue.h"
+#include "server/MatchService.h"
 #include "server/MatchStore.h"
 
 namespace server {
@@ -33,17 +34,22 @@ public:
     }
     bool owns(long long userId, int cueId) override { return store_.ownsCue(userId, cueId); }
     void grant(long long userId, int cueId) override { store_.grantCue(userId, cueId); }
-    bool recordBoost(long long userId, long long matchId, int boost) override {
-        bool recorded = false;
+    BoostRecord recordBoost(long long userId, long long matchId, int boost) override {
+        BoostRecord outcome = BoostRecord::NO_MATCH;
         store_.transaction([&] {
             std::optional<MatchRecord> match = store_.findMatch(matchId);
             if (!match || !match->hasPlayer(userId))
                 return;
-            // A shot sent without its guideline type takes this boost.
+            if (!MatchService::isInPlay(*match)) {
+                outcome = BoostRecord::NOT_IN_PLAY;
+                return;
+            }
+            // The shots of this player in this match may carry this boost from now on.
             match->guideline[static_cast<size_t>(match->sideOf(userId))] = boost;
-            recorded = store_.updateMatch(*match, match->seq);
+            if (store_.updateMatch(*match, match->seq))
+                outcome = BoostRecord::RECORDED;
         });
-        return recorded;
+        return outcome;
     }
 
 private:

@@ -30,6 +30,9 @@ struct Request {
     std::string body;
     // The caller's address ("127.0.0.1"); empty when not known.
     std::string remoteAddress;
+    // The caller's port: with the address, one connection (a device keeps its connection alive
+    // for its calls); 0 when not known.
+    int remotePort = 0;
 
     // The header's value, or empty.
     std::string header(const std::string& name) const;

@@ -32,7 +32,8 @@ struct Settings {
     // Open connections at once; 0: a little below the open-file limit. Past it the server takes
     // no new connection until one closes (the others wait in the listen queue).
     unsigned maxConnections = 0;
-    // Failed sign-ins one login may have within the window; more are refused until it has passed.
+    // Failed sign-ins one login may have before each further attempt must wait (a second, doubling
+    // with each failure, at most the window); a login quiet for the window starts afresh.
     int signInFailureLimit = 5;
     std::chrono::seconds signInFailureWindow{15 * 60};
     // The server's clock for such windows; tests drive it by hand.
@@ -96,6 +97,9 @@ struct ServerContext {
     // Password hashes queued or running, and how many may be.
     std::shared_ptr<std::atomic<unsigned>> hashing;
     unsigned hashLimit = 1;
+    // Adds the league points of a match that ended (set by the league routes, called by match
+    // play once the result is stored). Any thread.
+    std::function<void(long long user, int points, long long endedAt)> addLeaguePoints = {};
 };
 
 class HttpLayer;

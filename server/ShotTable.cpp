@@ -32,7 +32,7 @@ void placeBalls(pool::Engine& engine, const BallLayout& layout) {
 const std::vector<std::pair<std::string, float>>& ShotTable::configEntries() {
     static const std::vector<std::pair<std::string, float>> entries = [] {
         std::vector<std::pair<std::string, float>> list;
-        for (const auto& [name, value] : pool::referenceTableConfig())
+        for (const auto& [name, value] : pool::playingTableConfig())
             list.emplace_back(name, static_cast<float>(value));
         return list;
     }();

@@ -39,7 +39,7 @@ struct ShotResult {
     bool settled = true;         // false when the balls were still moving after a minute
 };
 
-// The server's eight-ball table: the reference table exactly as the configuration answer sends
+// The server's eight-ball table: the playing table exactly as the configuration answer sends
 // it (each value in single precision, as the client reads it), and the simulation of one strike
 // with pool-physics. Each thread simulates on its own engine, so request threads and the
 // computer's worker never share one.

@@ -20,16 +20,24 @@ std::string SignInLimiter::keyOf(const std::string& login) {
     return key;
 }
 
+std::chrono::seconds SignInLimiter::delayAfter(int failures) const {
+    const int beyond = failures - limit_;
+    if (beyond <= 0) return std::chrono::seconds(0);
+    // Doubling from a second; the shift stays small long before it could overflow.
+    const long long seconds = beyond > 30 ? window_.count() : (1LL << (beyond - 1));
+    return std::chrono::seconds(std::min<long long>(seconds, window_.count()));
+}
+
 bool SignInLimiter::allowed(const std::string& login) {
     auto now = clock_();
     std::lock_guard<std::mutex> lock(mutex_);
     auto found = failures_.find(keyOf(login));
     if (found == failures_.end()) return true;
-    if (now - found->second.first >= window_) {
+    if (now - found->second.last >= window_) {
         failures_.erase(found);
         return true;
     }
-    return found->second.count < limit_;
+    return now >= found->second.until;
 }
 
 void SignInLimiter::failed(const std::string& login) {
@@ -37,8 +45,10 @@ void SignInLimiter::failed(const std::string& login) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (failures_.size() > TIDY_ABOVE) forgetExpired(now);
     Failures& entry = failures_[keyOf(login)];
-    if (entry.count == 0 || now - entry.first >= window_) entry = Failures{0, now};
+    if (entry.count > 0 && now - entry.last >= window_) entry = Failures{};
     ++entry.count;
+    entry.last = now;
+    entry.until = now + delayAfter(entry.count);
 }
 
 void SignInLimiter::succeeded(const std::string& login) {
@@ -48,7 +58,7 @@ void SignInLimiter::succeeded(const std::string& login) {
 
 void SignInLimiter::forgetExpired(std::chrono::steady_clock::time_point now) {
     for (auto it = failures_.begin(); it != failures_.end();)
-        it = now - it->second.first >= window_ ? failures_.erase(it) : std::next(it);
+        it = now - it->second.last >= window_ ? failures_.erase(it) : std::next(it);
 }
 
 }  // namespace server

@@ -85,7 +85,10 @@ void BM_ServerUnderLoad(benchmark::State& state) {
                     BenchClient::Answer a;
                     if (signUp) {
                         Json::Value body;
-                        const std::string name = "u" + std::to_string(c) + "_" + std::to_string(i);
+                        // Appended, not "u" + text: GCC 12 at -O3 warns falsely (-Wrestrict) on
+                        // a literal prepended to a temporary string.
+                        const std::string name =
+                            std::string("u").append(std::to_string(c)).append("_").append(std::to_string(i));
                         body["user"]["username"] = name;
                         body["user"]["email"] = name + "@example.org";
                         body["user"]["password"] = "secret-pw";

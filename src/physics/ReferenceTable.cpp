@@ -119,10 +119,35 @@ Entries build() {
     return e;
 }
 
+// The playing table's cloth and cushions. Decelerations come out as: sliding 250 units/s^2,
+// rolling 15.625 units/s^2 at the ball's surface. A full-power shot of the weakest cue (1900
+// units/s) then rolls five lengths of the table and more, and a full-power break sends most balls
+// to a cushion. Balls 0.97 to each other, cushions 0.86.
+Entries buildPlaying() {
+    Entries e = build();
+    const std::pair<const char*, double> cloth[] = {
+        {"gravity", 250},
+        {"ball_table_angular_friction_multiplier", 0.0625},
+        {"ball_elasticity", 0.984375},
+        {"edge_elasticity", 0.875},
+    };
+    for (const auto& [name, value] : cloth) {
+        for (auto& entry : e) {
+            if (entry.first == name) entry.second = value;
+        }
+    }
+    return e;
+}
+
 }  // namespace
 
 const std::vector<std::pair<std::string, double>>& referenceTableConfig() {
     static const Entries entries = build();
+    return entries;
+}
+
+const std::vector<std::pair<std::string, double>>& playingTableConfig() {
+    static const Entries entries = buildPlaying();
     return entries;
 }
 

@@ -34,6 +34,7 @@
 #include "screens/play/ReplayLastMoveScreenState.h"
 #include "screens/play/ReplayOpponentScreenState.h"
 #include "screens/play/ReplayScreen.h"
+#include "server/MatchStore.h"
 #include "support/GameDriver.h"
 #include "table/MatchAction.h"
 #include "table/MatchState.h"
@@ -177,8 +178,13 @@ TEST_F(ReplayFlowTest, TheComputersTurnReplayedEndsWhereTheServerPutTheBalls) {
     ASSERT_NE(match, nullptr);
     const int first = match->getOpponentLastTurnFirstMoveNum(), last = match->getOpponentLastTurnFinalMoveNum();
     ASSERT_TRUE(match->shouldUpdateMoves(first, last)) << "the turn is not stored yet";
+    // Where the server's record puts the balls (an off-table ball at -12345, -12345).
     std::vector<cpVect> server;
-    for (Ball* ball : match->getBalls()) server.push_back(ball->getPos());
+    {
+        const std::optional<server::MatchRecord> record = server::MatchStore(serverDatabasePath()).findMatch(match->getId());
+        ASSERT_TRUE(record.has_value());
+        for (const server::TablePoint& p : record->balls) server.push_back(cpv(p.x, p.y));
+    }
 
     ReplayOpponentScreenState* replay = ReplayOpponentScreenState::getInstance();
     std::vector<cpVect> replayed;

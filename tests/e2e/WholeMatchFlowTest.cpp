@@ -81,7 +81,7 @@ TEST_P(WholeMatchFlowTest, AMatchAgainstTheComputerFromTheTossToTheResult) {
     seconds(0.6f);
     screenshot("match-result-" + std::to_string(GetParam().seed) + ".png");
 
-    // The popup tells the outcome the server decided, with its league points.
+    // The popup tells the outcome the server decided, with its league points (none here).
     server::MatchStore store(serverDatabasePath());
     const std::optional<server::MatchRecord> record = store.findMatch(matchId);
     ASSERT_TRUE(record.has_value());
@@ -90,7 +90,7 @@ TEST_P(WholeMatchFlowTest, AMatchAgainstTheComputerFromTheTossToTheResult) {
     BasicScreen* popup = view()->getDialogLayer(MatchOverScreen::DIALOG_LAYER_NAME);
     EXPECT_EQ(popup->getObject("loc_you_won") != nullptr, won);
     EXPECT_EQ(popup->getObject("loc_you_lost") != nullptr, !won);
-    EXPECT_TRUE(showsText(popup, won ? "3" : "1")) << "the league points of the outcome";
+    EXPECT_TRUE(showsText(popup, "0")) << "the league counts no points against the computer";
     Match* match = controller->getMatch(matchId);
     ASSERT_NE(match, nullptr);
     EXPECT_EQ(match->getWinningUserId(), record->winner);

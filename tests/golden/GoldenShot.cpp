@@ -14,7 +14,9 @@ constexpr double TOP = PI / 2;
 constexpr double BOTTOM = -PI / 2;
 constexpr double RADIUS = 22.5;
 // A minute of table time: far beyond any shot; a shot still moving then is a fault.
-constexpr int MAX_FRAMES = 60 * 60;
+constexpr double MAX_TABLE_TIME = 60;
+// How close to a cushion's nose a ball's edge must come at a frame's end to count as railed.
+constexpr double RAIL_MARGIN = 4;
 
 const cpVect CORNER_BL{80, 80};
 const cpVect CORNER_BR{2120, 80};
@@ -108,14 +110,73 @@ std::vector<Shot> buildShots() {
     return shots;
 }
 
+// The reference shots at 0.3 of their force (the breaks between 750 and 2700), then the cues'
+// full power: breaks from across the head string, with and without spin, and straight shots
+// along the table.
+std::vector<Shot> buildPlayingShots() {
+    std::vector<Shot> shots;
+    for (Shot shot : buildShots()) {
+        shot.force = cpv(shot.force.x * 0.3, shot.force.y * 0.3);
+        shots.push_back(std::move(shot));
+    }
+    const cpVect apex{1600, 600};
+    for (int force : {1900, 2500}) {
+        for (double y : {600.0, 520.0, 430.0, 700.0, 880.0}) {
+            const cpVect from{560, y};
+            shots.push_back({.name = std::string("full_break_").append(std::to_string(force)).append("_").append(
+                                 std::to_string(int(y))),
+                             .force = toward(from, apex, force),
+                             .cuePos = from,
+                             .balls = {},
+                             .breaking = true});
+        }
+        // Full on the apex but a little from the side: the rack opens lopsided.
+        shots.push_back({.name = std::string("full_break_offset_").append(std::to_string(force)),
+                         .force = toward({560, 540}, {1600, 588}, force),
+                         .cuePos = {560, 540},
+                         .balls = {},
+                         .breaking = true});
+        shots.push_back({.name = std::string("full_break_follow_").append(std::to_string(force)),
+                         .force = {double(force), 0},
+                         .spinRadius = 0.5,
+                         .spinAngle = TOP,
+                         .cuePos = {560, 600},
+                         .balls = {},
+                         .breaking = true});
+        shots.push_back({.name = std::string("full_break_side_").append(std::to_string(force)),
+                         .force = toward({560, 500}, apex, force),
+                         .spinRadius = 0.4,
+                         .spinAngle = 0,
+                         .cuePos = {560, 500},
+                         .balls = {},
+                         .breaking = true});
+        shots.push_back({.name = std::string("full_straight_").append(std::to_string(force)),
+                         .force = {double(force), 0},
+                         .cuePos = {600, 600},
+                         .balls = {{15, {1800, 1000}}}});
+        shots.push_back({.name = std::string("full_straight_across_").append(std::to_string(force)),
+                         .force = {0, double(force)},
+                         .cuePos = {1500, 200},
+                         .balls = {{15, {1800, 1000}}}});
+    }
+    return shots;
+}
+
+pool::GameConfig makeConfig(const std::vector<std::pair<std::string, double>>& entries) {
+    pool::GameConfig c = pool::gameConfigFromNamedNumbers(entries);
+    pool::recalibrateGameConfig(&c);
+    return c;
+}
+
 }  // namespace
 
 pool::GameConfig* referenceConfig() {
-    static pool::GameConfig config = [] {
-        pool::GameConfig c = pool::gameConfigFromNamedNumbers(pool::referenceTableConfig());
-        pool::recalibrateGameConfig(&c);
-        return c;
-    }();
+    static pool::GameConfig config = makeConfig(pool::referenceTableConfig());
+    return &config;
+}
+
+pool::GameConfig* playingConfig() {
+    static pool::GameConfig config = makeConfig(pool::playingTableConfig());
     return &config;
 }
 
@@ -143,9 +204,8 @@ uint64_t hashState(const pool::Engine& engine) {
     return hash;
 }
 
-Outcome runShot(const Shot& shot, const std::function<float()>& nextFrame) {
+Outcome runShot(const Shot& shot, pool::GameConfig* config, const std::function<float()>& nextFrame) {
     pool::Engine& engine = pool::Engine::getInstance();
-    pool::GameConfig* config = referenceConfig();
     engine.configure(config);
     std::vector<cpVect> positions = rackPositions();
     if (!shot.balls.empty()) {
@@ -171,12 +231,35 @@ Outcome runShot(const Shot& shot, const std::function<float()>& nextFrame) {
 
     Outcome outcome;
     outcome.placed = engine.cpvroundStatic(cuePos);
+    outcome.railed.assign(positions.size(), false);
     const float before = engine.getTimeAccumulator();
     double played = 0;
-    for (int frame = 0; frame < MAX_FRAMES && !engine.isDone(); ++frame) {
+    cpVect cueAt = cuePos;
+    // The recalibrated playing area is where a ball's centre stands when it touches a nose.
+    auto railed = [config](cpVect p) {
+        return p.x != pool::Engine::OFF_TABLE &&
+               (p.x <= config->playing_area_0 + RAIL_MARGIN || p.x >= config->playing_area_2 - RAIL_MARGIN ||
+                p.y <= config->playing_area_1 + RAIL_MARGIN || p.y >= config->playing_area_3 - RAIL_MARGIN);
+    };
+    while (played < MAX_TABLE_TIME && !engine.isDone()) {
         const float dt = nextFrame();
         played += dt;
         engine.play(dt);
+        size_t number = 0;
+        for (const auto& object : engine.getObjects()) {
+            if (!object->isType(pool::PhysicalObject::BALL) || number >= positions.size()) {
+                continue;
+            }
+            const cpVect p = cpBodyGetPosition(cpShapeGetBody(object->getShape()));
+            if (railed(p)) {
+                outcome.railed[number] = true;
+            }
+            if (number == 0 && p.x != pool::Engine::OFF_TABLE) {
+                outcome.cueTravel += std::hypot(p.x - cueAt.x, p.y - cueAt.y);
+                cueAt = p;
+            }
+            ++number;
+        }
     }
     outcome.subSteps = static_cast<int>(std::lround((played + before - engine.getTimeAccumulator()) / 0.005));
     for (const auto& object : engine.getObjects()) {
@@ -194,12 +277,17 @@ Outcome runShot(const Shot& shot, const std::function<float()>& nextFrame) {
     return outcome;
 }
 
-Outcome runShot(const Shot& shot) {
-    return runShot(shot, [] { return 1.0f / 60.0f; });
+Outcome runShot(const Shot& shot, pool::GameConfig* table) {
+    return runShot(shot, table, [] { return 1.0f / 60.0f; });
 }
 
 const std::vector<Shot>& goldenShots() {
     static const std::vector<Shot> shots = buildShots();
+    return shots;
+}
+
+const std::vector<Shot>& playingShots() {
+    static const std::vector<Shot> shots = buildPlayingShots();
     return shots;
 }
 

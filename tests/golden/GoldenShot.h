@@ -13,7 +13,7 @@
 
 namespace golden {
 
-// One shot on the reference table: the strike and, when `balls` is not empty, the layout (all
+// One shot on a table: the strike and, when `balls` is not empty, the layout (all
 // other object balls start off the table); otherwise the full rack.
 struct Shot {
     std::string name;
@@ -37,23 +37,31 @@ struct Outcome {
     int subSteps = 0;
     uint64_t hash = 0;
     cpVect placed{0, 0};  // where the cue ball stood when struck
+    double cueTravel = 0;  // the cue ball's path, summed over the frames
+    // By ball number: whether the ball came within a few units of a cushion at a frame's end.
+    std::vector<bool> railed;
 };
 
 // The reference table's configuration, recalibrated once; lives for the process.
 pool::GameConfig* referenceConfig();
-// The start positions of the full rack.
+// The same for the table the game server sends.
+pool::GameConfig* playingConfig();
+// The start positions of the full rack (the same on both tables).
 std::vector<cpVect> rackPositions();
 
 // Builds the table, strikes and steps with frames from `nextFrame` until the engine is done
 // (or a minute of table time has passed).
-Outcome runShot(const Shot& shot, const std::function<float()>& nextFrame);
-Outcome runShot(const Shot& shot);
+Outcome runShot(const Shot& shot, pool::GameConfig* table, const std::function<float()>& nextFrame);
+Outcome runShot(const Shot& shot, pool::GameConfig* table = referenceConfig());
 
 // A 64-bit FNV-1a over the bits of every ball's position, velocities, spin, orientation and
 // pocketing properties.
 uint64_t hashState(const pool::Engine& engine);
 
-// The shots of the golden suite.
+// The shots of the golden suite on the reference table.
 const std::vector<Shot>& goldenShots();
+// Those on the playing table: the same kinds of shot at the forces the cues give (1900 to 2500
+// at full power), and full-power breaks and straight shots.
+const std::vector<Shot>& playingShots();
 
 }  // namespace golden

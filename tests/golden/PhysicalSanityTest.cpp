@@ -131,11 +131,15 @@ TEST_F(PhysicalSanityTest, StraightHitHandsTheMomentumOver) {
     EXPECT_NEAR(cue + object, before.x, 0.1 * before.x) << "momentum kept, equal masses";
 }
 
-// Across every golden shot no ball leaves the cloth except through a pocket.
+// Across every golden shot of both tables no ball leaves the cloth except through a pocket.
 TEST_F(PhysicalSanityTest, NothingLeavesTheTableExceptThroughAPocket) {
-    for (const Shot& shot : goldenShots()) {
+    std::vector<std::pair<const Shot*, pool::GameConfig*>> all;
+    for (const Shot& shot : goldenShots()) all.emplace_back(&shot, referenceConfig());
+    for (const Shot& shot : playingShots()) all.emplace_back(&shot, playingConfig());
+    for (const auto& [played, table] : all) {
+        const Shot& shot = *played;
         SCOPED_TRACE(shot.name);
-        const Outcome outcome = runShot(shot);
+        const Outcome outcome = runShot(shot, table);
         for (size_t ball = 0; ball < outcome.positions.size(); ++ball) {
             SCOPED_TRACE(ball);
             const cpVect p = outcome.positions[ball];
@@ -156,6 +160,51 @@ TEST_F(PhysicalSanityTest, NothingLeavesTheTableExceptThroughAPocket) {
             }
             EXPECT_TRUE(onCloth || inMouth) << "at (" << p.x << ", " << p.y << ")";
         }
+    }
+}
+
+// Frames short enough that a ball running into a cushion is seen beside it.
+Outcome runFine(const Shot& shot) {
+    return runShot(shot, playingConfig(), [] { return 1.0f / 240.0f; });
+}
+
+bool startsWith(const std::string& text, const std::string& prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
+
+// The playing table at the cues' full power: every break sends most object balls to a cushion,
+// and the breaks pot a ball now and then.
+TEST_F(PhysicalSanityTest, FullPowerBreakOpensTheRack) {
+    int breaks = 0;
+    int potted = 0;
+    for (const Shot& shot : playingShots()) {
+        if (!startsWith(shot.name, "full_break_"))
+            continue;
+        SCOPED_TRACE(shot.name);
+        ++breaks;
+        const Outcome outcome = runFine(shot);
+        ASSERT_GE(outcome.subSteps, 0);
+        const int railed =
+            static_cast<int>(std::count(outcome.railed.begin() + 1, outcome.railed.end(), true));
+        EXPECT_GE(railed, 8) << "of 15 object balls reached a cushion";
+        potted += static_cast<int>(outcome.pocketed.size());
+    }
+    EXPECT_EQ(breaks, 16);
+    EXPECT_GE(potted, 3) << "in " << breaks << " breaks";
+}
+
+// A full-power shot of the cue ball alone, along and across the table, runs three lengths of it.
+TEST_F(PhysicalSanityTest, FullPowerShotTravelsThreeLengths) {
+    const double length = playingConfig()->playing_area_2 - playingConfig()->playing_area_0 + 2 * RADIUS;
+    for (const char* name : {"full_straight_1900", "full_straight_across_1900", "full_straight_2500"}) {
+        SCOPED_TRACE(name);
+        const auto shot = std::find_if(playingShots().begin(), playingShots().end(),
+                                       [&](const Shot& s) { return s.name == name; });
+        ASSERT_NE(shot, playingShots().end());
+        const Outcome outcome = runFine(*shot);
+        ASSERT_GE(outcome.subSteps, 0);
+        EXPECT_GE(outcome.cueTravel, 3 * length);
+        EXPECT_NE(outcome.positions[0].x, OFF);
     }
 }
 

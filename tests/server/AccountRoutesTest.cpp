@@ -119,29 +119,41 @@ TEST_F(AccountRoutesTest, AFormerPasswordHashVerifiesAndIsReplacedAtSignIn) {
     EXPECT_EQ(server->store().findUser(id)->passwordHash, upgraded);  // once is enough
 }
 
-TEST_F(AccountRoutesTest, RepeatedFailedSignInsAreRefusedUntilTheWindowHasPassed) {
+// Failing sign-ins slow the next attempt, a second and then twice as long after each further
+// failure, instead of locking the owner out: the right password goes through once the wait is
+// over.
+TEST_F(AccountRoutesTest, RepeatedFailedSignInsSlowTheNextAttempt) {
     stop();
     auto now = std::make_shared<std::atomic<long long>>(0);
     settings.clock = [now] { return std::chrono::steady_clock::time_point(std::chrono::seconds(now->load())); };
     start();
     ASSERT_EQ(signUp("Alice", "alice@example.org", "secret-pw", "secret-pw").status, 200);
-    for (int i = 0; i < settings.signInFailureLimit; ++i) ASSERT_EQ(signIn("Alice", "wrong-pw").status, 422);
-    // Now even the right password is refused, through either login of the account.
+    for (int i = 0; i <= settings.signInFailureLimit; ++i) ASSERT_EQ(signIn("Alice", "wrong-pw").status, 422);
+    // One failure beyond the free ones: a second's wait, through either login of the account.
     for (const char* login : {"Alice", "ALICE", "alice@example.org"}) {
         SCOPED_TRACE(login);
         Reply refused = signIn(login, "secret-pw");
         EXPECT_EQ(refused.status, 429);
         EXPECT_EQ(refused.json["error"], Json::Value(TOO_MANY_SIGN_INS));
     }
-    // A login without an account is limited alike, so the limit tells nothing.
-    for (int i = 0; i < settings.signInFailureLimit; ++i) ASSERT_EQ(signIn("nobody", "wrong-pw").status, 422);
-    EXPECT_EQ(signIn("nobody", "wrong-pw").status, 429);
+    *now += 1;
+    EXPECT_EQ(signIn("Alice", "secret-pw").status, 200) << "the owner is in after a second";
 
-    now->store(settings.signInFailureWindow.count());
-    EXPECT_EQ(signIn("Alice", "secret-pw").status, 200);
+    // Each further failure doubles the wait: 1, 2, 4 seconds.
+    for (int i = 0; i <= settings.signInFailureLimit; ++i) ASSERT_EQ(signIn("Alice", "wrong-pw").status, 422);
+    for (int wait : {1, 2, 4}) {
+        SCOPED_TRACE(wait);
+        *now += wait - 1;
+        EXPECT_EQ(signIn("Alice", "wrong-pw").status, 429);
+        *now += 1;
+        ASSERT_EQ(signIn("Alice", wait == 4 ? "secret-pw" : "wrong-pw").status, wait == 4 ? 200 : 422);
+    }
+    // A login without an account is slowed alike, so the limit tells nothing.
+    for (int i = 0; i <= settings.signInFailureLimit; ++i) ASSERT_EQ(signIn("nobody", "wrong-pw").status, 422);
+    EXPECT_EQ(signIn("nobody", "wrong-pw").status, 429);
     // Success clears the count: failures short of the limit never add up across successes.
     for (int round = 0; round < 2; ++round) {
-        for (int i = 0; i + 1 < settings.signInFailureLimit; ++i) ASSERT_EQ(signIn("Alice", "wrong-pw").status, 422);
+        for (int i = 0; i < settings.signInFailureLimit; ++i) ASSERT_EQ(signIn("Alice", "wrong-pw").status, 422);
         EXPECT_EQ(signIn("Alice", "secret-pw").status, 200);
     }
 }
@@ -171,27 +183,46 @@ TEST_F(AccountRoutesTest, TheEmailCheckTellsWhetherAnAccountExistsAndProposesAFr
     EXPECT_EQ(get("/user_email_exists", {{"email", "no-at-sign"}}).status, 422);
 }
 
-TEST_F(AccountRoutesTest, ACallerDrawingTooManyBlanksInTheEmailCheckIsRefusedForAWhile) {
+// The e-mail check counts the blanks one caller draws, its session or else its connection (a
+// device keeps one alive): every client on loopback has the same address, and another device or
+// session is not slowed by it.
+TEST_F(AccountRoutesTest, ACallerDrawingTooManyBlanksInTheEmailCheckIsSlowedAlone) {
     stop();
     auto now = std::make_shared<std::atomic<long long>>(0);
     settings.clock = [now] { return std::chrono::steady_clock::time_point(std::chrono::seconds(now->load())); };
     start();
     ASSERT_EQ(signUp("alice", "alice@example.org", "secret-pw", "secret-pw").status, 200);
+    auto check = [this](httplib::Client& device, const std::string& email, const std::string& token = "") {
+        httplib::Params params{{"api", std::to_string(API)}, {"email", email}};
+        if (!token.empty()) params.emplace("auth_token", token);
+        return toReply(device.Get("/user_email_exists", params, httplib::Headers()));
+    };
+    auto device = client();
+    device->set_keep_alive(true);
     // Addresses with an account do not count; each one without does.
-    for (int i = 0; i < settings.signInFailureLimit; ++i) {
-        ASSERT_EQ(get("/user_email_exists", {{"email", "alice@example.org"}}).status, 200);
+    for (int i = 0; i <= settings.signInFailureLimit; ++i) {
+        ASSERT_EQ(check(*device, "alice@example.org").status, 200);
         // Appended, not "n" + text: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal
         // prepended to a temporary string.
-        const std::string address = std::string("n").append(std::to_string(i)).append("@example.org");
-        ASSERT_EQ(get("/user_email_exists", {{"email", address}}).status, 200);
+        ASSERT_EQ(check(*device, std::string("n").append(std::to_string(i)).append("@example.org")).status, 200);
     }
     for (const char* email : {"alice@example.org", "new@example.org"}) {
-        Reply refused = get("/user_email_exists", {{"email", email}});
+        Reply refused = check(*device, email);
         EXPECT_EQ(refused.status, 429) << email;
         EXPECT_EQ(refused.json["error"], Json::Value(TOO_MANY_SIGN_INS));
     }
-    now->store(settings.signInFailureWindow.count());
-    EXPECT_EQ(get("/user_email_exists", {{"email", "new@example.org"}}).status, 200);
+    auto other = client();
+    other->set_keep_alive(true);
+    EXPECT_EQ(check(*other, "new@example.org").status, 200) << "another device";
+    // A session counts on its own, whichever connection it comes through.
+    const std::string token = signUpGuest().json["auth_token"].asString();
+    for (int i = 0; i <= settings.signInFailureLimit; ++i)
+        ASSERT_EQ(check(*client(), std::string("s").append(std::to_string(i)).append("@example.org"), token).status,
+                  200);
+    EXPECT_EQ(check(*client(), "s-more@example.org", token).status, 429);
+    EXPECT_EQ(check(*device, "new@example.org").status, 429) << "the device still waits";
+    *now += 1;
+    EXPECT_EQ(check(*device, "new@example.org").status, 200) << "a second later";
 }
 
 TEST_F(AccountRoutesTest, EverySignInAnswerCarriesThePlayersRecordBalancesAndLists) {

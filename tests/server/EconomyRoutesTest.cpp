@@ -143,6 +143,22 @@ TEST_F(EconomyRoutesTest, BoostsAreUsedFromTheStockUntilNoneIsLeft) {
     }
 }
 
+TEST_F(EconomyRoutesTest, ABoostIsUsedOnlyInAMatchInPlay) {
+    Reply match = post("/start_match_with_bot", signedIn());
+    ASSERT_EQ(match.status, 200) << match.body;
+    const Json::Value before = config()["bt"];
+    ASSERT_GT(before[0].asInt(), 0);
+    // Given up before a shot: the match is over.
+    ASSERT_EQ(put("/forfeit/" + match.json["id"].asString(), signedIn()).status, 200);
+    Json::Value use = signedIn();
+    use["match_id"] = match.json["id"];
+    use["boost"] = 0;
+    Reply refused = post("/use_boost", use);
+    EXPECT_EQ(refused.status, 409);
+    EXPECT_EQ(refused.json["error"], ACTION_NOT_ALLOWED);
+    EXPECT_EQ(config()["bt"], before) << "nothing spent";
+}
+
 TEST_F(EconomyRoutesTest, AStorePackIsCreditedOncePerOrder) {
     const int coins = config()["cr"][0].asInt();
     Reply first = credit("/buy_credits", "order-1", "com.quillmoor.pool.credits0_1");
@@ -155,7 +171,8 @@ TEST_F(EconomyRoutesTest, AStorePackIsCreditedOncePerOrder) {
     EXPECT_EQ(credit("/buy_credits", "order-1", "com.quillmoor.pool.credits0_1").status, 403);
     const std::string mine = session;
     session = signUpGuest().json["auth_token"].asString();
-    EXPECT_EQ(credit("/buy_credits", "order-1", "com.quillmoor.pool.credits0_1").json["error"], ORDER_ALREADY_CREDITED);
+    EXPECT_EQ(credit("/buy_credits", "order-1", "com.quillmoor.pool.credits0_1").json["error"],
+              PURCHASE_OF_ANOTHER_ACCOUNT);
     session = mine;
     EXPECT_EQ(config()["cr"][0], coins + 2500);
     // The credited order is on the consumed list.
@@ -170,6 +187,30 @@ TEST_F(EconomyRoutesTest, AStorePackIsCreditedOncePerOrder) {
     EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 200), 1);
     EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 403), 3);
     EXPECT_EQ(config()["cr"][2], 5 + 10) << "one gem pack";
+}
+
+// An order belongs to the account that first kept it or was credited it: kept by the buyer, it
+// cannot be credited to another account, and the buyer's own crediting still goes through.
+TEST_F(EconomyRoutesTest, AnOrderIsCreditedOnlyToTheAccountThatHoldsIt) {
+    const std::string product = "com.quillmoor.pool.credits0_1";
+    Json::Value kept = signedIn();
+    kept["data"] = record("order-7", product);
+    kept["signature"] = sign(record("order-7", product));
+    kept["platform"] = "1";
+    ASSERT_EQ(post("/purchases", kept).status, 200);
+    const std::string buyer = session;
+    session = signUpGuest().json["auth_token"].asString();
+    const int strangerCoins = config()["cr"][0].asInt();
+    Reply stolen = credit("/buy_credits", "order-7", product);
+    EXPECT_EQ(stolen.status, 403);
+    EXPECT_EQ(stolen.json["error"], PURCHASE_OF_ANOTHER_ACCOUNT);
+    EXPECT_EQ(config()["cr"][0], strangerCoins);
+    EXPECT_EQ(get("/purchases", {{"auth_token", session}}).json["o"].size(), 0u);
+    session = buyer;
+    const int coins = config()["cr"][0].asInt();
+    Reply own = credit("/buy_credits", "order-7", product);
+    EXPECT_EQ(own.status, 200) << own.body;
+    EXPECT_EQ(config()["cr"][0], coins + 2500);
 }
 
 TEST_F(EconomyRoutesTest, RecordsThatDoNotHoldAreRefused) {

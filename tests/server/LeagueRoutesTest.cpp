@@ -7,6 +7,8 @@
 #include <atomic>
 
 #include "server/ErrorCode.h"
+#include "server/LeagueStore.h"
+#include "server/MatchService.h"
 #include "server/MatchStore.h"
 #include "tests/server/ServerFixture.h"
 
@@ -28,14 +30,20 @@ protected:
         ASSERT_TRUE(first["auth_token"].isString());
     }
 
-    // A finished match between the two, won by `winner`, at the server's current time.
+    // A finished match between the two that paid its rewards, won by `winner`, at the server's
+    // current time, with the points the match play hands the league when a match ends.
     void finish(long long winner) {
         MatchStore matches(settings.databasePath);
         MatchRecord match;
         match.players = {first["id"].asInt64(), second["id"].asInt64()};
         match.winner = winner;
         match.changedAt = now;
+        match.results = {{{0, 30, 0, 0}, {0, 30, 0, 0}}};
         matches.insertMatch(match);
+        LeagueStore league(settings.databasePath);
+        for (int side = 0; side < 2; ++side)
+            league.addPoints(league.latestSeason()->number, match.players[side], 1,
+                             MatchService::leaguePointsOf(match, side));
     }
 
     Reply call(const std::string& path, const Json::Value& account, httplib::Params params = {}) {
@@ -95,6 +103,29 @@ TEST_F(LeagueRoutesTest, PlayersAreRankedByTheirResultsInTheSeason) {
     EXPECT_EQ(conf["cid"].asInt(), 1);
     EXPECT_EQ(conf["d"].size(), 9u);
     EXPECT_EQ(conf["m"]["1"].asDouble(), 3.0);
+}
+
+// A large division: the answer lists its top ten and the caller's five neighbours on either
+// side, each with its rank, and counts every member.
+TEST_F(LeagueRoutesTest, AConferenceListsTheTopAndTheCallersNeighbours) {
+    call("/conference/player_current_conference", first);
+    LeagueStore league(settings.databasePath);
+    const int season = league.latestSeason()->number;
+    // Forty others with 100 down to 61 points; the caller's 75 ties with the 26th of them and
+    // ranks before it by the lower id.
+    for (int i = 0; i < 40; ++i) league.addPoints(season, 1000000 + i, 1, 100 - i);
+    league.addPoints(season, first["id"].asInt64(), 1, 75);
+    const Json::Value conf = call("/conference/player_current_conference", first).json;
+    EXPECT_EQ(conf["pc"].asInt(), 42) << "both guests and the forty";
+    EXPECT_EQ(conf["dr"].asInt(), 26);
+    EXPECT_EQ(conf["dp"].asInt(), 75);
+    std::vector<int> ranks;
+    for (const Json::Value& row : conf["uc"]) ranks.push_back(row["rk"].asInt());
+    const std::vector<int> expected = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
+    EXPECT_EQ(ranks, expected);
+    EXPECT_EQ(conf["uc"][15]["uid"].asInt64(), first["id"].asInt64());
+    EXPECT_EQ(conf["uc"][0]["pts"].asInt(), 100);
+    EXPECT_EQ(conf["u"].size(), conf["uc"].size());
 }
 
 TEST_F(LeagueRoutesTest, AnEndedSeasonIsClosedWithResultsRewardsAndNewDivisions) {

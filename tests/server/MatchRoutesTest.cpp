@@ -471,7 +471,8 @@ TEST_F(MatchRoutesTest, HundredClientsAtOnce) {
                 return;
             }
             Json::Value m = toReply(got).json;
-            if (m["cui"].asInt64() != me["id"].asInt64()) return;  // the computer breaks
+            // The computer breaks, or its break already ended the match (the black potted).
+            if (m["cui"].asInt64() != me["id"].asInt64() || m["ms"].asInt() / 100 != 2) return;
             std::mt19937_64 random(c);
             Json::Value shot = aimedShot(m, me["id"].asInt64(), random);
             shot["auth_token"] = me["auth_token"];

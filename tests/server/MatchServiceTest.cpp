@@ -1,5 +1,7 @@
 #include <cmath>
 #include <limits>
+#include <map>
+#include <set>
 
 #include "MatchFixture.h"
 #include "physics/Engine.h"
@@ -89,6 +91,7 @@ TEST_F(MatchServiceTest, RefusedShotsChangeNothing) {
     refused(shooter, with("cue_x", -12345.0), 422, SHOT_INVALID, "cue ball off the table");
     refused(shooter, with("cue_id", 5), 422, CUE_NOT_OWNED, "a cue not owned");
     refused(shooter, with("guideline_type", 7), 422, SHOT_INVALID, "no such guideline");
+    refused(shooter, with("guideline_type", 1), 422, SHOT_INVALID, "a boost use_boost never recorded");
     Json::Value missing = good;
     missing.removeMember("force_y");
     refused(shooter, missing, 422, SHOT_INVALID, "a member missing");
@@ -127,11 +130,167 @@ TEST_F(MatchServiceTest, ResentShotWithoutGuidelineTakesTheRecordedBoost) {
         first.removeMember("guideline_type");
         m.guideline[0] = 1;
         store->transaction([&] { ASSERT_TRUE(store->updateMatch(m, m.seq)); });
+        Json::Value otherBoost = first;
+        otherBoost["guideline_type"] = 2;
+        EXPECT_EQ(service->play(player, m.id, otherBoost).status, 422) << "not the boost recorded";
         ASSERT_EQ(service->play(player, m.id, first).status, 200);
         EXPECT_EQ(store->moves(m.id, 1, 1).at(0).guideline, 1);
         return;
     }
     FAIL() << "the player never broke";
+}
+
+}  // namespace
+}  // namespace server
+
+namespace server {
+namespace {
+
+class MatchRewardTest : public MatchFixture {
+protected:
+    void SetUp() override {
+        MatchFixture::SetUp();
+        service->setLeaguePoints([this](long long user, int points, long long) { leaguePoints[user] += points; });
+    }
+
+    // A match between the two in play, with `shots` stored for each side as played.
+    long long matchWithShots(long long a, long long b, std::array<int, 2> shots) {
+        const long long id = service->startWithId(a, b).body["id"].asInt64();
+        EXPECT_EQ(service->accept(b, id).status, 200);
+        MatchRecord m = matchOf(id);
+        int number = 0;
+        for (int side = 0; side < 2; ++side) {
+            for (int i = 0; i < shots[static_cast<size_t>(side)]; ++i) {
+                MoveRecord move;
+                move.matchId = id;
+                move.moveNum = ++number;
+                move.userId = m.players[static_cast<size_t>(side)];
+                move.start = m.balls;
+                EXPECT_TRUE(store->insertMove(move));
+            }
+        }
+        m.lastMoveNum = number;
+        store->transaction([&] { EXPECT_TRUE(store->updateMatch(m, m.seq)); });
+        return id;
+    }
+
+    std::map<long long, int> leaguePoints;
+};
+
+// What a match pays: nothing when given up before both sides played three shots, the win's
+// coins, experience and 3 league points after that (the one who gave up gets nothing), and at
+// most five paid matches a day for one pair of players.
+TEST_F(MatchRewardTest, GivenUpMatchesPayOnlyOncePlayedAndAPairIsPaidAFewTimesADay) {
+    const long long a = newUser("alice"), b = newUser("bobby");
+    struct Case {
+        const char* name;
+        std::array<int, 2> shots;
+        int winnerCoins, winnerXp, winnerPoints;
+    };
+    const Case cases[] = {
+        {"given up at once", {1, 0}, 0, 0, 0},
+        {"given up after one shot each", {1, 1}, 0, 0, 0},
+        {"given up before the other's third shot", {3, 2}, 0, 0, 0},
+        {"given up after three shots each", {3, 3}, 100, 100, 3},
+        {"played on", {6, 5}, 100, 100, 3},
+        {"the pair's third paid match", {3, 3}, 100, 100, 3},
+        {"the fourth", {3, 3}, 100, 100, 3},
+        {"the fifth", {3, 3}, 100, 100, 3},
+        {"the sixth that day pays nothing", {3, 3}, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const long long id = matchWithShots(a, b, c.shots);
+        const Balances winnerBefore = store->balances(a), loserBefore = store->balances(b);
+        leaguePoints.clear();
+        ASSERT_EQ(service->forfeit(b, id).status, 200);
+        const MatchRecord m = matchOf(id);
+        EXPECT_EQ(m.winner, a);
+        EXPECT_EQ(store->balances(a).credits[0] - winnerBefore.credits[0], c.winnerCoins);
+        EXPECT_EQ(store->balances(a).xp - winnerBefore.xp, c.winnerXp);
+        EXPECT_EQ(store->balances(b).xp, loserBefore.xp) << "the one who gave up";
+        EXPECT_EQ(store->balances(b).credits[0], loserBefore.credits[0]);
+        EXPECT_EQ(leaguePoints[a], c.winnerPoints);
+        EXPECT_EQ(leaguePoints[b], 0);
+    }
+}
+
+// The league rule on stored results: people's matches that paid give 3 for the win and 1 for the
+// loss; matches against the computer, and a side paid nothing, give none.
+TEST_F(MatchRewardTest, LeaguePointsFollowTheServersRule) {
+    struct Case {
+        const char* name;
+        int kind;
+        std::array<int, 2> xp;
+        std::array<int, 2> points;
+    };
+    const Case cases[] = {
+        {"a paid match between people", MatchRecord::KIND_PLAYERS, {100, 30}, {3, 1}},
+        {"a live one", MatchRecord::KIND_LIVE, {100, 30}, {3, 1}},
+        {"the one who gave up", MatchRecord::KIND_PLAYERS, {100, 0}, {3, 0}},
+        {"not paid", MatchRecord::KIND_PLAYERS, {0, 0}, {0, 0}},
+        {"against the computer", MatchRecord::KIND_COMPUTER, {50, 15}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MatchRecord m;
+        m.players = {7, 8};
+        m.kind = c.kind;
+        m.winner = 7;
+        m.results[0][1] = c.xp[0];
+        m.results[1][1] = c.xp[1];
+        EXPECT_EQ(MatchService::leaguePointsOf(m, 0), c.points[0]);
+        EXPECT_EQ(MatchService::leaguePointsOf(m, 1), c.points[1]);
+    }
+}
+
+}  // namespace
+}  // namespace server
+
+namespace server {
+namespace {
+
+using MatchListTest = MatchFixture;
+
+// A match list holds every match in play and every open invitation, however many finished
+// matches came later, and invitations are limited per inviter and per invited player.
+TEST_F(MatchListTest, HoldsEveryMatchInPlayAndInvitationAndInvitationsAreLimited) {
+    const long long player = newUser("player"), friendly = newUser("friendly");
+    const long long inPlay = service->startWithId(friendly, player).body["id"].asInt64();
+    ASSERT_EQ(service->accept(player, inPlay).status, 200);
+    // 120 finished matches after it.
+    for (int i = 0; i < 120; ++i) {
+        MatchRecord done;
+        done.players = {player, friendly};
+        done.mode = 3;
+        done.winner = player;
+        store->transaction([&] {
+            done.seq = store->nextSeq();
+            store->insertMatch(done);
+        });
+    }
+    // Invitations from four others: each may send ten, the player may hold thirty.
+    std::vector<long long> senders;
+    for (const char* name : {"ann", "ben", "cat", "dan"}) senders.push_back(newUser(name));
+    std::vector<long long> invitations;
+    for (int i = 0; i < 10; ++i)
+        invitations.push_back(service->startWithId(senders[0], player).body["id"].asInt64());
+    EXPECT_EQ(service->startWithId(senders[0], player).status, 409) << "the eleventh from one inviter";
+    EXPECT_EQ(service->startWithId(senders[0], friendly).status, 409) << "to anyone";
+    for (int i = 0; i < 20; ++i)
+        invitations.push_back(service->startWithId(senders[1 + i / 10], player).body["id"].asInt64());
+    EXPECT_EQ(service->startWithId(senders[3], player).status, 409) << "the thirty-first for one player";
+    EXPECT_EQ(service->startWithId(senders[3], friendly).status, 200) << "another player may still be asked";
+
+    const Json::Value list = service->matches(player, 0).body["m"];
+    EXPECT_EQ(list.size(), 100u);
+    std::set<long long> listed;
+    for (const Json::Value& m : list) listed.insert(m["id"].asInt64());
+    EXPECT_TRUE(listed.count(inPlay)) << "the match in play";
+    for (long long id : invitations) EXPECT_TRUE(listed.count(id)) << "invitation " << id;
+    // An answered invitation frees a place.
+    ASSERT_EQ(service->reject(player, invitations[0]).status, 200);
+    EXPECT_EQ(service->startWithId(senders[0], player).status, 200);
 }
 
 }  // namespace
