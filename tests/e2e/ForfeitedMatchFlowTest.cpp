@@ -82,20 +82,13 @@ TEST_F(ForfeitedMatchFlowTest, ReplayedForfeitedAndListedThenTheEventListLeadsHo
     })) << "the own shot never came to rest, or the server never decided it";
     ASSERT_TRUE(restsAsServerDecided(rests, true));
 
-    // Forfeited from the options of whichever table follows the shot (the own turn's again when
-    // the shot potted), the tips closed on the way.
-    ASSERT_TRUE(until([this] {
-        if (isPressable(TutorialDeprecated::CLOSE_BUTTON)) {
-            press(TutorialDeprecated::CLOSE_BUTTON);
-            return false;
-        }
-        return isPressable(GamePlayScreen::MENU_BUTTON) && view()->isEnabled();
-    })) << "on " << screen() << " (" << typeid(*state()).name() << "); shown:" << shownNames();
-    if (PlayScreen* own = tableAwaitingShot()) {
+    // Forfeited from the options of the next own turn (a waiting table may move on under the
+    // finger when the computer's turn ends), whose table stands as the server left it.
+    ASSERT_TRUE(untilOwnTurn()) << "on " << screen() << " (" << typeid(*state()).name() << "); shown:" << shownNames();
+    {
         const Match* match = PlayScreenState::getInstance()->getWorkingMatch();
-        EXPECT_TRUE(tableAsServerDecided(own->getPoolLayer(), matchId, match->getLastMoveNum(), "own turn again"));
+        EXPECT_TRUE(tableAsServerDecided(tableAwaitingShot()->getPoolLayer(), matchId, match->getLastMoveNum(), "own turn"));
     }
-    screenshot("forfeit-from.png");
     ASSERT_TRUE(press(GamePlayScreen::MENU_BUTTON));
     ASSERT_TRUE(until([] { return isPressable(PlayScreen::FORFEIT_BUTTON); }, 5)) << shownNames();
     ASSERT_TRUE(press(PlayScreen::FORFEIT_BUTTON));

@@ -976,15 +976,24 @@ class GameDriver : public ::testing::Test {
         ::testing::AssertionResult ready = tableAsServerDecided(table, matchId, before, "own turn");
         if (!ready)
             return ready;
-        // Aiming turns the cue only: the cue ball stands where it stood before the strike.
+        // Aiming turns the cue only: the cue ball stands where it stood before the strike, and has
+        // moved by the frame after the strike's announcement.
         BallSprite* cueBall = table->getBallSprite(0);
         const engine::Vec2 from = cueBall->ball->getPosition();
+        // The cue runs up to the ball first; the shot starts when it meets it, which the table
+        // announces (at the next frame).
+        bool hit = false;
+        engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
+        engine::EventListenerCustom* hits =
+            engine::EventListenerCustom::create(PoolLayer::HAS_HIT, [&hit](engine::EventCustom*) { hit = true; });
+        events->addEventListenerWithFixedPriority(hits, 1);
         watch.ownShotComing(before + 1);
         ::testing::AssertionResult played = playShotAt(ballNumber);
+        const bool struck = played && until([&hit] { return hit; }, 2);
+        events->removeEventListener(hits);
         if (!played)
             return played;
-        // The cue runs up to the ball first; the shot starts when it meets it.
-        if (!until([table] { return table->isPlaying(); }, 2))
+        if (!struck)
             return ::testing::AssertionFailure() << "the cue never meets the cue ball";
         frames(1);
         const engine::Vec2 to = cueBall->ball->getPosition();
