@@ -23,23 +23,9 @@
 #include <vector>
 
 #include "CommandLine.h"
-#include "app/AppDelegate.h"
-#include "core/Database.h"
-#include "core/Localiser.h"
-#include "engine/audio/AudioEngine.h"
+#include "DesktopGame.h"
 #include "engine/base/Log.h"
-#include "engine/res/FileUtils.h"
-#include "engine/scene/IMEDispatcher.h"
-#include "engine/scene/ImageDecoder.h"
-#include "engine/scene/SpriteFrameCache.h"
-#include "engine/scene/TextMeasurer.h"
-#include "engine/sdl/MixerAudio.h"
-#include "engine/sdl/SdlImageDecoder.h"
-#include "engine/sdl/SdlPlatform.h"
-#include "engine/sdl/SdlRenderer.h"
-#include "engine/sdl/SdlTextMeasurer.h"
 #include "java/desktop/DesktopJava.h"
-#include "net/platform/DisplayHelper.h"
 
 namespace {
 
@@ -174,18 +160,7 @@ class LocalServer {
     int port_ = 0;
 };
 
-// Stops the desktop Java layer's own threads (the push poll) when the program ends.
-struct DesktopJavaStopper {
-    ~DesktopJavaStopper() { java::stopDesktopImplementations(); }
-};
-
 const char* const SERVER_DATABASE = "server.db";
-const char* const PUSH_ID_FILE = "push-registration-id";
-// The sandbox store's signing key (its public half beside it), the items it holds for the
-// player, and the sandbox social network's session.
-const char* const STORE_KEY_FILE = "store-signing.key";
-const char* const STORE_OWNED_FILE = "store-owned.json";
-const char* const SOCIAL_SESSION_FILE = "social-session.json";
 
 std::string executableDir() {
     char* base = SDL_GetBasePath();
@@ -221,15 +196,12 @@ int main(int argc, char** argv) {
                      ec ? ec.message().c_str() : "not a folder");
         return EXIT_FAILURE;
     }
-    engine::FileUtils::getInstance()->setSearchPaths({options.assetsDir});
-    engine::FileUtils::getInstance()->setWritablePath(options.dataDir);
-
     // Without another server named, the local one plays the game server, its state kept with the
     // player's data.
     std::string serverUrl = options.serverUrl;
     std::string statusUrl = options.statusUrl;
     // The local server checks the sandbox store's purchases with the public half of its key.
-    const std::string storeKeyFile = options.dataDir + STORE_KEY_FILE;
+    const std::string storeKeyFile = options.dataDir + host::DesktopGame::STORE_KEY_FILE;
     const std::string storePublicKey = java::prepareDesktopStoreKey(storeKeyFile);
     LocalServer localServer;
     if (options.startLocalServer) {
@@ -240,83 +212,28 @@ int main(int argc, char** argv) {
         engine::log("Playing against the local game server at %s", serverUrl.c_str());
     }
 
-    engine::SdlPlatform::Settings settings;
+    host::DesktopGame::Settings settings;
+    settings.assetsDir = options.assetsDir;
+    settings.dataDir = options.dataDir;
+    settings.serverUrl = serverUrl;
+    settings.statusUrl = statusUrl;
+    settings.storeKeyFile = storeKeyFile;
     settings.headless = options.headless;
-    // A counted headless run is a check, not a game: it runs its frames back to back.
+    // A counted headless run is a check, not a game: it runs its frames back to back, each a
+    // fixed step of game time, so that the same command draws the same screen on any machine.
     settings.paced = !(options.headless && options.frames > 0);
-    engine::SdlPlatform platform(settings);
-    if (!platform.init()) {
-        std::fprintf(stderr, "%s: %s\n", PROGRAM, platform.getError().c_str());
+    settings.fixedStep = options.headless && options.frames > 0;
+    settings.screenshotPath = options.screenshotPath;
+    host::DesktopGame game(settings);
+    if (!game.start()) {
+        std::fprintf(stderr, "%s: %s\n", PROGRAM, game.getError().c_str());
         return EXIT_FAILURE;
     }
-    engine::SdlTextMeasurer measurer;
-    engine::TextMeasurer::setCurrent(&measurer);
-    engine::SdlImageDecoder decoder;
-    engine::ImageDecoder::setCurrent(&decoder);
-    // Draws with the measurer's faces, so texts are as wide on screen as they were measured.
-    std::unique_ptr<engine::SdlRenderer> renderer;
-    if (platform.getRenderer()) {
-        renderer = std::make_unique<engine::SdlRenderer>(platform.getRenderer(), measurer);
-        renderer->install();
-    }
-    platform.setScreenshotPath(options.screenshotPath);
-
-    // A headless run mixes without a device: a check makes no sound.
-    engine::MixerAudio::Settings audioSettings;
-    if (options.headless)
-        audioSettings.driver = "dummy";
-    engine::MixerAudio audio(audioSettings);
-    audio.open();
-    engine::AudioEngine::setCurrent(&audio);
-    // The engine's services must not outlive what they point to.
-    auto uninstall = [] {
-        engine::IMEDispatcher::getInstance()->setKeyboardHook(nullptr);
-        // The sheet loader may still be decoding with the decoder about to go.
-        engine::SpriteFrameCache::getInstance()->waitForLoader();
-        engine::AudioEngine::setCurrent(nullptr);
-        engine::ImageDecoder::setCurrent(nullptr);
-        engine::TextMeasurer::setCurrent(nullptr);
-    };
-
-    // The Java layer answers the display bridge with the window's size, so it must know it
-    // before the library starts.
-    java::DesktopSettings javaSettings;
-    javaSettings.openExternal = !options.headless;
-    javaSettings.pushServerUrl = serverUrl;
-    javaSettings.pushIdFile = options.dataDir + PUSH_ID_FILE;
-    javaSettings.storeKeyFile = storeKeyFile;
-    javaSettings.storeOwnedFile = options.dataDir + STORE_OWNED_FILE;
-    javaSettings.socialServerUrl = serverUrl;
-    javaSettings.socialSessionFile = options.dataDir + SOCIAL_SESSION_FILE;
-    java::registerDesktopImplementations(javaSettings);
-    DesktopJavaStopper stopDesktopJava;
-    java::setDesktopWindowSize(platform.getWindowWidth(), platform.getWindowHeight());
-    platform.setResizeCallback([](int width, int height) { java::setDesktopWindowSize(width, height); });
-
-    // A text field taking or leaving the keyboard is reported as the activity reports the
-    // on-screen keyboard, from the same callback.
-    engine::IMEDispatcher::getInstance()->setKeyboardHook([](bool shown) {
-        Java_com_quillmoor_common_QMActivity_keyboardStatusChanged(nullptr, nullptr, shown ? 1 : 0);
-    });
-
-    pool::AppSettings appSettings;
-    appSettings.serverBaseUrl = serverUrl;
-    appSettings.serverStatusUrl = statusUrl;
-    pool::AppDelegate app(appSettings);
-    if (!app.applicationDidFinishLaunching()) {
-        engine::log("The game did not start");
-        uninstall();
-        return EXIT_FAILURE;
-    }
-    unsigned long frames = platform.run(options.frames);
+    unsigned long frames = game.run(options.frames);
     engine::log("Ended after %lu frames", frames);
-    // A phone never ends the process under the game, a desktop does: write what is delayed and
-    // wait for running background batches before the process goes.
-    pool::Database::getInstance()->close();
-    pool::Localiser::stop();
-    uninstall();
-    if (!options.screenshotPath.empty() && !platform.wasScreenshotWritten()) {
-        std::fprintf(stderr, "%s: no screenshot: %s\n", PROGRAM, platform.getError().c_str());
+    game.stop();
+    if (!options.screenshotPath.empty() && !game.platform().wasScreenshotWritten()) {
+        std::fprintf(stderr, "%s: no screenshot: %s\n", PROGRAM, game.platform().getError().c_str());
         return EXIT_FAILURE;
     }
     if (!options.screenshotPath.empty())

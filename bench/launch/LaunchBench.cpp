@@ -1,10 +1,13 @@
-// Launch to the first screen: the library started through its application delegate on a fresh
-// data folder against the local game server in-process, stepped frame by frame until the entry
-// screen is current. Only the library's own time counts (the delegate's start and every frame's
-// work); the waits for loopback answers between frames and the splash's 2 s minimum (passed as
-// one long frame once the steps are done) do not.
+// Launch to the first drawn screen, as a player waits for it: the desktop program's own game
+// (host::DesktopGame, on SDL's offscreen driver, drawn by the software renderer) started on a
+// fresh data folder against the local game server in-process, its loop run in real time (paced
+// by the animation interval) until a frame of the entry screen's own view has been drawn. The
+// time is the wall time from the start of the game to that frame: the start-up's answers, the
+// sheets loading on their thread, the splash's 2 s minimum and every frame's work. The GUI
+// thread's own work is reported beside it (gui_cpu_ms).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <chrono>
 #include <filesystem>
@@ -18,21 +21,16 @@
 #undef DELETE
 #endif
 
-#include "app/AppDelegate.h"
 #include "app/ProcessReset.h"
-#include "core/Database.h"
-#include "core/Localiser.h"
 #include "core/ScreenState.h"
 #include "engine/base/Director.h"
-#include "engine/res/FileUtils.h"
-#include "engine/scene/SpriteFrameCache.h"
-#include "java/FakeJava.h"
-#include "screens/start/SplashScreenState.h"
+#include "host/DesktopGame.h"
+#include "screens/start/FirstScreen.h"
+#include "ui/BasicScreen.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr float FRAME = 1.0f / 60.0f;
 // Far more than a launch takes; a launch that never arrives fails the benchmark.
 constexpr auto GIVE_UP = std::chrono::seconds(30);
 
@@ -46,7 +44,21 @@ std::string assetsDir() {
     return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "assets").string() + "/";
 }
 
-void BM_LaunchToTheFirstScreen(benchmark::State& state) {
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// The entry screen's own view is up and the last frame drew it.
+bool entryScreenDrawn() {
+    pool::BasicScreen* view = pool::BasicScreen::getCurrentScreen();
+    return pool::ScreenState::getCurrentScreenName() == pool::FirstScreen::SCREEN_NAME && view &&
+           view->getScreenName() == pool::FirstScreen::SCREEN_NAME && view->isRunning() &&
+           engine::Director::getInstance()->drewLastFrame();
+}
+
+void BM_LaunchToTheFirstDrawnScreen(benchmark::State& state) {
     const std::string root = makeFolder("launch-bench");
     if (root.empty()) {
         state.SkipWithError("no temporary folder");
@@ -61,48 +73,40 @@ void BM_LaunchToTheFirstScreen(benchmark::State& state) {
     const std::string baseUrl = "http://127.0.0.1:" + std::to_string(port) + "/";
 
     int iteration = 0;
+    double guiSeconds = 0;
+    unsigned long frames = 0;
     for (auto _ : state) {
-        const std::string data = root + "data" + std::to_string(iteration++) + "/";
-        std::filesystem::create_directories(data);
         pool::resetProcessStateForTests();
-        engine::FileUtils::getInstance()->setSearchPaths({assetsDir()});
-        engine::FileUtils::getInstance()->setWritablePath(data);
-        java::registerValue(java::classPath("NetworkAdapter"), "isConnected", "()Z", true);
-        pool::AppSettings appSettings;
-        appSettings.serverBaseUrl = baseUrl;
-        appSettings.serverStatusUrl = baseUrl + "status";
+        host::DesktopGame::Settings game;
+        game.assetsDir = assetsDir();
+        game.dataDir = root + "data" + std::to_string(iteration++) + "/";
+        std::filesystem::create_directories(game.dataDir);
+        game.serverUrl = baseUrl;
+        game.statusUrl = baseUrl + "status";
+        game.headless = true;
+        game.sound = false;
 
-        Clock::duration own{};
-        auto timed = [&own](auto&& work) {
-            const auto start = Clock::now();
-            work();
-            own += Clock::now() - start;
-        };
-        auto app = std::make_unique<pool::AppDelegate>(appSettings, [](unsigned int) {});
-        timed([&] { app->applicationDidFinishLaunching(); });
-        engine::Director* director = engine::Director::getInstance();
-        pool::SplashScreenState* splash = pool::SplashScreenState::getInstance();
-        bool minimumPassed = false;
-        const auto deadline = Clock::now() + GIVE_UP;
-        while (pool::ScreenState::getCurrentScreenName() != "first_screen") {
-            if (Clock::now() > deadline) {
-                state.SkipWithError("the first screen never came");
+        const auto start = Clock::now();
+        const double guiStart = threadSeconds();
+        host::DesktopGame desktop(game);
+        if (!desktop.start()) {
+            state.SkipWithError(desktop.getError().c_str());
+            break;
+        }
+        while (!entryScreenDrawn()) {
+            if (Clock::now() - start > GIVE_UP || !desktop.stepFrame()) {
+                state.SkipWithError("the first screen was never drawn");
                 break;
             }
-            // Once the steps are done the minimum splash time runs: one frame passes it.
-            const bool stepsDone = pool::ScreenState::getCurrentState() == splash &&
-                                   splash->getStepsRemaining() == 0 && director->getTotalFrames() > 2;
-            const float dt = stepsDone && !minimumPassed ? pool::SplashScreenState::MINIMUM_SECONDS : FRAME;
-            minimumPassed = minimumPassed || stepsDone;
-            timed([&] { director->stepFrame(dt); });
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
-        state.SetIterationTime(std::chrono::duration<double>(own).count());
-
-        engine::SpriteFrameCache::getInstance()->waitForLoader();
-        pool::Database::getInstance()->close();
-        pool::Localiser::stop();
-        app.reset();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        guiSeconds += threadSeconds() - guiStart;
+        frames += desktop.platform().getFrames();
+        desktop.stop();
+    }
+    if (iteration > 0) {
+        state.counters["gui_cpu_ms"] = 1000 * guiSeconds / iteration;
+        state.counters["frames"] = static_cast<double>(frames) / iteration;
     }
     pool::resetProcessStateForTests();
     gameServer.stop();
@@ -110,6 +114,6 @@ void BM_LaunchToTheFirstScreen(benchmark::State& state) {
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
 }
-BENCHMARK(BM_LaunchToTheFirstScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LaunchToTheFirstDrawnScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "table/MatchState.h"
 #include "table/PoolLayer.h"
 #include "LibraryHost.h"
+#include "TableRack.h"
 
 namespace {
 
@@ -50,49 +51,18 @@ struct PoolLayerHost {
         if (!library.start(state, "pool-table-bench", true))
             return false;
         renderer = std::make_unique<SdlRenderer>(library.platform->getRenderer(), library.measurer);
-        pool::EIGHT_BALL_CONFIG = pool::gameConfigFromNamedNumbers(pool::referenceTableConfig());
-        pool::recalibrateGameConfig(&pool::EIGHT_BALL_CONFIG);
-        Json::Value cues;
-        pool::parseJsonText(R"({"lu": 1, "cl": [{"id": 1, "i_id": 101, "ct": 0, "ml": 1, "f": 0, "al": 0, "s": 0,
-            "c": [0, 0, 0], "a": true, "sat": [], "sav": []}]})",
-                            cues);
-        pool::Cue::onUpdateCompleted(cues);
-        if (!SpriteFrameCache::getInstance()->addSpriteFramesWithFile("textures/table_0.plist")) {
-            state.SkipWithError("build the sheets, the layouts and the models first");
+        view = pool::bench::tableOnNewScene(state, scene);
+        if (!view)
             return false;
-        }
-        scene = Scene::create();
         Director::getInstance()->runWithScene(scene);
-        view = pool::PoolLayer::create();
-        if (!view) {
-            state.SkipWithError("the table view did not start");
-            return false;
-        }
-        view->addTable();
-        scene->addChild(view);
         Director::getInstance()->stepFrame(0);
         return true;
     }
-    // The full rack on the view, the cue aimed at the apex.
-    void rack(int guidelineType = pool::Match::STANDARD_GUIDELINE) {
-        pool::Match* match = new pool::Match(10, 1, 1, 2, pool::getStateForInt(203));
-        match->setGuidelineType(guidelineType);
-        for (int n = 0; n < 16; ++n) {
-            const cpVect p = pool::EIGHT_BALL_CONFIG.ball_positions[static_cast<size_t>(n)];
-            match->addBall(new pool::Ball(100 + n, n, 10, p.x, p.y));
-        }
-        view->displayBalls(match);
-        match->release();
-        view->displayCue(-2, pool::PoolLayer::UNINITIALISED_CUE_ROTATION);
-    }
+    void rack(int guidelineType = pool::Match::STANDARD_GUIDELINE) { pool::bench::rack(view, guidelineType); }
     // The rack, and the break struck through the power bar; the stroke's 0.15 s run untimed.
     void breakRack() {
         rack();
-        Node* tab = view->getObject(view->getPowerBarTabName());
-        const Vec2 start = tab->getParent()->convertToWorldSpace(tab->getPosition());
-        touches.began(0, start);
-        touches.moved(0, Vec2(start.x, start.y - 500));
-        touches.ended(0, Vec2(start.x, start.y - 500));
+        pool::bench::strike(view, touches, [] {});
         for (int i = 0; i < 12; ++i) frame();
     }
     void frame() {

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <thread>
+
+#include "engine/base/OutsideWork.h"
 #include <utility>
 
 #include "core/NotificationQueue.h"
@@ -49,7 +51,12 @@ BackgroundTask::~BackgroundTask() {
 }
 
 void BackgroundTask::run() {
-    std::thread([this] { execute(); }).detach();
+    // Ended once its result is queued for the GUI thread (see OutsideWork).
+    engine::OutsideWork::begin();
+    std::thread([this] {
+        execute();
+        engine::OutsideWork::end();
+    }).detach();
 }
 
 void BackgroundTask::runImmediate() { execute(); }

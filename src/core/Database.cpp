@@ -22,6 +22,7 @@
 #include "core/Singleton.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/base/OutsideWork.h"
 #include "engine/base/Scheduler.h"
 #include "engine/res/FileUtils.h"
 #include "engine/res/UserDefault.h"
@@ -674,6 +675,8 @@ void Database::backgroundQuery(const std::vector<std::string>& statements, bool 
                                const std::string& eventName) {
     // Taking the lock here, before the worker exists, is what keeps batches in the order asked.
     lock();
+    // Ended once the batch's event is queued for the GUI thread (see OutsideWork).
+    engine::OutsideWork::begin();
     try {
         std::thread([this, statements, transaction, eventName] {
             {
@@ -686,8 +689,10 @@ void Database::backgroundQuery(const std::vector<std::string>& statements, bool 
             }
             if (!eventName.empty())
                 NotificationQueue::pushEvent(eventName.c_str(), nullptr, false);
+            engine::OutsideWork::end();
         }).detach();
     } catch (const std::system_error& error) {
+        engine::OutsideWork::end();
         unlock();
         throw std::string(error.what());
     }

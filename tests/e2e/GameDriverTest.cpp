@@ -1,4 +1,12 @@
+#include <httplib.h>
+
+#include <chrono>
 #include <filesystem>
+#include <thread>
+
+#include "engine/net/HttpClient.h"
+#include "engine/net/HttpRequest.h"
+#include "engine/net/HttpResponse.h"
 
 #include "screens/menu/PesterScreenState.h"
 #include "screens/social/ChatScreenState.h"
@@ -36,6 +44,40 @@ TEST_F(GameDriverTest, ASecondLaunchKeepsTheDataFolder) {
     ASSERT_TRUE(std::filesystem::exists(dataDir() + "pool.db"));
     relaunch();
     EXPECT_TRUE(untilScreen("splash_screen"));
+}
+
+// While an answer is on its way the loop runs as in the window (game time passes as real time, so
+// the game's own time-outs see the peer's real speed), and the wait does not spend its budget on
+// it: a peer that takes longer than the wait's game time still answers within it. Frames that
+// await nothing each count a fixed step.
+TEST_F(GameDriverTest, WaitsCountGameTimeOnlyWhileNothingIsAwaited) {
+    ASSERT_TRUE(untilScreen("splash_screen"));
+    ASSERT_TRUE(until([] { return engine::HttpClient::getInstance()->getUnansweredCount() == 0; }));
+    httplib::Server slow;
+    slow.Get("/slow", [](const httplib::Request&, httplib::Response& response) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        response.set_content("late", "text/plain");
+    });
+    const int port = slow.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { slow.listen_after_bind(); });
+    bool answered = false;
+    engine::HttpRequest* request = engine::HttpRequest::create();
+    request->setUrl("http://127.0.0.1:" + std::to_string(port) + "/slow");
+    request->setRequestType(engine::HttpRequest::Type::GET);
+    request->setResponseCallback([&](engine::HttpClient*, engine::HttpResponse* response) {
+        answered = response->isSucceed();
+    });
+    engine::HttpClient::getInstance()->send(request);
+    const double gameBefore = gameTime(), idleBefore = idleTime();
+    EXPECT_TRUE(until([&] { return answered; }, 0.5f)) << "the peer's time is not the wait's";
+    EXPECT_GT(gameTime() - gameBefore, 1.2) << "game time passed as real time while the answer was on its way";
+    EXPECT_LT(idleTime() - idleBefore, 0.5);
+    slow.stop();
+    serving.join();
+
+    const double before = gameTime();
+    seconds(10);
+    EXPECT_NEAR(gameTime() - before, 10, 0.1);
 }
 
 }  // namespace

@@ -27,12 +27,6 @@ TEST_F(MainMenuFlowTest, AGuestSeesTheMainMenuAndScrollsItsRow) {
     // Signed in as a guest through the first screen, whose completion hands the reply's league
     // and achievements to the models; the prompt chain that leads on to the menu is a least form
     // still, so the test goes there itself.
-    // The row tells a drag from a press on its buttons by how long the finger rested: in game
-    // time, or on a busy machine the frames before the drag moves outlast the press delay and a
-    // button takes the touch.
-    ScrollableLayer::setClock([] {
-        return static_cast<int64_t>(engine::Director::getInstance()->getTotalFrames()) * 1000000 / 60;
-    });
     ASSERT_TRUE(untilScreen("splash_screen"));
     ScreenState::changeState(FirstScreenState::getInstance());
     ASSERT_TRUE(until([] {

@@ -50,11 +50,6 @@ class StartGameFlowTest : public GameDriver {
 };
 
 TEST_F(StartGameFlowTest, TheComputerAndARandomOpponentStartFromTheMenu) {
-    // The row tells a drag from a press on its buttons by how long the finger rested: in game
-    // time, as on the main menu's own flow.
-    ScrollableLayer::setClock([] {
-        return static_cast<int64_t>(engine::Director::getInstance()->getTotalFrames()) * 1000000 / 60;
-    });
     ASSERT_TRUE(untilStartedUp());
     ASSERT_TRUE(signUp());
     ASSERT_TRUE(openMenu()) << shownNames();

@@ -149,6 +149,43 @@ TEST_F(DirectorTest, DrawHookGetsTheRunningScenesItems) {
     EXPECT_EQ(drawn[0].size, Size(10, 20));
 }
 
+TEST_F(DirectorTest, OnlyAFrameThatDiffersFromTheLastDrawnOneIsDrawn) {
+    auto* scene = Scene::create();
+    auto* layer = LayerColor::create(Color4B(1, 2, 3, 4), 10, 20);
+    scene->addChild(layer);
+    auto* view = GLView::create("Pool");
+    view->setFrameSize(800, 480);
+    director->setOpenGLView(view);
+    director->runWithScene(scene);
+    int draws = 0;
+    director->setDrawHook([&](const RenderQueue&) { ++draws; });
+    auto drawsAfterAFrame = [&] {
+        director->stepFrame(1.0f / 60);
+        return draws;
+    };
+    EXPECT_EQ(drawsAfterAFrame(), 1) << "a new hook draws its first frame";
+    EXPECT_FALSE(drawsAfterAFrame() != 1 || director->drewLastFrame()) << "nothing changed";
+    layer->setPositionX(1);
+    EXPECT_EQ(drawsAfterAFrame(), 2);
+    EXPECT_TRUE(director->drewLastFrame());
+    layer->setOpacity(200);
+    EXPECT_EQ(drawsAfterAFrame(), 3);
+    layer->setOpacity(200);
+    EXPECT_EQ(drawsAfterAFrame(), 3) << "set to what it was";
+    director->setNeedsRedraw();
+    EXPECT_EQ(drawsAfterAFrame(), 4) << "the window lost its picture";
+    view->setFrameSize(1024, 768);
+    EXPECT_EQ(drawsAfterAFrame(), 5) << "the same items fall on other pixels";
+    scene->addChild(Layer::create());
+    EXPECT_EQ(drawsAfterAFrame(), 5) << "a node that draws nothing";
+    director->replaceScene(Scene::create());
+    EXPECT_EQ(drawsAfterAFrame(), 6);
+    director->setDrawHook([&](const RenderQueue&) { ++draws; });
+    EXPECT_EQ(drawsAfterAFrame(), 7);
+    EXPECT_EQ(director->getDrawnFrames(), 7u);
+    EXPECT_EQ(director->getTotalFrames(), 10u);
+}
+
 TEST_F(DirectorTest, AutoreleasedObjectsLiveUntilTheEndOfTheFrame) {
     auto* kept = new Token("kept");
     kept->autorelease();

@@ -385,7 +385,11 @@ TEST_F(RenderTest, TextsAreRasterisedOnceAndDroppedWhenUnused) {
     label->setString("Changed");
     platform->run(1);
     EXPECT_EQ(renderer->getCachedTextCount(), 2u);
-    platform->run(SdlRenderer::CACHE_FRAMES + 60);
+    // Frames that are drawn: an unchanged one is not.
+    for (unsigned int i = 0; i < SdlRenderer::CACHE_FRAMES + 60; ++i) {
+        label->setPositionX(static_cast<float>(640 + i % 2));
+        platform->run(1);
+    }
     EXPECT_EQ(renderer->getCachedTextCount(), 1u) << "the old text is dropped once unused";
 }
 

@@ -17,6 +17,8 @@
 #include "engine/event/Touch.h"
 #include "engine/scene/IMEDelegate.h"
 #include "engine/scene/IMEDispatcher.h"
+#include "engine/scene/Scene.h"
+#include "engine/render/RenderQueue.h"
 
 namespace {
 
@@ -184,6 +186,55 @@ TEST_F(SdlPlatformTest, ASlowFrameIsNotFollowedBySleepAndUnpacedRunsNeverSleep) 
     simulateFrames(0.0);
     EXPECT_EQ(fast.run(5), 5u);
     EXPECT_TRUE(time.sleeps.empty());
+}
+
+TEST_F(SdlPlatformTest, ALateWakeUpIsMadeUpByTheNextSleepSoFramesKeepTheirRate) {
+    Director::getInstance()->setAnimationInterval(1.0 / 60);
+    // Every sleep wakes 4 ms late, as on a busy machine.
+    SdlPlatform late(SdlPlatform::Settings{"Pool", 1280, 720, true, true, false},
+                     {[this] { return time.now; }, [this](double s) { time.now += s + 0.004; }});
+    ASSERT_TRUE(late.init()) << late.getError();
+    simulateFrames(0.002);
+    const double start = time.now;
+    late.run(61);
+    EXPECT_NEAR(time.now - start, 60.0 / 60 + 0.004 + 0.002, 1e-6) << "61 frames in a second";
+}
+
+TEST_F(SdlPlatformTest, AFixedStepAdvancesTheGameAlikeHoweverLongFramesTake) {
+    SdlPlatform::Settings counted;
+    counted.headless = true;
+    counted.paced = false;
+    counted.fixedStep = true;
+    SdlPlatform platform(counted, time.clock());
+    ASSERT_TRUE(platform.init()) << platform.getError();
+    double work = 0.001;
+    simulateFrames(0, [&](int) { time.now += work *= 10; });
+    EXPECT_EQ(platform.run(4), 4u);
+    EXPECT_TRUE(time.sleeps.empty());
+    EXPECT_EQ(dts, std::vector<float>(4, static_cast<float>(SdlPlatform::FIXED_STEP)));
+    EXPECT_NEAR(platform.getGameTime(), 4 * SdlPlatform::FIXED_STEP, 1e-9);
+
+    // Switched to the window's timing: measured, and paced from a fresh schedule.
+    dts.clear();
+    work = 0.00001;
+    platform.setTiming(true, false);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(platform.stepFrame());
+    EXPECT_NEAR(dts[2], Director::getInstance()->getAnimationInterval(), 1e-5);
+    EXPECT_EQ(time.sleeps.size(), 2u);
+}
+
+TEST_F(SdlPlatformTest, AnUnchangedFrameIsDrawnAgainOnlyWhenTheWindowLostIt) {
+    Director::getInstance()->runWithScene(engine::Scene::create());
+    int draws = 0;
+    Director::getInstance()->setDrawHook([&](const engine::RenderQueue&) { ++draws; });
+    platform->setTiming(false, true);
+    platform->run(3);
+    EXPECT_EQ(draws, 1);
+    for (Uint8 lost : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_SIZE_CHANGED}) {
+        platform->handleEvent(windowEvent(lost, 1280, 720));
+        platform->run(2);
+    }
+    EXPECT_EQ(draws, 4);
 }
 
 TEST_F(SdlPlatformTest, TheLoopEndsWhenTheDirectorEnds) {

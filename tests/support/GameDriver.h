@@ -9,6 +9,7 @@
 #include <json/writer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -49,17 +50,15 @@
 #include "engine/scene/Sprite3D.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextMeasurer.h"
-#include "engine/sdl/SdlImageDecoder.h"
-#include "engine/sdl/SdlPlatform.h"
-#include "engine/sdl/SdlRenderer.h"
-#include "engine/sdl/SdlTextMeasurer.h"
-#include "engine/scene/Sprite3D.h"
+#include "engine/net/HttpClient.h"
 #include "engine/ui/MenuItem.h"
+#include "host/DesktopGame.h"
 #include "java/desktop/DesktopJava.h"
 #include "java/desktop/DesktopPush.h"
 #include "model/Ball.h"
 #include "model/Match.h"
 #include "model/MatchController.h"
+#include "model/WallClock.h"
 #include "net/ServerRequest.h"
 #include "engine/event/NotificationCenter.h"
 #include "physics/Engine.h"
@@ -86,22 +85,36 @@
 #include "table/Move.h"
 #include "table/PoolLayer.h"
 #include "ui/BasicScreen.h"
+#include "ui/ScrollableLayer.h"
 
 namespace pool::testing {
 
-// The library started through its application delegate, as the desktop program starts it: the
-// built application package, a fresh data folder, the desktop's Java layer (push, store, social
-// sandbox), and the real game server in-process on a free loopback port with its database in a
-// folder of its own. Frames are stepped by hand (1/60 s of game time each, with a short real
-// pause so that loopback answers arrive); nothing is drawn except for screenshots, which the SDL
-// renderer draws headless. Input goes in as on the phone: taps and drags through the engine's
-// touch injector, text through the text-input dispatcher, the back key as a key event.
+// The game started and stepped by the desktop program's own loop (host::DesktopGame, headless):
+// the built application package, a fresh data folder, the desktop's Java layer (push, store,
+// social sandbox), and the real game server in-process on a free loopback port with its database
+// in a folder of its own. The test steps the loop frame by frame. While the game awaits the
+// server (an answer in flight, the computer's turn under way, a push on its way) the loop runs as
+// in the window: each frame gets the time measured since the previous one and is paced by the
+// animation interval, so the game's own time-outs see the server's real speed. While it awaits
+// nothing from outside, frames run back to back, each 1/60 s of game time, and each waits first
+// for the game's own work on other threads (sheets, merges, database batches). Waits count that
+// game time only, so a build slowed many times (the thread checker) waits as long in game time
+// as a fast one. Nothing is drawn except for screenshots, which the SDL renderer draws headless.
+// Input goes in as on the phone: taps and drags through the engine's touch injector, text
+// through the text-input dispatcher, the back key as a key event.
 //
 // Derived fixtures may change the server's settings in configure() before it starts, and call
 // launch() again after relaunch() to play a second launch on the same data folder.
 class GameDriver : public ::testing::Test {
   public:
     static constexpr float FRAME = 1.0f / 60.0f;
+    // Seconds of real time the server may keep the game waiting in one go (see until).
+    static constexpr double AWAIT_LIMIT = 120;
+
+    // The game's wall clock (turn clocks, the finger's speed on the table) reads game time: a
+    // finger moved a step a frame is as fast on a slow machine as on a fast one. A fixture that
+    // sets its own in SetUp keeps it until a relaunch.
+    GameDriver() { followGameTimeOnTheWallClock(); }
 
   protected:
     void SetUp() override {
@@ -109,16 +122,6 @@ class GameDriver : public ::testing::Test {
         dataDir_ = root_ + "data/";
         std::filesystem::create_directories(dataDir_);
         startServer();
-
-        engine::SdlPlatform::Settings settings;
-        settings.headless = true;
-        settings.paced = false;
-        platform_ = std::make_unique<engine::SdlPlatform>(settings);
-        ASSERT_TRUE(platform_->init()) << platform_->getError();
-        engine::TextMeasurer::setCurrent(&measurer_);
-        engine::ImageDecoder::setCurrent(&decoder_);
-        if (platform_->getRenderer())
-            renderer_ = std::make_unique<engine::SdlRenderer>(platform_->getRenderer(), measurer_);
         injector_ = std::make_unique<engine::TouchInjector>();
         launch();
     }
@@ -126,12 +129,8 @@ class GameDriver : public ::testing::Test {
     void TearDown() override {
         stopGame();
         injector_.reset();
-        renderer_.reset();
-        engine::SpriteFrameCache::getInstance()->waitForLoader();
-        engine::ImageDecoder::setCurrent(nullptr);
-        engine::TextMeasurer::setCurrent(nullptr);
-        platform_.reset();
         stopServer();
+        resetWallClockForTests();
         std::error_code ec;
         std::filesystem::remove_all(root_, ec);
     }
@@ -144,29 +143,26 @@ class GameDriver : public ::testing::Test {
 
     // Starts the game as the desktop program does; the splash controller is current afterwards.
     void launch() {
-        engine::FileUtils::getInstance()->setSearchPaths({assetsDir()});
-        engine::FileUtils::getInstance()->setWritablePath(dataDir_);
-        java::DesktopSettings javaSettings;
-        javaSettings.pushServerUrl = baseUrl;
-        javaSettings.pushIdFile = dataDir_ + "push-id";
-        javaSettings.storeKeyFile = root_ + "store-signing.key";
-        javaSettings.storeOwnedFile = dataDir_ + "store-owned.json";
-        javaSettings.socialServerUrl = baseUrl;
-        javaSettings.socialSessionFile = dataDir_ + "social-session";
-        java::registerDesktopImplementations(javaSettings);
-        java::setDesktopWindowSize(1280, 720);
-        AppSettings appSettings;
-        appSettings.serverBaseUrl = baseUrl;
-        appSettings.serverStatusUrl = baseUrl + "status";
-        // Views tell presses apart by game time, which the driver steps: in real time the frames
-        // between two presses pass far quicker than the debounce.
-        BasicScreen::setClock([] {
-            return static_cast<int64_t>(engine::Director::getInstance()->getTotalFrames()) * 1000000 / 60;
-        });
-        app_ = std::make_unique<AppDelegate>(appSettings, [](unsigned int) {});
-        ASSERT_TRUE(app_->applicationDidFinishLaunching());
+        host::DesktopGame::Settings settings;
+        settings.assetsDir = assetsDir();
+        settings.dataDir = dataDir_;
+        settings.serverUrl = baseUrl;
+        settings.statusUrl = baseUrl + "status";
+        settings.storeKeyFile = root_ + "store-signing.key";
+        settings.headless = true;
+        settings.paced = false;
+        settings.fixedStep = true;
+        settings.draw = false;
+        settings.sound = false;
+        settings.sleep = [](unsigned int) {};
+        // Views tell presses apart, and scrolled rows measure the finger's speed, by game time,
+        // which the driver steps: frames run back to back far quicker than a finger moves.
+        BasicScreen::setClock([this] { return gameMicroseconds_.load(); });
+        ScrollableLayer::setClock([this] { return gameMicroseconds_.load(); });
+        game_ = std::make_unique<host::DesktopGame>(settings);
         launched_ = true;
-        lastPressFrame_ = 0;
+        lastPressTime_ = -1;
+        ASSERT_TRUE(game_->start()) << game_->getError();
     }
 
     // Ends the running game as the desktop program's exit does and returns every singleton to a
@@ -174,6 +170,7 @@ class GameDriver : public ::testing::Test {
     void relaunch() {
         stopGame();
         resetProcessStateForTests();
+        followGameTimeOnTheWallClock();
         launch();
     }
 
@@ -184,21 +181,40 @@ class GameDriver : public ::testing::Test {
             step();
     }
 
-    void seconds(float duration) { frames(static_cast<int>(duration / FRAME + 0.5f)); }
+    // Frames until that much game time has passed.
+    void seconds(float duration) {
+        const double end = gameTime() + duration - FRAME / 2;
+        while (gameTime() < end)
+            step();
+    }
 
-    // Steps frames until the condition holds: false once maxSeconds have passed both in game time
-    // and in real time. Answers of the server (the computer's turn included) take real time, and a
-    // busy machine gives fewer frames a second, so neither clock alone bounds a wait.
+    // Steps frames until the condition holds: false once maxSeconds of game time have passed in
+    // frames that awaited nothing from outside. Frames that await the server (see the class) do
+    // not count: its answers and the computer's turns take the time they take, however slow the
+    // build. Only a server that keeps the game waiting for AWAIT_LIMIT in one go, in real time,
+    // ends the wait too (its own transfer time-outs are longer).
     bool until(const std::function<bool()>& condition, float maxSeconds = 30.0f) {
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long>(maxSeconds * 1000));
-        for (float waited = 0; !condition(); waited += FRAME) {
-            if (waited > maxSeconds && std::chrono::steady_clock::now() > deadline)
+        const double start = idleTime_;
+        double awaitedSince = -1;
+        while (!condition()) {
+            if (idleTime_ - start > maxSeconds)
                 return false;
+            if (!awaitsServer()) {
+                awaitedSince = -1;
+            } else if (awaitedSince < 0) {
+                awaitedSince = realSeconds();
+            } else if (realSeconds() - awaitedSince > AWAIT_LIMIT) {
+                ADD_FAILURE() << "the server kept the game waiting for " << AWAIT_LIMIT << " s";
+                return false;
+            }
             step();
         }
         return true;
     }
+
+    // Game time since the launch, and the part of it in which nothing outside was awaited.
+    double gameTime() const { return static_cast<double>(gameMicroseconds_.load()) / 1e6; }
+    double idleTime() const { return idleTime_; }
 
     // Watches for a controller's word that its screen is shown ("state_change_completed"), from
     // its making on: made before the change it waits for, so that an earlier view still current
@@ -333,8 +349,7 @@ class GameDriver : public ::testing::Test {
     // last press than a person could (the views' debounce); fails when it is missing, hidden or
     // disabled. The frames of the press run.
     ::testing::AssertionResult press(const std::string& name) {
-        const unsigned debounceFrames = static_cast<unsigned>(BasicScreen::DEBOUNCE_SECONDS / FRAME) + 2;
-        while (engine::Director::getInstance()->getTotalFrames() < lastPressFrame_ + debounceFrames)
+        while (lastPressTime_ >= 0 && gameTime() < lastPressTime_ + BasicScreen::DEBOUNCE_SECONDS + 2 * FRAME)
             step();
         engine::Node* node = object(name);
         if (!node)
@@ -344,7 +359,7 @@ class GameDriver : public ::testing::Test {
         if (auto* item = dynamic_cast<engine::MenuItem*>(node); item && !item->isEnabled())
             return ::testing::AssertionFailure() << name << " is disabled on " << screen();
         tap(centreOf(node));
-        lastPressFrame_ = engine::Director::getInstance()->getTotalFrames();
+        lastPressTime_ = gameTime();
         return ::testing::AssertionSuccess();
     }
 
@@ -477,21 +492,12 @@ class GameDriver : public ::testing::Test {
     // Draws the current frame and saves it as <build>/tests/screenshots/<name>; returns the path,
     // empty when no picture could be drawn (the failure is reported).
     std::string screenshot(const std::string& name) {
-        if (!renderer_) {
-            ADD_FAILURE() << "no renderer for screenshots";
-            return "";
-        }
         const std::filesystem::path folder =
             std::filesystem::read_symlink("/proc/self/exe").parent_path() / "screenshots";
         std::filesystem::create_directories(folder);
         const std::string path = (folder / name).string();
-        renderer_->install();
-        platform_->setScreenshotPath(path);
-        platform_->run(1);
-        platform_->setScreenshotPath("");
-        engine::Director::getInstance()->setDrawHook(nullptr);
-        if (!platform_->wasScreenshotWritten()) {
-            ADD_FAILURE() << "no screenshot " << name << ": " << platform_->getError();
+        if (!game_->screenshot(path)) {
+            ADD_FAILURE() << "no screenshot " << name << ": " << game_->getError();
             return "";
         }
         return path;
@@ -650,7 +656,7 @@ class GameDriver : public ::testing::Test {
     // chooseTarget(), the tips read and closed, the opponent's turns waited for and replayed, as
     // the game routes them. Either side may win. Fails, saying where the game stands, after
     // maxShots own shots or when no move, screen or controller changes for a minute of game time
-    // and of real time both (pushes come in real time: the desktop's poll retries after 5 s).
+    // that awaited nothing from the server (see until).
     ::testing::AssertionResult playMatchToEnd(int maxShots = 80) {
         MatchController* controller = MatchController::getInstance();
         const int matchId = controller->getCurrentMatchId();
@@ -662,8 +668,7 @@ class GameDriver : public ::testing::Test {
         // Every shot's rest, own or replayed, is compared with the server's decision.
         RestWatch rests;
         int shots = 0;
-        float stalledSeconds = 0;
-        auto stalledSince = std::chrono::steady_clock::now();
+        double movedAt = idleTime();
         while (!isResultShown()) {
             const ScreenState* before = state();
             const BasicScreen* shownBefore = view();
@@ -682,13 +687,9 @@ class GameDriver : public ::testing::Test {
             if (::testing::AssertionResult same = restsAsServerDecided(rests, false); !same)
                 return same;
             // A long replay or a slow answer is fine as long as the game moves on.
-            if (ready || state() != before || view() != shownBefore || moves() != movesBefore) {
-                stalledSeconds = 0;
-                stalledSince = std::chrono::steady_clock::now();
-            } else {
-                stalledSeconds += 10;
-            }
-            if (stalledSeconds >= 60 && std::chrono::steady_clock::now() - stalledSince > std::chrono::seconds(60))
+            if (ready || state() != before || view() != shownBefore || moves() != movesBefore)
+                movedAt = idleTime();
+            if (idleTime() - movedAt >= 60)
                 return ::testing::AssertionFailure() << "the match stands still on " << screen() << " ("
                                                      << typeid(*state()).name() << ") after " << shots
                                                      << " own shots, move " << moves() << "; shown:" << shownNames();
@@ -1054,16 +1055,47 @@ class GameDriver : public ::testing::Test {
         if (!launched_)
             return;
         launched_ = false;
-        java::stopDesktopImplementations();
-        Database::getInstance()->close();
-        Localiser::stop();
-        app_.reset();
+        game_->stop();
+        game_.reset();
     }
 
+    // An answer of the server is on its way, the computer is playing its turn, or a push the
+    // server queued for the signed-in player has not reached the game yet.
+    bool awaitsServer() const {
+        if (engine::HttpClient::getInstance()->getUnansweredCount() > 0 || !server_->isComputerIdle())
+            return true;
+        const long long user = ServerRequest::getCurrentUser();
+        return user > 0 && java::desktopPushPayloadsHandedOver() < server_->pushQueue().queuedCount(user);
+    }
+
+    // Started at the real time of the first launch, on by the game time since.
+    void followGameTimeOnTheWallClock() {
+        if (startedAt_.tv_sec == 0)
+            gettimeofday(&startedAt_, nullptr);
+        setWallClockForTests([this] {
+            const int64_t micros = startedAt_.tv_usec + gameMicroseconds_.load();
+            return timeval{startedAt_.tv_sec + static_cast<time_t>(micros / 1000000),
+                           static_cast<suseconds_t>(micros % 1000000)};
+        });
+    }
+
+    static double realSeconds() {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+
+    // One pass of the game's loop, timed as the class says.
     void step() {
-        engine::Director::getInstance()->stepFrame(FRAME);
-        // Loopback answers and the push poll arrive on their own threads.
-        std::this_thread::sleep_for(std::chrono::microseconds(300));
+        const bool awaiting = awaitsServer();
+        engine::SdlPlatform& loop = game_->platform();
+        loop.setTiming(awaiting, !awaiting);
+        const double before = loop.getGameTime();
+        loop.stepFrame();
+        gameMicroseconds_ += static_cast<int64_t>((loop.getGameTime() - before) * 1e6);
+        if (awaiting)
+            return;
+        idleTime_ += engine::SdlPlatform::FIXED_STEP;
+        // Pushes, sheets and database batches arrive on threads of their own.
+        std::this_thread::yield();
     }
 
     static engine::Vec2 worldOf(const engine::Node* node) {
@@ -1147,14 +1179,14 @@ class GameDriver : public ::testing::Test {
     std::string dataDir_;
     std::unique_ptr<server::Server> server_;
     std::thread serverThread_;
-    std::unique_ptr<engine::SdlPlatform> platform_;
-    engine::SdlTextMeasurer measurer_;
-    engine::SdlImageDecoder decoder_;
-    std::unique_ptr<engine::SdlRenderer> renderer_;
+    std::unique_ptr<host::DesktopGame> game_;
     std::unique_ptr<engine::TouchInjector> injector_;
-    std::unique_ptr<AppDelegate> app_;
     bool launched_ = false;
-    unsigned lastPressFrame_ = 0;
+    double lastPressTime_ = -1;
+    double idleTime_ = 0;
+    // Game time over every launch of the test; read by the game's clocks on any thread.
+    std::atomic<int64_t> gameMicroseconds_{0};
+    timeval startedAt_{};
 };
 
 }  // namespace pool::testing

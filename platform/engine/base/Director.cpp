@@ -1,5 +1,6 @@
 #include "engine/base/Director.h"
 
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -26,6 +27,19 @@ constexpr int ACTION_MANAGER_PRIORITY = std::numeric_limits<int>::min();
 void tickActions(Scheduler& scheduler, ActionManager* manager) {
     scheduler.scheduleUpdate(manager, ACTION_MANAGER_PRIORITY, false,
                              [manager](float dt) { manager->update(dt); });
+}
+uint64_t viewSignature(const GLView* view) {
+    if (!view) return 0;
+    const Size frame = view->getFrameSize(), design = view->getDesignResolutionSize();
+    const float values[] = {frame.width, frame.height, design.width, design.height, view->getScaleX(),
+                            view->getScaleY()};
+    uint64_t hash = 0x9e3779b97f4a7c15ULL;
+    for (float v : values) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        hash = (hash ^ bits) * 0x100000001b3ULL;
+    }
+    return hash;
 }
 }  // namespace
 
@@ -86,6 +100,9 @@ void Director::resetForTests() {
     d->ending_ = false;
     d->totalFrames_ = 0;
     d->drawHook_ = nullptr;
+    d->needsRedraw_ = true;
+    d->drewLastFrame_ = false;
+    d->drawnFrames_ = 0;
 }
 
 void Director::setOpenGLView(GLView* view) {
@@ -149,6 +166,11 @@ void Director::dropPendingScene() {
     dropped->release();
 }
 
+void Director::setDrawHook(DrawHook hook) {
+    drawHook_ = std::move(hook);
+    needsRedraw_ = true;
+}
+
 void Director::setAnimationInterval(double seconds) {
     if (seconds > 0) animationInterval_ = seconds;
 }
@@ -179,10 +201,20 @@ void Director::stepFrame(float dt) {
 
     if (!paused_) scheduler_->update(dt);
 
-    if (runningScene_ && drawHook_) {
+    drewLastFrame_ = false;
+    if (drawHook_) {
         RenderQueue queue;
-        runningScene_->visit(queue, AffineTransform::IDENTITY);
-        drawHook_(queue);
+        if (runningScene_)
+            runningScene_->visit(queue, AffineTransform::IDENTITY);
+        // The view's mapping to pixels decides the picture as much as the items do.
+        const uint64_t signature = queue.signature() ^ viewSignature(glView_);
+        if (needsRedraw_ || signature != drawnSignature_) {
+            needsRedraw_ = false;
+            drawnSignature_ = signature;
+            drewLastFrame_ = true;
+            ++drawnFrames_;
+            drawHook_(queue);
+        }
     }
 
     AutoreleasePool::getInstance()->clear();

@@ -16,8 +16,9 @@ class EventDispatcher;
 class RenderQueue;
 
 // Owns the main loop of the GUI thread. One frame (stepFrame): run the queued GUI-thread
-// functions, apply a pending scene replacement, tick the scheduler (unless paused), draw, drain
-// the autorelease pool. The host calls stepFrame at the animation interval; tests call it by hand.
+// functions, apply a pending scene replacement, tick the scheduler (unless paused), draw when the
+// frame differs from the last one drawn, drain the autorelease pool. The host calls stepFrame at
+// the animation interval; tests call it by hand.
 class Director {
 public:
     static Director* getInstance();
@@ -59,9 +60,19 @@ public:
     void stepFrame(float dt);
     unsigned int getTotalFrames() const { return totalFrames_; }
 
-    // Drawing: the renderer gets the running scene's draw items each frame (none when headless).
+    // Drawing: the renderer gets the running scene's draw items (an empty queue while no scene
+    // runs; no hook when headless) in each frame whose items differ from those it drew last
+    // (RenderQueue::signature), or after setNeedsRedraw. An unchanged frame is not drawn: the
+    // window keeps showing the last one. A new hook draws its first frame.
     using DrawHook = std::function<void(const RenderQueue&)>;
-    void setDrawHook(DrawHook hook) { drawHook_ = std::move(hook); }
+    void setDrawHook(DrawHook hook);
+    // The next frame is drawn even if it looks like the last: what the window showed was lost
+    // (exposed, resized) or is to be read back.
+    void setNeedsRedraw() { needsRedraw_ = true; }
+    // Whether the last stepFrame called the draw hook.
+    bool drewLastFrame() const { return drewLastFrame_; }
+    // Frames drawn since the start (or the last reset).
+    unsigned int getDrawnFrames() const { return drawnFrames_; }
 
 private:
     Director();
@@ -81,6 +92,10 @@ private:
     std::atomic<bool> ending_{false};
     unsigned int totalFrames_ = 0;
     DrawHook drawHook_;
+    bool needsRedraw_ = true;
+    bool drewLastFrame_ = false;
+    uint64_t drawnSignature_ = 0;
+    unsigned int drawnFrames_ = 0;
 };
 
 }  // namespace engine

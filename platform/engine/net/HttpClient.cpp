@@ -127,6 +127,7 @@ void HttpClient::resetForTests() {
         client->stopping_ = false;
         ++client->generation_;
         client->unanswered_ = 0;
+        client->inTransfer_ = 0;
     }
     dropped.clear();  // releases the requests, here on the GUI thread
     client->caFile_.clear();
@@ -163,6 +164,7 @@ void HttpClient::send(HttpRequest* request) {
 
     std::lock_guard<std::mutex> lock(mutex_);
     ++unanswered_;
+    ++inTransfer_;
     waiting_.push_back(std::move(job));
     if (!transfers_.joinable()) {
         multi_ = curl_multi_init();
@@ -309,6 +311,7 @@ void HttpClient::deliver(std::unique_ptr<Job> job) {
         if (callback) callback(client, response);
     };
     Director::getInstance()->getScheduler()->runOnGuiThread(std::move(delivery));
+    --inTransfer_;
 }
 
 }  // namespace engine

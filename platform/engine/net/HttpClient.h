@@ -42,6 +42,10 @@ public:
     // Requests sent whose answer has not reached its callback yet (any thread): tests step until
     // the answers in flight have arrived rather than for a guessed while.
     int getUnansweredCount() const { return unanswered_.load(); }
+    // Requests sent whose answer (or failure) has not been queued for the GUI thread yet (any
+    // thread): a loop that must not let game time pass while answers are on their way waits
+    // until this is 0; the next frame then delivers them.
+    int getTransferCount() const { return inTransfer_.load(); }
 
     // The CA file against which HTTPS peers are verified; empty means the system's certificate
     // store. When a file is named it is the only trust. Peers are always verified. Shared by
@@ -94,6 +98,7 @@ private:
     // Answers queued for the GUI thread before a reset are dropped when they run.
     std::atomic<unsigned long> generation_{0};
     std::atomic<int> unanswered_{0};
+    std::atomic<int> inTransfer_{0};
 };
 
 }  // namespace engine

@@ -1,9 +1,12 @@
 #include "engine/render/RenderQueue.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Texture2D.h"
 
 namespace engine {
 
@@ -16,6 +19,93 @@ Rect intersection(const Rect& a, const Rect& b) {
     // Disjoint rectangles leave an empty clip: nothing inside it is drawn.
     return Rect(minX, minY, std::max(0.0f, maxX - minX), std::max(0.0f, maxY - minY));
 }
+// FNV-1a over 64-bit words: a frame of the table holds some hundred thousand vertex bytes, hashed
+// every frame.
+class Digest {
+  public:
+    void bytes(const void* data, size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (; size >= 8; p += 8, size -= 8) {
+            uint64_t word;
+            std::memcpy(&word, p, 8);
+            mix(word);
+        }
+        uint64_t tail = size;
+        for (size_t i = 0; i < size; ++i) tail = tail << 8 | p[i];
+        mix(tail);
+    }
+    template <typename T>
+    void value(const T& v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        bytes(&v, sizeof v);
+    }
+    void text(const std::string& s) {
+        value(s.size());
+        bytes(s.data(), s.size());
+    }
+    uint64_t result() const { return hash_; }
+
+  private:
+    void mix(uint64_t word) {
+        hash_ ^= word;
+        hash_ *= 0x100000001b3ULL;
+        hash_ ^= hash_ >> 29;
+    }
+    uint64_t hash_ = 0xcbf29ce484222325ULL;
+};
+
+// Vertices are hashed as raw memory: four floats and four bytes with no padding between them.
+static_assert(sizeof(Vertex) == 4 * sizeof(float) + 4);
+
+void digestItem(Digest& d, const DrawItem& item);
+
+void digestText(Digest& d, const TextDrawInfo& t) {
+    d.value(t.lines.size());
+    for (const std::string& line : t.lines) d.text(line);
+    d.text(t.font.name);
+    d.value(t.font.size);
+    d.value(t.font.systemFont);
+    d.value(t.lineHeight);
+    d.value(t.color);
+    d.value(t.hAlignment);
+    d.value(t.vAlignment);
+    d.value(t.wrapWidth);
+    d.value(t.outlineSize);
+    d.value(t.outlineColor);
+    d.value(t.shadow);
+    d.value(t.shadowColor);
+    d.value(t.shadowOffset);
+    d.value(t.shadowBlurRadius);
+}
+
+void digestItem(Digest& d, const DrawItem& item) {
+    d.value(item.kind);
+    d.value(item.nodeToWorld);
+    d.value(item.size);
+    d.value(item.color);
+    d.value(item.globalZ);
+    // A texture's id changes whenever its pixels do.
+    d.value(item.texture ? item.texture->getId() : 0ULL);
+    d.value(item.vertices.size());
+    d.bytes(item.vertices.data(), item.vertices.size() * sizeof(Vertex));
+    d.value(item.blend);
+    d.value(item.clipped);
+    if (item.clipped)
+        d.value(item.clipRect);
+    d.value(item.text != nullptr);
+    if (item.text)
+        digestText(d, *item.text);
+    d.value(item.masks.size());
+    for (const auto& mask : item.masks) {
+        d.value(mask->alphaThreshold);
+        d.value(mask->inverted);
+        d.value(mask->stencil.size());
+        for (const DrawItem& stencil : mask->stencil) digestItem(d, stencil);
+    }
+    d.value(item.is3D);
+    d.value(item.depth);
+}
+
 }  // namespace
 
 void RenderQueue::add(DrawItem item) {
@@ -64,6 +154,14 @@ std::vector<const DrawItem*> RenderQueue::drawOrder() const {
         return false;
     });
     return order;
+}
+
+uint64_t RenderQueue::signature() const {
+    Digest d;
+    const std::vector<const DrawItem*> order = drawOrder();
+    d.value(order.size());
+    for (const DrawItem* item : order) digestItem(d, *item);
+    return d.result();
 }
 
 std::vector<DrawItem> RenderQueue::sorted() const {

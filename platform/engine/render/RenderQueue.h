@@ -96,6 +96,10 @@ class RenderQueue {
     std::vector<DrawItem> sorted() const;
     std::vector<const DrawItem*> drawOrder() const;
     const std::vector<DrawItem>& items() const { return items_; }
+    // A digest of everything that decides the frame's pixels (every item in drawing order: its
+    // geometry, colours, texture content, text, clip and masks; not which node emitted it), so
+    // that a host can leave a frame that would look exactly like the last one undrawn.
+    uint64_t signature() const;
 
     void pushClipRect(const Rect& worldRect);
     void popClipRect();

@@ -8,10 +8,14 @@
 #include "engine/base/Application.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/base/OutsideWork.h"
 #include "engine/event/Event.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/TouchInjector.h"
+#include "engine/net/HttpClient.h"
+#include "engine/res/TextureCache.h"
 #include "engine/scene/IMEDispatcher.h"
+#include "engine/scene/SpriteFrameCache.h"
 
 namespace engine {
 
@@ -19,6 +23,7 @@ namespace {
 
 const char* const OFFSCREEN_DRIVER = "offscreen";
 const char* const DUMMY_DRIVER = "dummy";
+constexpr double AWAIT_POLL_SECONDS = 0.001;
 
 bool startVideo(const char* driver) {
     // An override, so that a SDL_VIDEODRIVER left in the environment cannot put a headless run
@@ -69,11 +74,10 @@ SdlPlatform::~SdlPlatform() {
         SDL_DestroyWindow(window_);
     if (videoStarted_)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    // The override must not outlive this platform: a later windowed one would stay offscreen.
-    if (settings_.headless) {
+    // The overrides must not outlive this platform: a later windowed one would stay offscreen.
+    if (settings_.headless)
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-        SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
-    }
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
 }
 
 bool SdlPlatform::init() {
@@ -106,6 +110,19 @@ bool SdlPlatform::init() {
         useSoftwareFramebuffer();
     // Pacing is the loop's own (the animation interval), so no vertical sync.
     renderer_ = SDL_CreateRenderer(window_, -1, settings_.headless ? SDL_RENDERER_SOFTWARE : 0);
+    if (renderer_ && !settings_.headless) {
+        const std::string rasteriser = softwareGlRasteriser(renderer_);
+        if (!rasteriser.empty()) {
+            // A GL that rasterises on the CPU (a virtual display, a machine without a graphics
+            // driver) draws these frames several times slower than SDL's own software renderer,
+            // and stalls on every mask read back; the software renderer draws straight into the
+            // window's framebuffer.
+            log("SDL renderer: software (the GL here is %s, a software rasteriser)", rasteriser.c_str());
+            SDL_DestroyRenderer(renderer_);
+            useSoftwareFramebuffer();
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
+    }
     if (!renderer_ && !settings_.headless)
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
@@ -119,6 +136,23 @@ bool SdlPlatform::init() {
     }
     log("SDL video driver: %s", SDL_GetCurrentVideoDriver());
     return true;
+}
+
+std::string SdlPlatform::softwareGlRasteriser(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    // Only SDL's GL renderers have a current GL context to ask; SDL_RENDER_DRIVER chooses alone.
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) || SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+        std::string(info.name).rfind("opengl", 0) != 0)
+        return "";
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int GL_RENDERER_NAME = 0x1F01;  // GL_RENDERER
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(GL_RENDERER_NAME) : nullptr;
+    const std::string text = name ? reinterpret_cast<const char*>(name) : "";
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader"})
+        if (text.find(software) != std::string::npos)
+            return text;
+    return "";
 }
 
 void SdlPlatform::useSoftwareFramebuffer() {
@@ -149,47 +183,80 @@ int SdlPlatform::getWindowHeight() const {
 }
 
 unsigned long SdlPlatform::run(unsigned long maxFrames) {
-    Director* director = Director::getInstance();
     unsigned long frames = 0;
     screenshotWritten_ = false;
-    bool screenshotTried = false;
-    double previousStart = clock_.now();
-    while (pumpEvents()) {
-        double start = clock_.now();
-        if (renderer_) {
-            // Cleared before the director's draw hook, presented after it. Headless frames are
-            // drawn too (offscreen), so that a screenshot shows them.
-            SDL_SetRenderDrawColor(renderer_, CLEAR_COLOR.r, CLEAR_COLOR.g, CLEAR_COLOR.b, CLEAR_COLOR.a);
-            SDL_RenderClear(renderer_);
-        }
-        director->stepFrame(static_cast<float>(start - previousStart));
-        previousStart = start;
-        ++frames;
-        bool last = (maxFrames > 0 && frames >= maxFrames) || director->isEnding();
-        // Read before presenting: after a present the back buffer's content is undefined.
-        if (last && !screenshotPath_.empty()) {
-            screenshotTried = true;
-            screenshotWritten_ = saveScreenshot(screenshotPath_);
-            if (!screenshotWritten_)
-                log("Screenshot not written: %s", error_.c_str());
-        }
-        if (renderer_)
-            SDL_RenderPresent(renderer_);
-        if (last)
-            break;
-        if (settings_.paced) {
-            // Re-read each frame: screens change the interval as they become current.
-            double spent = clock_.now() - start;
-            double interval = director->getAnimationInterval();
-            if (spent < interval)
-                clock_.sleep(interval - spent);
-        }
+    screenshotTried_ = false;
+    // Each run starts its own measure of frame time.
+    stepped_ = false;
+    for (bool going = true; going;) {
+        const bool last = maxFrames > 0 && frames + 1 >= maxFrames;
+        const unsigned long before = frames_;
+        going = stepFrame(last) && !last;
+        frames += frames_ - before;
     }
-    if (!screenshotPath_.empty() && !screenshotTried) {
+    if (!screenshotPath_.empty() && !screenshotTried_) {
         error_ = "the run ended before its last frame was drawn";
         log("Screenshot not written: %s", error_.c_str());
     }
     return frames;
+}
+
+bool SdlPlatform::stepFrame(bool last) {
+    Director* director = Director::getInstance();
+    if (!pumpEvents())
+        return false;
+    const double start = clock_.now();
+    const double measured = stepped_ ? start - previousStart_ : 0;
+    if (!stepped_)
+        due_ = start;
+    stepped_ = true;
+    previousStart_ = start;
+    const double dt = settings_.fixedStep ? FIXED_STEP : measured;
+    if (settings_.fixedStep)
+        awaitOutsideWork();
+    // A run that writes its last frame draws every frame: which one ends it may not be known
+    // before it has run (Director::end), and after a present the back buffer's content is undefined.
+    if (!screenshotPath_.empty())
+        director->setNeedsRedraw();
+    director->stepFrame(static_cast<float>(dt));
+    gameTime_ += dt;
+    ++frames_;
+    const bool ending = director->isEnding();
+    // Read before presenting.
+    if ((last || ending) && !screenshotPath_.empty()) {
+        screenshotTried_ = true;
+        screenshotWritten_ = saveScreenshot(screenshotPath_);
+        if (!screenshotWritten_)
+            log("Screenshot not written: %s", error_.c_str());
+    }
+    if (renderer_ && director->drewLastFrame())
+        SDL_RenderPresent(renderer_);
+    if (ending)
+        return false;
+    if (settings_.paced && !last) {
+        // Re-read each frame: screens change the interval as they become current. The next
+        // frame is due an interval after this one was due, so a sleep that woke late is made up
+        // by the next one and frames come at the interval on average; a loop that fell behind by
+        // more than an interval starts afresh rather than rushing frames to catch up.
+        const double interval = director->getAnimationInterval();
+        const double now = clock_.now();
+        double next = due_ + interval;
+        if (next < now - interval)
+            next = now;
+        if (next > now)
+            clock_.sleep(next - now);
+        due_ = next;
+    }
+    return true;
+}
+
+void SdlPlatform::awaitOutsideWork() {
+    // Sheets and pictures read on the loaders' threads, answers on the transfer thread and the
+    // game's background work are queued for this frame once they are done.
+    SpriteFrameCache::getInstance()->waitForLoader();
+    TextureCache::getInstance()->waitForLoader();
+    while (HttpClient::getInstance()->getTransferCount() > 0 || OutsideWork::count() > 0)
+        clock_.sleep(AWAIT_POLL_SECONDS);
 }
 
 bool SdlPlatform::saveScreenshot(const std::string& path) {
@@ -250,17 +317,27 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
         case SDL_FINGERUP:
             handleFinger(event);
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            Director::getInstance()->setNeedsRedraw();
+            break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_EXPOSED:
+                    Director::getInstance()->setNeedsRedraw();
+                    break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                     enterBackground();
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                     // Also sent when a maximised window is restored: only a minimised one
                     // comes back to the foreground.
+                    Director::getInstance()->setNeedsRedraw();
                     enterForeground();
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    Director::getInstance()->setNeedsRedraw();
                     if (onResize_)
                         onResize_(event.window.data1, event.window.data2);
                     break;

@@ -13,8 +13,9 @@ class TouchInjector;
 
 // The desktop's window and main loop: opens the SDL window, turns SDL's events into the device's
 // (back key, touches, text input, background and foreground, end of the application), steps the
-// director at its animation interval and presents each frame. One per process, on the GUI thread (the thread
-// that calls run).
+// director at its animation interval and presents each frame the director drew (a frame that
+// looks like the last one is neither drawn nor presented: the window keeps it). One per process,
+// on the GUI thread (the thread that calls run or stepFrame).
 class SdlPlatform {
   public:
     struct Settings {
@@ -25,7 +26,14 @@ class SdlPlatform {
         bool headless = false;
         // Sleep out the rest of each animation interval; off runs frames back to back.
         bool paced = true;
+        // Each frame advances the game by FIXED_STEP whatever time it took, and first waits for
+        // the work under way outside the GUI thread that the game waits on (answers in transfer,
+        // sheets and pictures loading, OutsideWork), which the frame then delivers: a counted run draws the same frames on
+        // any machine, its waits for the server taking the time they take. Off, a frame gets the
+        // time measured since the previous one began (as a device's loop does).
+        bool fixedStep = false;
     };
+    static constexpr double FIXED_STEP = 1.0 / 60;
 
     // Time in seconds on a monotonic clock, and a sleep; replaceable so that tests drive time.
     struct Clock {
@@ -60,6 +68,20 @@ class SdlPlatform {
     // Runs frames until the application ends (window closed, Director::end), or until maxFrames
     // frames have run when maxFrames > 0. Returns the number of frames run.
     unsigned long run(unsigned long maxFrames = 0);
+    // One pass of the loop: the pending events, one director frame with its time, the present of
+    // what it drew, and (paced, unless last) the sleep until the next frame is due. The
+    // last frame of a run is the one a screenshot shows. False, without a frame, once the events
+    // ended the application; a frame that ends it (Director::end) runs and returns false.
+    bool stepFrame(bool last = false);
+    // The timing of the frames from the next one on (see Settings); a test that steps the loop
+    // runs frames back to back while it waits for nothing outside, and paced while it does.
+    void setTiming(bool paced, bool fixedStep) {
+        settings_.paced = paced;
+        settings_.fixedStep = fixedStep;
+    }
+    // The game time the frames have advanced, in seconds, and the frames run.
+    double getGameTime() const { return gameTime_; }
+    unsigned long getFrames() const { return frames_; }
 
     // Asks run() to write the frame that ends the run (by its count or Director::end) to a PNG
     // file, before it is presented. A run ended by closing the window writes nothing.
@@ -75,15 +97,21 @@ class SdlPlatform {
     // Turns one SDL event into the engine's: the back key goes to the director's event
     // dispatcher; the left mouse button is touch 0 and fingers are touches by their index;
     // typed text, Backspace, Left, Right and Return go to the text field holding the keyboard;
-    // minimise and restore reach the application's background and foreground hooks.
+    // minimise and restore reach the application's background and foreground hooks; a window
+    // shown, exposed or resized, or a renderer that lost its targets, is drawn again.
     void handleEvent(const SDL_Event& event);
     bool isInBackground() const { return inBackground_; }
 
-    // Dark green, so that a window without a renderer is not garbage.
-    static constexpr SDL_Color CLEAR_COLOR{0, 60, 30, 255};
-
   private:
-    // Headless: the software renderer draws into the video driver's own framebuffer.
+    // Blocks until no answer is in transfer, the loaders are idle and no OutsideWork is under
+    // way (fixed steps).
+    void awaitOutsideWork();
+    // The name of the GL implementation behind an SDL GL renderer when it rasterises on the CPU
+    // (llvmpipe and the like); empty for a graphics driver, another renderer, or a renderer
+    // chosen by SDL_RENDER_DRIVER.
+    static std::string softwareGlRasteriser(SDL_Renderer* renderer);
+    // The software renderer draws into the video driver's own framebuffer (headless, or a window
+    // on a software GL), not into a texture of a GL renderer that SDL would make for it.
     static void useSoftwareFramebuffer();
     void enterBackground();
     void enterForeground();
@@ -105,6 +133,12 @@ class SdlPlatform {
     std::map<SDL_FingerID, int> fingerTouchIds_;
     std::string screenshotPath_;
     bool screenshotWritten_ = false;
+    bool screenshotTried_ = false;
+    bool stepped_ = false;
+    double previousStart_ = 0;
+    double due_ = 0;  // when the current frame was due to start (paced)
+    double gameTime_ = 0;
+    unsigned long frames_ = 0;
 };
 
 }  // namespace engine

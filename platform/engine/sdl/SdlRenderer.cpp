@@ -99,7 +99,11 @@ SdlRenderer::~SdlRenderer() {
 
 void SdlRenderer::install() {
     installed_ = true;
-    Director::getInstance()->setDrawHook([this](const RenderQueue& queue) { draw(queue); });
+    Director::getInstance()->setDrawHook([this](const RenderQueue& queue) {
+        SDL_SetRenderDrawColor(renderer_, CLEAR_COLOR.r, CLEAR_COLOR.g, CLEAR_COLOR.b, CLEAR_COLOR.a);
+        SDL_RenderClear(renderer_);
+        draw(queue);
+    });
 }
 
 SdlRenderer::Mapping SdlRenderer::currentMapping() const {

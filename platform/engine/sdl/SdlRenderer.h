@@ -35,8 +35,11 @@ class SdlRenderer {
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-    // Makes this renderer the director's draw hook (and removes it again when destroyed).
+    // Makes this renderer the director's draw hook (and removes it again when destroyed): each
+    // frame the director draws is cleared to CLEAR_COLOR and drawn whole.
     void install();
+    // Dark green, so that a frame without a scene is not garbage.
+    static constexpr SDL_Color CLEAR_COLOR{0, 60, 30, 255};
     // Draws one frame's items into the current render target (the caller clears and presents).
     void draw(const RenderQueue& queue);
 
