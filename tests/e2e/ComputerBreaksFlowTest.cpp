@@ -36,7 +36,7 @@ class ComputerBreaksFlowTest : public GameDriver, public ::testing::WithParamInt
         // Before and during the toss the test holds the frames until the push is in, so the
         // computer only has to wait for the start; after the toss it must wait for the whole toss.
         settings.match.computerDelay =
-            std::chrono::milliseconds(GetParam() == PushAt::AFTER_TOSS ? 4000 : 1200);
+            std::chrono::milliseconds(GetParam() == PushAt::AFTER_TOSS ? 7000 : 1200);
     }
 
     // Holds the game still (no frames run) until the push service has handed over another push:

@@ -46,6 +46,8 @@ TEST_F(ForfeitedMatchFlowTest, ReplayedForfeitedAndListedThenTheEventListLeadsHo
     ASSERT_TRUE(press(FirstScreen::WIDE_BUTTON));
     ASSERT_TRUE(throughPromptChain());
     ASSERT_TRUE(until([] { return Cue::getCuesCount() > 0; })) << "the configuration answer";
+    // Replays run fast, as the replay panel's button sets them: the computer's turns can be long.
+    setConfigInt(PoolLayer::REPLAY_SPEED, 3, false);
 
     ASSERT_TRUE(press("btn_challenge"));
     ASSERT_TRUE(untilMatchList());
@@ -60,7 +62,7 @@ TEST_F(ForfeitedMatchFlowTest, ReplayedForfeitedAndListedThenTheEventListLeadsHo
     RestWatch rests;
     for (int shots = 0;; ++shots) {
         ASSERT_LT(shots, 6) << "no own turn after a move";
-        ASSERT_TRUE(untilOwnTurn()) << "on " << screen() << "; shown:" << shownNames();
+        ASSERT_TRUE(untilOwnTurn(120)) << "on " << screen() << "; shown:" << shownNames();
         if (PlayScreenState::getInstance()->getWorkingMatch()->getLastMoveNum() > 0)
             break;
         ASSERT_TRUE(playWatchedShotAt(chooseTarget(), rests));
@@ -72,7 +74,7 @@ TEST_F(ForfeitedMatchFlowTest, ReplayedForfeitedAndListedThenTheEventListLeadsHo
     ASSERT_TRUE(press(PlayScreen::REPLAY_BUTTON));
     ASSERT_TRUE(until([] { return state() == ReplayLastMoveScreenState::getInstance(); }));
     const size_t restsBefore = rests.seen().size();
-    ASSERT_TRUE(untilOwnTurn()) << "the replay did not lead back; on " << screen() << "; shown:" << shownNames();
+    ASSERT_TRUE(untilOwnTurn(120)) << "the replay did not lead back; on " << screen() << "; shown:" << shownNames();
     EXPECT_GT(rests.seen().size(), restsBefore) << "the replayed shot never came to rest";
     ASSERT_TRUE(restsAsServerDecided(rests, true));
     // The own shot after it moves the balls from the frame after the strike.
@@ -84,7 +86,7 @@ TEST_F(ForfeitedMatchFlowTest, ReplayedForfeitedAndListedThenTheEventListLeadsHo
 
     // Forfeited from the options of the next own turn (a waiting table may move on under the
     // finger when the computer's turn ends), whose table stands as the server left it.
-    ASSERT_TRUE(untilOwnTurn()) << "on " << screen() << " (" << typeid(*state()).name() << "); shown:" << shownNames();
+    ASSERT_TRUE(untilOwnTurn(120)) << "on " << screen() << " (" << typeid(*state()).name() << "); shown:" << shownNames();
     {
         const Match* match = PlayScreenState::getInstance()->getWorkingMatch();
         EXPECT_TRUE(tableAsServerDecided(tableAwaitingShot()->getPoolLayer(), matchId, match->getLastMoveNum(), "own turn"));

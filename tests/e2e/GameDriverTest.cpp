@@ -33,10 +33,11 @@ TEST_F(GameDriverTest, PressesButtonsByNameThroughTheTouchDispatch) {
     ASSERT_TRUE(untilShown("btn_back"));
     screenshot("driver-least-form.png");
     EXPECT_FALSE(press("btn_nothing_here"));
-    ASSERT_TRUE(press("btn_back"));
     // The chat remembers nothing to return to: its way out is the main menu, through the prompt
-    // chain.
-    EXPECT_TRUE(until([] { return ScreenState::getCurrentState() == PesterScreenState::getInstance(); }));
+    // chain (which leads on by itself).
+    EXPECT_EQ(ChatScreenState::getInstance()->back(), PesterScreenState::getInstance());
+    ASSERT_TRUE(press("btn_back"));
+    EXPECT_TRUE(until([] { return ScreenState::getCurrentState() != ChatScreenState::getInstance(); }));
 }
 
 TEST_F(GameDriverTest, ASecondLaunchKeepsTheDataFolder) {
