@@ -71,8 +71,12 @@ void ComputerTurns::run() {
             }
             lock.lock();
             now = Clock::now();
-            for (long long id : waiting) due_.try_emplace(id).first->second.at = now;
-            // A known match keeps its own time (a retry's pause): try_emplace set it only when new.
+            // A known match keeps its own time (the delay after a shot, a retry's pause); one found
+            // here is played after the delay, as if its shot had just been answered.
+            for (long long id : waiting) {
+                auto [entry, added] = due_.try_emplace(id);
+                if (added) entry->second.at = now + timing_.delay;
+            }
             sweeping_ = false;
             nextSweep_ = now + timing_.sweepEvery;
             changed_.notify_all();

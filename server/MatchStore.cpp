@@ -41,6 +41,8 @@ CREATE TABLE IF NOT EXISTS matches (
 );
 CREATE INDEX IF NOT EXISTS matches_by_player1 ON matches(player1, seq);
 CREATE INDEX IF NOT EXISTS matches_by_player2 ON matches(player2, seq);
+-- Whose turn it is: every change asks it of the other player, the computer's sweep of itself.
+CREATE INDEX IF NOT EXISTS matches_by_current_user ON matches(current_user, mode);
 CREATE TABLE IF NOT EXISTS moves (
     match_id INTEGER NOT NULL,
     move_num INTEGER NOT NULL,

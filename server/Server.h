@@ -78,6 +78,8 @@ struct ServerContext {
     // requests; the held route answers from there. With the most hashes in flight already, the
     // call is answered 429 at once instead. Any thread.
     void offloadHash(const std::shared_ptr<HeldAnswer>& answer, std::function<void()> job) const;
+    // Runs other slow work (long computations) on the same threads as the hashes, uncapped.
+    void offload(std::function<void()> job) const { workers.post(std::move(job)); }
     // Runs a shot or a live call (work on the server's table) on the table's threads.
     void offloadTable(std::function<void()> job) const { table.post(std::move(job)); }
     // Members that route groups add to every sign-in answer (the bank's balances, the player's

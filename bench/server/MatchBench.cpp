@@ -102,7 +102,7 @@ BENCHMARK(BM_ComputerDecision)->Unit(benchmark::kMillisecond)->Iterations(200);
 // 200 clients play the computer at once, the server in a process of its own and each client
 // aiming its own shots in this one, as a device does. What the players wait for: from the answer
 // to their shot to seeing their turn again, less the computer's configured delay before each of
-// its shots in between.
+// its shots in between; and the processor time the server took for it.
 void BM_ComputerUnderLoad(benchmark::State& state) {
     const int clients = static_cast<int>(state.range(0));
     const auto duration = std::chrono::seconds(15);
@@ -186,6 +186,10 @@ void BM_ComputerUnderLoad(benchmark::State& state) {
         state.counters["beyond_delay_p50_ms"] = bench::percentile(waits, 0.5);
         state.counters["beyond_delay_p99_ms"] = bench::percentile(waits, 0.99);
         state.counters["matches"] = static_cast<double>(matches.load());
+        // What the machine must give the server for this load, whatever else runs beside it.
+        state.counters["server_cores_used"] = process.cpuSeconds() / seconds;
+        state.counters["server_cpu_ms_per_player_shot"] =
+            shots > 0 ? 1000 * process.cpuSeconds() / static_cast<double>(shots.load()) : 0;
         state.counters["failures"] = static_cast<double>(failures.load());
     }
 }

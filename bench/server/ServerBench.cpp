@@ -247,6 +247,7 @@ void BM_ShotsWhileSigningIn(benchmark::State& state) {
         process.stop();
 
         state.counters["shots"] = static_cast<double>(shots.size());
+        state.counters["server_cores_used"] = process.cpuSeconds() / std::chrono::duration<double>(duration).count();
         state.counters["shot_p50_ms"] = bench::percentile(shots, 0.50);
         state.counters["shot_p99_ms"] = bench::percentile(shots, 0.99);
         state.counters["signins"] = static_cast<double>(signIns.size());

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,9 +43,14 @@ public:
         if (child_ <= 0) return;
         ::kill(child_, SIGTERM);
         int status = 0;
-        ::waitpid(child_, &status, 0);
+        rusage used{};
+        ::wait4(child_, &status, 0, &used);
+        cpuSeconds_ = seconds(used.ru_utime) + seconds(used.ru_stime);
         child_ = -1;
     }
+    // The processor time the server used, user and system, once it has stopped: what its work
+    // costs whatever else the machine runs.
+    double cpuSeconds() const { return cpuSeconds_; }
 
 private:
     [[noreturn]] static void serve(server::Settings settings, int report) {
@@ -68,8 +75,11 @@ private:
         std::_Exit(0);
     }
 
+    static double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
+
     pid_t child_ = -1;
     int port_ = -1;
+    double cpuSeconds_ = 0;
 };
 
 // A fresh folder for a benchmark's database, removed with it.

@@ -96,6 +96,17 @@ TEST_F(PushFlowTest, MessagesTheServerQueuesForTheUserArriveAsNotificationsOnThe
     for (const Posted& p : posted) EXPECT_EQ(p.thread, std::this_thread::get_id());
 }
 
+// A backlog larger than one poll's batch comes in batches, each answer saying more waits: the
+// device's poller asks again at once and every message arrives once, in order.
+TEST_F(PushFlowTest, ABacklogLargerThanOnePollArrivesWholeInOrder) {
+    int user = signUpGuest();
+    const int queued = static_cast<int>(2 * server::PushQueue::MAX_BATCH_PAYLOADS + 7);
+    for (int i = 0; i < queued; ++i) server().pushQueue().queue(user, server::PushQueue::matchPayload(100 + i, 1));
+    ASSERT_TRUE(postedAtLeast(static_cast<size_t>(queued)));
+    ASSERT_EQ(posted.size(), static_cast<size_t>(queued));
+    for (int i = 0; i < queued; ++i) EXPECT_EQ(posted[static_cast<size_t>(i)].matchId, std::to_string(100 + i));
+}
+
 TEST_F(PushFlowTest, AnotherUsersMessagesDoNotReachThisDevice) {
     int user = signUpGuest();
     std::string device = DeviceNotificationHelper::getRegistrationId();

@@ -38,7 +38,7 @@ TEST(ComputerTurnsTest, PlaysMatchesSideBySideAndEachMatchOneTurnAtATime) {
     std::mutex mutex;
     std::condition_variable changed;
     std::map<long long, int> running, played;
-    int runningNow = 0, mostAtOnce = 0;
+    int runningNow = 0, mostAtOnce = 0, waiters = 0;
     bool overlapInOneMatch = false;
     ComputerTurns* self = nullptr;
     ComputerTurns turns(
@@ -48,8 +48,11 @@ TEST(ComputerTurnsTest, PlaysMatchesSideBySideAndEachMatchOneTurnAtATime) {
             if (++running[match] > 1) overlapInOneMatch = true;
             mostAtOnce = std::max(mostAtOnce, ++runningNow);
             changed.notify_all();
-            // Each of the first turns waits for a second one to run beside it.
-            if (played[match] == 0) changed.wait_for(lock, 5s, [&] { return runningNow >= 2; });
+            // The first two turns wait for each other: on one thread they never would meet.
+            if (waiters < 2) {
+                ++waiters;
+                changed.wait_for(lock, 5s, [&] { return runningNow >= 2; });
+            }
             if (played[match]++ == 0) {
                 lock.unlock();
                 self->schedule(match, false);  // asked again while it plays
@@ -104,6 +107,26 @@ TEST(ComputerTurnsTest, AFailedTurnIsTriedAgainAndTheSweepFindsForgottenMatches)
     std::lock_guard<std::mutex> lock(logMutex);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].find("database is locked"), std::string::npos) << log[0];
+}
+
+// The sweep finding a match already due keeps its time: the delay after the player's shot holds.
+TEST(ComputerTurnsTest, TheSweepKeepsTheDelayOfATurnAlreadyDue) {
+    std::atomic<int> played{0}, sweeps{0};
+    ComputerTurns::Timing timing = quick();
+    timing.delay = 1h;
+    timing.sweepEvery = 1ms;
+    ComputerTurns turns(
+        2, timing, [&](long long) { return ++played, ComputerTurns::Outcome::DONE; },
+        [&] {
+            ++sweeps;
+            return std::vector<long long>{5};
+        },
+        [](const std::string&) {});
+    turns.schedule(5, true);
+    const int seen = sweeps.load();
+    ASSERT_TRUE(eventually([&] { return sweeps >= seen + 3; }));
+    EXPECT_EQ(played.load(), 0);
+    EXPECT_FALSE(turns.idle());
 }
 
 class ComputerServiceTest : public MatchFixture {

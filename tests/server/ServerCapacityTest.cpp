@@ -147,12 +147,13 @@ TEST_F(ServerCapacityTest, WithNoDescriptorLeftTheAcceptWaitsInsteadOfSpinning) 
     const bool connected = client->connected() && client->send(STATUS);
 
     const double cpuBefore = processCpuSeconds();
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(500ms);
     const double cpuUsed = processCpuSeconds() - cpuBefore;
     for (int fd : fillers) ::close(fd);
     setrlimit(RLIMIT_NOFILE, &original);
     ASSERT_TRUE(connected);
-    EXPECT_LT(cpuUsed, 0.1) << "the accept loop spun";
+    // Waiting costs next to nothing; a spinning loop takes its share of a core even on a busy machine.
+    EXPECT_LT(cpuUsed, 0.03) << "the accept loop spun";
     EXPECT_EQ(client->readStatus(), 200);
     EXPECT_TRUE(logHas("no file descriptor left"));
 }

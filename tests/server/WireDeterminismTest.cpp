@@ -51,6 +51,8 @@ int shotsToCompare() {
     return value > 0 ? static_cast<int>(value) : 300;
 }
 
+constexpr int SHOTS_PER_MATCH = 50;
+
 class WireDeterminismTest : public MatchFixture {
 protected:
 // Tables as they stand in real play: every position before a shot of matches played out between
@@ -92,16 +94,20 @@ TEST_F(WireDeterminismTest, ServerAndClientTablesAgreeOnEveryBit) {
     const int shots = shotsToCompare();
     const std::vector<MatchRecord> positions =
         positionsFromMatches(a, b, std::max<size_t>(20, static_cast<size_t>(shots) / 20));
-    ServiceAnswer started = service->startWithId(a, b);
-    ASSERT_EQ(started.status, 200);
-    const long long matchId = started.body["id"].asInt64();
-    ASSERT_EQ(service->accept(b, matchId).status, 200);
+    long long matchId = 0;
 
     std::mt19937_64 random(2026);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     const pool::GameConfig& table = ShotTable::config();
     int breaks = 0, inHand = 0;
     for (int compared = 0; compared < shots; ++compared) {
+        // A fresh match now and then, so that none holds more moves than a match of real play.
+        if (compared % SHOTS_PER_MATCH == 0) {
+            ServiceAnswer started = service->startWithId(a, b);
+            ASSERT_EQ(started.status, 200);
+            matchId = started.body["id"].asInt64();
+            ASSERT_EQ(service->accept(b, matchId).status, 200);
+        }
         // The match is set to the position, as it stood in the match it was taken from.
         const MatchRecord& position = positions[static_cast<size_t>(compared) % positions.size()];
         MatchRecord m = matchOf(matchId);
