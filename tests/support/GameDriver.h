@@ -673,6 +673,7 @@ class GameDriver : public ::testing::Test {
             const ScreenState* before = state();
             const BasicScreen* shownBefore = view();
             const int movesBefore = moves();
+            const size_t restsBefore = rests.restCount();
             bool ready = until([&] { return isResultShown() || tipToClose() || tableAwaitingShot(); }, 10);
             if (ready && tipToClose()) {
                 // The press waits out the debounce first, in which the tip may go by itself.
@@ -686,8 +687,10 @@ class GameDriver : public ::testing::Test {
             }
             if (::testing::AssertionResult same = restsAsServerDecided(rests, false); !same)
                 return same;
-            // A long replay or a slow answer is fine as long as the game moves on.
-            if (ready || state() != before || view() != shownBefore || moves() != movesBefore)
+            // A long replay or a slow answer is fine as long as the game moves on (a replayed shot
+            // coming to rest counts).
+            if (ready || state() != before || view() != shownBefore || moves() != movesBefore ||
+                rests.restCount() != restsBefore)
                 movedAt = idleTime();
             if (idleTime() - movedAt >= 60)
                 return ::testing::AssertionFailure() << "the match stands still on " << screen() << " ("
@@ -906,6 +909,8 @@ class GameDriver : public ::testing::Test {
         // The move the own shot under way becomes (the one before it plus one).
         void ownShotComing(int moveNum) { ownMove_ = moveNum; }
         std::vector<TableBalls>& seen() { return seen_; }
+        // Every rest recorded so far: a replay that runs on moves the game on.
+        size_t restCount() const { return restCount_; }
         // The opponent's moves that its turn's replay showed more than once.
         const std::vector<int>& shownTwice() const { return shownTwice_; }
 
@@ -932,12 +937,14 @@ class GameDriver : public ::testing::Test {
                 where = "own shot";
             }
             const int matchId = MatchController::getInstance()->getCurrentMatchId();
+            ++restCount_;
             if (table)
                 seen_.push_back(ballsOnTable(table->getPoolLayer(), matchId, move, where));
         }
         struct Target : engine::Ref {};
         Target target_;
         int ownMove_ = 0;
+        size_t restCount_ = 0;
         std::vector<TableBalls> seen_;
         std::set<int> opponentMovesShown_;
         std::vector<int> shownTwice_;
@@ -977,8 +984,8 @@ class GameDriver : public ::testing::Test {
         ::testing::AssertionResult ready = tableAsServerDecided(table, matchId, before, "own turn");
         if (!ready)
             return ready;
-        // Aiming turns the cue only: the cue ball stands where it stood before the strike, and has
-        // moved by the frame after the strike's announcement.
+        // Aiming turns the cue only: the cue ball stands where it stood before the strike, and
+        // moves from the frames after the strike's announcement.
         BallSprite* cueBall = table->getBallSprite(0);
         const engine::Vec2 from = cueBall->ball->getPosition();
         // The cue runs up to the ball first; the shot starts when it meets it, which the table
@@ -996,10 +1003,14 @@ class GameDriver : public ::testing::Test {
             return played;
         if (!struck)
             return ::testing::AssertionFailure() << "the cue never meets the cue ball";
-        frames(1);
-        const engine::Vec2 to = cueBall->ball->getPosition();
-        if (std::fabs(from.x - to.x) + std::fabs(from.y - to.y) < 0.01f)
-            return ::testing::AssertionFailure() << "the cue ball stands still in the frame after the strike";
+        // Within a few frames of game time (a frame stepped while the shot's answer is awaited
+        // may take less than one step of the simulation).
+        const bool moved = until([&] {
+            const engine::Vec2 to = cueBall->ball->getPosition();
+            return std::fabs(from.x - to.x) + std::fabs(from.y - to.y) >= 0.01f;
+        }, 3 * FRAME);
+        if (!moved)
+            return ::testing::AssertionFailure() << "the cue ball stands still after the strike";
         return ::testing::AssertionSuccess();
     }
 
