@@ -439,15 +439,13 @@ struct League {
                 if (only) break;
             }
             if (tier == before) continue;
-            // The bank and this store are connections of their own to one file: one writes after
-            // the other, and a failed crediting gives the tiers back.
-            store.setClaimedTier(userId, d.id, tier);
-            try {
+            // The bank and this store are connections of their own to one file: the claimed tier
+            // is written through the bank's, in the crediting's transaction, so a server stopped
+            // between the two writes loses neither the tier nor the reward.
+            matches.transactionWith([&](sqlite3* connection) {
+                LeagueStore::setClaimedTier(connection, userId, d.id, tier);
                 credit(userId, coins, xp);
-            } catch (...) {
-                store.setClaimedTier(userId, d.id, before);
-                throw;
-            }
+            });
             claimed.emplace_back(d.id, tier);
         }
         return claimed;

@@ -239,7 +239,11 @@ int LeagueStore::claimedTier(long long userId, int achievementId) {
 
 void LeagueStore::setClaimedTier(long long userId, int achievementId, int tier) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement upsert(db_,
+    setClaimedTier(db_, userId, achievementId, tier);
+}
+
+void LeagueStore::setClaimedTier(sqlite3* connection, long long userId, int achievementId, int tier) {
+    Statement upsert(connection,
                      "INSERT INTO achievement_claims (user_id, achievement_id, claimed_tier) VALUES (?, ?, ?) "
                      "ON CONFLICT(user_id, achievement_id) DO UPDATE SET claimed_tier = excluded.claimed_tier");
     upsert.bind(1, userId).bind(2, achievementId).bind(3, tier).run();

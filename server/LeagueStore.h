@@ -84,6 +84,8 @@ public:
 
     int claimedTier(long long userId, int achievementId);
     void setClaimedTier(long long userId, int achievementId, int tier);
+    // The same through another store's connection to the file, inside that store's transaction.
+    static void setClaimedTier(sqlite3* connection, long long userId, int achievementId, int tier);
 
 private:
     std::recursive_mutex mutex_;

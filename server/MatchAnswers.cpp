@@ -316,7 +316,7 @@ void MatchService::addFavourites(long long user, Json::Value& answer) {
     answer["nwc"] = true;
 }
 
-Json::Value MatchService::configMembers(long long user) {
+Json::Value MatchService::configMembers(std::optional<long long> user) {
     Json::Value answer(Json::objectValue);
     Json::Value gc(Json::objectValue);
     gc["cft"] = CONFIG_TYPE;
@@ -328,13 +328,15 @@ Json::Value MatchService::configMembers(long long user) {
         gc["cf"].append(entry);
     }
     answer["gc"] = gc;
-    answer["items"] = CueCatalogue::itemsAnswer([&](int cueId) { return store_.ownsCue(user, cueId); });
+    answer["items"] = CueCatalogue::itemsAnswer([&](int cueId) { return user && store_.ownsCue(*user, cueId); });
     answer["v"] = settings_.minimumApi;
     answer["lu"] = CONFIG_LAST_UPDATE;
-    addFavourites(user, answer);
     answer["n"] = COUNTRY;
-    addBalances(user, answer);
-    answer["rmc"] = static_cast<int>(store_.matchesAwaiting(user).size());
+    if (!user)
+        return answer;
+    addFavourites(*user, answer);
+    addBalances(*user, answer);
+    answer["rmc"] = static_cast<int>(store_.matchesAwaiting(*user).size());
     // The live match the client resumes at start-up; 1 names none (the live routes name the
     // caller's running one).
     answer["lmid"] = 1;

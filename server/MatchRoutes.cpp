@@ -30,6 +30,7 @@
 #include "server/MatchRoutes.h"
 
 #include <memory>
+#include <optional>
 
 #include "server/Framing.h"
 #include "server/LiveMatches.h"
@@ -170,11 +171,19 @@ void addMatchRoutes(Router& router, ServerContext& context) {
                    return service->replayMoves(u, integer(c.params, ID, 0), integer(c.params, MOVE_NUM, 0));
                }));
 
-    router.add("GET", "/config_updates_all", signedIn(context, [service, ctx](long long u, const Request&, const Call& c) {
+    // A fresh install asks before anybody has signed in: a call without a session token gets the
+    // members that need no player (a token that names no session is still refused).
+    router.add("GET", "/config_updates_all",
+               Framing::framed(context.settings.minimumApi, [service, ctx](const Request&, const Call& c, Response& res) {
+                   std::optional<long long> u;
+                   if (!c.authToken.empty()) {
+                       u = Framing::authenticate(c, ctx->store, res);
+                       if (!u) return;
+                   }
                    Json::Value answer = service->configMembers(u);
                    addServiceConfig(answer, ctx->settings);
-                   if (ctx->addConfigMembers) ctx->addConfigMembers(u, c.params, answer);
-                   return ServiceAnswer::ok(answer);
+                   if (u && ctx->addConfigMembers) ctx->addConfigMembers(*u, c.params, answer);
+                   answerWith(res, ServiceAnswer::ok(answer));
                }));
 
     addPlayerRoutes(router, context, service);

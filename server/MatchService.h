@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -88,7 +89,8 @@ public:
     ServiceAnswer setEquippedCue(long long user, int cueId);
 
     // This module's members of the configuration answer.
-    Json::Value configMembers(long long user);
+    // Without a user, only the members that need no player.
+    Json::Value configMembers(std::optional<long long> user);
 
     long long computerUserId() const { return computerId_; }
     // Blocks until the computer has no turn waiting or under way (for tests and shutdown).

@@ -285,6 +285,10 @@ void MatchStore::exec(const char* sql) {
     }
 }
 
+void MatchStore::transactionWith(const std::function<void(sqlite3* connection)>& work) {
+    transaction([&] { work(db_); });
+}
+
 void MatchStore::transaction(const std::function<void()>& work) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (depth_ > 0) {

@@ -98,6 +98,9 @@ public:
     // Runs `work` as one transaction (the store's own calls inside it join it); rolls back and
     // rethrows when it throws.
     void transaction(const std::function<void()>& work);
+    // The same with this store's connection at hand: for another store's change that must commit
+    // or fail together with the bank's (one transaction cannot span two connections).
+    void transactionWith(const std::function<void(sqlite3* connection)>& work);
 
     // The next change stamp; stamps only grow.
     long long nextSeq();

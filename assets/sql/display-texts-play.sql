@@ -18,7 +18,10 @@ INSERT INTO localised_text (text_name, language, label_text) VALUES
     ('foul_description_50001', 'en', 'The cue ball was pocketed'),
     ('foul_description_50002', 'en', 'The black ball went down too early'),
     ('foul_description_50003', 'en', 'No ball reached a cushion'),
-    ('foul_description_50005', 'en', 'The wrong ball was hit first');
+    ('foul_description_50005', 'en', 'The wrong ball was hit first'),
+    -- A live turn that ran out.
+    ('foul_description_1', 'en', 'The turn ran out of time'),
+    ('msg_table_refused', 'en', 'The table could not be set up. Please try again.');
 
 INSERT INTO font (screen_name, text_name, font_name, font_size, font_red, font_green, font_blue,
                   font_alignment, shadow, max_width, language) VALUES

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <climits>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <limits>
 #include <semaphore>
+#include <set>
 #include <system_error>
 
 #include "core/Migration.h"
@@ -288,6 +290,8 @@ void Database::initFile(const char* fileName, int version, bool withMigrations) 
     if (storedVersion == version) {
         open();
         checkReadable();
+        if (withMigrations)
+            addMissingSeedTables();
         return;
     }
 
@@ -300,8 +304,10 @@ void Database::initFile(const char* fileName, int version, bool withMigrations) 
         for (auto& entry : migrations.tables) entry.second->readData(this);
         for (auto& entry : migrations.transformations) entry.second->readData(this);
         // Nothing to carry over: keep the old file in use and ask again at the next start.
-        if (migrations.empty())
+        if (migrations.empty()) {
+            addMissingSeedTables();
             return;
+        }
     }
 
     replaceWithSeed(path, withMigrations ? &migrations : nullptr);
@@ -367,6 +373,55 @@ void Database::replaceWithSeedCopy(const char* fileName, int version) {
     engine::UserDefault::getInstance()->setIntegerForKey(std::string(fileName) + VERSION_KEY_SUFFIX, version);
 }
 
+namespace {
+
+// Name and statement of every table of a seed copy, in the seed's order.
+std::vector<std::pair<std::string, std::string>> seedTables(const std::vector<unsigned char>& seed) {
+    std::vector<std::pair<std::string, std::string>> tables;
+    sqlite3* db = nullptr;
+    if (seed.empty() || sqlite3_open(":memory:", &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        return tables;
+    }
+    // SQLite frees its own copy of the bytes with the connection.
+    auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(seed.size()));
+    if (copy) {
+        std::copy(seed.begin(), seed.end(), copy);
+        const int rc = sqlite3_deserialize(db, "main", copy, static_cast<sqlite3_int64>(seed.size()),
+                                           static_cast<sqlite3_int64>(seed.size()),
+                                           SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
+        sqlite3_stmt* stmt = nullptr;
+        if (rc == SQLITE_OK &&
+            sqlite3_prepare_v2(db, "SELECT name, sql FROM sqlite_master WHERE type = 'table' AND sql IS NOT NULL "
+                                   "ORDER BY rowid;",
+                               -1, &stmt, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(stmt) == SQLITE_ROW)
+                tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
+                                    reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return tables;
+}
+
+}  // namespace
+
+void Database::addMissingSeedTables() {
+    // A file copied from an older seed lacks the tables added since; they are made empty as the
+    // seed has them, and every row the file holds stays.
+    std::unique_ptr<DbResult> present = query("SELECT name FROM sqlite_master WHERE type = 'table';", true);
+    std::set<std::string> names;
+    for (const DbRow& row : *present)
+        names.insert(toString(row, 0));
+    for (const auto& [name, sql] : seedTables(readSeedCopy(fileName_.load()))) {
+        if (names.count(name))
+            continue;
+        engine::log("Adding the table %s to %s", name.c_str(), fileName_.load());
+        query(sql, false);
+    }
+}
+
 void Database::checkReadable() {
     // Opening is lazy in SQLite; reading the schema tells a damaged file at once.
     query("SELECT count(*) FROM sqlite_master;", true);
@@ -420,6 +475,25 @@ void Database::setClosedByClose(bool closed) {
     }
     if (!closed)
         reopened_.notify_all();
+}
+
+bool Database::openOrWaitForReopen() {
+    {
+        // Under the reopen lock, so a close() cannot mark the file closed between the look and
+        // the open, and a worker never opens a file that the application has closed.
+        std::lock_guard<std::mutex> guard(reopenMutex_);
+        if (!closedByClose_) {
+            const char* fileName = fileName_.load();
+            if (!fileName)
+                return false;
+            if (handle_.load() == nullptr) {
+                openPath(pathOf(fileName));
+                scheduleFlush();
+            }
+            return true;
+        }
+    }
+    return waitForReopen();
 }
 
 bool Database::waitForReopen() {
@@ -492,15 +566,21 @@ void Database::runStatement(const char* sql, int length, bool wantRows, DbResult
     // The connection is looked at under the shared lock, so a close cannot come between the
     // check and the statement. A closed file is opened on demand, except that a worker waits
     // while the application has it closed in the background.
+    // The GUI thread may close the file again between a worker's wake-up and its statement, so
+    // the worker tries until it holds the shared lock over an open connection.
     std::shared_lock<std::shared_mutex> guard(handleMutex_);
-    if (handle_.load() == nullptr) {
+    const bool onGuiThread = std::this_thread::get_id() == guiThread_;
+    while (handle_.load() == nullptr) {
         guard.unlock();
-        const bool onGuiThread = std::this_thread::get_id() == guiThread_;
-        if (onGuiThread || !isClosedByClose() || waitForReopen()) {
-            if (handle_.load() == nullptr && (onGuiThread || !isClosedByClose()))
-                open();
-        }
+        // The GUI thread opens it itself: its own close cannot come in between.
+        bool retry = false;
+        if (onGuiThread)
+            open();
+        else
+            retry = openOrWaitForReopen();
         guard.lock();
+        if (!retry)
+            break;
     }
     sqlite3* db = handle_.load();
     if (!db)

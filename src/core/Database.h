@@ -94,6 +94,8 @@ private:
     void scheduleFlush();
     void waitUntilUnused();
     void checkReadable();
+    // Creates, empty, every table of the package's seed copy that the open file lacks.
+    void addMissingSeedTables();
     void replaceWithSeed(const std::string& path, const Migrations* migrations);
     void runStatements(const std::vector<std::string>& statements, bool transaction,
                        std::string* firstFailure);
@@ -120,6 +122,10 @@ private:
     int waitingForReopen_ = 0;
     bool isClosedByClose();
     void setClosedByClose(bool closed);
+    // A worker's way to a connection: opens a file that close() has not closed, else waits for
+    // the reopen. False when the statement must fail (no file, or a test's reset ended the wait);
+    // true when the caller looks again, since the GUI thread may close the file once more.
+    bool openOrWaitForReopen();
     // True once the file was reopened; false when the wait was ended by a reset.
     bool waitForReopen();
 };

@@ -117,7 +117,10 @@ void ConfigUpdate::handleConfigUpdates(WebResponse* response, const ConfigDone& 
     Player::updateBoosts(reply);
     ServerRequest::compareVersion(json::intOf(reply, "v", 0));
     AdHelper::updateAds(reply);
-    Conference::setCurrentSeasonNum(json::intOf(reply, "sn", 0));
+    // A reply without a season keeps the stored one rather than storing season 0.
+    if (reply.isMember("sn")) {
+        Conference::setCurrentSeasonNum(json::intOf(reply, "sn", Conference::getCurrentSeasonNum()));
+    }
     MatchController::getInstance()->setReadyMatchesCount(json::intOf(reply, "rmc", 0));
     const int liveMatchId = json::intOf(reply, "lmid", MatchController::NO_MATCH_ID);
     if (reply.isMember("kt") && !reply["kt"].isNull()) {

@@ -223,9 +223,30 @@ void MatchController::updateDataFromServer(engine::Ref*) {
 }
 
 void MatchController::updateCachedMatches(engine::Node*, void*) {
-    for (const auto& [matchId, fields] : queuedShots()) {
-        // The answer is ignored: the list merge that follows decides about the row.
-        send(PLAY_PATH, matchId, fields, static_cast<int>(Method::PUT), nullptr);
+    unsigned long round = 0;
+    {
+        Lock lock(modelLock_);
+        round = ++resendRound_;
+        resendsInFlight_.clear();
+    }
+    engine::RefPtr<MatchController> self(this);
+    for (const auto& [queuedMatchId, fields] : queuedShots()) {
+        const int matchId = queuedMatchId;  // a copy: a structured binding cannot be captured
+        {
+            Lock lock(modelLock_);
+            ++resendsInFlight_[matchId];
+        }
+        // The list may be answered first, while the server does not hold the shot yet: the row
+        // stays until the re-send is answered (or until the server's record is newer than ours),
+        // so a re-send that fails is sent again by the next refresh.
+        ServerRequest::requestServer(PLAY_PATH, matchId, fields, Method::PUT, [self, round, matchId](WebResponse*) {
+            Lock lock(self->modelLock_);
+            if (round != self->resendRound_)
+                return;
+            auto it = self->resendsInFlight_.find(matchId);
+            if (it != self->resendsInFlight_.end() && --it->second <= 0)
+                self->resendsInFlight_.erase(it);
+        });
     }
 }
 
@@ -303,7 +324,12 @@ void MatchController::reportFailure(WebResponse* response, bool keepError) {
 
 void MatchController::updateData(WebResponse* response) {
     // Also after a sign-out: the next player's merges must complete (a second registration is
-    // ignored).
+    // ignored). Each merge posts one "has_updated_data"; the observer stays until the last merge
+    // in flight has completed, so a second merge's completion is heard as well.
+    {
+        Lock lock(modelLock_);
+        ++mergesInFlight_;
+    }
     engine::NotificationCenter::getInstance()->addObserver(
         this, [this](engine::Ref* object) { updateDataCompletion(object); }, HAS_UPDATED_DATA);
     BackgroundTask::create(this, &MatchController::updateDataInBackground, response, nullptr)->run();
@@ -411,14 +437,17 @@ void MatchController::mergeListElement(const Json::Value& e) {
     }
     int keptCueId = -1;
     if (match) {
-        if (json::intOf(e, "ua", 0) < match->getUpdatedAt()) {
+        const int updatedAt = json::intOf(e, "ua", 0);
+        if (updatedAt < match->getUpdatedAt()) {
             // The server's copy is older than ours: the queued shots stay.
             match->setSecondsSinceLastUpdate(json::intOf(e, "sslu", 0));
             match->setTotalChatCount(json::intOf(e, "cc", 0));
             countIfReady(match);
             return;
         }
-        deleteQueuedShots(id);
+        // A copy only as new as ours may predate a re-sent shot still in flight: its row stays.
+        if (updatedAt > match->getUpdatedAt() || resendsInFlight_.count(id) == 0)
+            deleteQueuedShots(id);
         keptCueId = match->getCurrentCueId();
     }
     const MatchState* state = getStateForInt(json::intOf(e, "ms", 0));
@@ -597,9 +626,12 @@ void MatchController::createBalls(Match* match, const Json::Value& record) {
 
 void MatchController::updateDataCompletion(engine::Ref*) {
     auto* center = engine::NotificationCenter::getInstance();
-    center->removeObserver(this, HAS_UPDATED_DATA);
     {
         Lock lock(modelLock_);
+        if (mergesInFlight_ > 0)
+            --mergesInFlight_;
+        if (mergesInFlight_ == 0)
+            center->removeObserver(this, HAS_UPDATED_DATA);
         for (auto& [id, match] : matches_) {
             observeChat(match);
         }
@@ -629,7 +661,14 @@ void MatchController::handleUpdateMatchResponse(WebResponse* response) {
         lastError_ = response->getError();
         currentMatchId_ = NO_MATCH_ID;
     } else if (response->getType() == WebResponseType::JSON && response->getData()) {
-        updateMatch(*static_cast<Json::Value*>(response->getData()));
+        const Json::Value& record = *static_cast<Json::Value*>(response->getData());
+        updateMatch(record);
+        // One match's record carries no player records: the experience and coins of a result
+        // it brings come with the next list, which the menu's report step then asks for.
+        if (record.isObject() && record["mr"].isArray() && !record["mr"].empty()) {
+            Lock lock(modelLock_);
+            status_ = INVALID;
+        }
     }
     response->retain();
     NotificationQueue::pushNotification(HAS_UPDATED_MATCH, response, true);

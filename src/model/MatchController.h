@@ -170,6 +170,11 @@ class MatchController : public engine::Ref, private Observer {
     std::set<int> pendingPushMatchIds_;
     // Set by a merge that a database failure stopped; the completion then leaves the list INVALID.
     bool mergeFailed_ = false;
+    // Queued shots re-sent by the latest refresh and not answered yet, per match id.
+    std::map<int, int> resendsInFlight_;
+    // Merges started and not completed yet.
+    int mergesInFlight_ = 0;
+    unsigned long resendRound_ = 0;
 };
 
 }  // namespace pool

@@ -108,7 +108,9 @@ void Player::updatePlayers(const Json::Value& reply, bool inBackground) {
     if (Database::getInstance()->isOpen())
         loadPlayers(unknown);
 
-    setDefaultCueId(intOf(reply["cid"]), false);
+    // A reply without a cue leaves the equipped one: 0 would go out with the next shot.
+    if (reply["cid"].isInt())
+        setDefaultCueId(reply["cid"].asInt(), false);
     if (!reply["vxp"].isNull())
         setConfigInt(VIEWED_XP_KEY, intOf(reply["vxp"]), true);
     {

@@ -130,10 +130,94 @@ void Engine::releaseTable() {
     }
 }
 
-void Engine::configure(GameConfig* config) {
+namespace {
+
+bool finite(cpVect v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+// A position the table can hold: finite also once rounded to 1e-8 (which scales it up first).
+bool holdable(cpVect p) { return finite(round8(p)); }
+
+// Twice the signed area of a cushion's quadrilateral.
+double doubleArea(const TableEdge& e) {
+    const double xs[4] = {e.x0, e.x1, e.x2, e.x3};
+    const double ys[4] = {e.y0, e.y1, e.y2, e.y3};
+    double sum = 0;
+    for (int i = 0; i < 4; ++i) {
+        sum += xs[i] * ys[(i + 1) % 4] - xs[(i + 1) % 4] * ys[i];
+    }
+    return sum;
+}
+
+}  // namespace
+
+std::string Engine::checkConfig(const GameConfig& c) {
+    const double values[] = {c.gravity, c.table_size_0, c.table_size_1, c.breaking_area_0, c.breaking_area_1,
+                             c.breaking_area_2, c.breaking_area_3, c.playing_area_0, c.playing_area_1,
+                             c.playing_area_2, c.playing_area_3, c.empty_area_0, c.empty_area_1, c.empty_area_2,
+                             c.empty_area_3, c.under_table_area_0, c.under_table_area_1, c.under_table_area_2,
+                             c.under_table_area_3, c.edge_elasticity, c.edge_friction, c.pocket_elasticity,
+                             c.pocket_friction, c.ball_radius, c.ball_mass, c.ball_elasticity, c.ball_friction,
+                             c.linear_deceleration, c.ball_table_linear_friction_multiplier, c.angular_deceleration,
+                             c.ball_table_angular_friction_multiplier, c.ball_spin_power_ratio,
+                             c.ball_spin_energy_loss_ratio, c.lower_gripping_threshold, c.grip_rate,
+                             c.max_contact_angular_deceleration, c.ungripped_deceleration_multiplier};
+    for (double value : values) {
+        if (!std::isfinite(value)) {
+            return "a table value is not finite";
+        }
+    }
+    // Chipmunk asserts on a negative elasticity or friction.
+    for (double value : {c.edge_elasticity, c.edge_friction, c.pocket_elasticity, c.pocket_friction, c.ball_elasticity,
+                         c.ball_friction}) {
+        if (value < 0) {
+            return "a negative elasticity or friction";
+        }
+    }
+    if (!(c.ball_radius > 0) || !(c.ball_mass > 0)) {
+        return "no ball size or mass (the table's configuration is not loaded)";
+    }
+    // Chipmunk asserts on a body whose inverse mass or moment is not finite.
+    const double moment = cpMomentForCircle(c.ball_mass, 0, c.ball_radius, cpv(0, 0));
+    if (!std::isfinite(1 / c.ball_mass) || !(moment > 0) || !std::isfinite(1 / moment)) {
+        return "a ball's mass or moment out of range";
+    }
+    for (const TableEdge& e : c.table_edges) {
+        const double area = doubleArea(e);
+        if (!std::isfinite(area) || area == 0) {
+            return "a cushion without an area";
+        }
+    }
+    for (const Pocket& p : c.pockets) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.radius) || !std::isfinite(p.rim1x) ||
+            !std::isfinite(p.rim1y) || !std::isfinite(p.rim2x) || !std::isfinite(p.rim2y)) {
+            return "a pocket value is not finite";
+        }
+    }
+    for (const cpVect& position : c.ball_positions) {
+        if (!holdable(position)) {
+            return "a rack position is not finite";
+        }
+    }
+    return "";
+}
+
+bool Engine::refuse(const std::string& reason) {
+    refusal_ = reason;
+    done_ = true;
+    return false;
+}
+
+bool Engine::configure(GameConfig* config) {
     done_ = false;
     timeAccumulator_ = 0;
     releaseTable();
+    config_ = nullptr;
+    contactIndex_ = -1;
+    pocketedBallNumbers_.clear();
+    refusal_ = config ? checkConfig(*config) : "no table configuration";
+    if (!refusal_.empty()) {
+        return refuse(refusal_);
+    }
     // A fresh space numbers its shapes from zero, so Chipmunk's order of collision work is the
     // same for every table built from the same configuration.
     ownedSpace_ = std::make_unique<chipmunk::Space>(
@@ -153,6 +237,7 @@ void Engine::configure(GameConfig* config) {
     contactIndex_ = -1;
     pocketedBallNumbers_.clear();
     pocketContacts_.clear();
+    return true;
 }
 
 void Engine::buildCushion(const TableEdge& e) {
@@ -221,7 +306,16 @@ std::vector<PhysicalObject*> Engine::configureBalls(const std::vector<cpVect>& p
                                                     const std::vector<QuaternionDouble>& rotations) {
     std::vector<PhysicalObject*> result;
     if (space_ == nullptr || config_ == nullptr) {
+        if (refusal_.empty()) {
+            refusal_ = "no table";
+        }
         return result;
+    }
+    for (const cpVect& position : positions) {
+        if (!holdable(position)) {
+            refuse("a ball position is not finite");
+            return result;
+        }
     }
     for (size_t k = 0; k < positions.size(); ++k) {
         const double mass = config_->ball_mass;
@@ -332,20 +426,30 @@ Engine::Strike Engine::prepareStrike(cpVect force, double cueAngle, double spinR
     return strike;
 }
 
-void Engine::hit(cpVect force, double cueAngle, double spinRadius, double spinAngle, double maxSpin,
+bool Engine::hit(cpVect force, double cueAngle, double spinRadius, double spinAngle, double maxSpin,
                  cpVect cueBallPos) {
     done_ = false;
     edgeContactCount_ = 0;
     contactIndex_ = -1;
     pocketedBallNumbers_.clear();
     if (cueBall_ == nullptr || config_ == nullptr) {
-        return;
+        return refuse(refusal_.empty() ? "no table" : refusal_);
     }
-    cpBodySetPosition(cpShapeGetBody(cueBall_->getShape()), round8(cueBallPos));
+    if (!holdable(cueBallPos) || !finite(force) || !std::isfinite(cueAngle) || !std::isfinite(spinRadius) ||
+        !std::isfinite(spinAngle) || !std::isfinite(maxSpin)) {
+        return refuse("a strike value is not finite");
+    }
     const Strike strike = prepareStrike(force, cueAngle, spinRadius, spinAngle, maxSpin);
+    if (!finite(strike.velocity) || !std::isfinite(strike.spin) || !std::isfinite(strike.axis.x) ||
+        !std::isfinite(strike.axis.y) || !std::isfinite(strike.axis.z)) {
+        return refuse("the strike cannot be simulated");
+    }
+    refusal_.clear();
+    cpBodySetPosition(cpShapeGetBody(cueBall_->getShape()), round8(cueBallPos));
     cueBall_->setLinearVelocity(strike.velocity);
     cueBall_->spinAxis = strike.axis;
     cueBall_->spinSpeed = strike.spin;
+    return true;
 }
 
 cpVect Engine::getAngleBetweenForceAndLinearVelocity(cpVect force, double cueAngle,
@@ -396,7 +500,12 @@ void Engine::play(float dt) {
         if (done_ && object->getShape() != nullptr) {
             cpBody* body = cpShapeGetBody(object->getShape());
             if (body != nullptr && isDynamic(body)) {
-                cpBodySetVelocity(body, cpv(0, 0));
+                // A refused shot's body may hold what Chipmunk's setter would check and abort on.
+                if (refusal_.empty()) {
+                    cpBodySetVelocity(body, cpv(0, 0));
+                } else {
+                    chipmunk::setVelocity(body, cpv(0, 0));
+                }
             }
         }
     }
@@ -423,7 +532,29 @@ void Engine::stepOnce(double k, double thr, double rate, double lim) {
         }
     }
 
+    // A value that is not finite would reach Chipmunk's body checks, which end the process: the
+    // shot ends here instead, as refused, before the step and once more after it (the solver's
+    // corrections come on top of the velocities).
+    auto leftTheTable = [this] {
+        for (const BallSlot& slot : balls_) {
+            const cpVect v = cpBodyGetVelocity(slot.body);
+            const cpVect p = cpBodyGetPosition(slot.body);
+            if (!holdable(v) || !holdable(p) || !holdable(cpv(p.x + v.x * STEP, p.y + v.y * STEP)) ||
+                !std::isfinite(cpBodyGetAngularVelocity(slot.body))) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (leftTheTable()) {
+        refuse("the shot left the values the table can hold");
+        return;
+    }
     cpSpaceStep(space_, STEP);
+    if (leftTheTable()) {
+        refuse("the shot left the values the table can hold");
+        return;
+    }
     done_ = true;
 
     for (BallSlot& slot : balls_) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -63,16 +64,27 @@ class Engine {
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // Throws the current table away and builds the table of `config` (not owned).
-    void configure(GameConfig* config);
+    // Throws the current table away and builds the table of `config` (not owned). A
+    // configuration the engine cannot simulate (not loaded yet, a value that is not finite, no
+    // ball size or mass) builds no table: false, and getRefusal() says why. Nothing it is given
+    // may reach a Chipmunk assertion, which would end the process.
+    bool configure(GameConfig* config);
     // Adds the balls, in index order; ball 0 is the cue ball. `rotations` holds at least as
     // many entries as `positions`. A ball other than 0 at (-12345, -12345) starts off the table.
+    // Empty, with the refusal set, without a table or when a position is not finite.
     std::vector<PhysicalObject*> configureBalls(const std::vector<cpVect>& positions,
                                                 const std::vector<QuaternionDouble>& rotations);
 
-    // Strikes the cue ball at `cueBallPos` with the cue's force, elevation and spin.
-    void hit(cpVect force, double cueAngle, double spinRadius, double spinAngle, double maxSpin,
+    // Strikes the cue ball at `cueBallPos` with the cue's force, elevation and spin. A strike
+    // that would put a value that is not finite on the table is refused: false, the refusal set,
+    // nothing moves and the shot is done.
+    bool hit(cpVect force, double cueAngle, double spinRadius, double spinAngle, double maxSpin,
              cpVect cueBallPos);
+    // Why the last table, balls or strike was refused; empty when they were not. A shot whose
+    // simulation leaves finite values ends at once and sets it too.
+    const std::string& getRefusal() const { return refusal_; }
+    // Empty when the engine can simulate the configuration, else why not.
+    static std::string checkConfig(const GameConfig& config);
     // (cos t, sin t) of the angle from the cue ball's first-step velocity to the force.
     cpVect getAngleBetweenForceAndLinearVelocity(cpVect force, double cueAngle, double spinRadius,
                                                  double spinAngle, double maxSpin) const;
@@ -150,7 +162,10 @@ class Engine {
     bool isInArea(cpVect p, double left, double bottom, double right, double top) const;
     cpVect findNearestValidPos(cpVect p, cpBB box, bool breaking) const;
 
+    bool refuse(const std::string& reason);
+
     bool done_ = false;
+    std::string refusal_;
     GameConfig* config_ = nullptr;
     std::unique_ptr<chipmunk::Space> ownedSpace_;
     cpSpace* space_ = nullptr;  // ownedSpace_'s, for the library calls

@@ -220,7 +220,8 @@ cpVect Engine::findNearestValidPosInEmptyArea(cpVect p, cpBB box) const {
 }
 
 void Engine::setCueBallPos(cpVect p) {
-    if (cueBall_ == nullptr) {
+    // Chipmunk ends the process on a position that is not finite.
+    if (cueBall_ == nullptr || !std::isfinite(p.x * ROUNDING) || !std::isfinite(p.y * ROUNDING)) {
         return;
     }
     if (!(p.x == OFF_TABLE && p.y == OFF_TABLE)) {

@@ -24,7 +24,6 @@ namespace {
 
 constexpr const char* SEND_TIMER = "play_movement_send";
 constexpr const char* REPLAY_TIMER = "play_movement_replay";
-constexpr const char* POLL_TIMER = "play_movement_poll";
 constexpr const char* HAS_HIT = "has_hit";
 constexpr double PI = 3.141592653589793;
 
@@ -65,7 +64,8 @@ PlayMovementHandler::PlayMovementHandler(AimTable* table, int matchId, float int
       matchId(matchId),
       interval(interval),
       currentMatch_(std::move(currentMatch)),
-      knownCue_(std::move(knownCue)) {
+      knownCue_(std::move(knownCue)),
+      poll_(interval, MAX_POLL_DELAY) {
     poolLayer->getAimNode()->retain();
     if (engine::Node* cue = poolLayer->getCue())
         cueRotationBeforeHit = cue->getRotation();
@@ -73,6 +73,7 @@ PlayMovementHandler::PlayMovementHandler(AimTable* table, int matchId, float int
 }
 
 PlayMovementHandler::~PlayMovementHandler() {
+    *alive_ = false;
     engine::NotificationCenter::getInstance()->removeObserver(
         this, PoolDeviceNotificationHelper::IN_GAME_NOTIFICATION_RECEIVED);
     poolLayer->getAimNode()->release();
@@ -129,10 +130,10 @@ void PlayMovementHandler::sendToServer() {
     pm["mv"] = Json::Value(Json::arrayValue);
     for (const Json::Value& sample : samples) pm["mv"].append(sample);
     pm["mn"] = (match ? match->getLastMoveNum() : 0) + 1;
-    retain();
-    ServerRequest::requestServer(PATH, matchId, body, ServerRequest::Method::PUT, [this](WebResponse* response) {
-        playMovementsPostCompleted(response);
-        release();
+    std::shared_ptr<bool> alive = alive_;
+    ServerRequest::requestServer(PATH, matchId, body, ServerRequest::Method::PUT, [this, alive](WebResponse* response) {
+        if (*alive)
+            playMovementsPostCompleted(response);
     });
     samples.clear();
 }
@@ -145,8 +146,16 @@ void PlayMovementHandler::playMovementsPostCompleted(WebResponse* response) {
 
 void PlayMovementHandler::startObservingOpponent() {
     samples.clear();
+    // One poll at a time: a slow server must not gather a pile of them.
     if (DeviceNotificationHelper::getRegistrationId().empty())
-        schedule([this](float dt) { getFakeNotification(dt); }, interval, POLL_TIMER);
+        poll_.start(
+            interval, [this](const ServerRequest::Callback& callback) { getFakeNotification(callback); },
+            [](WebResponse* response) {
+                if (!response)
+                    return false;
+                DeviceNotificationHelper::fakeNotificationReceived(response);
+                return response->getError().empty();
+            });
     auto* centre = engine::NotificationCenter::getInstance();
     centre->removeObserver(this, PoolDeviceNotificationHelper::IN_GAME_NOTIFICATION_RECEIVED);
     centre->addObserver(
@@ -160,16 +169,16 @@ void PlayMovementHandler::stopObservingOpponent() {
     engine::NotificationCenter::getInstance()->removeObserver(
         this, PoolDeviceNotificationHelper::IN_GAME_NOTIFICATION_RECEIVED);
     unschedule(REPLAY_TIMER);
-    unschedule(POLL_TIMER);
+    poll_.stop();
     poolLayer->getAimNode()->stopAllActions();
     lastAcceptedMoveNum = -1;
     lastCueBallPos = cpv(-1, -1);
 }
 
-void PlayMovementHandler::getFakeNotification(float) {
+void PlayMovementHandler::getFakeNotification(const ServerRequest::Callback& callback) {
     Json::Value parameters(Json::objectValue);
     parameters["id"] = matchId;
-    DeviceNotificationHelper::fakeNotification(PATH, parameters);
+    ServerRequest::requestServer(PATH, parameters, ServerRequest::Method::GET, callback);
 }
 
 void PlayMovementHandler::handleNotification(engine::Ref* object) {

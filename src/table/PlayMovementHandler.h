@@ -4,10 +4,12 @@
 #include <json/value.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/Observer.h"
 #include "engine/scene/Node.h"
+#include "net/ServerPoll.h"
 #include "table/AimTable.h"
 
 namespace pool {
@@ -25,6 +27,8 @@ class PlayMovementHandler : public engine::Node, private Observer {
     static constexpr const char* POSTED_TO_SERVER = "play_movement_posted_to_server";
     static constexpr const char* PATH = "play_movements";
     static constexpr int NO_GUIDELINE = -100;
+    // The longest wait between polls while they fail.
+    static constexpr float MAX_POLL_DELAY = 16.0f;
 
     using MatchSource = std::function<const Match*()>;
     using CueCheck = std::function<bool(int cueId)>;
@@ -44,7 +48,9 @@ class PlayMovementHandler : public engine::Node, private Observer {
 
     void startObservingOpponent();
     void stopObservingOpponent();
-    void getFakeNotification(float dt);
+    // Sends one poll of a device without a push id (the poll loop calls it, one at a time).
+    void getFakeNotification(const ServerRequest::Callback& callback);
+    bool isPollInFlight() const { return poll_.isInFlight(); }
     void handleNotification(engine::Ref* object);
     bool shouldUpdateToClient(int moveNum);
     void updateToClient(float dt);
@@ -73,6 +79,10 @@ class PlayMovementHandler : public engine::Node, private Observer {
     int lastSentCueId = -1;
     cpVect lastCueBallPos = cpv(-1, -1);
     float cueRotationBeforeHit = 0;
+    ServerPoll poll_;
+    // Cleared by the destructor: a batch's answer that comes later (or never) holds no reference
+    // to the handler, which would keep it and the watched table view alive.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace pool

@@ -61,6 +61,10 @@ class PoolLayer : public BasicScreen, public AimTable {
     static constexpr const char* SPIN_SELECTOR_SPOT_MOVING = "spin_selector_spot_moving";
     static constexpr const char* TOUCHED = "pool_layer_touched";
     static constexpr const char* REPLAY_SPEED = "replay_speed";
+    // Shown when the physics refuses the table or a shot (no configuration yet, a value that is
+    // not finite).
+    static constexpr const char* TABLE_REFUSED_TEXT = "msg_table_refused";
+    static constexpr float TABLE_REFUSED_SECONDS = 3.0f;
     static constexpr float UNINITIALISED_CUE_ROTATION = -12345.0f;
     static constexpr float BORDER = 27;  // around the table's extent in its picture
     static constexpr int INNER_TAG = 1000;
@@ -213,6 +217,8 @@ class PoolLayer : public BasicScreen, public AimTable {
     static double powerCurve(double fraction, int maxForce);
 
   private:
+    // Logs the physics' refusal and shows it to the player; the table stays as it was.
+    void reportRefusal();
     bool onTouchBegan(engine::Touch* touch);
     void onTouchMoved(engine::Touch* touch);
     void onTouchEnded(engine::Touch* touch);

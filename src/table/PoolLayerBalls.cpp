@@ -156,9 +156,13 @@ void PoolLayer::displayBalls(Match* newMatch) {
     }
 
     Engine& engine = Engine::getInstance();
-    engine.configure(const_cast<GameConfig*>(&match->getMatchType()));
-    std::vector<PhysicalObject*> objects = engine.configureBalls(positions, rotations);
-    bodyLinkOwner = this;
+    std::vector<PhysicalObject*> objects;
+    if (engine.configure(const_cast<GameConfig*>(&match->getMatchType()))) {
+        objects = engine.configureBalls(positions, rotations);
+        bodyLinkOwner = this;
+    }
+    if (!engine.getRefusal().empty())
+        reportRefusal();
     const std::vector<Ball*>& balls = match->getBalls();
     for (size_t i = 0; i < balls.size() && i < objects.size(); ++i) {
         Ball* ball = balls[i];

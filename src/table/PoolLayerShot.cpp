@@ -9,6 +9,7 @@
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/base/Director.h"
+#include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerTouch.h"
 #include "engine/scene/Label.h"
@@ -96,13 +97,20 @@ void PoolLayer::hit(engine::Ref*) {
     const ShotCue cue = getShotCue(currentMove->getCurrentCueId());
     playHitSound(force, cue.maxForce);
     isPlaying_ = true;
-    Engine::getInstance().hit(force, cueAngle, spinRadius, spinAngle, cue.maxSpin, cuePos);
+    if (!Engine::getInstance().hit(force, cueAngle, spinRadius, spinAngle, cue.maxSpin, cuePos))
+        reportRefusal();
     hideNode(STICK);
     stopAnimatePowerArrow();
     isShotReady = false;
     if (!isReplay)
         NotificationQueue::pushEvent(HAS_HIT, nullptr, true);
     scheduleUpdate();
+}
+
+void PoolLayer::reportRefusal() {
+    engine::log("Table: the physics refused %s", Engine::getInstance().getRefusal().c_str());
+    BasicScreen* screen = BasicScreen::getCurrentScreen();
+    (screen ? screen : this)->showDialog(Localiser::getText(TABLE_REFUSED_TEXT), ERROR_DIALOG, TABLE_REFUSED_SECONDS, 0);
 }
 
 void PoolLayer::playHitSound(cpVect force, double maxForce) {

@@ -113,6 +113,34 @@ TEST_F(DatabaseTest, NewVersionWithoutAnyMigrationKeepsTheOldFileAndItsVersion) 
     EXPECT_EQ(storedVersion("pool.db"), 2000);
 }
 
+// A file copied from a seed older than the cue table (at the same version, or at an older one with
+// nothing to carry over) gets the seed's tables it lacks, empty, and keeps its own rows.
+TEST_F(DatabaseTest, AnOldFileKeptInUseGetsTheSeedsTablesItLacks) {
+    const std::string seed = std::string(CONFIG_SCHEMA) +
+                             "CREATE TABLE cue (id INTEGER PRIMARY KEY, name TEXT);"
+                             "INSERT INTO cue VALUES (1, 'seeded');"
+                             "CREATE TABLE achievement (id INTEGER, progress INTEGER);";
+    makeSeed("pool.db", seed);
+    for (const int stored : {2008, 2000}) {
+        SCOPED_TRACE(stored);
+        std::filesystem::remove(dataPath("pool.db"));
+        makeStored("pool.db", std::string(CONFIG_SCHEMA) + "INSERT INTO config VALUES ('mine', '1');"
+                              "CREATE TABLE achievement (id INTEGER, progress INTEGER);"
+                              "INSERT INTO achievement VALUES (3, 4);");
+        setStoredVersion("pool.db", stored);
+        Database* db = Database::getInstance();
+        db->init("pool.db", 2008, true);
+
+        EXPECT_EQ(configNames(db), std::vector<std::string>{"mine"});
+        EXPECT_NO_THROW(db->query("INSERT INTO cue VALUES (2, 'bought');", false));
+        EXPECT_EQ(column(select(dataPath("pool.db"), "SELECT name FROM cue;")), std::vector<std::string>{"bought"})
+            << "the table, not the seed's rows";
+        EXPECT_EQ(column(select(dataPath("pool.db"), "SELECT progress FROM achievement;")),
+                  std::vector<std::string>{"4"});
+        db->close();
+    }
+}
+
 TEST_F(DatabaseTest, NewVersionCarriesThePlayersRowsIntoTheNewSeed) {
     makeSeed("pool.db", std::string(CONFIG_SCHEMA) +
                             "CREATE TABLE cue (id INTEGER PRIMARY KEY, name TEXT);"
@@ -578,6 +606,38 @@ TEST_F(DatabaseTest, AWorkerStatementWhileTheFileIsClosedWaitsForTheReopen) {
     Database::resetForTests();
     waiting.join();
     EXPECT_TRUE(failed);
+}
+
+// Going to the background and back closes and opens the file over and over while workers go on
+// querying: none of their statements may fail, however the close and the reopen fall around it.
+TEST_F(DatabaseTest, WorkerStatementsNeverFailWhileTheFileIsClosedAndReopenedInALoop) {
+    makeSeed("pool.db", CONFIG_SCHEMA);
+    Database* db = Database::getInstance();
+    db->init("pool.db", 2008, true);
+    std::atomic<bool> stop{false};
+    std::atomic<int> failures{0};
+    std::atomic<int> statements{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 2; ++w) {
+        workers.emplace_back([&] {
+            while (!stop) {
+                try {
+                    db->query("SELECT count(*) FROM config;", true);
+                } catch (const std::string&) {
+                    ++failures;
+                }
+                ++statements;
+            }
+        });
+    }
+    for (int i = 0; i < 3000; ++i) {
+        db->close();
+        db->open();
+    }
+    stop = true;
+    for (std::thread& worker : workers) worker.join();
+    EXPECT_GT(statements.load(), 0);
+    EXPECT_EQ(failures.load(), 0) << "of " << statements.load() << " statements";
 }
 
 TEST_F(DatabaseTest, AWorkerThatOpensTheFileLeavesTheCountsAndTheTimerRight) {

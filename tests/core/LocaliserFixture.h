@@ -21,13 +21,9 @@
 #include "engine/event/EventListener.h"
 #include "engine/res/FileUtils.h"
 #include "java/JavaRegistry.h"
+#include "support/SourceRoot.h"
 
 namespace pool::testing {
-
-// The source tree, found from this file's own path.
-inline std::filesystem::path sourceRoot() {
-    return std::filesystem::path(POOL_SOURCE_ROOT);
-}
 
 inline std::string readSourceFile(const std::string& relative) {
     std::ifstream in(sourceRoot() / relative);

@@ -67,6 +67,38 @@ Names namesAskedFor() {
             collect(readFile(entry.path()), layoutObject, entry.path().filename().string(), objects);
             for (const auto& [name, file] : objects) names.emplace(Localiser::getFilename(name), file);
         }
+    // Names joined from a prefix constant and a number constant, wherever the code asks for one.
+    std::multimap<std::string, std::string> textConstants;
+    std::multimap<std::string, std::string> numberConstants;
+    const std::regex textConstant(R"re(constexpr\s+const\s+char\s*\*\s*([A-Z][A-Z0-9_]*)\s*=\s*"([^"]*)")re");
+    const std::regex numberConstant(R"re(constexpr\s+int\s+([A-Z][A-Z0-9_]*)\s*=\s*(-?[0-9]+)\s*;)re");
+    const std::regex joined(
+        R"re(getText\s*\(\s*([A-Z][A-Z0-9_]*)\s*\+\s*std::to_string\s*\(\s*([A-Z][A-Z0-9_]*)\s*\)\s*\))re");
+    std::vector<std::pair<std::string, std::string>> sources;
+    for (const auto& entry : fs::recursive_directory_iterator(sourceRoot() / "src")) {
+        const std::string ext = entry.path().extension().string();
+        if (ext == ".cpp" || ext == ".h")
+            sources.emplace_back(fs::relative(entry.path(), sourceRoot()).string(), readFile(entry.path()));
+    }
+    for (const auto& [file, text] : sources) {
+        for (std::sregex_iterator it(text.begin(), text.end(), textConstant), end; it != end; ++it)
+            textConstants.emplace((*it)[1].str(), (*it)[2].str());
+        for (std::sregex_iterator it(text.begin(), text.end(), numberConstant), end; it != end; ++it)
+            numberConstants.emplace((*it)[1].str(), (*it)[2].str());
+    }
+    for (const auto& [file, text] : sources)
+        for (std::sregex_iterator it(text.begin(), text.end(), joined), end; it != end; ++it) {
+            const auto prefixes = textConstants.equal_range((*it)[1].str());
+            const auto numbers = numberConstants.equal_range((*it)[2].str());
+            for (auto prefix = prefixes.first; prefix != prefixes.second; ++prefix)
+                for (auto number = numbers.first; number != numbers.second; ++number)
+                    names.emplace(prefix->second + number->second, file);
+        }
+    // A move's foul is described for every foul type the move knows (none is no foul).
+    const std::string moveHeader = readFile(sourceRoot() / "src" / "table" / "Move.h");
+    const std::regex foulType(R"re(constexpr\s+int\s+FOUL_(?!NONE\b)[A-Z_]+\s*=\s*([0-9]+)\s*;)re");
+    for (std::sregex_iterator it(moveHeader.begin(), moveHeader.end(), foulType), end; it != end; ++it)
+        names.emplace("foul_description_" + (*it)[1].str(), "src/table/Move.h");
     // Names the localiser builds itself: the game's name and the month family.
     names.emplace("app_name", "src/core/Localiser.cpp");
     for (int month = 1; month <= 12; ++month)
@@ -74,8 +106,9 @@ Names namesAskedFor() {
     return names;
 }
 
-// The English rows of a display database built from the seed SQL, name to row count.
-std::map<std::string, int> englishSeedTexts() {
+// The rows of a display database built from the seed SQL: language to text name to row count
+// (language "" for the rows that serve every language).
+std::map<std::string, std::map<std::string, int>> seedTexts() {
     sqlite3* db = nullptr;
     EXPECT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
     // The schema, then every companion file of rows, as the seed-database builder runs them.
@@ -94,15 +127,22 @@ std::map<std::string, int> englishSeedTexts() {
             << file << ": " << (error ? error : "");
         sqlite3_free(error);
     }
-    std::map<std::string, int> texts;
+    std::map<std::string, std::map<std::string, int>> texts;
     sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, "SELECT text_name FROM localised_text WHERE language = 'en'", -1, &statement,
-                       nullptr);
+    sqlite3_prepare_v2(db, "SELECT language, text_name FROM localised_text", -1, &statement, nullptr);
+    auto column = [&](int i) {
+        const unsigned char* text = sqlite3_column_text(statement, i);
+        return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+    };
     while (sqlite3_step(statement) == SQLITE_ROW)
-        ++texts[reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))];
+        ++texts[column(0)][column(1)];
     sqlite3_finalize(statement);
     sqlite3_close(db);
     return texts;
+}
+
+std::map<std::string, int> englishSeedTexts() {
+    return seedTexts()["en"];
 }
 
 TEST(TextCatalogueTest, EveryTextNameTheCodeUsesHasAnEnglishRow) {
@@ -114,6 +154,25 @@ TEST(TextCatalogueTest, EveryTextNameTheCodeUsesHasAnEnglishRow) {
     for (const auto& [name, file] : asked)
         if (!seeded.count(name))
             missing += "\n  " + name + " (" + file + ")";
+    EXPECT_TRUE(missing.empty()) << "add these to a display-texts SQL file in assets/sql/:" << missing;
+}
+
+// A text missing from one language shows as an empty line there (a live turn that ran out showed
+// "Foul!", a blank line, then the opponent's turn).
+TEST(TextCatalogueTest, EveryTextNameTheCodeUsesExistsInEveryShippedLanguage) {
+    const Names asked = namesAskedFor();
+    EXPECT_TRUE(asked.count("foul_description_1")) << "a name joined from two constants was not found";
+    std::map<std::string, std::map<std::string, int>> seeded = seedTexts();
+    const std::map<std::string, int> neutral = seeded[""];
+    std::string missing;
+    for (const auto& [language, texts] : seeded) {
+        if (language.empty())
+            continue;
+        for (const auto& [name, file] : asked)
+            if (!texts.count(name) && !neutral.count(name))
+                missing += "\n  " + language + ": " + name + " (" + file + ")";
+    }
+    EXPECT_FALSE(seeded["en"].empty());
     EXPECT_TRUE(missing.empty()) << "add these to a display-texts SQL file in assets/sql/:" << missing;
 }
 

@@ -14,9 +14,11 @@
 #include <random>
 #include <string>
 
+#include "ServerProxy.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite3D.h"
 #include "engine/ui/MenuItem.h"
+#include "java/JavaRegistry.h"
 #include "model/ConfigUpdate.h"
 #include "model/Cue.h"
 #include "model/Match.h"
@@ -551,6 +553,83 @@ TEST_F(LiveMatchClockTest, TheOpponentsClockRunsOutAndTheWatcherShowsTheWin) {
     advance(24s);
     ASSERT_TRUE(until([&] { return state() == MatchOverScreenState::getInstance(); }, 40.0f));
     EXPECT_EQ(serverMatch()["wui"].asInt64(), ServerRequest::getCurrentUser());
+}
+
+// The live table against a slow server that holds every poll a while: the watcher (polling
+// every 2 s with a push id) and the aim stream of a device without one each keep one poll in
+// flight, the next leaving after the last one's answer; the watching still goes on to the turn.
+class LiveMatchSlowServerTest : public LiveMatchFlowTest {
+  protected:
+    void SetUp() override {
+        LiveMatchFlowTest::SetUp();
+        proxy_ = std::make_unique<ServerProxy>(server().port());
+        baseUrl = proxy_->url();
+        relaunch();
+        // A fresh process forgets the test's clock.
+        setWallClockForTests([this] {
+            std::lock_guard<std::mutex> lock(clockMutex_);
+            return addMilliseconds(timeval{2000000000, 0}, offset_.count());
+        });
+        ASSERT_TRUE(untilStartedUp());
+    }
+    void TearDown() override {
+        LiveMatchFlowTest::TearDown();
+        proxy_.reset();
+    }
+    // The watcher shown for the other player's turn, its polls held this long.
+    void watchAgainstTheSlowServer(bool withPushId, const char* heldPath) {
+        ASSERT_TRUE(liveTable());
+        LiveMatchWatchingScreenState* watching = LiveMatchWatchingScreenState::getInstance();
+        if (state() != watching) {
+            MatchController::getInstance()->autoForfeitTurn();
+            ASSERT_TRUE(until([] { const Match* m = MatchController::getInstance()->getCurrentMatch();
+                                   return m && !m->isOwnTurn(); }));
+        }
+        const std::string path = heldPath;
+        proxy_->setRule([path](const std::string& method, const std::string& called) {
+            ServerProxy::Verdict verdict;
+            // Real time: longer than a poll period of the unpaced frames, shorter than the
+            // game's time-out.
+            if (method == "GET" && called == path)
+                verdict.delay = 500ms;
+            return verdict;
+        });
+        watching->setShouldForceShow(true);
+        ScreenState::changeState(watching);
+        if (!withPushId) {
+            // The desktop always has a push id: its Java layer answers none from here on, and the
+            // streamer is started afresh by hand, as on a device without one.
+            ASSERT_TRUE(until([] {
+                auto* play = dynamic_cast<PlayScreen*>(view());
+                return LiveMatchWatchingScreenState::getStreamer() != nullptr && play && play->isEnabled();
+            }));
+            seconds(0.5f);
+            PlayMovementHandler* streamer = LiveMatchWatchingScreenState::getStreamer();
+            streamer->stopObservingOpponent();
+            java::JavaRegistry::getInstance().registerMethod(
+                std::string(java::PACKAGE) + "notification/NotificationAdapter", "getRegistrationId",
+                "()Ljava/lang/String;", [](const java::JArgs&) { return java::JValue(std::string()); });
+            DeviceNotificationHelper::setRegistrationIdForTests("");
+            streamer->startObservingOpponent();
+        }
+        ASSERT_TRUE(until([&] { return proxy_->count(path) >= 1; })) << screen();
+        // Several poll periods of the game's time pass while one poll is held.
+        const auto end = std::chrono::steady_clock::now() + 4s;
+        while (std::chrono::steady_clock::now() < end) seconds(1.0f);
+        EXPECT_EQ(proxy_->mostInFlight(path), 1) << path;
+        EXPECT_GE(proxy_->count(path), 2) << "the next poll followed the answer";
+        EXPECT_EQ(state(), watching);
+        proxy_->setRule({});
+    }
+    std::unique_ptr<ServerProxy> proxy_;
+};
+
+TEST_F(LiveMatchSlowServerTest, TheWatchersPollsDoNotPileUp) {
+    watchAgainstTheSlowServer(true, "/polling_live_replay_move");
+}
+
+TEST_F(LiveMatchSlowServerTest, TheAimStreamsPollsOfADeviceWithoutAPushIdDoNotPileUp) {
+    watchAgainstTheSlowServer(false, "/play_movements");
 }
 
 }  // namespace

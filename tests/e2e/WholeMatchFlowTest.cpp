@@ -14,7 +14,9 @@
 #include "model/MatchController.h"
 #include "net/ServerRequest.h"
 #include "net/WebResponse.h"
+#include "model/Player.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
+#include "screens/menu/MainScreen.h"
 #include "screens/play/FlippingCoinScreen.h"
 #include "screens/play/FlippingCoinScreenState.h"
 #include "screens/play/MatchOverScreen.h"
@@ -98,6 +100,20 @@ TEST_P(WholeMatchFlowTest, AMatchAgainstTheComputerFromTheTossToTheResult) {
 
     ASSERT_TRUE(press(MatchOverScreen::CLOSE_BUTTON));
     EXPECT_TRUE(until([] { return state() != MatchOverScreenState::getInstance(); }));
+
+    // The menu's experience bar agrees with the result: the experience the server now holds.
+    const int xp = store.balances(ServerRequest::getCurrentUser()).xp;
+    ASSERT_GT(xp, 0) << "the match earned experience";
+    const std::string expected = std::to_string(Player::getCurrentXpLevelFromXp(xp)) + " / " +
+                                 std::to_string(Player::getXpRequiredToLevelUpFromXp(xp));
+    EXPECT_TRUE(until([&] {
+        auto* label = dynamic_cast<engine::Label*>(object(MainScreen::XP_TEXT));
+        return label && label->getString().find(expected) != std::string::npos;
+    })) << "the menu shows " << [] {
+        auto* label = dynamic_cast<engine::Label*>(object(MainScreen::XP_TEXT));
+        return label ? label->getString() : std::string("no experience text");
+    }() << ", the server holds " << xp;
+    EXPECT_EQ(Player::getCurrentPlayer()->getXp(), xp);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, WholeMatchFlowTest,

@@ -92,6 +92,7 @@ TEST_F(ConfigCheckTest, TheReplyReachesItsOwnersAndEndsWithTheLiveMatchId) {
     ASSERT_TRUE(heard(2));
     EXPECT_EQ(liveMatchOf(config.lastUserData()), 1);
     EXPECT_EQ(MatchController::getInstance()->getReadyMatchesCount(), 0) << "no \"rmc\" reads 0";
+    EXPECT_EQ(Conference::getCurrentSeasonNum(), 12) << "no \"sn\" keeps the stored season";
     EXPECT_FALSE(Player::isQueuedForLiveMatch());
     EXPECT_NE(KnockoutTournament::getCurrentKnockoutTournament(), nullptr) << "no \"kt\": unchanged";
 

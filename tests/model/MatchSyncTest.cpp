@@ -147,6 +147,77 @@ TEST_F(MatchSyncTest, ALostShotIsSentAgainByTheNextRefreshAndItsRowGoesWithTheMe
     EXPECT_EQ(peer.count("/play/21"), 2u);
 }
 
+// The refresh re-sends a queued shot and asks for the list at once. When the list comes first, the
+// server's record is only as new as ours (it does not hold the shot yet): the row must stay, so
+// that a re-send that then fails (a 503, which the server client drops) is sent again.
+TEST_F(MatchSyncTest, AQueuedShotOutlivesAListAnsweredBeforeItsFailedReSend) {
+    Match* match = matchWithShot(21, 203, 1.75);
+    Database::getInstance()->query(
+        "insert into update_match values (21, 2, '1.75', '-0.25', '0.125', '0.3', '1.5', '10.5', '20.25', 0);",
+        false);
+    controller()->setMatch(match);
+    TestPeer::Reply failing{503, "{}"};
+    failing.held = true;
+    peer.script("PUT", "/play/21", std::vector<TestPeer::Reply>{failing, TestPeer::Reply{}});
+    const std::string list = R"({"lu": 55, "m": [{"id": 21, "ms": 203, "ua": 100, "cui": 7, "o": 9}], "u": []})";
+    peer.script("GET", "/matches", std::vector<TestPeer::Reply>{{200, list}, {200, list}});
+    controller()->updateDataFromServer();
+    ASSERT_TRUE(hear(MatchController::HAS_UPDATED));
+    EXPECT_EQ(rowCount(), 1) << "the list came before the re-send was answered";
+    peer.releaseHeld();
+    TestPeer::stepFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(rowCount(), 1) << "the failed re-send left its row";
+
+    controller()->forceInvalidate();
+    controller()->updateDataFromServer();
+    ASSERT_TRUE(hear(MatchController::HAS_UPDATED, 2));
+    ASSERT_TRUE(TestPeer::stepUntil([&] { return peer.count("/play/21") == 2; })) << "sent again";
+    TestPeer::stepFor(std::chrono::milliseconds(100));
+}
+
+// Two answers merged at once (a list refresh and a shot's answer): the screens wait for each one's
+// "has_updated", so the second merge's completion must be heard as well as the first's.
+TEST_F(MatchSyncTest, TheSecondOfTwoMergesInFlightIsHeardToo) {
+    auto answer = [](int ua) {
+        return new WebResponse("matches", "",
+                               new Json::Value(parseJson(R"({"lu": 5, "m": [{"id": 21, "ms": 203, "ua": )" +
+                                                         std::to_string(ua) + R"(, "cui": 7, "o": 9}], "u": []})")),
+                               WebResponseType::JSON, 200);
+    };
+    WebResponse* first = answer(100);
+    WebResponse* second = answer(101);
+    controller()->updateData(first);
+    controller()->updateData(second);
+    ASSERT_TRUE(hear(MatchController::HAS_UPDATED, 2));
+    TestPeer::stepFor(std::chrono::milliseconds(50));
+    NotificationQueue::postAll();
+    EXPECT_EQ(heard[MatchController::HAS_UPDATED].objects.size(), 2u);
+    EXPECT_EQ(controller()->getStatus(), MatchController::UPDATED);
+    ASSERT_NE(controller()->getMatch(21), nullptr);
+    EXPECT_EQ(controller()->getMatch(21)->getUpdatedAt(), 101);
+    first->release();
+    second->release();
+}
+
+// One match's record carries a result but no player records: the list is read again, since only
+// it brings the experience and coins the result gave (the menu showed 0 XP beside "+15 XP").
+TEST_F(MatchSyncTest, AResultInOneMatchsRecordHasTheListReadAgain) {
+    controller()->setStatusForTests(MatchController::UPDATED);
+    controller()->setCurrentMatchId(21);
+    peer.script("GET", "/matches/21",
+                std::vector<TestPeer::Reply>{
+                    {200, R"({"id": 21, "ms": 203, "ua": 101, "cui": 9, "o": 9})"},
+                    {200, R"({"id": 21, "ms": 203, "ua": 102, "cui": 9, "o": 9, "wui": 7,
+                              "mr": [{"mot": 1, "mop": 3, "mxp": 15}]})"}});
+    controller()->updateCurrentMatchFromServer();
+    ASSERT_TRUE(hear(MatchController::HAS_UPDATED_MATCH));
+    EXPECT_EQ(controller()->getStatus(), MatchController::UPDATED) << "a record without a result";
+    controller()->updateCurrentMatchFromServer();
+    ASSERT_TRUE(hear(MatchController::HAS_UPDATED_MATCH, 2));
+    EXPECT_EQ(controller()->getMatch(21)->getMatchOutcomeXp(), 15);
+    EXPECT_EQ(controller()->getStatus(), MatchController::INVALID);
+}
+
 TEST_F(MatchSyncTest, AShotWithAValueThatIsNotFiniteIsRefusedBeforeItIsQueued) {
     for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
         Match* match = matchWithShot(30, 203, bad);

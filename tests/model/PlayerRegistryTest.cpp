@@ -67,7 +67,7 @@ TEST_F(PlayerRegistryTest, AReplyWithoutPlayersChangesNothing) {
                              R"({"u": {"id": 4}, "cid": 9})", "[1, 2]", "null"}) {
         SCOPED_TRACE(text);
         Player::updatePlayers(reply(text), false);
-        EXPECT_EQ(Player::getDefaultCueId(), 0) << "the reply with the empty list stored 0";
+        EXPECT_EQ(Player::getDefaultCueId(), 5) << "the reply with the empty list had no \"cid\"";
         EXPECT_EQ(Player::getRandValueCount(), 1u);
         EXPECT_EQ(getConfigInt(Player::VIEWED_XP_KEY, 1), 1);
     }
@@ -75,6 +75,7 @@ TEST_F(PlayerRegistryTest, AReplyWithoutPlayersChangesNothing) {
 }
 
 TEST_F(PlayerRegistryTest, MergingAListOfPlayers) {
+    Player::setDefaultCueId(3, false);
     BasicPlayer::addPlayer(Player::create(4, "Ann", "", 3, 2));
     // Kept from an earlier run.
     Database::getInstance()->query(
@@ -105,7 +106,7 @@ TEST_F(PlayerRegistryTest, MergingAListOfPlayers) {
     EXPECT_TRUE(computer->isComputer());
     EXPECT_EQ(computer->getDivisionId(), 1);
     EXPECT_FALSE(computer->isChanged()) << "its row was written";
-    EXPECT_EQ(Player::getDefaultCueId(), 0) << "no \"cid\" stores 0";
+    EXPECT_EQ(Player::getDefaultCueId(), 3) << "no \"cid\" keeps the equipped cue";
     EXPECT_EQ(getConfigInt(Player::VIEWED_XP_KEY, 1), 380);
     EXPECT_EQ(Player::nextRandValue(), 0.25f);
     EXPECT_EQ(Player::nextRandValue(), 1.0f);
@@ -115,6 +116,10 @@ TEST_F(PlayerRegistryTest, MergingAListOfPlayers) {
         << "mistyped members take their defaults";
     EXPECT_EQ(Player::getPlayer(8)->getXp(), 0);
     EXPECT_EQ(updates.drain(), (std::vector<std::string>{Player::HAS_UPDATED}));
+    Player::updatePlayers(reply(R"({"u": [], "cid": "9"})"), false);
+    EXPECT_EQ(Player::getDefaultCueId(), 3) << "nor does a mistyped one";
+    Player::updatePlayers(reply(R"({"u": [], "cid": 9})"), false);
+    EXPECT_EQ(Player::getDefaultCueId(), 9);
 }
 
 TEST_F(PlayerRegistryTest, AChangeOfExperienceAloneStillWritesTheRow) {

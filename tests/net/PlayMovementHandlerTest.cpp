@@ -325,5 +325,63 @@ TEST_F(PlayMovementHandlerTest, OnlyADeviceWithoutAPushIdPolls) {
     EXPECT_EQ(peer.count("/play_movements"), 1u) << "stopped";
 }
 
+// Against a server that holds its answers, a device without a push id keeps one poll in flight,
+// not one every 2 s; the next leaves 2 s after the answer, and later after a failure or a poll
+// the server client dropped (it calls nothing then), the wait growing while they fail.
+TEST_F(PlayMovementHandlerTest, OnePollAtATimeAndItBacksOffWhileThePollsFail) {
+    using Reply = testing::TestPeer::Reply;
+    DeviceNotificationHelper::setRegistrationIdForTests("");
+    peer.script("GET", "/play_movements",
+                std::vector<Reply>{Reply{200, "{}", "application/json", true}, Reply{503, "{}"}, Reply{503, "{}"},
+                                   Reply{503, "{}"}, Reply{503, "{}"}, Reply{503, "{}"}, Reply{503, "{}"},
+                                   Reply{200, "{}"}});
+    handler_->startObservingOpponent();
+    run(2.1f);
+    ASSERT_TRUE(testing::TestPeer::stepUntil([&] { return peer.count("/play_movements") == 1; }));
+    EXPECT_TRUE(handler_->isPollInFlight());
+    run(20);
+    testing::TestPeer::stepFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(peer.count("/play_movements"), 1u) << "the held poll is the only one";
+
+    // Answered: the next 2 s later. It fails (the server client sends a read three times, then
+    // drops it): 2 s until the next, then 4 s.
+    peer.releaseHeld();
+    ASSERT_TRUE(testing::TestPeer::stepUntil([&] { return !handler_->isPollInFlight(); }));
+    run(1.9f);
+    testing::TestPeer::stepFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(peer.count("/play_movements"), 1u);
+    run(0.2f);
+    ASSERT_TRUE(testing::TestPeer::stepUntil([&] { return peer.count("/play_movements") == 4; }));
+    ASSERT_TRUE(testing::TestPeer::stepUntil([&] { return !handler_->isPollInFlight(); }));
+    run(1.9f);
+    testing::TestPeer::stepFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(peer.count("/play_movements"), 4u) << "a dropped poll waits before the next";
+    run(0.2f);
+    ASSERT_TRUE(testing::TestPeer::stepUntil([&] { return peer.count("/play_movements") == 7; }));
+    ASSERT_TRUE(testing::TestPeer::stepUntil([&] { return !handler_->isPollInFlight(); }));
+    run(3.8f);
+    testing::TestPeer::stepFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(peer.count("/play_movements"), 7u) << "the wait doubled";
+    run(0.3f);
+    ASSERT_TRUE(testing::TestPeer::stepUntil([&] { return peer.count("/play_movements") == 8; }));
+    handler_->stopObservingOpponent();
+}
+
+// A batch the server client drops without an answer (a 5xx) holds nothing: the handler goes with
+// its view, and with it its hold on the watched table.
+TEST_F(PlayMovementHandlerTest, ALostBatchKeepsNeitherTheHandlerNorTheTable) {
+    const unsigned withoutHandler = table_->getReferenceCount() - 1;
+    peer.script("PUT", "/play_movements/10", testing::TestPeer::Reply{503, "{}"});
+    handler_->startObservingPlayer();
+    run(2.0f);
+    ASSERT_TRUE(testing::TestPeer::stepUntil([&] { return puts().size() == 1; }));
+    handler_->stopObservingPlayer();
+    testing::TestPeer::stepFor(std::chrono::milliseconds(100));
+    handler_->removeFromParent();
+    engine::Director::getInstance()->stepFrame(0);
+    EXPECT_EQ(table_->getReferenceCount(), withoutHandler) << "the handler is gone";
+    handler_ = make();
+}
+
 }  // namespace
 }  // namespace pool

@@ -508,3 +508,94 @@ TEST_F(EngineTest, ZeroElasticityContactKeepsSpinFinite) {
 
 }  // namespace
 }  // namespace pool
+
+namespace pool {
+namespace {
+
+// A table or a shot the engine cannot simulate is refused and reported; none of it may reach a
+// Chipmunk assertion, which ends the process (a shot before the configuration had loaded, a
+// NaN position as a replay started).
+TEST(EngineRefusalTest, TablesBallsAndStrikesItCannotSimulateAreRefused) {
+    const double nan = std::nan("");
+    const double inf = INFINITY;
+    struct Case {
+        const char* name;
+        void (*spoil)(GameConfig&);
+    };
+    const Case tables[] = {
+        {"not loaded", [](GameConfig& c) { c = GameConfig(); }},
+        {"no ball radius", [](GameConfig& c) { c.ball_radius = 0; }},
+        {"negative mass", [](GameConfig& c) { c.ball_mass = -1; }},
+        {"tiny mass", [](GameConfig& c) { c.ball_mass = 1e-320; }},
+        {"NaN gravity", [](GameConfig& c) { c.gravity = std::nan(""); }},
+        {"infinite friction", [](GameConfig& c) { c.ball_friction = INFINITY; }},
+        {"flat cushion", [](GameConfig& c) { c.table_edges = {TableEdge{}}; }},
+        {"NaN pocket", [](GameConfig& c) { c.pockets = {Pocket{std::nan(""), 0, 20, 0, 0, 0, 0}}; }},
+        {"NaN rack", [](GameConfig& c) { c.ball_positions = {cpv(std::nan(""), 1)}; }},
+    };
+    for (const Case& table : tables) {
+        SCOPED_TRACE(table.name);
+        Engine::resetForTests();
+        Engine& engine = Engine::getInstance();
+        GameConfig config = boxConfig();
+        recalibrateGameConfig(&config);
+        table.spoil(config);
+        EXPECT_FALSE(engine.configure(&config));
+        EXPECT_FALSE(engine.getRefusal().empty());
+        EXPECT_TRUE(engine.configureBalls({cpv(300, 250)}, {QuaternionDouble{}}).empty());
+        EXPECT_FALSE(engine.hit(cpv(1000, 0), 0, 0, 0, 1, cpv(300, 250)));
+        engine.play(1.0f / 60);
+        EXPECT_TRUE(engine.isDone()) << "nobody waits for a shot that cannot run";
+        engine.setCueBallPos(cpv(1, 1));
+    }
+
+    Engine::resetForTests();
+    Engine& engine = Engine::getInstance();
+    GameConfig config = boxConfig();
+    recalibrateGameConfig(&config);
+    ASSERT_TRUE(engine.configure(&config));
+    EXPECT_TRUE(engine.getRefusal().empty());
+    EXPECT_TRUE(engine.configureBalls({cpv(300, 250), cpv(nan, 250)}, {}).empty());
+    EXPECT_FALSE(engine.getRefusal().empty());
+    ASSERT_TRUE(engine.configure(&config));
+    EXPECT_TRUE(engine.configureBalls({cpv(300, 250), cpv(1e305, 250)}, {}).empty()) << "beyond what rounding holds";
+    GameConfig bouncing = config;
+    bouncing.ball_elasticity = -0.5;
+    EXPECT_FALSE(engine.configure(&bouncing)) << "Chipmunk asserts on a negative elasticity";
+
+    ASSERT_TRUE(engine.configure(&config));
+    ASSERT_EQ(engine.configureBalls({cpv(300, 250), cpv(600, 250)}, {}).size(), 2u);
+    struct Strike {
+        const char* name;
+        cpVect force, at;
+        double cueAngle, spinRadius, spinAngle, maxSpin;
+    };
+    const Strike strikes[] = {
+        {"NaN force", cpv(nan, 0), cpv(300, 250), 0, 0, 0, 1},
+        {"infinite force", cpv(inf, 0), cpv(300, 250), 0, 0, 0, 1},
+        {"force beyond range", cpv(1e200, 1e200), cpv(300, 250), 0, 0, 0, 1},
+        {"NaN cue ball", cpv(1000, 0), cpv(nan, 250), 0, 0, 0, 1},
+        {"NaN angle", cpv(1000, 0), cpv(300, 250), nan, 0, 0, 1},
+        {"spin off the ball", cpv(1000, 0), cpv(300, 250), 0, 2, 0, 1},
+        {"infinite spin", cpv(1000, 0), cpv(300, 250), 0, 0.5, 0, inf},
+    };
+    for (const Strike& strike : strikes) {
+        SCOPED_TRACE(strike.name);
+        EXPECT_FALSE(engine.hit(strike.force, strike.cueAngle, strike.spinRadius, strike.spinAngle, strike.maxSpin,
+                                strike.at));
+        EXPECT_FALSE(engine.getRefusal().empty());
+        engine.play(1.0f / 60);
+        EXPECT_TRUE(engine.isDone());
+        const cpVect p = cpBodyGetPosition(cpShapeGetBody(engine.getCueBall()->getShape()));
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+    }
+    engine.setCueBallPos(cpv(nan, nan));
+    // A good strike afterwards runs as ever.
+    EXPECT_TRUE(engine.hit(cpv(1000, 0), 0, 0, 0, 1, cpv(300, 250)));
+    EXPECT_TRUE(engine.getRefusal().empty());
+    for (int i = 0; i < 6000 && !engine.isDone(); ++i) engine.play(1.0f / 60);
+    EXPECT_TRUE(engine.isDone());
+}
+
+}  // namespace
+}  // namespace pool

@@ -166,6 +166,8 @@ class GeneralTutorialTest : public PlayViewFixture {
 TEST_F(GeneralTutorialTest, EachStepAllowsItsControlAndAFailedPowerShotStartsAgainOnAFreshTable) {
     ASSERT_TRUE(GeneralTutorialScreenState::shouldShow()) << "a new account's tutorial is due";
     open();
+    // Becoming the shown scene puts the default rate back; the tutorial's table runs at 60.
+    EXPECT_NEAR(engine::Director::getInstance()->getAnimationInterval(), 1.0 / 60, 1e-9);
     EXPECT_FALSE(GeneralTutorialScreenState::shouldShow()) << "shown once";
     EXPECT_TRUE(getConfigBool("has_shown_tutorial", false));
     EXPECT_EQ(view()->getStatus(), Status::PLACE);
@@ -215,6 +217,12 @@ TEST_F(GeneralTutorialTest, EachStepAllowsItsControlAndAFailedPowerShotStartsAga
 }
 
 TEST_F(GeneralTutorialTest, TheFirstRunEndsWithTheLastBallAndTellsTheServerOnce) {
+    // A busy server answers the completion late: the achievements are fetched only after it, or
+    // the fetch could read the old count and the menu show no badge.
+    TestPeer::Reply late{200, R"({"id": 0})"};
+    late.held = true;
+    peer_->script("POST", "/complete_tutorial", late);
+    peer_->script("GET", "/achievements", TestPeer::Reply{200, R"({"lu": 2})"});
     open();
     toPower();
     shotEnds({1});
@@ -236,7 +244,10 @@ TEST_F(GeneralTutorialTest, TheFirstRunEndsWithTheLastBallAndTellsTheServerOnce)
     ASSERT_TRUE(TestPeer::stepUntil([&] { return completions() == 1u; }));
     EXPECT_EQ(parseJson(peer_->received("/complete_tutorial").front().body)["id"].asInt(), 0);
     EXPECT_EQ(completionEvents(), 1u);
-    EXPECT_TRUE(Achievement::shouldFetchAchievements());
+    TestPeer::stepFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(peer_->count("/achievements"), 0u) << "not before the completion is answered";
+    peer_->releaseHeld();
+    ASSERT_TRUE(TestPeer::stepUntil([&] { return peer_->count("/achievements") == 1u; }));
     // Touches and late table events after the end change nothing.
     NotificationQueue::pushEvent(GeneralTutorialScreen::TUTORIAL_FINISHED, nullptr, true);
     TestPeer::stepFor(std::chrono::milliseconds(30));

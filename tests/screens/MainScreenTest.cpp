@@ -266,6 +266,18 @@ TEST_F(MainScreenTest, TheBroadcastCentreShowsThePlayerAndCountsTheSeasonDown) {
                     static_cast<float>(player->getXpForCurrentLevel()) / player->getXpRequiredToLevelUp());
     EXPECT_EQ(text(view, "pos_league_timer_hrs_min"), "100:00:");
     EXPECT_EQ(text(view, "pos_league_timer_sec"), "00");
+    // A result's experience comes with a list merged after the menu was built: the bar follows.
+    const int earned = player->getXp() + 7;
+    Json::Value list = pool::testing::parseJson(R"({"u": [{"id": 0, "n": "Ann", "did": 3}]})");
+    list["u"][0]["id"] = player->getServerId();
+    list["u"][0]["xp"] = earned;
+    Player::updatePlayers(list, false);
+    advance(0.1f);
+    EXPECT_EQ(text(view, "loc_xp"), std::to_string(player->getXpForCurrentLevel()) + " / " +
+                                         std::to_string(player->getXpRequiredToLevelUp()) + " XP");
+    EXPECT_EQ(player->getXp(), earned);
+    EXPECT_FLOAT_EQ(view->getObject("cmp_xp_bar")->getScaleX(),
+                    static_cast<float>(player->getXpForCurrentLevel()) / player->getXpRequiredToLevelUp());
     now += 100 * 3600 + 5;
     advance(1.0f);
     EXPECT_EQ(text(view, "pos_league_timer_hrs_min"), "0:00:") << "never below 0";

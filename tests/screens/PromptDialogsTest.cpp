@@ -113,16 +113,24 @@ TEST_F(PromptDialogsTest, TheRatingDialogLogsItsAnswerAndRatesThisVersion) {
 
     java::JavaRegistry::getInstance().clearCalls();
     MatchController::getInstance()->updateDataFromServer();  // leaves the list valid once answered
+    // A busy server answers the rating late: what it counts is read again only after its answer.
+    TestPeer::Reply late{200, "{}"};
+    late.held = true;
+    peer.script("POST", "/users/rate", late);
     dialog = open(RateScreenState::getInstance());
     press(dialog, RateScreenState::CONFIRM_BUTTON);
     EXPECT_EQ(getConfigInt(RateHelper::RATED_VERSION, 0), ServerRequest::getVersion());
     EXPECT_EQ(getConfigInt(RateHelper::RATE_STATUS, 0), 1);
     EXPECT_EQ(javaCalls("showAppStore"), 1u);
-    EXPECT_EQ(MatchController::getInstance()->getStatus(), 0) << "the matches are fetched again";
-    EXPECT_TRUE(Achievement::shouldFetchAchievements());
     EXPECT_EQ(customEvents(), std::vector<std::string>{"af_rate af_success=y"});
     EXPECT_FALSE(layerUp(RateScreen::DIALOG_LAYER));
     ASSERT_TRUE(TestPeer::stepUntil([&] { return requests("POST", "/users/rate") == 1; }));
+    TestPeer::stepFor(std::chrono::milliseconds(50));
+    EXPECT_NE(MatchController::getInstance()->getStatus(), 0) << "not before the rating is answered";
+    EXPECT_EQ(requests("GET", "/achievements"), 0u);
+    peer.releaseHeld();
+    ASSERT_TRUE(TestPeer::stepUntil([&] { return requests("GET", "/achievements") == 1; }));
+    EXPECT_EQ(MatchController::getInstance()->getStatus(), 0) << "the matches are fetched again";
 }
 
 TEST_F(PromptDialogsTest, LikingTellsTheServerOpensThePageAndLeadsOn) {
@@ -136,8 +144,9 @@ TEST_F(PromptDialogsTest, LikingTellsTheServerOpensThePageAndLeadsOn) {
     EXPECT_FALSE(layerUp(LikeScreen::DIALOG_LAYER));
     EXPECT_EQ(getConfigInt(LikeHelper::LIKE_STATUS, 0), 1);
     EXPECT_EQ(javaCalls("openUrl"), 1u);
-    EXPECT_TRUE(Achievement::shouldFetchAchievements());
     ASSERT_TRUE(TestPeer::stepUntil([&] { return requests("POST", "/users/like_facebook") == 1; }));
+    ASSERT_TRUE(TestPeer::stepUntil([&] { return requests("GET", "/achievements") == 1; }))
+        << "the achievements are fetched once the like is answered";
 }
 
 TEST_F(PromptDialogsTest, TheServicesUpdateOpensTheStorePageAndClosesInOneStep) {

@@ -4,6 +4,8 @@
 // members these add to the sign-in and configuration answers.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <atomic>
 
 #include "server/ErrorCode.h"
@@ -188,6 +190,35 @@ TEST_F(LeagueRoutesTest, ReachedTiersAreClaimedOnceForCoinsAndExperience) {
     EXPECT_EQ(claim(first, "/claim_all").json["a"].size(), 0u) << "nothing is claimed twice";
     const Json::Value after = call("/achievements", first).json;
     EXPECT_EQ((*achievement(after["ac"]["ua"], 2))["ct"].asInt(), 1);
+}
+
+// A claim writes the claimed tier and the reward: one transaction, so a server stopped between the
+// two loses neither. The stop is played by the file itself: the reward's write fails, and so does
+// any write that would give the tier back.
+TEST_F(LeagueRoutesTest, AClaimStoppedBeforeItsRewardLeavesTheTierToClaim) {
+    finish(first["id"].asInt64());
+    const int coins = call("/config_updates_all", first).json["cr"][0].asInt();
+    auto exec = [this](const std::string& sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(settings.databasePath.c_str(), &db), SQLITE_OK);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(db);
+    };
+    exec("CREATE TRIGGER stopped_before_the_reward BEFORE INSERT ON bank BEGIN SELECT RAISE(ABORT, 'stopped'); END;"
+         "CREATE TRIGGER nothing_given_back BEFORE UPDATE ON achievement_claims "
+         "WHEN NEW.claimed_tier < OLD.claimed_tier BEGIN SELECT RAISE(ABORT, 'stopped'); END;");
+    Json::Value id(Json::objectValue);
+    id["id"] = 2;
+    EXPECT_NE(claim(first, "/claim_achievement", id).status, 200);
+
+    exec("DROP TRIGGER stopped_before_the_reward; DROP TRIGGER nothing_given_back;");
+    const Json::Value after = call("/achievements", first, {{"version", "0"}, {"lu", "0"}}).json;
+    EXPECT_EQ((*achievement(after["ac"]["ua"], 2))["ct"].asInt(), 0) << "the tier was not taken without its reward";
+    const Reply claimed = claim(first, "/claim_achievement", id);
+    ASSERT_EQ(claimed.status, 200) << claimed.body;
+    EXPECT_EQ(claimed.json["cr"][0].asInt(), coins + 100);
 }
 
 }  // namespace

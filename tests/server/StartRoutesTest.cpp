@@ -38,6 +38,21 @@ TEST_F(StartRoutesTest, TheConfigurationNamesTheMinimumVersionAndNoLiveMatch) {
     EXPECT_EQ(config.json["v"], 20);
 }
 
+// The splash asks for the configuration on a fresh install, before anybody has signed in: it gets
+// the table, the cues and the version, nothing of a player; a token of no session is refused.
+TEST_F(StartRoutesTest, TheConfigurationWithoutASessionHoldsWhatNeedsNoPlayer) {
+    Reply config = get("/config_updates_all");
+    ASSERT_EQ(config.status, 200);
+    EXPECT_EQ(config.json["v"], 20);
+    EXPECT_TRUE(config.json["gc"]["cf"].isArray());
+    EXPECT_GT(config.json["gc"]["cf"].size(), 0u);
+    EXPECT_TRUE(config.json.isMember("items"));
+    for (const char* member : {"cr", "rmc", "wl", "sn", "conf", "lmid"})
+        EXPECT_FALSE(config.json.isMember(member)) << member;
+    EXPECT_EQ(get("/config_updates_all", withToken("not-a-session")).status, 401);
+    EXPECT_EQ(get("/config_updates_all", withToken(signedInToken())).json["lmid"], 1);
+}
+
 TEST_F(StartRoutesTest, APathJoinedWithADoubleSlashIsTheSameResource) {
     EXPECT_EQ(get("//health").status, 200);
     EXPECT_EQ(toReply(client()->Get("//status")).json["status"], "up");

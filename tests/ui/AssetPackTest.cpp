@@ -25,15 +25,14 @@
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "physics/ReferenceTable.h"
+#include "support/SourceRoot.h"
 
 namespace pool {
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path sourceRoot() {
-    return fs::path(POOL_SOURCE_ROOT);
-}
+using pool::testing::sourceRoot;
 
 // The package built beside the test binaries (<build>/tests/ui-tests → <build>/assets).
 fs::path packageRoot() {

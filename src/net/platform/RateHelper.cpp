@@ -51,10 +51,10 @@ void RateHelper::showedRating() {
     PesterHelper::showed(RATE_PESTER_DATE, RATE_PESTER_COUNT);
 }
 
-void RateHelper::rate(int version) {
+void RateHelper::rate(int version, const ServerRequest::Callback& answered) {
     setConfigInt(RATED_VERSION, version, true);
     setConfigInt(RATE_STATUS, 1, true);
-    ServerRequest::requestServer(RATE_PATH, Json::Value(), ServerRequest::Method::POST, nullptr);
+    ServerRequest::requestServer(RATE_PATH, Json::Value(), ServerRequest::Method::POST, answered);
     DisplayHelper::openAppStore("", false);
 }
 

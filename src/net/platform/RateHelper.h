@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/ServerRequest.h"
+
 namespace pool {
 
 class BasicPlayer;
@@ -30,7 +32,8 @@ class RateHelper {
     static void getRatedStatusCompletion(WebResponse* response);
     static void showedRating();
     // The player agreed: remembers the version, tells the server and opens the store page.
-    static void rate(int version);
+    // answered (may be empty) hears the server's answer.
+    static void rate(int version, const ServerRequest::Callback& answered = {});
 };
 
 }  // namespace pool

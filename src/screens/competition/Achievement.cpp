@@ -460,6 +460,13 @@ void Achievement::claimAll(const Done& done) {
                                  });
 }
 
+std::function<void(WebResponse*)> Achievement::fetchWhenAnswered() {
+    return [](WebResponse*) {
+        setShouldFetchAchievements();
+        updateAchievementsFromServer();
+    };
+}
+
 void Achievement::setShouldFetchAchievements() {
     shouldFetch = true;
 }

@@ -97,6 +97,10 @@ class Achievement : public engine::Ref {
     static void claim(int id, const Done& done);
     static void claimAll(const Done& done);
     static void setShouldFetchAchievements();
+    // The callback of a request that the server counts toward the achievements (the tutorial's
+    // completion, a rating, a like): the achievements are fetched once it is answered, since a
+    // fetch sent alongside may be answered first, with the old count.
+    static std::function<void(WebResponse*)> fetchWhenAnswered();
     static bool shouldFetchAchievements();
     static int getDailyCreditsReward();
     static int getDailyExpiry();

@@ -166,6 +166,12 @@ void GeneralTutorialScreen::display() {
     });
 }
 
+void GeneralTutorialScreen::onEnter() {
+    QuillmoorScreen::onEnter();
+    // Becoming the shown scene set the default rate again.
+    engine::Director::getInstance()->setAnimationInterval(FRAME_INTERVAL);
+}
+
 PoolLayer* GeneralTutorialScreen::getPoolLayer() const {
     return dynamic_cast<PoolLayer*>(getChildByTag(TABLE_TAG));
 }

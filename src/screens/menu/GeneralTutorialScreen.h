@@ -50,6 +50,7 @@ class GeneralTutorialScreen : public QuillmoorScreen {
 
     bool init();
     void display() override;
+    void onEnter() override;
     void setEnabled(bool enabled) override;
     std::string getScreenName() const override { return SCREEN_NAME; }
 

@@ -98,9 +98,9 @@ void GeneralTutorialScreenState::tutorialFinished() {
     if (achievement && achievement->getProgress() == 0) {
         Json::Value body(Json::objectValue);
         body["id"] = achievement->getId();
-        ServerRequest::requestServer(COMPLETE_PATH, body, ServerRequest::Method::POST, nullptr);
+        ServerRequest::requestServer(COMPLETE_PATH, body, ServerRequest::Method::POST,
+                                     Achievement::fetchWhenAnswered());
         AnalyticsHelper::log(ANALYTICS_EVENT, COMPLETION_EVENT, CONTENT_KEY, CONTENT);
-        Achievement::setShouldFetchAchievements();
     }
     changeState(leave());
 }

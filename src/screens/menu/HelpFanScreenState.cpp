@@ -63,8 +63,7 @@ ScreenState* HelpFanScreenState::like() {
 ScreenState* HelpFanScreenState::rate() {
     // Told twice: once here, once more by the rating itself.
     ServerRequest::requestServer(RateHelper::RATE_PATH, Json::Value(), ServerRequest::Method::POST, nullptr);
-    RateHelper::rate(ServerRequest::getVersion());
-    PromptDialogScreenState::refetchCountedState();
+    RateHelper::rate(ServerRequest::getVersion(), PromptDialogScreenState::refetchCountedState());
     return this;
 }
 

@@ -34,9 +34,8 @@ ScreenState* LikeScreenState::execute(engine::MenuItem* item) {
 }
 
 void LikeScreenState::recordLike() {
-    ServerRequest::requestServer(LIKE_PATH, Json::Value(), ServerRequest::Method::POST, nullptr);
+    ServerRequest::requestServer(LIKE_PATH, Json::Value(), ServerRequest::Method::POST, refetchCountedState());
     LikeHelper::liked();
-    refetchCountedState();
     Facebook::getInstance()->openAppPage();
 }
 

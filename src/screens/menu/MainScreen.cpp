@@ -67,6 +67,8 @@ void MainScreen::display() {
 
     updateBroadcastLayer();
     addListener(Achievement::HAS_UPDATED, [this](engine::EventCustom*) { showAchievementsBadge(); });
+    // A result's experience may come after the menu was built (with the list that follows it).
+    addListener(Player::HAS_UPDATED, [this](engine::EventCustom*) { updateBroadcastLayer(); });
     QuillmoorScreen::display();
 }
 

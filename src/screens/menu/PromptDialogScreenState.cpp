@@ -30,9 +30,12 @@ ScreenState* PromptDialogScreenState::back() {
     return report;
 }
 
-void PromptDialogScreenState::refetchCountedState() {
-    MatchController::getInstance()->forceInvalidate();
-    Achievement::setShouldFetchAchievements();
+ServerRequest::Callback PromptDialogScreenState::refetchCountedState() {
+    const auto fetch = Achievement::fetchWhenAnswered();
+    return [fetch](WebResponse* response) {
+        MatchController::getInstance()->forceInvalidate();
+        fetch(response);
+    };
 }
 
 }  // namespace pool

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/ScreenState.h"
+#include "net/ServerRequest.h"
 
 namespace pool {
 
@@ -21,9 +22,10 @@ class PromptDialogScreenState : public ScreenState {
 
     const std::string& getDialogLayerName() const { return layerName_; }
 
-    // After an action that the server counts for achievements and that may change the matches:
-    // both are fetched again on the next visit.
-    static void refetchCountedState();
+    // The callback of a request that the server counts for achievements and that may change the
+    // matches (a rating, a like): once it is answered the achievements are fetched and the match
+    // list is read again on the next visit; read before, both could hold the old counts.
+    static ServerRequest::Callback refetchCountedState();
 
   protected:
     explicit PromptDialogScreenState(std::string layerName) : layerName_(std::move(layerName)) {}

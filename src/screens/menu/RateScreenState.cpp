@@ -32,8 +32,7 @@ ScreenState* RateScreenState::execute(engine::MenuItem* item) {
 }
 
 ScreenState* RateScreenState::rate() {
-    RateHelper::rate(ServerRequest::getVersion());
-    refetchCountedState();
+    RateHelper::rate(ServerRequest::getVersion(), refetchCountedState());
     AnalyticsHelper::log(CUSTOM_EVENT, RATE_EVENT, AnalyticsHelper::SUCCESS, "y");
     return back();
 }

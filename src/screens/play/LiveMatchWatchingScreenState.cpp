@@ -19,6 +19,7 @@
 #include "model/MatchController.h"
 #include "model/Player.h"
 #include "model/WallClock.h"
+#include "net/ServerPoll.h"
 #include "net/ServerRequest.h"
 #include "net/WebResponse.h"
 #include "net/platform/DeviceNotificationHelper.h"
@@ -215,14 +216,21 @@ void LiveMatchWatchingScreenState::pollingMovesFromServer(float) {
     Json::Value params(Json::objectValue);
     params["id"] = matchId_;
     params["move_num"] = match ? match->getLastMoveNum() : 0;
+    // One poll at a time: against a slow server the timer would otherwise gather a pile of them.
+    if (pollInFlight_)
+        return;
+    pollInFlight_ = true;
     ++pollCount_;
-    // Its own request rather than one answered as a push: a failed poll is seen and tried again.
+    // Its own request rather than one answered as a push: a failed poll, or one the server client
+    // dropped without an answer, is seen and tried again.
     retain();
-    ServerRequest::requestServer(POLL_PATH, params, ServerRequest::Method::GET, [this](WebResponse* response) {
-        if (getCurrentState() == this)
-            pollAnswered(response);
-        release();
-    });
+    ServerRequest::requestServer(POLL_PATH, params, ServerRequest::Method::GET,
+                                 ServerPoll::answerOrDrop([this](WebResponse* response) {
+                                     pollInFlight_ = false;
+                                     if (getCurrentState() == this)
+                                         pollAnswered(response);
+                                     release();
+                                 }));
 }
 
 void LiveMatchWatchingScreenState::pollAnswered(WebResponse* response) {
@@ -230,13 +238,20 @@ void LiveMatchWatchingScreenState::pollAnswered(WebResponse* response) {
         response->getData()) {
         retryDelay_ = PUSH_POLL_SECONDS;
         // Only while the payloads are heard: a shot being fetched or replayed is not taken twice.
-        if (center()->hasObserver(this, PoolDeviceNotificationHelper::LIVE_PLAY_NEW_MOVE_NOTIFICATION_RECEIVED))
+        if (center()->hasObserver(this, PoolDeviceNotificationHelper::LIVE_PLAY_NEW_MOVE_NOTIFICATION_RECEIVED)) {
+            // The regular polls come back after a failure's pause.
+            if (!DeviceNotificationHelper::getRegistrationId().empty() && !scheduler()->isScheduled(POLL_KEY, this))
+                scheduler()->schedule([this](float dt) { pollingMovesFromServer(dt); }, this, PUSH_POLL_SECONDS,
+                                      false, POLL_KEY);
             onPayload(*static_cast<const Json::Value*>(response->getData()));
+        }
         return;
     }
-    // Without a push id nothing else would wake the watcher: the poll is tried again later.
-    if (!DeviceNotificationHelper::getRegistrationId().empty())
+    // A failure pauses the regular polls; without a push id nothing else would wake the watcher.
+    // Either way the poll is tried again after a growing delay.
+    if (!center()->hasObserver(this, PoolDeviceNotificationHelper::LIVE_PLAY_NEW_MOVE_NOTIFICATION_RECEIVED))
         return;
+    scheduler()->unschedule(POLL_KEY, this);
     const float delay = retryDelay_;
     retryDelay_ = std::min(MAX_RETRY_SECONDS, retryDelay_ * 2);
     scheduler()->scheduleOnce([this](float dt) { pollingMovesFromServer(dt); }, this, delay, IDLE_KEY);

@@ -89,6 +89,7 @@ class LiveMatchWatchingScreenState : public ReplayOpponentScreenState {
     float timerDelayAmount_ = 0;
     int matchId_ = 0;
     int pollCount_ = 0;
+    bool pollInFlight_ = false;
     int pendingTurnTimeOutSteps = 0;
     int pendingMatchTimeOutSteps = 0;
     long long lastActivityMs_ = 0;
