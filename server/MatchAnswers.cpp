@@ -110,8 +110,9 @@ Json::Value MatchService::matchJson(const MatchRecord& m, long long viewer, bool
     r["osm"] = span[0];
     r["ofm"] = span[1];
     Json::Value balls(Json::arrayValue);
-    for (int i = 0; i < BALL_COUNT; ++i)
-        balls.append(isOffTable(m.balls[i]) ? Json::Value(Json::objectValue) : ballJson(m.id, i, m.balls[i]));
+    // A ball off the table keeps its id and says so by the off-table position: the client then
+    // takes it as pocketed and removed (an empty entry would leave its last position standing).
+    for (int i = 0; i < BALL_COUNT; ++i) balls.append(ballJson(m.id, i, m.balls[i]));
     r["bp"] = balls;
     if (m.winner != -1) {
         const auto& result = m.results[side];

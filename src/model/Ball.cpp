@@ -1,5 +1,6 @@
 #include "model/Ball.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -90,6 +91,12 @@ void Ball::addObserver(void* target, Callback callback) {
         }
     }
     observers_.emplace_back(target, std::move(callback));
+}
+
+void Ball::removeObserver(void* target) {
+    observers_.erase(std::remove_if(observers_.begin(), observers_.end(),
+                                    [target](const auto& entry) { return entry.first == target; }),
+                     observers_.end());
 }
 
 void Ball::notifyObservers() {

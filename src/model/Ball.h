@@ -61,6 +61,8 @@ class Ball : public engine::Ref {
     // One callback per target; a second registration for the same target replaces the first.
     void addObserver(void* target, Callback callback);
     void removeObservers() { observers_.clear(); }
+    // Drops the target's callback only: two tables may show the same ball.
+    void removeObserver(void* target);
     void notifyObservers();
 
     // Writes this ball's row when it changed and has a server id; then it counts as saved.

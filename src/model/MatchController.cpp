@@ -214,6 +214,8 @@ void MatchController::updateDataFromServer(engine::Ref*) {
             return;
         }
         status_ = UPDATING;
+        // The list asked for now answers for every push that came before.
+        pendingPushMatchIds_.clear();
     }
     BackgroundTask::create(this, &MatchController::updateCachedMatches, nullptr)->runImmediate();
     send(MATCHES_PATH, -1, requestFields(true), static_cast<int>(Method::GET),
@@ -648,6 +650,7 @@ void MatchController::updateDataCompletion(engine::Ref*) {
 // ---- One match, registry, background, sign-out ------------------------------------------------
 
 void MatchController::updateCurrentMatchFromServer() {
+    takePendingPush(getCurrentMatchId());
     send(MATCHES_PATH, getCurrentMatchId(), Json::Value(Json::objectValue), static_cast<int>(Method::GET),
          &MatchController::handleUpdateMatchResponse);
 }
@@ -780,6 +783,7 @@ void MatchController::logout() {
             match->release();
         }
         matches_.clear();
+        pendingPushMatchIds_.clear();
         status_ = INVALID;
     }
     ServerRequest::logout();
@@ -1096,7 +1100,16 @@ void MatchController::handleServerNotification(engine::Ref* object) {
     }
     int id = 0;
     const std::string idText = json::matchIdText(fields["mid"], &id) ? std::to_string(id) : std::string();
+    if (!idText.empty()) {
+        Lock lock(modelLock_);
+        pendingPushMatchIds_.insert(id);
+    }
     NotificationQueue::pushNotification(HAS_UNUPDATED_MATCH, new RefString(idText), true);
+}
+
+bool MatchController::takePendingPush(int matchId) {
+    Lock lock(modelLock_);
+    return pendingPushMatchIds_.erase(matchId) > 0;
 }
 
 Match* MatchController::getCurrentMatch() const {

@@ -119,6 +119,11 @@ class MatchController : public engine::Ref, private Observer {
     int getSizeOfNotificationMatchIds() const;
     int getLastNotificationMatchId();
     void clearNotificationQueue();
+    // A push about a match is kept here until a screen that waits on that match takes it: it may
+    // come while no such screen listens (the computer answers while the toss flies or a replay
+    // loads). True when one came since the match was last fetched or taken; takes it. A fetch of
+    // the match (or of the list) sent after a push answers for it, so sending one takes it too.
+    bool takePendingPush(int matchId);
 
     static void resetForTests();
 
@@ -162,6 +167,7 @@ class MatchController : public engine::Ref, private Observer {
     std::string lastError_;
     timeval lastSyncTime_{};
     std::deque<int> notificationMatchIds_;
+    std::set<int> pendingPushMatchIds_;
     // Set by a merge that a database failure stopped; the completion then leaves the list INVALID.
     bool mergeFailed_ = false;
     // Queued shots re-sent by the latest refresh and not answered yet, per match id.

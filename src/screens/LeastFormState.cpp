@@ -2,7 +2,7 @@
 
 #include "engine/scene/Label.h"
 #include "engine/ui/MenuItem.h"
-#include "screens/menu/LeagueMatchesScreenState.h"
+#include "screens/menu/PesterScreenState.h"
 #include "ui/QuillmoorScreen.h"
 
 namespace pool {
@@ -41,18 +41,25 @@ ScreenState* LeastFormState::execute(engine::MenuItem* item) {
 }
 
 ScreenState* LeastFormState::back() {
+    // The key does nothing while a dialog or a request holds the view.
+    if (BasicScreen* view = BasicScreen::getCurrentScreen(); view && getCurrentState() == this && !view->isEnabled())
+        return this;
     ScreenState* next = leadOn();
     if (next && next != this)
         next->setShouldForceShow(true);
     return next;
 }
 
-ScreenState* LeastFormState::leadOn() {
+ScreenState* LeastFormState::previousOrHome() const {
     if (ScreenState* previous = getPreviousState(); previous && previous != this)
         return previous;
+    return PesterScreenState::getInstance();
+}
+
+ScreenState* LeastFormState::storedOrHome() const {
     if (ScreenState* stored = getStoredState(); stored && stored != this)
         return stored;
-    return LeagueMatchesScreenState::getInstance();
+    return PesterScreenState::getInstance();
 }
 
 }  // namespace pool

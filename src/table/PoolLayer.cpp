@@ -39,6 +39,7 @@ constexpr int SPIN_SELECTOR_Z = 102;
 PoolLayer::PoolLayer() : BasicScreen(SCREEN) {}
 
 PoolLayer::~PoolLayer() {
+    dropBodyObservers();
     for (auto& [number, sprite] : ballSprites) delete sprite;
     if (guideline)
         guideline->release();

@@ -108,6 +108,8 @@ class PoolLayer : public BasicScreen, public AimTable {
     cpVect getCueBallPos() const override;
     void setCueBallPos(cpVect p) override;
     BallSprite* getBallSprite(int ballNumber);
+    // The match whose balls the table shows (the aim and the guideline read them); null before any.
+    Match* getMatch() const { return match; }
 
     // Cue.
     void displayCue(int targetBall, float rotation);

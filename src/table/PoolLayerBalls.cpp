@@ -49,6 +49,11 @@ bool isOffTable(cpVect p) {
     return p.x == Ball::OFF_TABLE && p.y == Ball::OFF_TABLE;
 }
 
+// The table whose balls the shared physics engine's bodies drive now: the last one to set them
+// up. A table leaving the scene after the next one has set up its own (a replay giving way to
+// the turn after it) must leave that table's links alone.
+const PoolLayer* bodyLinkOwner = nullptr;
+
 // The catalogue's cue, or cue 1 for one it lacks; null only when it lacks both.
 Cue* lookUpCue(int id) {
     Cue* cue = Cue::getCue(id);
@@ -85,12 +90,17 @@ void PoolLayer::clearTable() {
 
 void PoolLayer::removeBallObservers() {
     if (match)
-        for (Ball* ball : match->getBalls()) ball->removeObservers();
+        for (Ball* ball : match->getBalls()) ball->removeObserver(this);
 }
 
 void PoolLayer::dropBodyObservers() {
-    // The bodies' observers hold the bound match's balls, which may go with the match.
+    // The bodies' observers hold the bound match's balls, which may go with the match. Bodies
+    // another table has set up since belong to that table (the engine rebuilt them, so none
+    // reaches this table's match any more).
+    if (bodyLinkOwner != this)
+        return;
     for (const auto& object : Engine::getInstance().getObjects()) object->removeObservers();
+    bodyLinkOwner = nullptr;
 }
 
 void PoolLayer::displayBalls(Match* newMatch) {
@@ -147,8 +157,10 @@ void PoolLayer::displayBalls(Match* newMatch) {
 
     Engine& engine = Engine::getInstance();
     std::vector<PhysicalObject*> objects;
-    if (engine.configure(const_cast<GameConfig*>(&match->getMatchType())))
+    if (engine.configure(const_cast<GameConfig*>(&match->getMatchType()))) {
         objects = engine.configureBalls(positions, rotations);
+        bodyLinkOwner = this;
+    }
     if (!engine.getRefusal().empty())
         reportRefusal();
     const std::vector<Ball*>& balls = match->getBalls();

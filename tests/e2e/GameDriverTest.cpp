@@ -8,7 +8,7 @@
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"
 
-#include "screens/menu/LeagueMatchesScreenState.h"
+#include "screens/menu/PesterScreenState.h"
 #include "screens/social/ChatScreenState.h"
 #include "support/GameDriver.h"
 
@@ -33,9 +33,11 @@ TEST_F(GameDriverTest, PressesButtonsByNameThroughTheTouchDispatch) {
     ASSERT_TRUE(untilShown("btn_back"));
     screenshot("driver-least-form.png");
     EXPECT_FALSE(press("btn_nothing_here"));
+    // The chat remembers nothing to return to: its way out is the main menu, through the prompt
+    // chain (which leads on by itself).
+    EXPECT_EQ(ChatScreenState::getInstance()->back(), PesterScreenState::getInstance());
     ASSERT_TRUE(press("btn_back"));
-    // The chat remembers nothing to return to: its way out is the match list.
-    EXPECT_TRUE(until([] { return ScreenState::getCurrentState() == LeagueMatchesScreenState::getInstance(); }));
+    EXPECT_TRUE(until([] { return ScreenState::getCurrentState() != ChatScreenState::getInstance(); }));
 }
 
 TEST_F(GameDriverTest, ASecondLaunchKeepsTheDataFolder) {

@@ -417,6 +417,9 @@ class LiveMatchRoadTest : public LiveMatchFlowTest {
             other("PUT", "/auto_forfeit_turn" + path);
         }
         ASSERT_TRUE(untilOwnTurn());
+        // The own turn's table stands where the server put the balls after the other's turn.
+        const Match* turn = LiveMatchPlayScreenState::getInstance()->getWorkingMatch();
+        EXPECT_TRUE(tableAsServerDecided(table()->getPoolLayer(), matchId_, turn->getLastMoveNum(), "live own turn"));
     }
 
     void strike() {
@@ -486,6 +489,12 @@ TEST_F(LiveMatchRoadTest, BothPlayersTakeTurnsLiveUntilTheMatchEnds) {
         return (state() == own && !own->isUpdating() && own->getWorkingMatch() && own->getPendingMessages() == 0) ||
                state() == watching;
     }, 40.0f));
+    // The own live shot came to rest where the server decided, on whichever table follows it.
+    if (state() == watching) {
+        ASSERT_TRUE(untilWatching());
+    }
+    ASSERT_TRUE(until([] { return table() && table()->getPoolLayer() && !table()->getPoolLayer()->isPlaying(); })) << "the own shot never rested";
+    EXPECT_TRUE(tableAsServerDecided(table()->getPoolLayer(), matchId_, serverMatch()["lmn"].asInt(), "live own shot"));
 
     // The other player gives up: the game hears it (in the aim stream's answer on its own turn,
     // by push while watching), shows the win and the result.

@@ -52,25 +52,15 @@ class MainRoadFlowTest : public GameDriver {
         }));
     }
 
-    // The prompts the chain opens on the way to the main menu are closed; the report step leads on
-    // to the main menu (through the level-up dialog when the player rose).
+    // The prompts the chain opens on the way to the main menu are closed, each pictured; the
+    // report step leads on to the main menu (through the level-up dialog when the player rose).
     void throughPromptChainToMainMenu() {
-        for (int steps = 0; steps < 8; ++steps) {
-            ASSERT_TRUE(until([] {
-                return isPressable("btn_challenge") || isPressable(CustomiseAccountScreenState::CLOSE_BUTTON) ||
-                       isPressable(LevelUpDialogScreenState::CLOSE_BUTTON);
-            })) << "on " << screen() << " (" << typeid(*state()).name() << "); shown:" << shownNames();
-            if (isPressable(CustomiseAccountScreenState::CLOSE_BUTTON)) {
-                passes("prompt-customise-account", {CustomiseAccountScreenState::CONFIRM_BUTTON});
-                ASSERT_TRUE(press(CustomiseAccountScreenState::CLOSE_BUTTON));
-            } else if (isPressable(LevelUpDialogScreenState::CLOSE_BUTTON)) {
-                passes("level-up", {LevelUpDialogScreenState::CLOSE_BUTTON});
-                ASSERT_TRUE(press(LevelUpDialogScreenState::CLOSE_BUTTON));
-            } else {
-                return;
-            }
-        }
-        FAIL() << "the prompt chain does not end";
+        ASSERT_TRUE(throughPromptChain([this](const std::string& prompt) {
+            if (prompt == "level-up")
+                passes(prompt, {LevelUpDialogScreenState::CLOSE_BUTTON});
+            else
+                passes(prompt, {CustomiseAccountScreenState::CONFIRM_BUTTON});
+        }));
     }
 };
 
@@ -108,6 +98,7 @@ TEST_F(MainRoadFlowTest, FromAFreshMachineToAFinishedMatchOnTheMatchList) {
     // The first own turn and the first replay of the computer's turn are pictured on the way; the
     // rest of the match is played on to its result.
     bool ownTurnSeen = false, replaySeen = false;
+    RestWatch rests;
     auto tip = [] { return isPressable(TutorialDeprecated::CLOSE_BUTTON) && !isResultShown(); };
     auto replayShown = [] {
         return state() == ReplayOpponentScreenState::getInstance() && screen() == ReplayScreen::SCREEN_NAME &&
@@ -130,8 +121,9 @@ TEST_F(MainRoadFlowTest, FromAFreshMachineToAFinishedMatchOnTheMatchList) {
                 passes("own-turn", {});
             ownTurnSeen = true;
             ++shots;
-            ASSERT_TRUE(playShotAt(chooseTarget()));
+            ASSERT_TRUE(playWatchedShotAt(chooseTarget(), rests));
         }
+        ASSERT_TRUE(restsAsServerDecided(rests, false));
     }
     ASSERT_TRUE(playMatchToEnd());
     seconds(0.6f);

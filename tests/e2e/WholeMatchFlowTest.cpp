@@ -1,7 +1,10 @@
 // A whole match against the computer through the screens, against the local server: started from
 // the start-game menu, the toss over the table, the player's own shots aimed and struck on the
 // table, the computer's turns played by the server and replayed here, until the result popup,
-// which shows the outcome the server decided. Pictures of the toss, a turn and the result.
+// which shows the outcome the server decided. Every turn's table is compared with the server's
+// record on the way (see playMatchToEnd). Played once with a seed that gives the player the break
+// and once with one that gives it to the computer. Pictures of the toss and the result.
+#include <optional>
 #include <string>
 
 #include "engine/scene/Label.h"
@@ -25,8 +28,19 @@
 namespace pool::testing {
 namespace {
 
-class WholeMatchFlowTest : public GameDriver {
+// The server's seed decides the toss: the computer breaks with some, the player with others.
+struct Toss {
+    unsigned long long seed;
+    bool computerBreaks;
+};
+
+class WholeMatchFlowTest : public GameDriver, public ::testing::WithParamInterface<Toss> {
   protected:
+    void configure(server::Settings& settings) override {
+        GameDriver::configure(settings);
+        settings.match.seed = GetParam().seed;
+    }
+
     static bool showsText(const engine::Node* node, const std::string& text) {
         if (auto* label = dynamic_cast<const engine::Label*>(node); label && label->getString() == text)
             return true;
@@ -37,7 +51,7 @@ class WholeMatchFlowTest : public GameDriver {
     }
 };
 
-TEST_F(WholeMatchFlowTest, AMatchAgainstTheComputerFromTheTossToTheResult) {
+TEST_P(WholeMatchFlowTest, AMatchAgainstTheComputerFromTheTossToTheResult) {
     ASSERT_TRUE(untilStartedUp());
     bool signedUp = false;
     ServerRequest::signupGuest([&](WebResponse* response) { signedUp = response->getError().empty(); });
@@ -55,12 +69,19 @@ TEST_F(WholeMatchFlowTest, AMatchAgainstTheComputerFromTheTossToTheResult) {
     EXPECT_TRUE(dynamic_cast<PlayScreen*>(view())) << "the toss is shown over the table";
     MatchController* controller = MatchController::getInstance();
     const int matchId = controller->getCurrentMatchId();
+    {
+        server::MatchStore store(serverDatabasePath());
+        const std::optional<server::MatchRecord> started = store.findMatch(matchId);
+        ASSERT_TRUE(started.has_value());
+        EXPECT_EQ(started->breaker != ServerRequest::getCurrentUser(), GetParam().computerBreaks)
+            << "seed " << GetParam().seed << " no longer gives the break it is listed for";
+    }
     seconds(0.9f);
-    screenshot("match-toss.png");
+    screenshot("match-toss-" + std::to_string(GetParam().seed) + ".png");
 
     ASSERT_TRUE(playMatchToEnd());
     seconds(0.6f);
-    screenshot("match-result.png");
+    screenshot("match-result-" + std::to_string(GetParam().seed) + ".png");
 
     // The popup tells the outcome the server decided, with its league points (none here).
     server::MatchStore store(serverDatabasePath());
@@ -94,6 +115,10 @@ TEST_F(WholeMatchFlowTest, AMatchAgainstTheComputerFromTheTossToTheResult) {
     }() << ", the server holds " << xp;
     EXPECT_EQ(Player::getCurrentPlayer()->getXp(), xp);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, WholeMatchFlowTest,
+                         ::testing::Values(Toss{7, false}, Toss{1, true}),
+                         [](const ::testing::TestParamInfo<Toss>& info) { return "seed" + std::to_string(info.param.seed); });
 
 }  // namespace
 }  // namespace pool::testing

@@ -6,10 +6,23 @@
 #include "engine/res/FileUtils.h"
 #include "engine/ui/MenuItem.h"
 #include "screens/StartScreenFixture.h"
+#include "screens/competition/KnockoutTournamentScreenState.h"
+#include "screens/competition/KnockoutTournamentSelectionScreenState.h"
+#include "screens/competition/LeagueInformationScreenState.h"
+#include "screens/competition/LeagueScreenState.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
-#include "screens/shop/GemShopScreenState.h"
+#include "screens/menu/PesterScreenState.h"
+#include "screens/menu/SettingsScreenState.h"
+#include "screens/menu/TutorialListScreenState.h"
+#include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
+#include "screens/minigames/MiniGameSelectionScreenState.h"
+#include "screens/play/PlayCompletedScreenState.h"
+#include "screens/shop/CoinsShopScreenState.h"
 #include "screens/shop/CueManagementScreenState.h"
+#include "screens/shop/GemShopScreenState.h"
+#include "screens/shop/StoreScreenState.h"
 #include "screens/social/ChatScreenState.h"
+#include "screens/start/AccountSettingsScreenState.h"
 
 namespace pool::testing {
 namespace {
@@ -42,23 +55,51 @@ TEST_F(LeastFormStateTest, ShowsAPlainViewWithItsTitleAndAWayBack) {
     EXPECT_EQ(BasicScreen::getCurrentScreen(), view);
 }
 
-TEST_F(LeastFormStateTest, LeadsToThePreviousThenTheStoredStateThenTheMatchList) {
-    ScreenState* chat = ChatScreenState::getInstance();
-    ScreenState* gems = GemShopScreenState::getInstance();
-    ScreenState* cues = CueManagementScreenState::getInstance();
-
-    // Nothing remembered: the match list, shown afresh.
-    EXPECT_EQ(gems->back(), LeagueMatchesScreenState::getInstance());
-    EXPECT_TRUE(LeagueMatchesScreenState::getInstance()->shouldForceShow());
-
-    ScreenState::storeState(cues);
-    EXPECT_EQ(gems->back(), cues);
-
-    chat->storeCurrentStateAsPreviousState(gems);
-    EXPECT_EQ(chat->execute(nullptr), chat);
-    ScreenState::changeState(chat);
-    ScreenState::changeState(chat->execute(backButton()));
-    EXPECT_EQ(ScreenState::getCurrentState(), gems);
+// Each form's back leads where its screen's does, whatever return state an earlier screen left
+// stored (the after-turn table stores itself when its panel of other matches slides in).
+TEST_F(LeastFormStateTest, EachLeadsBackWhereItsScreenDoesWhateverAnEarlierScreenStored) {
+    ScreenState* stale = PlayCompletedScreenState::getInstance();
+    ScreenState* opener = LeagueMatchesScreenState::getInstance();
+    ScreenState* home = PesterScreenState::getInstance();
+    enum Remembered { NOTHING, PREVIOUS, STORED };
+    const struct {
+        const char* name;
+        LeastFormState* form;
+        Remembered remembered;  // what its opener leaves behind
+        ScreenState* expected;
+    } cases[] = {
+        {"events", MiniGameCompetitionSelectionScreenState::getInstance(), NOTHING, home},
+        {"mini games", MiniGameSelectionScreenState::getInstance(), NOTHING, home},
+        {"store", StoreScreenState::getInstance(), NOTHING, home},
+        {"settings", SettingsScreenState::getInstance(), NOTHING, home},
+        {"league", LeagueScreenState::getInstance(), NOTHING, home},
+        {"tournaments", KnockoutTournamentSelectionScreenState::getInstance(), NOTHING, home},
+        {"tournament ladder", KnockoutTournamentScreenState::getInstance(), NOTHING,
+         KnockoutTournamentSelectionScreenState::getInstance()},
+        {"chat", ChatScreenState::getInstance(), PREVIOUS, opener},
+        {"chat opened by nobody", ChatScreenState::getInstance(), NOTHING, home},
+        {"tutorial list", TutorialListScreenState::getInstance(), PREVIOUS, opener},
+        {"gem shop", GemShopScreenState::getInstance(), PREVIOUS, opener},
+        {"coin shop", CoinsShopScreenState::getInstance(), PREVIOUS, opener},
+        {"league information", LeagueInformationScreenState::getInstance(), STORED, opener},
+        {"account settings", AccountSettingsScreenState::getInstance(), STORED, opener},
+        {"cue collection", CueManagementScreenState::getInstance(), STORED, opener},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenState::storeState(c.remembered == STORED ? opener : stale);
+        c.form->storeCurrentStateAsPreviousState(c.remembered == PREVIOUS ? opener : nullptr);
+        ScreenState::changeState(c.form);
+        ASSERT_EQ(ScreenState::getCurrentState(), c.form);
+        EXPECT_EQ(c.form->execute(backButton()), c.expected);
+        EXPECT_EQ(c.form->back(), c.expected);
+        EXPECT_TRUE(c.expected->shouldForceShow()) << "shown afresh";
+        c.expected->setShouldForceShow(false);
+        // While a dialog or a request holds the view, the key does nothing.
+        BasicScreen::getCurrentScreen()->setEnabled(false);
+        EXPECT_EQ(c.form->back(), c.form);
+        BasicScreen::getCurrentScreen()->setEnabled(true);
+    }
 }
 
 TEST_F(LeastFormStateTest, TheProcessResetReleasesRegisteredSingletons) {

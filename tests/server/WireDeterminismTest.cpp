@@ -159,10 +159,6 @@ TEST_F(WireDeterminismTest, ServerAndClientTablesAgreeOnEveryBit) {
             const bool down = end[i].x == pool::Engine::OFF_TABLE && end[i].y == pool::Engine::OFF_TABLE;
             const Json::Value& ball = record["bp"][i];
             if (i == 0 && down) continue;
-            if (down) {
-                EXPECT_TRUE(ball.empty()) << "shot " << compared << " ball " << i;
-                continue;
-            }
             ASSERT_TRUE(ball.isMember("x")) << "shot " << compared << " ball " << i;
             EXPECT_EQ(fromText(ball["x"]), end[i].x) << "shot " << compared << " ball " << i;
             EXPECT_EQ(fromText(ball["y"]), end[i].y) << "shot " << compared << " ball " << i;

@@ -16,12 +16,16 @@
 #include <functional>
 #include <typeinfo>
 #include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <httplib.h>
 
+#include "server/MatchStore.h"
 #include "server/Server.h"
 // The resolver headers that the server's HTTP layer pulls in define DELETE, an HTTP method name
 // of the engine.
@@ -56,7 +60,12 @@
 #include "model/MatchController.h"
 #include "model/WallClock.h"
 #include "net/ServerRequest.h"
+#include "engine/event/NotificationCenter.h"
+#include "physics/Engine.h"
 #include "physics/GameConfig.h"
+#include "physics/PhysicalObject.h"
+#include "screens/competition/LevelUpDialogScreenState.h"
+#include "screens/menu/CustomiseAccountScreenState.h"
 #include "screens/menu/GeneralTutorialScreen.h"
 #include "screens/menu/GeneralTutorialScreenState.h"
 #include "net/WebResponse.h"
@@ -68,9 +77,12 @@
 #include "screens/play/MatchOverScreenState.h"
 #include "screens/play/PlayScreen.h"
 #include "screens/play/PlayScreenState.h"
+#include "screens/play/ReplayOpponentScreenState.h"
+#include "screens/play/ReplayScreenState.h"
 #include "screens/start/FirstScreen.h"
 #include "screens/start/FirstScreenState.h"
 #include "support/TempDir.h"
+#include "table/Move.h"
 #include "table/PoolLayer.h"
 #include "ui/BasicScreen.h"
 #include "ui/ScrollableLayer.h"
@@ -653,12 +665,15 @@ class GameDriver : public ::testing::Test {
             return match ? match->getLastMoveNum() : -1;
         };
         auto tipToClose = [] { return isPressable(TutorialDeprecated::CLOSE_BUTTON) && !isResultShown(); };
+        // Every shot's rest, own or replayed, is compared with the server's decision.
+        RestWatch rests;
         int shots = 0;
         double movedAt = idleTime();
         while (!isResultShown()) {
             const ScreenState* before = state();
             const BasicScreen* shownBefore = view();
             const int movesBefore = moves();
+            const size_t restsBefore = rests.restCount();
             bool ready = until([&] { return isResultShown() || tipToClose() || tableAwaitingShot(); }, 10);
             if (ready && tipToClose()) {
                 // The press waits out the debounce first, in which the tip may go by itself.
@@ -666,18 +681,24 @@ class GameDriver : public ::testing::Test {
             } else if (ready && tableAwaitingShot()) {
                 if (++shots > maxShots)
                     return ::testing::AssertionFailure() << "no result after " << maxShots << " own shots";
-                ::testing::AssertionResult played = playShotAt(chooseTarget());
+                ::testing::AssertionResult played = playWatchedShotAt(chooseTarget(), rests);
                 if (!played)
                     return played << " (own shot " << shots << ")";
             }
-            // A long replay or a slow answer is fine as long as the game moves on.
-            if (ready || state() != before || view() != shownBefore || moves() != movesBefore)
+            if (::testing::AssertionResult same = restsAsServerDecided(rests, false); !same)
+                return same;
+            // A long replay or a slow answer is fine as long as the game moves on (a replayed shot
+            // coming to rest counts).
+            if (ready || state() != before || view() != shownBefore || moves() != movesBefore ||
+                rests.restCount() != restsBefore)
                 movedAt = idleTime();
             if (idleTime() - movedAt >= 60)
                 return ::testing::AssertionFailure() << "the match stands still on " << screen() << " ("
                                                      << typeid(*state()).name() << ") after " << shots
                                                      << " own shots, move " << moves() << "; shown:" << shownNames();
         }
+        if (::testing::AssertionResult same = restsAsServerDecided(rests, true); !same)
+            return same;
         return ::testing::AssertionSuccess() << shots << " own shots";
     }
 
@@ -685,6 +706,312 @@ class GameDriver : public ::testing::Test {
     static bool isPressable(const std::string& name) {
         auto* item = dynamic_cast<engine::MenuItem*>(object(name));
         return item && item->isEnabled() && isShown(name);
+    }
+
+
+    // --- the way home ---
+
+    // Closes the prompts the chain opens on the way to the main menu (the customise-account
+    // prompt, the level-up dialog), each reported by name before it is closed, until the main
+    // menu takes presses.
+    ::testing::AssertionResult throughPromptChain(const std::function<void(const std::string&)>& onPrompt = {}) {
+        for (int steps = 0; steps < 8; ++steps) {
+            if (!until([] {
+                    return isPressable("btn_challenge") || isPressable(CustomiseAccountScreenState::CLOSE_BUTTON) ||
+                           isPressable(LevelUpDialogScreenState::CLOSE_BUTTON);
+                }))
+                return ::testing::AssertionFailure() << "on " << screen() << " (" << typeid(*state()).name()
+                                                     << "); shown:" << shownNames();
+            const char* close = nullptr;
+            if (isPressable(CustomiseAccountScreenState::CLOSE_BUTTON)) {
+                if (onPrompt)
+                    onPrompt("prompt-customise-account");
+                close = CustomiseAccountScreenState::CLOSE_BUTTON;
+            } else if (isPressable(LevelUpDialogScreenState::CLOSE_BUTTON)) {
+                if (onPrompt)
+                    onPrompt("level-up");
+                close = LevelUpDialogScreenState::CLOSE_BUTTON;
+            } else {
+                return ::testing::AssertionSuccess();
+            }
+            if (::testing::AssertionResult pressed = press(close); !pressed)
+                return pressed;
+        }
+        return ::testing::AssertionFailure() << "the prompt chain does not end";
+    }
+
+    // Until the own turn's table waits for a shot, the gameplay tips closed on the way; notes in
+    // listShown whether the match list came up meanwhile.
+    bool untilOwnTurn(float maxSeconds = 60, bool* listShown = nullptr) {
+        return until(
+            [&] {
+                if (listShown)
+                    *listShown = *listShown || showsMatchList();
+                if (isPressable(TutorialDeprecated::CLOSE_BUTTON) && !isResultShown())
+                    press(TutorialDeprecated::CLOSE_BUTTON);
+                return tableAwaitingShot() != nullptr;
+            },
+            maxSeconds);
+    }
+
+    // --- what the table draws against what the server decided ---
+
+    // Where the server's record puts every ball once move afterMove of the match has been played
+    // (0: the rack before the break): the start of the next move, or the match's own balls when
+    // afterMove is its last; none while the server has not played that far.
+    struct DecidedBalls {
+        server::BallLayout balls{};
+        // The move was a foul: the next player has the cue ball in hand and places it anew.
+        bool cueBallInHand = false;
+    };
+    std::optional<DecidedBalls> serverBallsAfter(long long matchId, int afterMove) {
+        server::MatchStore store(serverDatabasePath());
+        const std::optional<server::MatchRecord> record = store.findMatch(matchId);
+        if (!record || record->lastMoveNum < afterMove)
+            return std::nullopt;
+        DecidedBalls decided;
+        if (afterMove > 0) {
+            const std::vector<server::MoveRecord> move = store.moves(matchId, afterMove, afterMove);
+            decided.cueBallInHand = !move.empty() && move.front().foul != 0;
+        }
+        if (record->lastMoveNum == afterMove) {
+            decided.balls = record->balls;
+            return decided;
+        }
+        const std::vector<server::MoveRecord> next = store.moves(matchId, afterMove + 1, afterMove + 1);
+        if (next.empty())
+            return std::nullopt;
+        decided.balls = next.front().start;
+        return decided;
+    }
+
+    // One ball as a table shows it at one moment: its sprite, the table's copy that the aim and the
+    // guideline read, and its body in the physics that a shot meets.
+    struct BallOnTable {
+        bool drawn = false;  // the sprite is shown along its whole chain
+        cpVect at{0, 0};     // the sprite's centre in table units
+        bool solid = false;  // the table's copy is on the table (the aim meets it)
+        cpVect kept{0, 0};
+        bool inPhysics = false;  // its body is on the table
+        cpVect body{0, 0};
+    };
+    struct TableBalls {
+        std::string where;  // the screen and the turn, for failure messages
+        long long matchId = 0;
+        int afterMove = 0;
+        std::vector<BallOnTable> balls;
+    };
+
+    // What the table shows of its balls now, said to stand after the match's move afterMove.
+    static TableBalls ballsOnTable(PoolLayer* table, long long matchId, int afterMove, const std::string& where) {
+        TableBalls seen;
+        seen.where = where;
+        seen.matchId = matchId;
+        seen.afterMove = afterMove;
+        seen.balls.resize(server::BALL_COUNT);
+        Match* match = table ? table->getMatch() : nullptr;
+        for (int number = 0; number < server::BALL_COUNT && table; ++number) {
+            BallOnTable& ball = seen.balls[static_cast<size_t>(number)];
+            if (BallSprite* sprite = table->getBallSprite(number); sprite && sprite->ball) {
+                ball.drawn = shownChain(sprite->ball);
+                ball.at = table->toPhysicalPos(sprite->ball->getPosition());
+            }
+            if (match)
+                for (const Ball* kept : match->getBalls())
+                    if (kept->getBallNum() == number) {
+                        ball.solid = !kept->isPocketed() && !kept->isRemoved();
+                        ball.kept = kept->getPos();
+                    }
+        }
+        for (const auto& object : Engine::getInstance().getObjects()) {
+            if (!object->isType(PhysicalObject::BALL) || !object->getShape())
+                continue;
+            const int number = object->getProperty(PhysicalObject::PROPERTY_BALL_NUMBER);
+            if (number < 0 || number >= server::BALL_COUNT)
+                continue;
+            BallOnTable& ball = seen.balls[static_cast<size_t>(number)];
+            ball.inPhysics = object->getProperty(PhysicalObject::PROPERTY_REMOVED) == 0 &&
+                             object->getProperty(PhysicalObject::PROPERTY_POCKETED) == 0;
+            ball.body = cpBodyGetPosition(cpShapeGetBody(object->getShape()));
+        }
+        return seen;
+    }
+
+    // Every ball the server's record has on the table is drawn where it puts it, with the table's
+    // copy and its body there too; no ball it has off the table is drawn, aimed at or in the
+    // physics. A cue ball off the table is the next player's ball in hand, drawn where it will be
+    // placed, and is not compared (nor is it after a foul, for the same reason). Fails too while
+    // the server has not played that far.
+    ::testing::AssertionResult asServerDecided(const TableBalls& seen) {
+        const std::optional<DecidedBalls> decided = serverBallsAfter(seen.matchId, seen.afterMove);
+        if (!decided)
+            return ::testing::AssertionFailure() << seen.where << ": the server has no move " << seen.afterMove
+                                                 << " of match " << seen.matchId;
+        const double tolerance = std::max(0.05, EIGHT_BALL_CONFIG.ball_radius * 0.05);
+        auto near = [tolerance](cpVect a, const server::TablePoint& b) {
+            return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance;
+        };
+        std::ostringstream wrong;
+        for (int number = 0; number < server::BALL_COUNT; ++number) {
+            const server::TablePoint& p = decided->balls[static_cast<size_t>(number)];
+            const BallOnTable& ball = seen.balls[static_cast<size_t>(number)];
+            if (number == 0 && decided->cueBallInHand)
+                continue;
+            if (server::isOffTable(p)) {
+                if (number == 0)
+                    continue;
+                if (ball.drawn)
+                    wrong << " ball " << number << " is potted but drawn at (" << ball.at.x << ", " << ball.at.y << ");";
+                if (ball.solid)
+                    wrong << " ball " << number << " is potted but the aim meets it;";
+                if (ball.inPhysics)
+                    wrong << " ball " << number << " is potted but its body is on the table;";
+                continue;
+            }
+            if (!ball.drawn)
+                wrong << " ball " << number << " is missing (the server has it at (" << p.x << ", " << p.y << "));";
+            else if (!near(ball.at, p))
+                wrong << " ball " << number << " is drawn at (" << ball.at.x << ", " << ball.at.y
+                      << ") where the server has (" << p.x << ", " << p.y << ");";
+            if (!ball.solid || !near(ball.kept, p))
+                wrong << " ball " << number << " stands at (" << ball.kept.x << ", " << ball.kept.y
+                      << ") for the aim;";
+            if (!ball.inPhysics || !near(ball.body, p))
+                wrong << " ball " << number << " has its body at (" << ball.body.x << ", " << ball.body.y << ");";
+        }
+        if (!wrong.str().empty())
+            return ::testing::AssertionFailure() << seen.where << ", after move " << seen.afterMove << ":"
+                                                 << wrong.str();
+        return ::testing::AssertionSuccess();
+    }
+
+    // The check at once: the table shows every ball where the server's record puts it after the
+    // move, and no potted ball.
+    ::testing::AssertionResult tableAsServerDecided(PoolLayer* table, long long matchId, int afterMove,
+                                                    const std::string& where) {
+        return asServerDecided(ballsOnTable(table, matchId, afterMove, where));
+    }
+
+    // Records what the table shows whenever a shot on it comes to rest, own or replayed, for a
+    // later comparison with the server's record (the server decides an own shot after the table
+    // has run it). GUI thread; lives while a match is played.
+    class RestWatch {
+      public:
+        RestWatch() {
+            auto* center = engine::NotificationCenter::getInstance();
+            center->addObserver(&target_, [this](engine::Ref*) { rested(false); }, PoolLayer::COMPLETED_TURN);
+            center->addObserver(&target_, [this](engine::Ref*) { rested(true); }, PoolLayer::COMPLETED_REPLAY);
+        }
+        ~RestWatch() { engine::NotificationCenter::getInstance()->removeAllObservers(&target_); }
+        RestWatch(const RestWatch&) = delete;
+        RestWatch& operator=(const RestWatch&) = delete;
+
+        // The move the own shot under way becomes (the one before it plus one).
+        void ownShotComing(int moveNum) { ownMove_ = moveNum; }
+        std::vector<TableBalls>& seen() { return seen_; }
+        // Every rest recorded so far: a replay that runs on moves the game on.
+        size_t restCount() const { return restCount_; }
+        // The opponent's moves that its turn's replay showed more than once.
+        const std::vector<int>& shownTwice() const { return shownTwice_; }
+
+      private:
+        void rested(bool replay) {
+            auto* table = dynamic_cast<GamePlayScreen*>(view());
+            int move = 0;
+            std::string where;
+            if (replay) {
+                auto* replaying = dynamic_cast<ReplayScreenState*>(state());
+                if (!replaying || !replaying->getCurrentMove())
+                    return;
+                move = replaying->getCurrentMove()->getMoveNum();
+                where = std::string("replay (") + typeid(*replaying).name() + ")";
+                // The opponent's turn is replayed once: a second showing of a move is a replay the
+                // player did not ask for.
+                if (replaying == ReplayOpponentScreenState::getInstance() && !opponentMovesShown_.insert(move).second)
+                    shownTwice_.push_back(move);
+            } else {
+                if (ownMove_ <= 0)
+                    return;
+                move = ownMove_;
+                ownMove_ = 0;
+                where = "own shot";
+            }
+            const int matchId = MatchController::getInstance()->getCurrentMatchId();
+            ++restCount_;
+            if (table)
+                seen_.push_back(ballsOnTable(table->getPoolLayer(), matchId, move, where));
+        }
+        struct Target : engine::Ref {};
+        Target target_;
+        int ownMove_ = 0;
+        size_t restCount_ = 0;
+        std::vector<TableBalls> seen_;
+        std::set<int> opponentMovesShown_;
+        std::vector<int> shownTwice_;
+    };
+
+    // Compares every recorded rest the server has played as far as, and drops it; with all set,
+    // one that the server has not played yet fails too.
+    ::testing::AssertionResult restsAsServerDecided(RestWatch& watch, bool all) {
+        if (!watch.shownTwice().empty())
+            return ::testing::AssertionFailure() << "the opponent's move " << watch.shownTwice().front()
+                                                 << " was replayed twice";
+        std::vector<TableBalls>& seen = watch.seen();
+        for (auto it = seen.begin(); it != seen.end();) {
+            if (!all && !serverBallsAfter(it->matchId, it->afterMove)) {
+                ++it;
+                continue;
+            }
+            ::testing::AssertionResult same = asServerDecided(*it);
+            it = seen.erase(it);
+            if (!same)
+                return same;
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // The own shot on the table awaiting it, checked as a player sees it: before the strike every
+    // ball stands where the server's record puts it; from the frame after the strike the cue ball
+    // moves; where the balls come to rest is recorded in the watch for the server's decision.
+    ::testing::AssertionResult playWatchedShotAt(int ballNumber, RestWatch& watch) {
+        PlayScreen* play = tableAwaitingShot();
+        if (!play)
+            return ::testing::AssertionFailure() << "no shot awaited on " << screen();
+        PoolLayer* table = play->getPoolLayer();
+        const Match* match = PlayScreenState::getInstance()->getWorkingMatch();
+        const int matchId = match->getId();
+        const int before = match->getLastMoveNum();
+        ::testing::AssertionResult ready = tableAsServerDecided(table, matchId, before, "own turn");
+        if (!ready)
+            return ready;
+        // Aiming turns the cue only: the cue ball stands where it stood before the strike, and
+        // moves from the frames after the strike's announcement.
+        BallSprite* cueBall = table->getBallSprite(0);
+        const engine::Vec2 from = cueBall->ball->getPosition();
+        // The cue runs up to the ball first; the shot starts when it meets it, which the table
+        // announces (at the next frame).
+        bool hit = false;
+        engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
+        engine::EventListenerCustom* hits =
+            engine::EventListenerCustom::create(PoolLayer::HAS_HIT, [&hit](engine::EventCustom*) { hit = true; });
+        events->addEventListenerWithFixedPriority(hits, 1);
+        watch.ownShotComing(before + 1);
+        ::testing::AssertionResult played = playShotAt(ballNumber);
+        const bool struck = played && until([&hit] { return hit; }, 2);
+        events->removeEventListener(hits);
+        if (!played)
+            return played;
+        if (!struck)
+            return ::testing::AssertionFailure() << "the cue never meets the cue ball";
+        // Within a few frames of game time (a frame stepped while the shot's answer is awaited
+        // may take less than one step of the simulation).
+        const bool moved = until([&] {
+            const engine::Vec2 to = cueBall->ball->getPosition();
+            return std::fabs(from.x - to.x) + std::fabs(from.y - to.y) >= 0.01f;
+        }, 3 * FRAME);
+        if (!moved)
+            return ::testing::AssertionFailure() << "the cue ball stands still after the strike";
+        return ::testing::AssertionSuccess();
     }
 
     static constexpr float AIM_RADIUS = 90.0f;

@@ -1,6 +1,7 @@
 #include "screens/competition/KnockoutTournamentScreenState.h"
 
 #include "core/Singleton.h"
+#include "screens/competition/KnockoutTournamentSelectionScreenState.h"
 
 namespace pool {
 
@@ -13,6 +14,11 @@ KnockoutTournamentScreenState::KnockoutTournamentScreenState() : LeastFormState(
 
 void KnockoutTournamentScreenState::updateMatchStats(float) {
     // The ladder's polls of its entrants come with the ladder itself.
+}
+
+// The ladder's back leads to the tournament choice.
+ScreenState* KnockoutTournamentScreenState::leadOn() {
+    return KnockoutTournamentSelectionScreenState::getInstance();
 }
 
 }  // namespace pool

@@ -13,6 +13,9 @@ class KnockoutTournamentScreenState : public LeastFormState {
     // first poll once the ladder is shown.
     void updateMatchStats(float delta);
 
+  protected:
+    ScreenState* leadOn() override;
+
   private:
     KnockoutTournamentScreenState();
 };

@@ -11,4 +11,9 @@ LeagueInformationScreenState* LeagueInformationScreenState::getInstance() {
 
 LeagueInformationScreenState::LeagueInformationScreenState() : LeastFormState("league_information", "League") {}
 
+// Back to the stored return state (the main menu's league button stores itself).
+ScreenState* LeagueInformationScreenState::leadOn() {
+    return storedOrHome();
+}
+
 }  // namespace pool

@@ -10,6 +10,9 @@ class LeagueInformationScreenState : public LeastFormState {
   public:
     static LeagueInformationScreenState* getInstance();
 
+  protected:
+    ScreenState* leadOn() override;
+
   private:
     LeagueInformationScreenState();
 };

@@ -11,4 +11,9 @@ TutorialListScreenState* TutorialListScreenState::getInstance() {
 
 TutorialListScreenState::TutorialListScreenState() : LeastFormState("tutorial_list", "Tutorials") {}
 
+// Back to the settings menu or the table that opened the list.
+ScreenState* TutorialListScreenState::leadOn() {
+    return previousOrHome();
+}
+
 }  // namespace pool

@@ -10,6 +10,9 @@ class TutorialListScreenState : public LeastFormState {
   public:
     static TutorialListScreenState* getInstance();
 
+  protected:
+    ScreenState* leadOn() override;
+
   private:
     TutorialListScreenState();
 };

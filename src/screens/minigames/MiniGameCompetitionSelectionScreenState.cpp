@@ -1,6 +1,7 @@
 #include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
 
 #include "core/Singleton.h"
+#include "screens/menu/PesterScreenState.h"
 
 namespace pool {
 
@@ -10,5 +11,11 @@ MiniGameCompetitionSelectionScreenState* MiniGameCompetitionSelectionScreenState
 }
 
 MiniGameCompetitionSelectionScreenState::MiniGameCompetitionSelectionScreenState() : LeastFormState("mini_game_competitions", "Events") {}
+
+// The event list leads back to the main menu through the prompt chain, whatever return
+// state a table stored before.
+ScreenState* MiniGameCompetitionSelectionScreenState::leadOn() {
+    return PesterScreenState::getInstance();
+}
 
 }  // namespace pool

@@ -10,6 +10,9 @@ class MiniGameCompetitionSelectionScreenState : public LeastFormState {
   public:
     static MiniGameCompetitionSelectionScreenState* getInstance();
 
+  protected:
+    ScreenState* leadOn() override;
+
   private:
     MiniGameCompetitionSelectionScreenState();
 };

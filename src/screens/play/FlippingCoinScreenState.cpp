@@ -107,7 +107,8 @@ ScreenState* FlippingCoinScreenState::getNextState() const {
             watching->setTimerDelayAmount(0);
             next = watching;
         }
-    } else if (match->shouldShowOpponentReplay()) {
+    } else if (match->shouldShowOpponentReplay() && !match->isValidAction(MatchAction::WAIT_FOR_OPPONENT)) {
+        // The opponent's turn is replayed once it is over; while it goes on the table waits.
         return ReplayOpponentScreenState::getInstance();
     } else if (match->isValidAction(MatchAction::PLAY_TURN)) {
         next = PlayScreenState::getInstance();

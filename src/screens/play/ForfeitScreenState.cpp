@@ -1,5 +1,6 @@
 #include "screens/play/ForfeitScreenState.h"
 
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -86,6 +87,19 @@ void ForfeitScreenState::forfeit() {
     MatchController::getInstance()->forfeitCurrentMatch();
 }
 
+void ForfeitScreenState::archiveLeftMatch(int matchId) {
+    // The player who left has no result left to see: the kept match (which the server's answer
+    // made forfeited, a state the match list does not show) is archived at once, so that the
+    // list shows it finished with its dismiss button, and later refreshes keep it so.
+    MatchController* controller = MatchController::getInstance();
+    std::lock_guard<std::recursive_mutex> lock(controller->getModelLock());
+    Match* kept = controller->getMatch(matchId);
+    if (kept && kept->isValidAction(MatchAction::ARCHIVE) && !kept->isValidAction(MatchAction::SHOW_IN_MATCH_LIST)) {
+        kept->updateState(MatchAction::ARCHIVE, true);
+        kept->save(true);
+    }
+}
+
 void ForfeitScreenState::forfeitCompletion(engine::Ref* object) {
     engine::NotificationCenter::getInstance()->removeObserver(this, MatchController::HAS_UPDATED);
     if (auto* failure = dynamic_cast<WebResponse*>(object)) {
@@ -113,6 +127,7 @@ void ForfeitScreenState::forfeitCompletion(engine::Ref* object) {
             storeState(list);
             next = AdScreenState::getInstance();
         }
+        archiveLeftMatch(match->getId());
     }
     // The notice waits for the match list, also behind an interstitial: the ad controller
     // announces no screen of its own, so a wait for it would never end.

@@ -49,6 +49,8 @@ class ForfeitScreenState : public ScreenState {
     ScreenState* showOver(const std::set<std::string>& tableScreens);
 
   private:
+    static void archiveLeftMatch(int matchId);
+
     engine::RefPtr<Match> match_;
 };
 

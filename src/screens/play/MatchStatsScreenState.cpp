@@ -42,6 +42,8 @@ ScreenState* MatchStatsScreenState::route() {
     Match* match = MatchController::getInstance()->getCurrentMatch();
     if (match->isValidAction(MatchAction::FLIP_COIN))
         return FlippingCoinScreenState::getInstance();
+    if (!isOpponentTurnOver(match))
+        return nullptr;
     if (MatchController::isAutoReplayEnabled() && !match->isValidAction(MatchAction::OPPONENT_FORFEITED))
         return ReplayOpponentScreenState::getInstance();
     if (match->isValidAction(MatchAction::PLAY_TURN)) {

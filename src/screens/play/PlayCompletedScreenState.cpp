@@ -64,6 +64,8 @@ void PlayCompletedScreenState::viewEntered(PlayScreen* view) {
 ScreenState* PlayCompletedScreenState::route() {
     Match* match = MatchController::getInstance()->getCurrentMatch();
     ScreenState* next = nullptr;
+    if (!isOpponentTurnOver(match))
+        return nullptr;
     if (MatchController::isAutoReplayEnabled() && !match->isValidAction(MatchAction::OPPONENT_FORFEITED))
         next = ReplayOpponentScreenState::getInstance();
     else if (match->isValidAction(MatchAction::PLAY_TURN))

@@ -509,11 +509,9 @@ void PlayScreenState::handleMatchNotification(engine::Ref* object) {
     const long id = std::strtol(text->getString().c_str(), &end, 10);
     if (end == text->getString().c_str() || *end != '\0')
         return;
+    // A push about the current match is kept by the match controller for the table that waits on
+    // it next.
     MatchController* controller = MatchController::getInstance();
-    // The computer answers the turn at once: its move may be pushed before the after-turn table
-    // listens (while a message or a tip is still up), so that table fetches it once it is shown.
-    if (static_cast<int>(id) == controller->getCurrentMatchId())
-        PlayCompletedScreenState::getInstance()->refreshWhenShown();
     if (controller->getMatch(static_cast<int>(id)))
         controller->updateNotificationQueue(static_cast<int>(id));
 }

@@ -679,10 +679,8 @@ void ReplayScreenState::handleMatchNotification(engine::Ref* object) {
     int id = 0;
     if (!text || !json::matchIdText(Json::Value(text->getString()), &id))
         return;
-    // The replayed match changed again (the computer plays on at once): the waiting table that may
-    // follow fetches it as soon as it is up.
-    if (id == MatchController::getInstance()->getCurrentMatchId())
-        MatchStatsScreenState::getInstance()->refreshWhenShown();
+    // A push about the replayed match is kept by the match controller for the waiting table
+    // that may follow.
     if (MatchController::getInstance()->getMatch(id))
         MatchController::getInstance()->updateNotificationQueue(id);
 }

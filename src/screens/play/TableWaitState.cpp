@@ -13,6 +13,7 @@
 #include "screens/play/PlayScreen.h"
 #include "screens/play/PlayScreenState.h"
 #include "screens/play/ReplayLastMoveScreenState.h"
+#include "table/MatchAction.h"
 #include "ui/BasicScreen.h"
 
 namespace pool {
@@ -29,6 +30,8 @@ ScreenState* TableWaitState::show() {
     Match* match = MatchController::getInstance()->getCurrentMatch();
     if (!match)
         return match_list_fallback::show(this, MATCH_UNAVAILABLE);
+    // A fetch left unanswered when the table was last left answers nobody now.
+    refreshing_ = refetch_ = false;
     if (needsNewView()) {
         watchedMatchId = match->getId();
         if (BasicScreen* current = BasicScreen::getCurrentScreen())
@@ -44,12 +47,6 @@ ScreenState* TableWaitState::show() {
             if (getCurrentState() == this && BasicScreen::getCurrentScreen() == view)
                 viewEntered(view);
         };
-        // A push for the watched match while the view loads is kept for when it is up: the
-        // opponent (the computer at once) may have played already.
-        engine::NotificationCenter::getInstance()->addObserver(
-            this,
-            [this](engine::Ref* object) { updateDue_ = updateDue_ || isWatched(object); },
-            MatchController::HAS_UNUPDATED_MATCH);
         view->init();
     } else if (BasicScreen* current = BasicScreen::getCurrentScreen()) {
         current->setEnabled(true);
@@ -68,12 +65,12 @@ void TableWaitState::screenShown() {
     postStateChangedNotification();
     if (auto* view = dynamic_cast<PlayScreen*>(BasicScreen::getCurrentScreen()))
         view->showOpponentPlaying();
-    if (updateDue_) {
-        updateDue_ = false;
-        engine::RefPtr<RefString> id(new RefString(std::to_string(watchedMatchId)));
-        id->release();
-        updateMatch(id.get());
-    }
+    if (!refreshing_ && MatchController::getInstance()->takePendingPush(watchedMatchId))
+        refresh();
+}
+
+bool TableWaitState::isOpponentTurnOver(const Match* match) {
+    return match && !match->isValidAction(MatchAction::WAIT_FOR_OPPONENT);
 }
 
 bool TableWaitState::isWatched(engine::Ref* object) const {
@@ -85,6 +82,17 @@ bool TableWaitState::isWatched(engine::Ref* object) const {
 void TableWaitState::updateMatch(engine::Ref* object) {
     if (!isWatched(object))
         return;
+    if (refreshing_) {
+        // A push that the fetch under way was sent before is asked for again after it.
+        refetch_ = refetch_ || MatchController::getInstance()->takePendingPush(watchedMatchId);
+        return;
+    }
+    refresh();
+}
+
+void TableWaitState::refresh() {
+    refreshing_ = true;
+    refetch_ = false;
     if (BasicScreen* view = BasicScreen::getCurrentScreen()) {
         if (auto* table = dynamic_cast<PlayScreen*>(view))
             table->hideBusy();
@@ -102,6 +110,9 @@ void TableWaitState::updateMatch(engine::Ref* object) {
 
 void TableWaitState::updateCurrentMatchCompletion(engine::Ref*) {
     engine::NotificationCenter::getInstance()->removeObserver(this, MatchController::HAS_UPDATED_MATCH);
+    refreshing_ = false;
+    const bool again = refetch_;
+    refetch_ = false;
     BasicScreen* view = BasicScreen::getCurrentScreen();
     if (view)
         view->hideDialog(0);
@@ -118,10 +129,14 @@ void TableWaitState::updateCurrentMatchCompletion(engine::Ref*) {
         }
         return;
     }
-    if (ScreenState* next = route())
+    if (ScreenState* next = route()) {
         changeState(next);
-    else if (view)
+        return;
+    }
+    if (view)
         view->setEnabled(true);
+    if (again)
+        refresh();
 }
 
 ScreenState* TableWaitState::executeShared(engine::MenuItem* item, bool handToTurn) {

@@ -10,6 +10,7 @@ class MenuItem;
 
 namespace pool {
 
+class Match;
 class PlayScreen;
 
 // Shared part of the two tables that wait for the opponent (after the player's turn and while
@@ -26,7 +27,9 @@ class TableWaitState : public ScreenState {
 
     ScreenState* show() override;
 
-    // Observes "has_unupdated_match"; run when the view is shown.
+    // Observes "has_unupdated_match"; run when the view is shown. A push about the watched match
+    // that came while no table listened (the toss flew, a replay or this view loaded), kept by
+    // the match controller, is answered now.
     void screenShown();
     // "has_unupdated_match": the object is a text holding the id of the match that changed.
     void updateMatch(engine::Ref* object);
@@ -34,9 +37,6 @@ class TableWaitState : public ScreenState {
     void updateCurrentMatchCompletion(engine::Ref* object);
 
     int getWatchedMatchId() const { return watchedMatchId; }
-    // The watched match is fetched again once the table is shown: the controller before it was
-    // told the match changed (the computer answers at once) before this table could listen.
-    void refreshWhenShown() { updateDue_ = true; }
 
   protected:
     TableWaitState() = default;
@@ -56,9 +56,21 @@ class TableWaitState : public ScreenState {
     // Builds a new view unless the play view is on screen and force-show is clear.
     bool needsNewView() const;
 
+    // The opponent's turn is over on the refreshed match: it is the player's turn or the match
+    // has ended. A push comes with every shot of the opponent; a turn replayed while it goes on
+    // would be replayed again, whole, once it ends.
+    static bool isOpponentTurnOver(const Match* match);
+
     int watchedMatchId = 0;
-    // A push for the watched match came while the new view loaded.
-    bool updateDue_ = false;
+
+  private:
+    // Fetches the watched match behind the wait dialog.
+    void refresh();
+
+    // A fetch of the watched match is under way; a push that came after it was sent asks for
+    // another once it is answered (the answer may be older than the push).
+    bool refreshing_ = false;
+    bool refetch_ = false;
 };
 
 }  // namespace pool

@@ -11,4 +11,9 @@ CoinsShopScreenState* CoinsShopScreenState::getInstance() {
 
 CoinsShopScreenState::CoinsShopScreenState() : LeastFormState("coins_shop", "Coins") {}
 
+// Back to whoever opened the shop.
+ScreenState* CoinsShopScreenState::leadOn() {
+    return previousOrHome();
+}
+
 }  // namespace pool

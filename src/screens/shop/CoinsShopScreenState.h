@@ -10,6 +10,9 @@ class CoinsShopScreenState : public LeastFormState {
   public:
     static CoinsShopScreenState* getInstance();
 
+  protected:
+    ScreenState* leadOn() override;
+
   private:
     CoinsShopScreenState();
 };

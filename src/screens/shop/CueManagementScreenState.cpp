@@ -12,9 +12,7 @@ CueManagementScreenState* CueManagementScreenState::getInstance() {
 CueManagementScreenState::CueManagementScreenState() : LeastFormState("cue_management", "Cues") {}
 
 ScreenState* CueManagementScreenState::leadOn() {
-    if (ScreenState* stored = getStoredState(); stored && stored != this)
-        return stored;
-    return LeastFormState::leadOn();
+    return storedOrHome();
 }
 
 }  // namespace pool

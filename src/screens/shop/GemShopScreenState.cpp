@@ -11,4 +11,9 @@ GemShopScreenState* GemShopScreenState::getInstance() {
 
 GemShopScreenState::GemShopScreenState() : LeastFormState("gem_shop", "Gems") {}
 
+// Back to whoever opened the shop.
+ScreenState* GemShopScreenState::leadOn() {
+    return previousOrHome();
+}
+
 }  // namespace pool

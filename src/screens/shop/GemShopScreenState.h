@@ -10,6 +10,9 @@ class GemShopScreenState : public LeastFormState {
   public:
     static GemShopScreenState* getInstance();
 
+  protected:
+    ScreenState* leadOn() override;
+
   private:
     GemShopScreenState();
 };

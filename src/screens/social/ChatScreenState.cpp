@@ -11,4 +11,9 @@ ChatScreenState* ChatScreenState::getInstance() {
 
 ChatScreenState::ChatScreenState() : LeastFormState("chat", "Chat") {}
 
+// Back to the table or result that opened the chat.
+ScreenState* ChatScreenState::leadOn() {
+    return previousOrHome();
+}
+
 }  // namespace pool

@@ -10,6 +10,9 @@ class ChatScreenState : public LeastFormState {
   public:
     static ChatScreenState* getInstance();
 
+  protected:
+    ScreenState* leadOn() override;
+
   private:
     ChatScreenState();
 };

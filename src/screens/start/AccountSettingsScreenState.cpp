@@ -12,9 +12,7 @@ AccountSettingsScreenState* AccountSettingsScreenState::getInstance() {
 AccountSettingsScreenState::AccountSettingsScreenState() : LeastFormState("account_settings", "Account settings") {}
 
 ScreenState* AccountSettingsScreenState::leadOn() {
-    if (ScreenState* stored = getStoredState(); stored && stored != this)
-        return stored;
-    return LeastFormState::leadOn();
+    return storedOrHome();
 }
 
 }  // namespace pool
