@@ -66,9 +66,8 @@ class PlayViewFixture : public TableViewFixture {
         return match;
     }
 
-    // The play view built and displayed as the controllers build it.
-    PlayScreen* open() {
-        PlayScreen* view = PlayScreen::create();
+    // Initialises a view and steps until its layout and sheets are loaded and it says it is shown.
+    template <class View> bool display(View* view) {
         bool shown = false;
         view->loadedCallback = [&shown] { shown = true; };
         view->init();
@@ -77,7 +76,13 @@ class PlayViewFixture : public TableViewFixture {
             step();
         }
         view->loadedCallback = nullptr;
-        EXPECT_TRUE(shown) << "the view was not displayed";
+        return shown;
+    }
+
+    // The play view built and displayed as the controllers build it.
+    PlayScreen* open() {
+        PlayScreen* view = PlayScreen::create();
+        EXPECT_TRUE(display(view)) << "the view was not displayed";
         step();
         return view;
     }

@@ -76,15 +76,7 @@ TEST_F(TableControlsTest, NoControlOfThePlayScreensCoversARailOrAPocket) {
 TEST_F(TableControlsTest, NoControlOfTheReplayCoversARailOrAPocket) {
     current();
     ReplayScreen* view = ReplayScreen::create();
-    bool shown = false;
-    view->loadedCallback = [&shown] { shown = true; };
-    view->init();
-    for (int i = 0; i < 600 && !shown; ++i) {
-        engine::SpriteFrameCache::getInstance()->waitForLoader();
-        step();
-    }
-    view->loadedCallback = nullptr;
-    ASSERT_TRUE(shown);
+    ASSERT_TRUE(display(view));
     ASSERT_NE(view->getPoolLayer(), nullptr);
     skip(1);
     ASSERT_NE(view->getObject(ReplayScreen::TITLE), nullptr);
