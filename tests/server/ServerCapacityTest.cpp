@@ -132,6 +132,11 @@ TEST_F(ServerCapacityTest, PastTheConnectionLimitANewClientWaitsForOneToClose) {
 // With no file descriptor left the accept waits instead of failing round and round, and serves
 // the waiting client once descriptors are free again.
 TEST_F(ServerCapacityTest, WithNoDescriptorLeftTheAcceptWaitsInsteadOfSpinning) {
+    // What the process spends with the server idle (its own timers, a sanitizer's threads) is the
+    // baseline: only a loop that fails round and round adds a large share of a core to it.
+    const double idleBefore = processCpuSeconds();
+    std::this_thread::sleep_for(500ms);
+    const double idleUsed = processCpuSeconds() - idleBefore;
     rlimit original{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &original), 0);
     rlimit lowered = original;
@@ -152,8 +157,8 @@ TEST_F(ServerCapacityTest, WithNoDescriptorLeftTheAcceptWaitsInsteadOfSpinning) 
     for (int fd : fillers) ::close(fd);
     setrlimit(RLIMIT_NOFILE, &original);
     ASSERT_TRUE(connected);
-    // Waiting costs next to nothing; a spinning loop takes its share of a core even on a busy machine.
-    EXPECT_LT(cpuUsed, 0.03) << "the accept loop spun";
+    // A spinning loop gets a good share of a core over the half second even on a busy machine.
+    EXPECT_LT(cpuUsed - idleUsed, 0.15) << "the accept loop spun (idle: " << idleUsed << " s)";
     EXPECT_EQ(client->readStatus(), 200);
     EXPECT_TRUE(logHas("no file descriptor left"));
 }
