@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <sstream>
 
 #include "engine/base/Log.h"
@@ -170,14 +171,40 @@ void Sprite3D::draw(RenderQueue& queue, const AffineTransform& nodeToWorld) {
     const Mat4& spin = getAdditionalTransform();
     const float depthScale = std::abs(getScaleX());
 
+    const Color3B& tint = getColor();
+    const Color4B color(tint.r, tint.g, tint.b, getOpacity());
+    const AffineTransform& w = nodeToWorld;
+    const AffineTransform& was = projected_.toWorld;
+    const bool unchanged = projected_.valid && projected_.rotation.x == rotation.x &&
+                           projected_.rotation.y == rotation.y && projected_.additional == additional &&
+                           (!additional || std::equal(std::begin(spin.m), std::end(spin.m), projected_.spin.m)) &&
+                           was.a == w.a && was.b == w.b && was.c == w.c && was.d == w.d && was.tx == w.tx &&
+                           was.ty == w.ty && projected_.depthScale == depthScale && projected_.color == color &&
+                           projected_.cullFace == cullFace_;
+    if (!unchanged)
+        project(turn, additional, spin, nodeToWorld, depthScale, color);
+
+    DrawItem item;
+    item.node = this;
+    item.nodeToWorld = nodeToWorld;
+    item.size = getContentSize();
+    item.color = color;
+    item.globalZ = getGlobalZOrder();
+    item.texture = texture_;
+    item.is3D = true;
+    item.depth = RenderQueue::worldDepth(this);
+    item.vertices = projected_.vertices;
+    queue.add(std::move(item));
+}
+
+void Sprite3D::project(const Quaternion& turn, bool additional, const Mat4& spin, const AffineTransform& nodeToWorld,
+                       float depthScale, const Color4B& color) {
     struct Projected {
         Vertex v[3];
         float z;
     };
     std::vector<Projected> triangles;
     triangles.reserve(mesh_.triangleCount());
-    const Color3B& tint = getColor();
-    const Color4B color(tint.r, tint.g, tint.b, getOpacity());
     // A mirrored 2D transform shows the triangles' other side.
     const float orientation = nodeToWorld.a * nodeToWorld.d - nodeToWorld.b * nodeToWorld.c < 0 ? -1.0f : 1.0f;
     for (size_t i = 0; i + 2 < mesh_.corners.size(); i += 3) {
@@ -207,18 +234,18 @@ void Sprite3D::draw(RenderQueue& queue, const AffineTransform& nodeToWorld) {
     std::stable_sort(triangles.begin(), triangles.end(),
                      [](const Projected& a, const Projected& b) { return a.z < b.z; });
 
-    DrawItem item;
-    item.node = this;
-    item.nodeToWorld = nodeToWorld;
-    item.size = getContentSize();
-    item.color = color;
-    item.globalZ = getGlobalZOrder();
-    item.texture = texture_;
-    item.is3D = true;
-    item.depth = RenderQueue::worldDepth(this);
-    item.vertices.reserve(triangles.size() * 3);
-    for (const Projected& t : triangles) item.vertices.insert(item.vertices.end(), {t.v[0], t.v[1], t.v[2]});
-    queue.add(std::move(item));
+    projected_.valid = true;
+    projected_.rotation = getRotation3D();
+    projected_.additional = additional;
+    projected_.spin = spin;
+    projected_.toWorld = nodeToWorld;
+    projected_.depthScale = depthScale;
+    projected_.color = color;
+    projected_.cullFace = cullFace_;
+    projected_.vertices.clear();
+    projected_.vertices.reserve(triangles.size() * 3);
+    for (const Projected& t : triangles)
+        projected_.vertices.insert(projected_.vertices.end(), {t.v[0], t.v[1], t.v[2]});
 }
 
 }  // namespace engine
