@@ -175,6 +175,24 @@ TEST_F(Sprite3DTest, TheAdditionalTransformTurnsTheMeshInModelSpaceBeforeItsRota
 
 // A sprite drawn again keeps its last projection only while nothing that places or colours it
 // changed: after each change it draws as a new sprite in that state does.
+// Models are parsed once per text: sprites of one model share it, and a model file that
+// changed on disk is read as it is now.
+TEST_F(Sprite3DTest, ModelsAreReadAsTheyAreNow) {
+    Sprite3D* first = Sprite3D::create("models/cube.obj", "models/skin.png");
+    Sprite3D* second = Sprite3D::create("models/cube.obj", "models/skin.png");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->getMesh().triangleCount(), 12u);
+    EXPECT_EQ(second->getMesh().triangleCount(), 12u);
+    std::ofstream(dir_.path() + "models/cube.obj") << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    Sprite3D* changed = Sprite3D::create("models/cube.obj", "models/skin.png");
+    ASSERT_NE(changed, nullptr);
+    EXPECT_EQ(changed->getMesh().triangleCount(), 1u);
+    std::ofstream(dir_.path() + "models/cube.obj") << "v 0 0 0\nf 1 2 3\n";
+    EXPECT_EQ(Sprite3D::create("models/cube.obj", "models/skin.png"), nullptr);
+    EXPECT_EQ(Sprite3D::create("models/cube.obj", "models/skin.png"), nullptr);
+}
+
 TEST_F(Sprite3DTest, ADrawnSpriteFollowsEveryChangeOfWhatPlacesIt) {
     struct Change {
         const char* what;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 #include "engine/base/Log.h"
@@ -111,12 +112,19 @@ Sprite3D* Sprite3D::create(const std::string& modelPath, const std::string& text
         log("Sprite3D: no model %s", modelPath.c_str());
         return nullptr;
     }
-    ObjMesh mesh;
-    std::string error;
-    if (!ObjMesh::parse(text, mesh, error)) {
-        log("Sprite3D: model %s is broken (%s)", modelPath.c_str(), error.c_str());
-        return nullptr;
+    // A table racks sixteen balls of one model at every turn: each model's text is parsed once.
+    static std::map<std::string, ObjMesh> parsed;
+    auto known = parsed.find(text);
+    if (known == parsed.end()) {
+        ObjMesh mesh;
+        std::string error;
+        if (!ObjMesh::parse(text, mesh, error)) {
+            log("Sprite3D: model %s is broken (%s)", modelPath.c_str(), error.c_str());
+            return nullptr;
+        }
+        known = parsed.emplace(std::move(text), std::move(mesh)).first;
     }
+    const ObjMesh& mesh = known->second;
     Sprite3D* sprite = create();
     // The model's extent across the screen, in model units (a ball: its diameter).
     Vec3 low = mesh.positions.front(), high = low;
@@ -125,7 +133,7 @@ Sprite3D* Sprite3D::create(const std::string& modelPath, const std::string& text
         high = Vec3(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
     }
     sprite->setContentSize(Size(high.x - low.x, high.y - low.y));
-    sprite->mesh_ = std::move(mesh);
+    sprite->mesh_ = mesh;
     if (Texture2D* texture = TextureCache::getInstance()->addImage(texturePath))
         sprite->setTexture(texture);
     else
