@@ -90,10 +90,13 @@ MatchService::MatchService(Store& accounts, MatchStore& store, PushQueue& push, 
                 : static_cast<unsigned long long>(std::chrono::system_clock::now().time_since_epoch().count());
     random_.seed(seed_);
 
-    // The computer is an account of its own that nobody can sign in to (it has no password).
-    if (std::optional<long long> id = store_.setting(COMPUTER_SETTING); id && accounts_.findUser(*id)) {
-        computerId_ = *id;
-    } else {
+    // The computer is an account of its own that nobody can sign in to (it has no password). Its
+    // account, the setting that names it and its profile are kept together or not at all.
+    store_.transaction([&] {
+        if (std::optional<long long> id = store_.setting(COMPUTER_SETTING); id && accounts_.findUser(*id)) {
+            computerId_ = *id;
+            return;
+        }
         for (int attempt = 1; computerId_ == 0 && attempt < 100; ++attempt) {
             const std::string suffix = attempt == 1 ? "" : std::to_string(attempt);
             UserRecord created;
@@ -107,7 +110,7 @@ MatchService::MatchService(Store& accounts, MatchStore& store, PushQueue& push, 
         profile.avatarId = COMPUTER_AVATAR;
         profile.equippedCue = CueCatalogue::COMPUTER_CUE_ID;
         store_.saveProfile(computerId_, profile);
-    }
+    });
     (void)COMPUTER_EMAIL;
 
     ComputerTurns::Timing timing;
@@ -169,10 +172,11 @@ std::optional<MatchRecord> MatchService::participantMatch(long long user, long l
     return match;
 }
 
-ServiceAnswer MatchService::createMatch(long long user, long long other, bool invitation) {
+MatchRecord MatchService::insertMatch(long long user, long long other, int kind, bool invitation,
+                                     const std::function<void(const MatchRecord&)>& withMatch) {
     MatchRecord m;
     m.players = {user, other};
-    m.kind = other == computerId_ ? MatchRecord::KIND_COMPUTER : MatchRecord::KIND_PLAYERS;
+    m.kind = kind;
     m.balls = ShotTable::rack();
     m.changedAt = wallClock();
     {
@@ -191,7 +195,19 @@ ServiceAnswer MatchService::createMatch(long long user, long long other, bool in
     store_.transaction([&] {
         m.seq = store_.nextSeq();
         m.id = store_.insertMatch(m);
+        if (withMatch) withMatch(m);
     });
+    return m;
+}
+
+MatchRecord MatchService::startLiveMatch(long long user, long long other,
+                                         const std::function<void(const MatchRecord&)>& withMatch) {
+    return insertMatch(user, other, MatchRecord::KIND_LIVE, false, withMatch);
+}
+
+ServiceAnswer MatchService::createMatch(long long user, long long other, bool invitation) {
+    const MatchRecord m = insertMatch(
+        user, other, other == computerId_ ? MatchRecord::KIND_COMPUTER : MatchRecord::KIND_PLAYERS, invitation, {});
     notifyOther(m, user);
     if (m.kind == MatchRecord::KIND_COMPUTER && m.currentUser == computerId_) scheduleComputer(m.id, true);
     Json::Value answer = listAnswer(user, 0);
@@ -320,9 +336,25 @@ ServiceAnswer MatchService::autoForfeit(long long user, long long matchId) {
     ServiceAnswer failure;
     std::optional<MatchRecord> m = participantMatch(user, matchId, &failure);
     if (!m) return failure;
-    Json::Value record = matchJson(*m, user, true);
-    addPlayerMembers(user, m->opponentOf(user), record);
+    return recordAnswer(*m, user);
+}
+
+ServiceAnswer MatchService::recordAnswer(const MatchRecord& match, long long viewer) {
+    Json::Value record = matchJson(match, viewer, true);
+    addPlayerMembers(viewer, match.opponentOf(viewer), record);
     return ServiceAnswer::ok(record);
+}
+
+bool MatchService::endByForfeit(MatchRecord& match, long long loser, bool tellOther) {
+    if (!commitChange(match, [&] {
+            // The winner is the player to move, as after any forfeit.
+            match.mode = FORFEITED_MODE;
+            match.currentUser = match.opponentOf(loser);
+            finish(match, match.currentUser, true);
+        }))
+        return false;
+    if (tellOther) notifyOther(match, loser);
+    return true;
 }
 
 ServiceAnswer MatchService::autoForfeitTurn(long long user, long long matchId) {
@@ -350,9 +382,7 @@ ServiceAnswer MatchService::autoForfeitTurn(long long user, long long matchId) {
         return ServiceAnswer::fail(409, SHOT_OUT_OF_DATE);
     notifyOther(*m, user);
     if (m->currentUser == computerId_) scheduleComputer(m->id, true);
-    Json::Value record = matchJson(*m, user, true);
-    addPlayerMembers(user, m->opponentOf(user), record);
-    return ServiceAnswer::ok(record);
+    return recordAnswer(*m, user);
 }
 
 ServiceAnswer MatchService::playTurnBased(long long user, long long matchId, const Json::Value& params) {
@@ -506,23 +536,28 @@ std::optional<MatchRecord> MatchService::applyShot(const MatchRecord& before, lo
 bool MatchService::commitChange(MatchRecord& match, const std::function<void()>& change) {
     const long long expected = match.seq;
     MatchRecord original = match;
+    LeaguePoints leaguePoints;
+    {
+        std::lock_guard<std::mutex> lock(leaguePointsMutex_);
+        leaguePoints = leaguePoints_;
+    }
     try {
         store_.transaction([&] {
             match.seq = store_.nextSeq();
             match.changedAt = wallClock();
             change();
             if (!store_.updateMatch(match, expected)) throw Conflict();
+            if (original.winner != -1 || match.winner == -1) return;
+            // The result, its rewards and its league points are kept together or not at all.
+            for (int side = 0; side < 2 && leaguePoints; ++side) {
+                const int points = leaguePointsOf(match, side);
+                if (points > 0) leaguePoints(match.players[side], points, match.changedAt);
+            }
+            if (match.kind == MatchRecord::KIND_LIVE) store_.deleteLiveTurn(match.id);
         });
     } catch (const Conflict&) {
         match = original;
         return false;
-    }
-    if (original.winner == -1 && match.winner != -1) {
-        std::lock_guard<std::recursive_mutex> lock(hooksMutex_);
-        for (int side = 0; side < 2 && leaguePoints_; ++side) {
-            const int points = leaguePointsOf(match, side);
-            if (points > 0) leaguePoints_(match.players[side], points, match.changedAt);
-        }
     }
     return true;
 }
