@@ -239,40 +239,62 @@ void LiveMatches::restoreTurn(const MatchRecord& m) {
     turns_.emplace(m.id, turn);
 }
 
+LiveTurnRecord LiveMatches::recordOf(const Turn& turn) const {
+    LiveTurnRecord record;
+    record.moveNum = turn.moveNum;
+    record.mover = turn.mover;
+    record.startedAtMs = wallClockMs_() - millis(clock_() - turn.start);
+    record.clockMs = turn.clockMs;
+    return record;
+}
+
 void LiveMatches::saveTurn(long long matchId) {
     LiveTurnRecord record;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         auto it = turns_.find(matchId);
         if (it == turns_.end()) return;
-        record.moveNum = it->second.moveNum;
-        record.mover = it->second.mover;
-        record.startedAtMs = wallClockMs_() - millis(clock_() - it->second.start);
-        record.clockMs = it->second.clockMs;
+        record = recordOf(it->second);
     }
     store_.saveLiveTurn(matchId, record);
 }
 
-LiveMatches::Turn& LiveMatches::syncTurn(const MatchRecord& m, Clock::time_point now, bool* started) {
-    auto it = turns_.find(m.id);
-    if (it == turns_.end()) {
-        Turn fresh;
-        fresh.clockMs = {settings_.liveMatchClock.count(), settings_.liveMatchClock.count()};
-        it = turns_.emplace(m.id, fresh).first;
-    } else if (it->second.moveNum == m.lastMoveNum && it->second.mover == m.currentUser) {
-        return it->second;
-    } else {
-        // The turn that ended is charged to its mover's clock.
-        Turn& ended = it->second;
-        long long& left = ended.clockMs[m.sideOf(ended.mover)];
-        left = std::max<long long>(0, left - millis(now - ended.start));
+void LiveMatches::storeTurnWith(const MatchRecord& after) {
+    if (!inPlay(after)) return;
+    LiveTurnRecord record;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = turns_.find(after.id);
+        const Turn* current = it == turns_.end() ? nullptr : &it->second;
+        if (current && current->moveNum == after.lastMoveNum && current->mover == after.currentUser) return;
+        record = recordOf(turnAfter(current, after, clock_()));
     }
-    Turn& turn = it->second;
+    store_.saveLiveTurn(after.id, record);
+}
+
+LiveMatches::Turn LiveMatches::turnAfter(const Turn* current, const MatchRecord& m, Clock::time_point now) const {
+    Turn turn;
+    turn.clockMs = {settings_.liveMatchClock.count(), settings_.liveMatchClock.count()};
+    if (current) {
+        // The turn that ended is charged to its mover's clock.
+        turn.clockMs = current->clockMs;
+        long long& left = turn.clockMs[m.sideOf(current->mover)];
+        left = std::max<long long>(0, left - millis(now - current->start));
+    }
     turn.moveNum = m.lastMoveNum;
     turn.mover = m.currentUser;
     turn.start = now;
     const long long allowed = std::min<long long>(settings_.liveTurnTime.count(), turn.clockMs[m.sideOf(m.currentUser)]);
     turn.deadline = now + std::chrono::milliseconds(allowed);
+    return turn;
+}
+
+LiveMatches::Turn& LiveMatches::syncTurn(const MatchRecord& m, Clock::time_point now, bool* started) {
+    auto it = turns_.find(m.id);
+    if (it != turns_.end() && it->second.moveNum == m.lastMoveNum && it->second.mover == m.currentUser)
+        return it->second;
+    Turn next = turnAfter(it == turns_.end() ? nullptr : &it->second, m, now);
+    Turn& turn = turns_[m.id] = next;
     aims_.erase(m.id);
     aimRates_.erase(m.id);
     if (started) *started = true;
@@ -308,7 +330,7 @@ std::optional<MatchRecord> LiveMatches::enforce(long long user, long long matchI
         MatchRecord ended = *m;
         service_.endByForfeit(ended, mover, true);
     } else {
-        service_.autoForfeitTurn(mover, matchId);
+        service_.autoForfeitTurn(mover, matchId, [this](const MatchRecord& after) { storeTurnWith(after); });
     }
     return store_.findMatch(matchId);
 }
@@ -406,7 +428,8 @@ ServiceAnswer LiveMatches::play(long long user, long long matchId, const Json::V
     // resent turn-based shot from counting twice is passed on purpose.
     Json::Value shot = params;
     shot["lu"] = Json::Int64(store_.lastMoveSeqOf(matchId, user));
-    ServiceAnswer played = service_.play(user, matchId, shot);
+    ServiceAnswer played =
+        service_.play(user, matchId, shot, [this](const MatchRecord& after) { storeTurnWith(after); });
     if (played.status != 200) return played;
     std::optional<MatchRecord> after = store_.findMatch(matchId);
     if (!after) return ServiceAnswer::fail(404, MATCH_NOT_FOUND);

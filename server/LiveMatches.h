@@ -84,6 +84,12 @@ private:
     // The turn of the stored match, started when the match moved on since it was last seen
     // (`started` then set); with mutex_ held.
     Turn& syncTurn(const MatchRecord& match, Clock::time_point now, bool* started = nullptr);
+    // The turn the match is at after `current` (none: its first), as syncTurn starts it.
+    Turn turnAfter(const Turn* current, const MatchRecord& match, Clock::time_point now) const;
+    LiveTurnRecord recordOf(const Turn& turn) const;
+    // Stores the turn a change starts, inside the change's transaction, so that a restart finds
+    // the turn the stored match is at; without mutex_ held.
+    void storeTurnWith(const MatchRecord& after);
     // The turn and clocks are kept with the match: brought in when this process has not seen the
     // match yet (after a restart), stored when a turn starts. Without mutex_ held, since they
     // use the store.

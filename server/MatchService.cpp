@@ -173,7 +173,7 @@ std::optional<MatchRecord> MatchService::participantMatch(long long user, long l
 }
 
 MatchRecord MatchService::insertMatch(long long user, long long other, int kind, bool invitation,
-                                     const std::function<void(const MatchRecord&)>& withMatch) {
+                                     const WithChange& withMatch) {
     MatchRecord m;
     m.players = {user, other};
     m.kind = kind;
@@ -200,8 +200,7 @@ MatchRecord MatchService::insertMatch(long long user, long long other, int kind,
     return m;
 }
 
-MatchRecord MatchService::startLiveMatch(long long user, long long other,
-                                         const std::function<void(const MatchRecord&)>& withMatch) {
+MatchRecord MatchService::startLiveMatch(long long user, long long other, const WithChange& withMatch) {
     return insertMatch(user, other, MatchRecord::KIND_LIVE, false, withMatch);
 }
 
@@ -357,7 +356,7 @@ bool MatchService::endByForfeit(MatchRecord& match, long long loser, bool tellOt
     return true;
 }
 
-ServiceAnswer MatchService::autoForfeitTurn(long long user, long long matchId) {
+ServiceAnswer MatchService::autoForfeitTurn(long long user, long long matchId, const WithChange& withChange) {
     ServiceAnswer failure;
     std::optional<MatchRecord> m = participantMatch(user, matchId, &failure);
     if (!m) return failure;
@@ -378,7 +377,7 @@ ServiceAnswer MatchService::autoForfeitTurn(long long user, long long matchId) {
         m->lastMoveNum = move.moveNum;
         m->currentUser = m->opponentOf(user);
         m->rule = EightBallRules::BALL_IN_HAND_RULE;
-    }))
+    }, withChange))
         return ServiceAnswer::fail(409, SHOT_OUT_OF_DATE);
     notifyOther(*m, user);
     if (m->currentUser == computerId_) scheduleComputer(m->id, true);
@@ -393,7 +392,8 @@ ServiceAnswer MatchService::playTurnBased(long long user, long long matchId, con
     return play(user, matchId, params);
 }
 
-ServiceAnswer MatchService::play(long long user, long long matchId, const Json::Value& params) {
+ServiceAnswer MatchService::play(long long user, long long matchId, const Json::Value& params,
+                                 const WithChange& withChange) {
     ServiceAnswer failure;
     std::optional<MatchRecord> m = participantMatch(user, matchId, &failure);
     if (!m) return failure;
@@ -451,7 +451,7 @@ ServiceAnswer MatchService::play(long long user, long long matchId, const Json::
         if (!sent || (*sent != NO_BOOST && *sent != guideline)) return ServiceAnswer::fail(422, SHOT_INVALID);
     }
 
-    std::optional<MatchRecord> after = applyShot(*m, user, cue->id, strike, guideline);
+    std::optional<MatchRecord> after = applyShot(*m, user, cue->id, strike, guideline, withChange);
     if (!after) return ServiceAnswer::fail(409, SHOT_OUT_OF_DATE);
     notifyOther(*after, user);
     Json::Value answer = listAnswer(user, lu);
@@ -461,7 +461,7 @@ ServiceAnswer MatchService::play(long long user, long long matchId, const Json::
 }
 
 std::optional<MatchRecord> MatchService::applyShot(const MatchRecord& before, long long user, int cueId,
-                                                   const Strike& strike, int guideline) {
+                                                   const Strike& strike, int guideline, const WithChange& withChange) {
     const int side = before.sideOf(user);
     EightBallRules::Turn turn;
     turn.balls = before.balls;
@@ -527,13 +527,13 @@ std::optional<MatchRecord> MatchService::applyShot(const MatchRecord& before, lo
             } else {
                 m.currentUser = d.shooterContinues ? user : m.opponentOf(user);
             }
-    });
+    }, withChange);
     // Another change of the same match came first; nothing of this shot was kept.
     if (!stored) return std::nullopt;
     return m;
 }
 
-bool MatchService::commitChange(MatchRecord& match, const std::function<void()>& change) {
+bool MatchService::commitChange(MatchRecord& match, const std::function<void()>& change, const WithChange& withChange) {
     const long long expected = match.seq;
     MatchRecord original = match;
     LeaguePoints leaguePoints;
@@ -547,6 +547,7 @@ bool MatchService::commitChange(MatchRecord& match, const std::function<void()>&
             match.changedAt = wallClock();
             change();
             if (!store_.updateMatch(match, expected)) throw Conflict();
+            if (withChange) withChange(match);
             if (original.winner != -1 || match.winner == -1) return;
             // The result, its rewards and its league points are kept together or not at all.
             for (int side = 0; side < 2 && leaguePoints; ++side) {
@@ -657,7 +658,7 @@ ComputerTurns::Outcome MatchService::playComputerTurn(long long matchId) {
     std::mt19937_64 random(seedFor(m->id, m->lastMoveNum, 1));
     ComputerOpponent::Choice choice =
         ComputerOpponent::choose(turn, ballInHand, *cue, settings_.computerMissRate, random);
-    std::optional<MatchRecord> after = applyShot(*m, computerId_, cue->id, choice.strike, NO_BOOST);
+    std::optional<MatchRecord> after = applyShot(*m, computerId_, cue->id, choice.strike, NO_BOOST, {});
     // Another change came first: the turn is looked at again with the match as it is now.
     if (!after) return ComputerTurns::Outcome::RETRY;
     notifyOther(*after, computerId_);

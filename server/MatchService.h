@@ -64,12 +64,15 @@ public:
     ServiceAnswer accept(long long user, long long matchId);
     ServiceAnswer reject(long long user, long long matchId);
     ServiceAnswer forfeit(long long user, long long matchId);
+    // What a caller stores with a change, in its transaction, given the match as it will be kept.
+    using WithChange = std::function<void(const MatchRecord& after)>;
+
     // Live calls: the answer is the match record itself.
     ServiceAnswer autoForfeit(long long user, long long matchId);
-    ServiceAnswer autoForfeitTurn(long long user, long long matchId);
+    ServiceAnswer autoForfeitTurn(long long user, long long matchId, const WithChange& withChange = {});
 
     // One shot, with the call's members ("cue_id", "force_x", ... "guideline_type", "lu").
-    ServiceAnswer play(long long user, long long matchId, const Json::Value& params);
+    ServiceAnswer play(long long user, long long matchId, const Json::Value& params, const WithChange& withChange = {});
     // A shot sent by the turn-based call: refused for a live match, whose shots must go through
     // the live call that keeps its clocks.
     ServiceAnswer playTurnBased(long long user, long long matchId, const Json::Value& params);
@@ -147,7 +150,7 @@ public:
     Json::Value replayAnswer(const MatchRecord& match, long long viewer, int from, int to);
     // Stores a new live match in play, the breaker drawn at random; `withMatch` stores what goes
     // with it in the same transaction.
-    MatchRecord startLiveMatch(long long user, long long other, const std::function<void(const MatchRecord&)>& withMatch);
+    MatchRecord startLiveMatch(long long user, long long other, const WithChange& withMatch);
     // Ends the match in play as lost by `loser` (paid as a forfeit) and, with `tellOther`, tells the
     // winner; false (and the match as it was) when another change came first.
     bool endByForfeit(MatchRecord& match, long long loser, bool tellOther);
@@ -155,15 +158,15 @@ public:
 private:
     struct Conflict;
 
-    MatchRecord insertMatch(long long user, long long other, int kind, bool invitation,
-                            const std::function<void(const MatchRecord&)>& withMatch);
+    MatchRecord insertMatch(long long user, long long other, int kind, bool invitation, const WithChange& withMatch);
     ServiceAnswer createMatch(long long user, long long other, bool invitation);
     // Judges and stores one strike of `user`; nothing when another change came first.
     std::optional<MatchRecord> applyShot(const MatchRecord& match, long long user, int cueId, const Strike& strike,
-                                         int guideline);
-    // Stamps the match, runs `change` on it and stores it with whatever `change` stored, all in
-    // one transaction; false (and the match as it was) when the stored match changed first.
-    bool commitChange(MatchRecord& match, const std::function<void()>& change);
+                                         int guideline, const WithChange& withChange);
+    // Stamps the match, runs `change` on it and stores it with whatever `change` and `withChange`
+    // stored, all in one transaction; false (and the match as it was) when the stored match
+    // changed first.
+    bool commitChange(MatchRecord& match, const std::function<void()>& change, const WithChange& withChange = {});
     void finish(MatchRecord& match, long long winner, bool byForfeit);
     void notifyOther(const MatchRecord& match, long long actor);
 
