@@ -28,7 +28,7 @@ ScreenState* TutorialListScreenState::leadOn() {
 void TutorialListScreenState::addContent(QuillmoorScreen* view) {
     view->addObject(PRACTICE_BUTTON, PRACTICE_POSITION, {}, nullptr);
     if (engine::Label* label = view->addLocalisedLabel(PRACTICE_TEXT, PRACTICE_POSITION, nullptr))
-        label->setLocalZOrder(1);
+        label->setLocalZOrder(BasicScreen::MENU_Z_ORDER + 1);
 }
 
 ScreenState* TutorialListScreenState::execute(engine::MenuItem* item) {
