@@ -13,7 +13,7 @@
 #include "model/Player.h"
 #include "net/ServerRequest.h"
 #include "net/WebResponse.h"
-#include "screens/menu/TutorialDeprecated.h"
+#include "ui/TutorialDeprecated.h"
 #include "screens/menu/TutorialListScreenState.h"
 #include "screens/play/PlayScreen.h"
 #include "screens/play/PlayScreenState.h"
