@@ -17,9 +17,7 @@
 #include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
 #include "screens/minigames/MiniGameSelectionScreenState.h"
 #include "screens/play/PlayCompletedScreenState.h"
-#include "screens/shop/CoinsShopScreenState.h"
 #include "screens/shop/CueManagementScreenState.h"
-#include "screens/shop/GemShopScreenState.h"
 #include "screens/shop/StoreScreenState.h"
 #include "screens/social/ChatScreenState.h"
 #include "screens/start/AccountSettingsScreenState.h"
@@ -44,14 +42,14 @@ class LeastFormStateTest : public StartScreenFixture {
 };
 
 TEST_F(LeastFormStateTest, ShowsAPlainViewWithItsTitleAndAWayBack) {
-    ScreenState::changeState(GemShopScreenState::getInstance());
-    EXPECT_EQ(ScreenState::getCurrentScreenName(), "gem_shop");
+    ScreenState::changeState(StoreScreenState::getInstance());
+    EXPECT_EQ(ScreenState::getCurrentScreenName(), "store");
     ASSERT_NE(backButton(), nullptr);
-    EXPECT_EQ(ScreenState::getCurrentState(), GemShopScreenState::getInstance());
+    EXPECT_EQ(ScreenState::getCurrentState(), StoreScreenState::getInstance());
 
     // Shown again without force-show, the same view stays.
     BasicScreen* view = BasicScreen::getCurrentScreen();
-    GemShopScreenState::getInstance()->show();
+    StoreScreenState::getInstance()->show();
     EXPECT_EQ(BasicScreen::getCurrentScreen(), view);
 }
 
@@ -79,8 +77,6 @@ TEST_F(LeastFormStateTest, EachLeadsBackWhereItsScreenDoesWhateverAnEarlierScree
         {"chat", ChatScreenState::getInstance(), PREVIOUS, opener},
         {"chat opened by nobody", ChatScreenState::getInstance(), NOTHING, home},
         {"tutorial list", TutorialListScreenState::getInstance(), PREVIOUS, opener},
-        {"gem shop", GemShopScreenState::getInstance(), PREVIOUS, opener},
-        {"coin shop", CoinsShopScreenState::getInstance(), PREVIOUS, opener},
         {"league information", LeagueInformationScreenState::getInstance(), STORED, opener},
         {"account settings", AccountSettingsScreenState::getInstance(), STORED, opener},
         {"cue collection", CueManagementScreenState::getInstance(), STORED, opener},

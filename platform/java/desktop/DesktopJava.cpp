@@ -185,6 +185,10 @@ void stopDesktopImplementations() {
         social->stop();
 }
 
+std::shared_ptr<DesktopStore> getDesktopStore() {
+    return desktopStore;
+}
+
 std::string prepareDesktopStoreKey(const std::string& keyFile) {
     return DesktopStore::prepareKey(keyFile) ? keyFile + DesktopStore::PUBLIC_KEY_SUFFIX : "";
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,11 @@ std::string prepareDesktopStoreKey(const std::string& keyFile);
 // store and social network when their settings are given. Call on the host's start-up, before
 // the library starts.
 void registerDesktopImplementations(const DesktopSettings& settings);
+
+class DesktopStore;
+// The sandbox store registerDesktopImplementations made, null without one: for tests, which
+// choose how its purchases end.
+std::shared_ptr<DesktopStore> getDesktopStore();
 
 // Stops what registerDesktopImplementations started (the push poll, the store's and the social
 // network's reports). Call before the host exits.

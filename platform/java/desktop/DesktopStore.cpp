@@ -82,17 +82,19 @@ bool loadSeed(const std::string& keyFile, unsigned char* seed) {
 const std::vector<DesktopStore::Product>& DesktopStore::catalogue() {
     static const std::vector<Product> products = [] {
         std::vector<Product> list;
-        const char* const coinPrices[] = {"0.99", "4.99", "9.99", "19.99", "49.99", "99.99"};
-        const char* const coins[] = {"1,000", "6,000", "14,000", "32,000", "90,000", "200,000"};
-        const char* const gems[] = {"10", "60", "140", "320", "900", "2,000"};
+        // The titles name what the game server credits for each pack.
+        const char* const prices[] = {"0.99", "4.99", "9.99", "19.99", "49.99", "99.99"};
+        const long long micros[] = {990000, 4990000, 9990000, 19990000, 49990000, 99990000};
+        const char* const coins[] = {"1,000", "2,500", "6,000", "13,000", "30,000", "80,000"};
+        const char* const gems[] = {"10", "25", "60", "130", "300", "800"};
         for (int index = 0; index < 6; ++index) {
             list.push_back({"com.quillmoor.pool.credits0_" + std::to_string(index), std::string(coins[index]) + " Coins",
-                            std::string("€") + coinPrices[index], "EUR"});
+                            std::string("€") + prices[index], "EUR", micros[index]});
             list.push_back({"com.quillmoor.pool.credits2_" + std::to_string(index), std::string(gems[index]) + " Gems",
-                            std::string("€") + coinPrices[index], "EUR"});
+                            std::string("€") + prices[index], "EUR", micros[index]});
         }
-        list.push_back({"pool_rebound_ticket", "Skill Shot Tickets", "€0.99", "EUR"});
-        list.push_back({"pool_wheel_spin", "Prize Wheel Spins", "€0.99", "EUR"});
+        list.push_back({"pool_rebound_ticket", "Skill Shot Tickets", "€0.99", "EUR", 990000});
+        list.push_back({"pool_wheel_spin", "Prize Wheel Spins", "€0.99", "EUR", 990000});
         return list;
     }();
     return products;
@@ -161,6 +163,7 @@ void DesktopStore::fetchItemDetails(const std::string& productIdsJson) {
                     entry["title"] = product.title;
                     entry["price"] = product.price;
                     entry["price_currency_code"] = product.currency;
+                    entry["price_amount_micros"] = static_cast<Json::Int64>(product.priceMicros);
                     details[product.id] = entry;
                 }
     // A request the store cannot read gets the empty answer, which the game takes as a failure.
@@ -180,6 +183,9 @@ void DesktopStore::purchase(const std::string& productId) {
         for (const Owned& item : owned_) known = known && item.productId != productId;
         if (outcome_ == Outcome::CANCEL) {
             // The player left the store's dialog: both texts empty.
+        } else if (auto sold = lastSold_.find(productId); outcome_ == Outcome::REPLAY && sold != lastSold_.end()) {
+            data = sold->second.data;
+            signature = sold->second.signature;
         } else if (outcome_ == Outcome::FAIL || !known || !hasKey_) {
             data = "the sandbox store could not sell " + productId;
         } else {
@@ -200,6 +206,7 @@ void DesktopStore::purchase(const std::string& productId) {
             item.signature = sign(item.data);
             data = item.data;
             signature = item.signature;
+            lastSold_[productId] = item;
             owned_.push_back(std::move(item));
             save();
         }

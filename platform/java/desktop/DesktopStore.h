@@ -3,6 +3,7 @@
 #include <json/value.h>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,9 +29,13 @@ struct DesktopStoreSettings {
 // store's own, in order. The adapter's methods may be called on any thread.
 class DesktopStore {
   public:
-    enum class Outcome { SUCCEED, CANCEL, FAIL };
+    // REPLAY hands back the record of the last purchase of the same product that succeeded,
+    // signature and all, as a store (or a player) replaying an old receipt would.
+    enum class Outcome { SUCCEED, CANCEL, FAIL, REPLAY };
     struct Product {
         std::string id, title, price, currency;
+        // The price as a number, in millionths of the currency.
+        long long priceMicros = 0;
     };
     static constexpr const char* ORDER_PREFIX = "SANDBOX.";
     static constexpr const char* PUBLIC_KEY_SUFFIX = ".pub";
@@ -77,6 +82,7 @@ class DesktopStore {
     mutable std::mutex mutex_;
     Outcome outcome_ = Outcome::SUCCEED;
     std::vector<Owned> owned_;
+    std::map<std::string, Owned> lastSold_;
     DesktopReporter reporter_;
 };
 

@@ -1,6 +1,8 @@
 #include "screens/shop/CoinsShopScreenState.h"
 
 #include "core/Singleton.h"
+#include "screens/shop/CreditsShopScreen.h"
+#include "screens/shop/GemShopScreenState.h"
 
 namespace pool {
 
@@ -9,11 +11,14 @@ CoinsShopScreenState* CoinsShopScreenState::getInstance() {
     return refSingleton(instance, [] { return new CoinsShopScreenState(); });
 }
 
-CoinsShopScreenState::CoinsShopScreenState() : LeastFormState("coins_shop", "Coins") {}
+CoinsShopScreenState::CoinsShopScreenState() : CreditsShopScreenState(CoinsShopScreen::NAMES) {}
 
-// Back to whoever opened the shop.
-ScreenState* CoinsShopScreenState::leadOn() {
-    return previousOrHome();
+CreditsShopScreen* CoinsShopScreenState::createView() const {
+    return CoinsShopScreen::create();
+}
+
+CreditsShopScreenState* CoinsShopScreenState::otherShop() const {
+    return GemShopScreenState::getInstance();
 }
 
 }  // namespace pool

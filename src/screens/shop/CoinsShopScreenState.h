@@ -1,17 +1,24 @@
 #pragma once
 
-#include "screens/LeastFormState.h"
+#include "screens/shop/CreditsShopScreenState.h"
 
 namespace pool {
 
-// The coin shop; the way out is the previous state its caller stores.
-// For now a plain view with its way out; its own screen comes later. GUI thread.
-class CoinsShopScreenState : public LeastFormState {
+// The coin shop: packs "com.quillmoor.pool.credits0_0" to "_5"; its plus button leads to the gem
+// shop. GUI thread.
+class CoinsShopScreenState : public CreditsShopScreenState {
   public:
+    static constexpr const char* GEMS_PLUS = "btn_framed_blue_plus_2";
+
     static CoinsShopScreenState* getInstance();
 
+    void buyCoinsPackage(const std::string& productId) { buyPackage(productId); }
+    void earnFreeCoins() { earnFreeCredits(); }
+
   protected:
-    ScreenState* leadOn() override;
+    CreditsShopScreen* createView() const override;
+    CreditsShopScreenState* otherShop() const override;
+    const char* otherShopButton() const override { return GEMS_PLUS; }
 
   private:
     CoinsShopScreenState();

@@ -1,6 +1,8 @@
 #include "screens/shop/GemShopScreenState.h"
 
 #include "core/Singleton.h"
+#include "screens/shop/CoinsShopScreenState.h"
+#include "screens/shop/CreditsShopScreen.h"
 
 namespace pool {
 
@@ -9,11 +11,14 @@ GemShopScreenState* GemShopScreenState::getInstance() {
     return refSingleton(instance, [] { return new GemShopScreenState(); });
 }
 
-GemShopScreenState::GemShopScreenState() : LeastFormState("gem_shop", "Gems") {}
+GemShopScreenState::GemShopScreenState() : CreditsShopScreenState(GemShopScreen::NAMES) {}
 
-// Back to whoever opened the shop.
-ScreenState* GemShopScreenState::leadOn() {
-    return previousOrHome();
+CreditsShopScreen* GemShopScreenState::createView() const {
+    return GemShopScreen::create();
+}
+
+CreditsShopScreenState* GemShopScreenState::otherShop() const {
+    return CoinsShopScreenState::getInstance();
 }
 
 }  // namespace pool

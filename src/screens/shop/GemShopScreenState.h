@@ -1,17 +1,24 @@
 #pragma once
 
-#include "screens/LeastFormState.h"
+#include "screens/shop/CreditsShopScreenState.h"
 
 namespace pool {
 
-// The gem shop; the way out is the previous state its caller stores.
-// For now a plain view with its way out; its own screen comes later. GUI thread.
-class GemShopScreenState : public LeastFormState {
+// The gem shop: packs "com.quillmoor.pool.credits2_0" to "_5"; its plus button leads to the coin
+// shop. GUI thread.
+class GemShopScreenState : public CreditsShopScreenState {
   public:
+    static constexpr const char* COINS_PLUS = "btn_framed_blue_plus_1";
+
     static GemShopScreenState* getInstance();
 
+    void buyGemsPackage(const std::string& productId) { buyPackage(productId); }
+    void earnFreeGems() { earnFreeCredits(); }
+
   protected:
-    ScreenState* leadOn() override;
+    CreditsShopScreen* createView() const override;
+    CreditsShopScreenState* otherShop() const override;
+    const char* otherShopButton() const override { return COINS_PLUS; }
 
   private:
     GemShopScreenState();

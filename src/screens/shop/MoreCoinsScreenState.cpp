@@ -1,0 +1,68 @@
+#include "screens/shop/MoreCoinsScreenState.h"
+
+#include "core/Singleton.h"
+#include "engine/ui/MenuItem.h"
+#include "screens/competition/KnockoutTournamentSelectionScreenState.h"
+#include "screens/shop/CoinsShopScreenState.h"
+#include "screens/shop/CueManagementScreenState.h"
+#include "screens/shop/MoreCoinsScreen.h"
+#include "ui/BasicScreen.h"
+
+namespace pool {
+
+MoreCoinsScreenState* MoreCoinsScreenState::getInstance() {
+    static MoreCoinsScreenState* instance = nullptr;
+    return refSingleton(instance, [] { return new MoreCoinsScreenState(); });
+}
+
+MoreCoinsScreenState::MoreCoinsScreenState() {
+    routes_[CUE_COLLECTION_SCREEN] = [] { return CueManagementScreenState::getInstance(); };
+    // Over the main menu only the tournament cards, which stored themselves, are returned to.
+    routes_[MAIN_MENU_SCREEN] = []() -> ScreenState* {
+        ScreenState* cards = KnockoutTournamentSelectionScreenState::getInstance();
+        return getStoredState() == cards ? cards : nullptr;
+    };
+}
+
+void MoreCoinsScreenState::setReturnRoute(const std::string& screenName, Route route) {
+    if (route)
+        routes_[screenName] = std::move(route);
+    else
+        routes_.erase(screenName);
+}
+
+ScreenState* MoreCoinsScreenState::show() {
+    BasicScreen* current = BasicScreen::getCurrentScreen();
+    // The avatar shop's controller finds its own view current and only reports itself shown.
+    if (getCurrentScreenName() == AVATAR_SHOP_SCREEN)
+        if (auto route = routes_.find(AVATAR_SHOP_SCREEN); route != routes_.end())
+            if (ScreenState* avatars = route->second())
+                avatars->show();
+    if (current && current->getDialogLayer(MoreCoinsScreen::DIALOG_LAYER_NAME))
+        current->showDialogLayer(MoreCoinsScreen::DIALOG_LAYER_NAME);
+    else
+        MoreCoinsScreen::create()->init();
+    return this;
+}
+
+ScreenState* MoreCoinsScreenState::execute(engine::MenuItem* item) {
+    const std::string name = item ? item->getName() : "";
+    if (name == MoreCoinsScreen::CLOSE_BUTTON)
+        return back();
+    if (name == MoreCoinsScreen::SHOP_BUTTON)
+        return CoinsShopScreenState::getInstance();
+    return this;
+}
+
+ScreenState* MoreCoinsScreenState::back() {
+    BasicScreen* current = BasicScreen::getCurrentScreen();
+    BasicScreen* dialog = current ? current->getDialogLayer(MoreCoinsScreen::DIALOG_LAYER_NAME) : nullptr;
+    if (!dialog || !dialog->isEnabled())
+        return this;
+    current->removeDialogLayer(MoreCoinsScreen::DIALOG_LAYER_NAME);
+    auto route = routes_.find(current->getScreenName());
+    ScreenState* next = route != routes_.end() ? route->second() : nullptr;
+    return next ? next : this;
+}
+
+}  // namespace pool
