@@ -16,6 +16,7 @@
 #include "model/WallClock.h"
 #include "net/Facebook.h"
 #include "net/ServerRequest.h"
+#include "net/WebResponse.h"
 #include "net/platform/PoolDeviceNotificationHelper.h"
 #include "screens/menu/PoolTutorial.h"
 
@@ -142,6 +143,13 @@ void MatchController::addCommonFields(Json::Value& fields) {
     for (const std::string& name : common.getMemberNames()) {
         fields[name] = common[name];
     }
+}
+
+Json::Value MatchController::answerOf(WebResponse* response) {
+    if (response->getType() == WebResponseType::JSON && response->getData()) {
+        return *static_cast<Json::Value*>(response->getData());
+    }
+    return Json::Value(Json::objectValue);
 }
 
 void MatchController::send(const std::string& path, int id, const Json::Value& fields, int method,

@@ -164,6 +164,8 @@ class MatchController : public engine::Ref, private Observer {
     // "lu" when set, and the social token when the current player has a social id and asked.
     static Json::Value requestFields(bool withToken);
     static void addCommonFields(Json::Value& fields);
+    // The JSON an answer carries, an empty object when it carries none.
+    static Json::Value answerOf(WebResponse* response);
     // Sends a request whose answer goes to the member handler; the controller is kept alive
     // until the answer has been handled.
     void send(const std::string& path, int id, const Json::Value& fields, int method,

@@ -194,9 +194,7 @@ void MatchController::handleStartMatchWithRandomResponse(WebResponse* response) 
         reportFailure(response, false);
         return;
     }
-    const Json::Value answer = response->getType() == WebResponseType::JSON && response->getData()
-                                   ? *static_cast<Json::Value*>(response->getData())
-                                   : Json::Value();
+    const Json::Value answer = answerOf(response);
     clearNotificationQueue();
     if (!json::boolOf(answer, "q", false)) {
         int id = 0;
@@ -218,9 +216,7 @@ void MatchController::handleStartMatchWithFriendResponse(WebResponse* response) 
         reportFailure(response, false);
         return;
     }
-    const Json::Value answer = response->getType() == WebResponseType::JSON && response->getData()
-                                   ? *static_cast<Json::Value*>(response->getData())
-                                   : Json::Value();
+    const Json::Value answer = answerOf(response);
     if (!answer.isObject() || answer.empty()) {
         NotificationQueue::pushNotification(HAS_UPDATED, nullptr, true);
         return;

@@ -70,9 +70,7 @@ void MatchController::handleLiveMatchResponse(WebResponse* response) {
         NotificationQueue::pushNotification(HAS_UPDATED, response, true);
         return;
     }
-    const Json::Value answer = response->getType() == WebResponseType::JSON && response->getData()
-                                   ? *static_cast<Json::Value*>(response->getData())
-                                   : Json::Value(Json::objectValue);
+    const Json::Value answer = answerOf(response);
     if (answer.isObject() && answer.isMember("q")) {
         Player::setIsQueuedForLiveMatch(true);
         NotificationQueue::pushNotification(HAS_UPDATED, nullptr, true);

@@ -135,9 +135,7 @@ void MatchController::updateData(WebResponse* response) {
 void MatchController::updateDataInBackground(engine::Node*, void* data) {
     auto* job = static_cast<MergeJob*>(static_cast<engine::Ref*>(data));
     WebResponse* response = job->response.get();
-    const Json::Value answer = response->getType() == WebResponseType::JSON && response->getData()
-                                   ? *static_cast<Json::Value*>(response->getData())
-                                   : Json::Value(Json::objectValue);
+    const Json::Value answer = answerOf(response);
     // Held until the completion is queued, so completions come in the order the merges ran and
     // the last one decides the state.
     Lock lock(modelLock_);
