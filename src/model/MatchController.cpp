@@ -18,7 +18,7 @@
 #include "net/ServerRequest.h"
 #include "net/WebResponse.h"
 #include "net/platform/PoolDeviceNotificationHelper.h"
-#include "screens/menu/PoolTutorial.h"
+#include "ui/PoolTutorial.h"
 
 namespace pool {
 
