@@ -81,6 +81,9 @@ const std::map<std::string, std::vector<std::string>> LAYOUT_SHEETS = {
     {"level_up_popup_league", {"framed_dialogs"}},
     {"achievement_list_static", {"achievement_list", "avatar"}},
     {"achievement_list_scrollable", {"achievement_list"}},
+    // The two shops share one sheet.
+    {"coins_shop", {"credits_store"}},
+    {"gem_shop", {"credits_store"}},
 };
 
 struct Sheet {
@@ -374,6 +377,14 @@ TEST_F(AssetPackTest, EveryLayoutTheCodeLoadsIsPackagedWithItsMarkers) {
           "pos_player_avatar", "pos_opponent_name", "pos_opponent_avatar", "pos_match_outcome",
           "pos_match_outcome_points", "pos_total_points", "pos_coin_total", "pos_xp_reward", "pos_streak_points",
           "pos_par_sparkle", "btn_framed_close", "btn_framed_blue_sml", "off_level_icon", "off_level"}},
+        // The shops place the packs' labels by pack 1's markers, and show the badges once priced.
+        {"coins_shop",
+         {"btn_coin_shop_image_1", "btn_coin_shop_image_6", "pos_coin_shop_amount_panel_1",
+          "pos_coin_shop_cost_panel_1", "pos_credits_panel", "cmp_best_value", "cmp_most_popular", "loc_coins"}},
+        {"gem_shop",
+         {"btn_gem_shop_image_1", "btn_gem_shop_image_6", "pos_gem_shop_amount_panel_1", "pos_gem_shop_cost_panel_1",
+          "pos_credits_panel", "cmp_best_value", "cmp_most_popular", "loc_gems"}},
+        {"more_coins", {"btn_framed_blue", "btn_framed_red_sml"}},
         {"match_results_live", {"btn_framed_blue_3", "btn_framed_blue_1", "btn_framed_blue_2"}},
         {"match_results_turn", {"btn_framed_blue_3", "btn_framed_blue_1", "btn_framed_blue_2", "btn_framed_blue_4"}},
     };
