@@ -89,7 +89,10 @@ ScreenState* AccountSettingsScreenState::show() {
             current->setEnabled(false);
         View* view = View::create();
         view->enterCallback = [this] { viewEntered(); };
+        view->loadedCallback = [this] { postStateChangedNotification(); };
         view->init();
+    } else {
+        postStateChangedNotification();
     }
     if (BasicScreen* current = BasicScreen::getCurrentScreen())
         current->setEnabled(true);
