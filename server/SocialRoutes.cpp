@@ -23,6 +23,7 @@
 #include <json/value.h>
 
 #include <cctype>
+#include <utility>
 
 #include "server/AccountRoutes.h"
 #include "server/Crypto.h"
@@ -261,21 +262,31 @@ void userDetails(ServiceContext& services, const Call& call, Response& res) {
     Framing::answer(res, answer);
 }
 
-void playingFriends(ServiceContext& services, const Call& call, Response& res) {
+// The signed-in account and the profile of the call's token, which must be the account's own
+// linked profile; nothing (answered) otherwise.
+std::optional<std::pair<long long, SocialProfile>> ownLinkedProfile(ServiceContext& services, const Call& call,
+                                                                     Response& res) {
     std::optional<long long> user = Framing::authenticate(call, services.server.store, res);
-    if (!user) return;
+    if (!user) return std::nullopt;
     std::optional<SocialProfile> profile = profileOf(services, Framing::text(call.params, FB_ACCESS_TOKEN));
     if (!profile) {
         Framing::answerError(res, 422, SOCIAL_TOKEN_INVALID);
-        return;
+        return std::nullopt;
     }
-    // Only the account's own profile's friends: a token of someone else's tells this account nothing.
     if (services.store->userForProfile(profile->id) != user) {
         Framing::answerError(res, 422, SOCIAL_NOT_LINKED);
-        return;
+        return std::nullopt;
     }
+    return std::make_pair(*user, *profile);
+}
+
+void playingFriends(ServiceContext& services, const Call& call, Response& res) {
+    // Only the account's own profile's friends: a token of someone else's tells this account nothing.
+    std::optional<std::pair<long long, SocialProfile>> own = ownLinkedProfile(services, call, res);
+    if (!own) return;
+    const SocialProfile& profile = own->second;
     Json::Value friends(Json::arrayValue);
-    for (const PlayingFriend& playing : services.store->playingFriends(profile->id)) {
+    for (const PlayingFriend& playing : services.store->playingFriends(profile.id)) {
         Json::Value entry(Json::objectValue);
         entry[ID] = static_cast<Json::Int64>(playing.userId);
         entry[FB] = playing.profileId;
@@ -288,23 +299,15 @@ void playingFriends(ServiceContext& services, const Call& call, Response& res) {
 }
 
 void updateDisplayName(ServiceContext& services, const Call& call, Response& res) {
-    std::optional<long long> user = Framing::authenticate(call, services.server.store, res);
-    if (!user) return;
-    std::optional<SocialProfile> profile = profileOf(services, Framing::text(call.params, FB_ACCESS_TOKEN));
-    if (!profile) {
-        Framing::answerError(res, 422, SOCIAL_TOKEN_INVALID);
-        return;
-    }
-    if (services.store->userForProfile(profile->id) != user) {
-        Framing::answerError(res, 422, SOCIAL_NOT_LINKED);
-        return;
-    }
-    if (!services.store->renameUser(*user, profile->name)) {
+    std::optional<std::pair<long long, SocialProfile>> own = ownLinkedProfile(services, call, res);
+    if (!own) return;
+    const auto& [user, profile] = *own;
+    if (!services.store->renameUser(user, profile.name)) {
         Framing::answerErrors(res, 422, {USERNAME_TAKEN});
         return;
     }
     Json::Value answer(Json::objectValue);
-    answer[USERNAME] = profile->name;
+    answer[USERNAME] = profile.name;
     Framing::answer(res, answer);
 }
 

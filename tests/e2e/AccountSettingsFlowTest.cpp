@@ -26,20 +26,6 @@ using Settings = AccountSettingsScreen;
 
 class AccountSettingsFlowTest : public GameDriver {
   protected:
-    static std::string text(const char* field) {
-        auto* node = dynamic_cast<CursorTextField*>(object(field));
-        return node ? node->getText() : "(no field)";
-    }
-    bool untilState(ScreenState* next) {
-        return until([next] { return state() == next; });
-    }
-    bool enterFirstScreen() {
-        ScreenState::changeState(FirstScreenState::getInstance());
-        return until([] {
-            FirstScreen* entry = EntryViewState::getView();
-            return entry && entry->isRunning() && isShown(FirstScreen::EMAIL_FIELD);
-        });
-    }
     // The settings taking input with no dialog over them.
     static bool settingsReady() {
         Settings* v = AccountSettingsScreenState::getView();

@@ -31,17 +31,8 @@ class PlayTestTableTest : public PlayViewFixture {
     }
     // The power bar pulled and let go; true once the balls have stopped and the cue is back.
     bool strike(float pull) {
-        engine::Node* tab = table()->getObject(table()->getPowerBarTabName());
-        if (!tab)
-            return false;
-        const Vec2 start = tab->getParent()->convertToWorldSpace(tab->getPosition());
-        touches_.began(0, start);
-        step();
-        touches_.moved(0, start + Vec2(0, -pull));
-        step();
-        touches_.ended(0, start + Vec2(0, -pull));
-        step();
-        return until([] { return !table()->isTurnReady(); }, 60) &&
+        return pullPowerBar(table(), pull) &&
+               until([] { return !table()->isTurnReady(); }, 60) &&
                until([] { return table()->isTurnReady() && table()->getCue()->isVisible(); }, 3000);
     }
     static engine::MenuItem* item(const char* name) { return dynamic_cast<engine::MenuItem*>(view()->getObject(name)); }
