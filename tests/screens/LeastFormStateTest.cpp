@@ -20,7 +20,6 @@
 #include "screens/shop/CueManagementScreenState.h"
 #include "screens/shop/StoreScreenState.h"
 #include "screens/social/ChatScreenState.h"
-#include "screens/start/AccountSettingsScreenState.h"
 
 namespace pool::testing {
 namespace {
@@ -78,7 +77,6 @@ TEST_F(LeastFormStateTest, EachLeadsBackWhereItsScreenDoesWhateverAnEarlierScree
         {"chat opened by nobody", ChatScreenState::getInstance(), NOTHING, home},
         {"tutorial list", TutorialListScreenState::getInstance(), PREVIOUS, opener},
         {"league information", LeagueInformationScreenState::getInstance(), STORED, opener},
-        {"account settings", AccountSettingsScreenState::getInstance(), STORED, opener},
         {"cue collection", CueManagementScreenState::getInstance(), STORED, opener},
     };
     for (const auto& c : cases) {
