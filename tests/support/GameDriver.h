@@ -39,10 +39,12 @@
 #include "core/Localiser.h"
 #include "core/ScreenState.h"
 #include "engine/base/Director.h"
-#include "engine/event/EventDispatcher.h"
 #include "engine/event/Event.h"
+#include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
+#include "engine/event/NotificationCenter.h"
 #include "engine/event/TouchInjector.h"
+#include "engine/net/HttpClient.h"
 #include "engine/res/FileUtils.h"
 #include "engine/scene/IMEDispatcher.h"
 #include "engine/scene/ImageDecoder.h"
@@ -50,7 +52,6 @@
 #include "engine/scene/Sprite3D.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextMeasurer.h"
-#include "engine/net/HttpClient.h"
 #include "engine/ui/MenuItem.h"
 #include "host/DesktopGame.h"
 #include "java/desktop/DesktopJava.h"
@@ -60,7 +61,7 @@
 #include "model/MatchController.h"
 #include "model/WallClock.h"
 #include "net/ServerRequest.h"
-#include "engine/event/NotificationCenter.h"
+#include "net/WebResponse.h"
 #include "physics/Engine.h"
 #include "physics/GameConfig.h"
 #include "physics/PhysicalObject.h"
@@ -68,11 +69,9 @@
 #include "screens/menu/CustomiseAccountScreenState.h"
 #include "screens/menu/GeneralTutorialScreen.h"
 #include "screens/menu/GeneralTutorialScreenState.h"
-#include "net/WebResponse.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/play/FlippingCoinScreen.h"
 #include "screens/play/FlippingCoinScreenState.h"
-#include "screens/menu/PoolTutorial.h"
 #include "screens/play/MatchOverScreen.h"
 #include "screens/play/MatchOverScreenState.h"
 #include "screens/play/PlayScreen.h"
@@ -85,6 +84,7 @@
 #include "table/Move.h"
 #include "table/PoolLayer.h"
 #include "ui/BasicScreen.h"
+#include "ui/PoolTutorial.h"
 #include "ui/ScrollableLayer.h"
 
 namespace pool::testing {
@@ -765,7 +765,8 @@ class GameDriver : public ::testing::Test {
         bool cueBallInHand = false;
     };
     std::optional<DecidedBalls> serverBallsAfter(long long matchId, int afterMove) {
-        server::MatchStore store(serverDatabasePath());
+        server::Database database(serverDatabasePath());
+        server::MatchStore store(database);
         const std::optional<server::MatchRecord> record = store.findMatch(matchId);
         if (!record || record->lastMoveNum < afterMove)
             return std::nullopt;
