@@ -58,9 +58,15 @@ class QueuedShotFlowTest : public GameDriver {
         return rows && !rows->empty() ? Database::toInt(rows->front(), 0) : -1;
     }
 
+    // What the server holds of the match: its last move's number, and the moves themselves.
     int serverMoves(int matchId) {
-        const std::optional<server::MatchRecord> record = server::MatchStore(serverDatabasePath()).findMatch(matchId);
+        server::Database database(serverDatabasePath());
+        const std::optional<server::MatchRecord> record = server::MatchStore(database).findMatch(matchId);
         return record ? record->lastMoveNum : -1;
+    }
+    std::vector<server::MoveRecord> serverMoveRecords(int matchId, int from, int to) {
+        server::Database database(serverDatabasePath());
+        return server::MatchStore(database).moves(matchId, from, to);
     }
 
     // The message that the server does not answer, its reconnect button taking presses.
@@ -138,7 +144,7 @@ TEST_F(QueuedShotFlowTest, AReSendThatFailsAfterTheListCameIsSentAgainAndTheMatc
     ASSERT_TRUE(until([&] { return serverMoves(matchId) >= 1; })) << "the queued shot was never sent again";
     EXPECT_GE(proxy_->count(shotPath), 3);
     {
-        const std::vector<server::MoveRecord> moves = server::MatchStore(serverDatabasePath()).moves(matchId, 1, 1);
+        const std::vector<server::MoveRecord> moves = serverMoveRecords(matchId, 1, 1);
         ASSERT_EQ(moves.size(), 1u);
         EXPECT_EQ(moves.front().userId, ServerRequest::getCurrentUser()) << "the break is the player's";
     }
@@ -161,7 +167,7 @@ TEST_F(QueuedShotFlowTest, AReSendThatFailsAfterTheListCameIsSentAgainAndTheMatc
         EXPECT_TRUE(tableAsServerDecided(play->getPoolLayer(), matchId, serverMoves(matchId), "own turn"));
     }
     {
-        const std::vector<server::MoveRecord> moves = server::MatchStore(serverDatabasePath()).moves(matchId, 1, 2);
+        const std::vector<server::MoveRecord> moves = serverMoveRecords(matchId, 1, 2);
         ASSERT_FALSE(moves.empty());
         EXPECT_TRUE(moves.size() < 2 || moves[1].userId != ServerRequest::getCurrentUser())
             << "the break was applied twice";
