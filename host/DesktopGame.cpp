@@ -1,5 +1,7 @@
 #include "DesktopGame.h"
 
+#include "StoreChoiceDialog.h"
+
 #include "core/Database.h"
 #include "core/Localiser.h"
 #include "engine/audio/AudioEngine.h"
@@ -15,6 +17,7 @@
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/sdl/SdlTextMeasurer.h"
 #include "java/desktop/DesktopJava.h"
+#include "java/desktop/DesktopStore.h"
 #include "net/platform/DisplayHelper.h"
 
 namespace host {
@@ -75,6 +78,13 @@ bool DesktopGame::start() {
     javaSettings.socialServerUrl = settings_.serverUrl;
     javaSettings.socialSessionFile = settings_.dataDir + SOCIAL_SESSION_FILE;
     java::registerDesktopImplementations(javaSettings);
+    if (std::shared_ptr<java::DesktopStore> store = java::getDesktopStore(); store && settings_.storeDialog) {
+        const std::string fontFile = settings_.assetsDir + STORE_SHEET_FONT;
+        store->setChooser([fontFile](const java::DesktopStore::Product& product,
+                                     std::function<void(java::DesktopStore::Outcome)> answer) {
+            showStoreChoiceDialog(product, fontFile, std::move(answer));
+        });
+    }
     javaStarted_ = true;
     java::setDesktopWindowSize(platform_->getWindowWidth(), platform_->getWindowHeight());
     platform_->setResizeCallback([](int width, int height) { java::setDesktopWindowSize(width, height); });

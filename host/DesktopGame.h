@@ -28,6 +28,8 @@ class DesktopGame {
     // player, and the sandbox social network's session.
     static constexpr const char* STORE_KEY_FILE = "store-signing.key";
     static constexpr const char* STORE_OWNED_FILE = "store-owned.json";
+    // The font of the sandbox store's own sheet, in the assets folder.
+    static constexpr const char* STORE_SHEET_FONT = "fonts/LiberationSans-Bold.ttf";
     static constexpr const char* SOCIAL_SESSION_FILE = "social-session.json";
 
     struct Settings {
@@ -40,6 +42,9 @@ class DesktopGame {
         std::string storeKeyFile;
         // No window on screen (SDL's offscreen driver), no sound device, no browser.
         bool headless = false;
+        // The sandbox store asks the player in a sheet of its own how each purchase ends; off,
+        // purchases end as the store was told (tests script them).
+        bool storeDialog = false;
         // The developer's test table once a player is signed in.
         bool testTable = false;
         // Frame timing (SdlPlatform::Settings).

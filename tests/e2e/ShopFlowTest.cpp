@@ -3,9 +3,12 @@
 // local server, and every way a purchase can end.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "engine/scene/Label.h"
+#include "host/DesktopGame.h"
+#include "host/StoreChoiceDialog.h"
 #include "java/desktop/DesktopJava.h"
 #include "java/desktop/DesktopStore.h"
 #include "model/Player.h"
@@ -163,6 +166,46 @@ TEST_F(ShopFlowTest, CoinPacksAreBoughtThroughTheStoreAndCreditedByTheServerOnce
 
     ASSERT_TRUE(press("btn_back"));
     EXPECT_TRUE(untilScreen("chat"));
+}
+
+TEST_F(ShopFlowTest, ThePlayerChoosesInTheStoresOwnSheetHowAPurchaseEnds) {
+    // The built package (<build>/tests/<suite> -> <build>/assets) holds the sheet's font.
+    const std::string font = (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() /
+                              "assets" / host::DesktopGame::STORE_SHEET_FONT)
+                                 .string();
+    store_->setChooser([font](const java::DesktopStore::Product& product,
+                              std::function<void(java::DesktopStore::Outcome)> answer) {
+        host::showStoreChoiceDialog(product, font, std::move(answer));
+    });
+    GemShopScreenState* gems = GemShopScreenState::getInstance();
+    openShop(gems);
+    const int before = Player::getCredits(CreditType::GEMS);
+    ASSERT_TRUE(press("btn_gem_shop_image_2"));
+    ASSERT_TRUE(untilShown(host::STORE_SHEET_BUY_BUTTON));
+    EXPECT_TRUE(showsLabel("25 Gems"));
+    EXPECT_TRUE(showsLabel("€4.99"));
+    screenshot("store-sheet.png");
+    ASSERT_TRUE(press(host::STORE_SHEET_CANCEL_BUTTON));
+    ASSERT_TRUE(until([&] { return !gems->isPurchasing() && idle(); }));
+    EXPECT_FALSE(isShown(host::STORE_SHEET_BUY_BUTTON));
+    EXPECT_EQ(Player::getCredits(CreditType::GEMS), before);
+
+    ASSERT_TRUE(press("btn_gem_shop_image_2"));
+    ASSERT_TRUE(untilShown(host::STORE_SHEET_DECLINE_BUTTON));
+    ASSERT_TRUE(press(host::STORE_SHEET_DECLINE_BUTTON));
+    ASSERT_TRUE(until([&] { return !gems->isPurchasing(); }));
+    EXPECT_EQ(lastDialogText(), Localiser::getText("msg_purchase_failed"));
+    ASSERT_TRUE(until(idle));
+
+    ASSERT_TRUE(press("btn_gem_shop_image_2"));
+    ASSERT_TRUE(untilShown(host::STORE_SHEET_BUY_BUTTON));
+    ASSERT_TRUE(press(host::STORE_SHEET_BUY_BUTTON));
+    ASSERT_TRUE(until([&] { return !gems->isPurchasing(); }));
+    // The server's balance, which the game had not heard of before, with the pack on it.
+    const int after = Player::getCredits(CreditType::GEMS);
+    EXPECT_GE(after, before + 25);
+    EXPECT_EQ(lastDialogText(), Localiser::getText("msg_purchase_success", std::to_string(after)));
+    store_->setChooser(nullptr);
 }
 
 TEST_F(ShopFlowTest, TheGemShopIsReachedByThePlusButtonAndLeadsBackPastTheCoinShop) {

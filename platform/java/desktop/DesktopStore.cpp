@@ -173,7 +173,35 @@ void DesktopStore::fetchItemDetails(const std::string& productIdsJson) {
     });
 }
 
+void DesktopStore::setChooser(Chooser chooser) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    chooser_ = std::move(chooser);
+}
+
 void DesktopStore::purchase(const std::string& productId) {
+    Chooser chooser;
+    Outcome outcome;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        chooser = chooser_;
+        outcome = outcome_;
+    }
+    const Product* product = nullptr;
+    for (const Product& known : catalogue())
+        if (known.id == productId)
+            product = &known;
+    if (!chooser || !product) {
+        complete(productId, outcome);
+        return;
+    }
+    std::weak_ptr<DesktopStore> self = weak_from_this();
+    chooser(*product, [self, productId](Outcome chosen) {
+        if (std::shared_ptr<DesktopStore> store = self.lock())
+            store->complete(productId, chosen);
+    });
+}
+
+void DesktopStore::complete(const std::string& productId, Outcome outcome) {
     std::string data, signature;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -181,12 +209,12 @@ void DesktopStore::purchase(const std::string& productId) {
         for (const Product& product : catalogue()) known = known || product.id == productId;
         // As on a phone's store, an item bought and not yet consumed cannot be bought again.
         for (const Owned& item : owned_) known = known && item.productId != productId;
-        if (outcome_ == Outcome::CANCEL) {
+        if (outcome == Outcome::CANCEL) {
             // The player left the store's dialog: both texts empty.
-        } else if (auto sold = lastSold_.find(productId); outcome_ == Outcome::REPLAY && sold != lastSold_.end()) {
+        } else if (auto sold = lastSold_.find(productId); outcome == Outcome::REPLAY && sold != lastSold_.end()) {
             data = sold->second.data;
             signature = sold->second.signature;
-        } else if (outcome_ == Outcome::FAIL || !known || !hasKey_) {
+        } else if (outcome == Outcome::FAIL || !known || !hasKey_) {
             data = "the sandbox store could not sell " + productId;
         } else {
             Owned item;

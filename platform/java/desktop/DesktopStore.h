@@ -3,6 +3,7 @@
 #include <json/value.h>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -27,7 +28,7 @@ struct DesktopStoreSettings {
 // (or are cancelled or fail, as a test asks), the items owned until consumed, and the consumed list
 // the game server hands back. Reports go to the game's exported callbacks on a thread of the
 // store's own, in order. The adapter's methods may be called on any thread.
-class DesktopStore {
+class DesktopStore : public std::enable_shared_from_this<DesktopStore> {
   public:
     // REPLAY hands back the record of the last purchase of the same product that succeeded,
     // signature and all, as a store (or a player) replaying an old receipt would.
@@ -51,9 +52,16 @@ class DesktopStore {
     static bool prepareKey(const std::string& keyFile);
     static const std::vector<Product>& catalogue();
 
+    // Asks the player how a purchase ends (the store's own dialog); answer may be called later,
+    // on the GUI thread, once.
+    using Chooser = std::function<void(const Product& product, std::function<void(Outcome)> answer)>;
+
     bool hasKey() const { return hasKey_; }
-    // The outcome of the purchases from now on (succeed by default): for tests.
+    // The outcome of the purchases from now on (succeed by default), while no chooser is set:
+    // for tests.
     void setOutcome(Outcome outcome);
+    // The player chooses each purchase's outcome from now on; empty: setOutcome's decides again.
+    void setChooser(Chooser chooser);
 
     // The adapter's methods.
     void fetchItemDetails(const std::string& productIdsJson);
@@ -72,6 +80,8 @@ class DesktopStore {
     struct Owned {
         std::string productId, orderId, token, data, signature;
     };
+    // Ends the purchase of the product as the outcome says and reports it.
+    void complete(const std::string& productId, Outcome outcome);
     Json::Value ownedJson() const;  // under mutex_
     void save() const;              // under mutex_
     void load();
@@ -81,6 +91,7 @@ class DesktopStore {
     bool hasKey_ = false;
     mutable std::mutex mutex_;
     Outcome outcome_ = Outcome::SUCCEED;
+    Chooser chooser_;
     std::vector<Owned> owned_;
     std::map<std::string, Owned> lastSold_;
     DesktopReporter reporter_;
