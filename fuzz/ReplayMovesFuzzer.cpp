@@ -11,7 +11,7 @@
 #include <string>
 
 #include "model/BallMove.h"
-#include "screens/play/ReplayMoves.h"
+#include "model/ReplayMoves.h"
 #include "table/Move.h"
 
 namespace {

@@ -8,10 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "LibraryHost.h"
+#include "app/ProcessReset.h"
 #include "core/Database.h"
 #include "core/Localiser.h"
 #include "core/NotificationQueue.h"
-#include "app/ProcessReset.h"
 #include "core/ScreenState.h"
 #include "engine/base/Director.h"
 #include "engine/base/GLView.h"
@@ -19,16 +20,15 @@
 #include "engine/res/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/TextMeasurer.h"
 #include "engine/sdl/SdlImageDecoder.h"
 #include "engine/sdl/SdlPlatform.h"
 #include "engine/sdl/SdlTextMeasurer.h"
-#include "engine/scene/TextMeasurer.h"
-#include "screens/competition/Conference.h"
+#include "model/Conference.h"
 #include "screens/menu/MainScreen.h"
 #include "screens/menu/MainScreenState.h"
 #include "screens/menu/MenuLayer.h"
 #include "ui/ScrollableLayer.h"
-#include "LibraryHost.h"
 
 namespace {
 

@@ -3,17 +3,20 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "core/Database.h"
-#include "core/Singleton.h"
-#include "engine/base/Log.h"
 #include "core/AssetHelper.h"
 #include "core/ConfigStore.h"
+#include "core/Database.h"
 #include "core/Localiser.h"
 #include "core/NotificationQueue.h"
 #include "core/PointerWrapper.h"
+#include "core/Singleton.h"
+#include "engine/base/Log.h"
 #include "engine/event/NotificationCenter.h"
+#include "model/Achievement.h"
+#include "model/Conference.h"
 #include "model/CreditsHelper.h"
 #include "model/Cue.h"
+#include "model/KnockoutTournament.h"
 #include "model/MatchController.h"
 #include "model/MatchJson.h"
 #include "model/PackageHelper.h"
@@ -26,9 +29,6 @@
 #include "net/platform/PlatformHelper.h"
 #include "net/platform/PurchaseHelper.h"
 #include "physics/GameConfig.h"
-#include "screens/competition/Achievement.h"
-#include "screens/competition/Conference.h"
-#include "screens/competition/KnockoutTournament.h"
 
 namespace pool {
 

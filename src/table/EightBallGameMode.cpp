@@ -5,10 +5,10 @@
 #include <initializer_list>
 
 #include "model/Match.h"
+#include "model/MiniGameCompetition.h"
 #include "model/Player.h"
 #include "model/WallClock.h"
 #include "net/platform/AdDisplayStrategy.h"
-#include "screens/minigames/MiniGameCompetition.h"
 #include "table/MatchStateFactory.h"
 
 namespace pool {

@@ -7,7 +7,7 @@
 #include "engine/scene/Label.h"
 #include "model/MatchController.h"
 #include "net/platform/DisplayHelper.h"
-#include "screens/play/PlayScreen.h"
+#include "table/PlayEvents.h"
 #include "ui/QMButton.h"
 
 namespace pool {
@@ -113,7 +113,7 @@ void ReplayPanel::animateReplayPanel(bool out) {
         runAction(engine::Sequence::create(
             engine::MoveTo::create(SLIDE_DURATION, engine::Vec2(width + align, 0)),
             engine::CallFunc::create(
-                [] { NotificationQueue::pushEvent(GamePlayScreen::REPLAY_FINISHED, nullptr, false); })));
+                [] { NotificationQueue::pushEvent(PlayEvents::REPLAY_FINISHED, nullptr, false); })));
         return;
     }
     setPositionX(width);

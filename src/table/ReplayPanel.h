@@ -27,7 +27,7 @@ class ReplayPanel : public BasicScreen {
     // atEnd: the last turn is shown, so exit stands where skip ahead stood.
     void toggleSkipButton(bool atEnd);
     void setBackwardButtonEnable(bool enabled);
-    // out: slides away and then queues GamePlayScreen::REPLAY_FINISHED; otherwise slides in from
+    // out: slides away and then queues PlayEvents::REPLAY_FINISHED; otherwise slides in from
     // its own width.
     void animateReplayPanel(bool out);
 

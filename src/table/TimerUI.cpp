@@ -6,7 +6,7 @@
 #include "engine/scene/Label.h"
 #include "model/Match.h"
 #include "model/MatchController.h"
-#include "screens/play/PlayScreen.h"
+#include "table/PlayEvents.h"
 
 namespace pool {
 
@@ -53,7 +53,7 @@ void TimerUI::update(float) {
         label->setString(std::to_string(seconds));
     if (seconds == 0) {
         stopTimer();
-        NotificationQueue::pushNotification(PlayScreen::TURN_ENDED, nullptr, true);
+        NotificationQueue::pushNotification(PlayEvents::TURN_ENDED, nullptr, true);
     }
 }
 

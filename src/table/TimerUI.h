@@ -9,7 +9,7 @@ namespace pool {
 class Match;
 
 // The overlay counting down the seconds left in the current player's turn; when they are gone it
-// posts PlayScreen::TURN_ENDED once and stops. GUI thread.
+// posts PlayEvents::TURN_ENDED once and stops. GUI thread.
 class TimerUI : public BasicScreen {
   public:
     static constexpr const char* LAYOUT = "turn_timer";

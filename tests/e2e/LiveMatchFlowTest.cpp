@@ -26,10 +26,9 @@
 #include "model/Player.h"
 #include "model/WallClock.h"
 #include "net/ServerRequest.h"
-#include "net/platform/DeviceNotificationHelper.h"
 #include "net/WebResponse.h"
+#include "net/platform/DeviceNotificationHelper.h"
 #include "screens/menu/MainScreenState.h"
-#include "screens/menu/PoolTutorial.h"
 #include "screens/play/FlippingCoinScreenState.h"
 #include "screens/play/ForfeitScreen.h"
 #include "screens/play/LiveMatchCueManagementScreenState.h"
@@ -49,6 +48,7 @@
 #include "table/PlayMovementHandler.h"
 #include "table/PoolLayer.h"
 #include "table/TimerUI.h"
+#include "ui/PoolTutorial.h"
 
 namespace pool::testing {
 namespace {

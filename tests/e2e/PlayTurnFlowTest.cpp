@@ -3,18 +3,18 @@
 // judged by the server, and the match routed on; screenshots before and after the shot.
 #include <string>
 
+#include "engine/scene/Sprite3D.h"
 #include "model/ConfigUpdate.h"
 #include "model/Cue.h"
 #include "model/Match.h"
 #include "model/MatchController.h"
 #include "net/ServerRequest.h"
 #include "net/WebResponse.h"
-#include "screens/menu/PoolTutorial.h"
 #include "screens/play/PlayScreen.h"
 #include "screens/play/PlayScreenState.h"
 #include "support/GameDriver.h"
-#include "engine/scene/Sprite3D.h"
 #include "table/PoolLayer.h"
+#include "ui/PoolTutorial.h"
 
 namespace pool::testing {
 namespace {

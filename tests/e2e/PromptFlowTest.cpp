@@ -5,13 +5,13 @@
 #include <string>
 
 #include "core/ConfigStore.h"
+#include "model/Achievement.h"
+#include "model/Conference.h"
 #include "model/Player.h"
+#include "net/ServerClientFixture.h"
 #include "net/ServerRequest.h"
 #include "net/WebResponse.h"
-#include "net/ServerClientFixture.h"
-#include "screens/competition/Achievement.h"
 #include "screens/competition/AchievementScreenState.h"
-#include "screens/competition/Conference.h"
 #include "screens/competition/LevelUpDialog.h"
 #include "screens/competition/LevelUpDialogScreenState.h"
 #include "screens/menu/CustomiseAccountScreenState.h"

@@ -3,10 +3,10 @@
 // remembers the finished tutorial, so the next start goes straight to the menu. Each step is
 // photographed.
 #include "ServerProxy.h"
+#include "model/Achievement.h"
 #include "net/ServerRequest.h"
-#include "screens/competition/Achievement.h"
-#include "screens/menu/MainScreen.h"
 #include "screens/menu/GeneralTutorialScreenState.h"
+#include "screens/menu/MainScreen.h"
 #include "screens/start/EntryViewState.h"
 #include "screens/start/FirstScreen.h"
 #include "screens/start/FirstScreenState.h"

@@ -9,15 +9,15 @@
 #include "core/ConfigStore.h"
 #include "core/NotificationQueue.h"
 #include "java/FakeJava.h"
+#include "model/Conference.h"
 #include "model/ConfigUpdate.h"
+#include "model/KnockoutTournament.h"
 #include "model/MatchController.h"
 #include "model/Player.h"
 #include "model/WallClock.h"
 #include "net/ServerClientFixture.h"
 #include "net/platform/AdHelper.h"
 #include "net/platform/JsonPayloadWrapper.h"
-#include "screens/competition/Conference.h"
-#include "screens/competition/KnockoutTournament.h"
 
 namespace pool {
 namespace {

@@ -7,20 +7,20 @@
 #include <cmath>
 
 #include "PlayViewFixture.h"
+#include "TableCover.h"
 #include "core/ConfigStore.h"
 #include "core/NotificationQueue.h"
 #include "engine/ui/MenuItem.h"
 #include "java/FakeJava.h"
 #include "java/JavaRegistry.h"
+#include "model/Achievement.h"
 #include "net/ServerClientFixture.h"
 #include "net/TestPeer.h"
 #include "net/WebResponse.h"
-#include "screens/competition/Achievement.h"
 #include "screens/menu/GeneralTutorialScreen.h"
 #include "screens/menu/GeneralTutorialScreenState.h"
-#include "screens/menu/PoolTutorial.h"
 #include "screens/menu/ReportScreenState.h"
-#include "TableCover.h"
+#include "ui/PoolTutorial.h"
 
 namespace pool::testing {
 namespace {

@@ -17,12 +17,12 @@
 #include "net/ServerRequest.h"
 #include "net/TestPeer.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
-#include "screens/menu/PoolTutorial.h"
 #include "screens/menu/ReportScreenState.h"
 #include "screens/play/MatchOverScreenState.h"
 #include "screens/play/PlayCompletedScreenState.h"
 #include "screens/play/PlayScreenState.h"
 #include "screens/play/ReplayOpponentScreenState.h"
+#include "ui/PoolTutorial.h"
 
 namespace pool::testing {
 namespace {

@@ -1,8 +1,8 @@
 // A gameplay tip over the play screen, built from the packaged tip layout and the tutorial sheet:
 // the panel, the tip's own text, the close button and the tick, and nothing of the other tips.
 #include "PlayViewFixture.h"
-#include "screens/menu/PoolTutorial.h"
 #include "screens/play/PlayScreen.h"
+#include "ui/PoolTutorial.h"
 
 namespace pool::testing {
 namespace {

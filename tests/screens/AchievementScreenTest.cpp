@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "engine/scene/Label.h"
+#include "model/Achievement.h"
 #include "net/WebResponse.h"
 #include "screens/MenuFixture.h"
-#include "screens/competition/Achievement.h"
 #include "screens/competition/AchievementScreen.h"
 #include "screens/competition/AchievementScreenState.h"
 #include "screens/competition/LevelUpDialogScreenState.h"

@@ -4,9 +4,9 @@
 
 #include "engine/scene/Label.h"
 #include "engine/scene/Scale9Sprite.h"
+#include "model/Conference.h"
 #include "model/Cue.h"
 #include "screens/MenuFixture.h"
-#include "screens/competition/Conference.h"
 #include "screens/competition/LeagueInformationScreenState.h"
 #include "screens/competition/LevelUpDialog.h"
 #include "screens/competition/LevelUpDialogScreenState.h"

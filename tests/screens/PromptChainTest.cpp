@@ -2,6 +2,7 @@
 // refreshes and its level-up routing, on the real main menu view.
 #include <gtest/gtest.h>
 
+#include "model/Achievement.h"
 #include "model/Cue.h"
 #include "model/MatchController.h"
 #include "net/platform/DeviceNotificationHelper.h"
@@ -9,7 +10,6 @@
 #include "net/platform/PlatformHelper.h"
 #include "net/platform/RateHelper.h"
 #include "screens/MenuFixture.h"
-#include "screens/competition/Achievement.h"
 #include "screens/competition/LevelUpDialog.h"
 #include "screens/competition/LevelUpDialogScreenState.h"
 #include "screens/menu/CustomiseAccountScreenState.h"

@@ -2,11 +2,11 @@
 // dialog's buttons with their analytics and requests, and the way on to the report step.
 #include <gtest/gtest.h>
 
+#include "model/Achievement.h"
 #include "model/MatchController.h"
 #include "net/platform/LikeHelper.h"
 #include "net/platform/RateHelper.h"
 #include "screens/MenuFixture.h"
-#include "screens/competition/Achievement.h"
 #include "screens/menu/CustomiseAccountScreenState.h"
 #include "screens/menu/HelpFanScreen.h"
 #include "screens/menu/HelpFanScreenState.h"

@@ -10,8 +10,8 @@
 #include "engine/action/ActionInterval.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/MenuItem.h"
-#include "screens/menu/PoolTutorial.h"
 #include "ui/BasicScreen.h"
+#include "ui/PoolTutorial.h"
 #include "ui/QMCheckBox.h"
 #include "ui/ViewFixture.h"
 

@@ -12,10 +12,10 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/MenuItem.h"
+#include "model/Achievement.h"
 #include "model/Player.h"
 #include "net/platform/DisplayHelper.h"
 #include "net/platform/PlatformHelper.h"
-#include "screens/competition/Achievement.h"
 #include "ui/CreditsUI.h"
 #include "ui/ScrollableLayer.h"
 

@@ -1,9 +1,9 @@
 #include "screens/competition/LevelUpDialog.h"
 
 #include "engine/scene/Sprite.h"
+#include "model/Conference.h"
 #include "model/Cue.h"
 #include "model/Player.h"
-#include "screens/competition/Conference.h"
 
 namespace pool {
 

@@ -16,11 +16,11 @@
 #include "net/ServerRequest.h"
 #include "net/platform/AdHelper.h"
 #include "net/platform/DisplayHelper.h"
-#include "screens/menu/PoolTutorial.h"
 #include "table/EightBallGameMode.h"
 #include "table/EightBallGameRule.h"
 #include "table/MatchState.h"
 #include "table/PoolLayer.h"
+#include "ui/PoolTutorial.h"
 
 namespace pool {
 

@@ -5,11 +5,11 @@
 #include "core/ConfigStore.h"
 #include "core/Singleton.h"
 #include "engine/ui/MenuItem.h"
+#include "model/Achievement.h"
 #include "model/ConfigUpdate.h"
-#include "physics/GameConfig.h"
 #include "net/ServerRequest.h"
 #include "net/platform/AnalyticsHelper.h"
-#include "screens/competition/Achievement.h"
+#include "physics/GameConfig.h"
 #include "screens/menu/GeneralTutorialScreen.h"
 #include "screens/menu/ReportScreenState.h"
 

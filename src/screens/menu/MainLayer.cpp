@@ -8,11 +8,11 @@
 #include "engine/scene/Label.h"
 #include "engine/ui/MenuItem.h"
 #include "model/MatchController.h"
+#include "model/MiniGame.h"
 #include "model/Player.h"
 #include "model/WallClock.h"
 #include "net/platform/AdHelper.h"
 #include "net/platform/InternalAd.h"
-#include "screens/minigames/MiniGame.h"
 #include "ui/ScrollableLayer.h"
 
 namespace pool {

@@ -1,9 +1,9 @@
 #include "screens/menu/MainMenuScreenState.h"
 
 #include "engine/ui/MenuItem.h"
+#include "model/Conference.h"
 #include "model/Player.h"
 #include "screens/competition/AchievementScreenState.h"
-#include "screens/competition/Conference.h"
 #include "screens/competition/LeagueInformationScreenState.h"
 #include "screens/competition/LeagueScreenState.h"
 #include "screens/menu/SettingsScreenState.h"

@@ -7,9 +7,9 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
+#include "model/Achievement.h"
+#include "model/Conference.h"
 #include "model/Player.h"
-#include "screens/competition/Achievement.h"
-#include "screens/competition/Conference.h"
 #include "screens/menu/MenuLayer.h"
 #include "ui/CreditsUI.h"
 

@@ -1,7 +1,7 @@
 #include "screens/menu/PromptDialogScreenState.h"
 
+#include "model/Achievement.h"
 #include "model/MatchController.h"
-#include "screens/competition/Achievement.h"
 #include "screens/menu/ReportScreenState.h"
 #include "ui/BasicScreen.h"
 

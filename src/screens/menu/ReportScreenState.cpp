@@ -1,9 +1,9 @@
 #include "screens/menu/ReportScreenState.h"
 
 #include "core/Singleton.h"
+#include "model/Achievement.h"
 #include "model/MatchController.h"
 #include "model/Player.h"
-#include "screens/competition/Achievement.h"
 #include "screens/competition/LevelUpDialogScreenState.h"
 #include "screens/menu/MainLayer.h"
 #include "screens/menu/MainScreen.h"

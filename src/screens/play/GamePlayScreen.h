@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/Types.h"
+#include "table/PlayEvents.h"
 #include "ui/QuillmoorScreen.h"
 
 namespace engine {
@@ -39,8 +40,7 @@ class GamePlayScreen : public QuillmoorScreen {
     static constexpr const char* BOOST_SCREEN = "boost";
     // Queued notification without object, each time the message layer has finished.
     static constexpr const char* MESSAGE_ANIMATION_FINISHED = "message_finished";
-    // Queued custom event without data.
-    static constexpr const char* REPLAY_FINISHED = "replay_finished";
+    static constexpr const char* REPLAY_FINISHED = PlayEvents::REPLAY_FINISHED;
 
     static constexpr const char* STATS_PANEL = "cmp_player_stats";
     static constexpr const char* BACK_BUTTON = "btn_back";

@@ -18,19 +18,19 @@
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/MenuItem.h"
+#include "model/KnockoutTournament.h"
 #include "model/Match.h"
 #include "model/MatchController.h"
 #include "model/MatchJson.h"
 #include "model/Player.h"
 #include "net/ServerRequest.h"
 #include "net/platform/DisplayHelper.h"
-#include "screens/competition/KnockoutTournament.h"
-#include "screens/menu/PoolTutorial.h"
 #include "screens/play/PlayCompletedScreenState.h"
 #include "screens/play/Slider.h"
 #include "table/PlayMovementHandler.h"
 #include "table/PoolLayer.h"
 #include "ui/BusyIndicator.h"
+#include "ui/PoolTutorial.h"
 
 namespace pool {
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "screens/play/GamePlayScreen.h"
+#include "table/PlayEvents.h"
 
 namespace engine {
 class Label;
@@ -40,9 +41,8 @@ enum class HintStatus : int {
 // GUI thread.
 class PlayScreen : public GamePlayScreen {
   public:
-    // Queued without object when the turn timer or the match clock has run out.
-    static constexpr const char* TURN_ENDED = "turn_ended";
-    static constexpr const char* MATCH_ENDED = "match_ended";
+    static constexpr const char* TURN_ENDED = PlayEvents::TURN_ENDED;
+    static constexpr const char* MATCH_ENDED = PlayEvents::MATCH_ENDED;
     static constexpr const char* TIP_GROUP = "gameplay_tip";
     static constexpr const char* TIP_LAYOUT = "gameplay_tip";
     static constexpr const char* CUE_SHOP_BUTTON = "btn_cue_shop";

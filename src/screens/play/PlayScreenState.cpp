@@ -29,16 +29,15 @@
 #include "net/platform/DisplayHelper.h"
 #include "screens/menu/AdScreenState.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
-#include "screens/menu/PoolTutorial.h"
 #include "screens/menu/ReportScreenState.h"
 #include "screens/menu/TutorialListScreenState.h"
 #include "screens/play/ForfeitScreenState.h"
 #include "screens/play/MatchOverScreenState.h"
 #include "screens/play/PlayCompletedScreenState.h"
 #include "screens/play/PlayScreen.h"
-#include "screens/play/Slider.h"
 #include "screens/play/ReplayLastMoveScreenState.h"
 #include "screens/play/ReplayOpponentScreenState.h"
+#include "screens/play/Slider.h"
 #include "screens/shop/CueManagementScreenState.h"
 #include "screens/social/ChatScreenState.h"
 #include "table/EightBallGameRule.h"
@@ -46,6 +45,7 @@
 #include "table/Move.h"
 #include "table/PoolLayer.h"
 #include "ui/FailedResponse.h"
+#include "ui/PoolTutorial.h"
 
 namespace pool {
 

@@ -4,6 +4,8 @@
 
 #include "core/Localiser.h"
 #include "engine/ui/MenuItem.h"
+#include "model/Achievement.h"
+#include "model/Conference.h"
 #include "model/ConfigUpdate.h"
 #include "model/Cue.h"
 #include "model/Player.h"
@@ -12,8 +14,6 @@
 #include "net/platform/AnalyticsHelper.h"
 #include "net/platform/LikeHelper.h"
 #include "net/platform/RateHelper.h"
-#include "screens/competition/Achievement.h"
-#include "screens/competition/Conference.h"
 #include "screens/menu/GeneralTutorialScreenState.h"
 #include "screens/menu/PesterScreenState.h"
 #include "screens/start/FirstScreen.h"

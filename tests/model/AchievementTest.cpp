@@ -6,10 +6,10 @@
 #include "core/ConfigStore.h"
 #include "core/Database.h"
 #include "java/JavaRegistry.h"
+#include "model/Achievement.h"
 #include "model/Player.h"
 #include "net/ServerClientFixture.h"
 #include "net/platform/AdHelper.h"
-#include "screens/competition/Achievement.h"
 
 namespace pool {
 namespace {

@@ -10,9 +10,9 @@
 #include "core/Localiser.h"
 #include "java/FakeJava.h"
 #include "java/JavaRegistry.h"
+#include "model/Conference.h"
 #include "model/WallClock.h"
 #include "net/ServerClientFixture.h"
-#include "screens/competition/Conference.h"
 
 namespace pool {
 namespace {

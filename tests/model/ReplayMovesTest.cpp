@@ -3,7 +3,7 @@
 
 #include "core/JsonHelper.h"
 #include "model/BallMove.h"
-#include "screens/play/ReplayMoves.h"
+#include "model/ReplayMoves.h"
 #include "table/Move.h"
 
 namespace pool::testing {

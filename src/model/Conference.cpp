@@ -1,4 +1,4 @@
-#include "screens/competition/Conference.h"
+#include "model/Conference.h"
 
 #include <mutex>
 

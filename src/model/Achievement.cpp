@@ -1,4 +1,4 @@
-#include "screens/competition/Achievement.h"
+#include "model/Achievement.h"
 
 #include <algorithm>
 #include <atomic>

@@ -7,8 +7,8 @@
 #include "engine/scene/Label.h"
 #include "model/Match.h"
 #include "model/WallClock.h"
-#include "screens/play/PlayScreen.h"
 #include "table/MatchState.h"
+#include "table/PlayEvents.h"
 #include "table/TimerUI.h"
 #include "ui/ViewFixture.h"
 
@@ -22,14 +22,14 @@ class TimerUITest : public testing::ViewFixture {
         setWallClockForTests([this] { return now_; });
         match_ = new Match(10, 1, 1, 2, getStateForInt(203));
         engine::NotificationCenter::getInstance()->addObserver(
-            scene_, [this](engine::Ref*) { ++turnsEnded_; }, PlayScreen::TURN_ENDED);
+            scene_, [this](engine::Ref*) { ++turnsEnded_; }, PlayEvents::TURN_ENDED);
         timer_ = TimerUI::create([this]() -> const Match* { return match_; });
         ASSERT_NE(timer_, nullptr);
         scene_->addChild(timer_);
     }
     void TearDown() override {
         timer_->removeFromParent();
-        engine::NotificationCenter::getInstance()->removeObserver(scene_, PlayScreen::TURN_ENDED);
+        engine::NotificationCenter::getInstance()->removeObserver(scene_, PlayEvents::TURN_ENDED);
         match_->release();
         resetWallClockForTests();
         ViewFixture::TearDown();

@@ -1,4 +1,4 @@
-#include "screens/play/ReplayMoves.h"
+#include "model/ReplayMoves.h"
 
 #include <charconv>
 #include <cmath>

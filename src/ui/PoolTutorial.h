@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/menu/TutorialDeprecated.h"
+#include "ui/TutorialDeprecated.h"
 
 namespace pool {
 

@@ -1,4 +1,4 @@
-#include "screens/menu/PoolTutorial.h"
+#include "ui/PoolTutorial.h"
 
 #include "core/ConfigStore.h"
 #include "core/ScreenState.h"

@@ -1,4 +1,4 @@
-#include "screens/menu/TutorialDeprecated.h"
+#include "ui/TutorialDeprecated.h"
 
 #include "core/ConfigStore.h"
 #include "engine/action/ActionInterval.h"

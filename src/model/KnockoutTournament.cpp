@@ -1,7 +1,8 @@
-#include "screens/competition/KnockoutTournament.h"
-#include "core/Singleton.h"
+#include "model/KnockoutTournament.h"
 
 #include <memory>
+
+#include "core/Singleton.h"
 
 namespace pool {
 

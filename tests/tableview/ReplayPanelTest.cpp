@@ -8,7 +8,7 @@
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "model/MatchController.h"
-#include "screens/play/PlayScreen.h"
+#include "table/PlayEvents.h"
 #include "table/ReplayPanel.h"
 #include "ui/QMButton.h"
 #include "ui/ViewFixture.h"
@@ -100,7 +100,7 @@ TEST_F(ReplayPanelTest, TheTogglesFlipTheirButtonsAndStoreTheSettings) {
 
 TEST_F(ReplayPanelTest, SlidesInFromItsWidthAndRaisesTheEndOnlyAfterSlidingOut) {
     int finished = 0;
-    listener_ = engine::EventListenerCustom::create(GamePlayScreen::REPLAY_FINISHED,
+    listener_ = engine::EventListenerCustom::create(PlayEvents::REPLAY_FINISHED,
                                                     [&](engine::EventCustom*) { ++finished; });
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener_, 1);
     ReplayPanel* panel = open();
