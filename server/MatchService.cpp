@@ -205,8 +205,12 @@ MatchRecord MatchService::startLiveMatch(long long user, long long other, const 
 }
 
 ServiceAnswer MatchService::createMatch(long long user, long long other, bool invitation) {
-    const MatchRecord m = insertMatch(
-        user, other, other == computerId_ ? MatchRecord::KIND_COMPUTER : MatchRecord::KIND_PLAYERS, invitation, {});
+    const int kind = other == computerId_ ? MatchRecord::KIND_COMPUTER : MatchRecord::KIND_PLAYERS;
+    return announceMatch(insertMatch(user, other, kind, invitation, {}), user);
+}
+
+
+ServiceAnswer MatchService::announceMatch(const MatchRecord& m, long long user) {
     notifyOther(m, user);
     if (m.kind == MatchRecord::KIND_COMPUTER && m.currentUser == computerId_) scheduleComputer(m.id, true);
     Json::Value answer = listAnswer(user, 0);
@@ -219,14 +223,19 @@ ServiceAnswer MatchService::startWithBot(long long user) {
 }
 
 ServiceAnswer MatchService::startWithRandom(long long user) {
-    std::optional<long long> partner = store_.pairOrQueue(user);
-    if (!partner) {
+    // The pair leaves the queue only with its match: a start that fails keeps the partner waiting.
+    std::optional<MatchRecord> created;
+    store_.transaction([&] {
+        if (std::optional<long long> partner = store_.pairOrQueue(user))
+            created = insertMatch(user, *partner, MatchRecord::KIND_PLAYERS, false, {});
+    });
+    if (!created) {
         Json::Value answer(Json::objectValue);
         answer["q"] = true;
         answer["message"] = RANDOM_QUEUED;
         return ServiceAnswer::ok(answer);
     }
-    return createMatch(user, *partner, false);
+    return announceMatch(*created, user);
 }
 
 ServiceAnswer MatchService::startWithLogin(long long user, const std::string& login) {

@@ -160,6 +160,9 @@ private:
 
     MatchRecord insertMatch(long long user, long long other, int kind, bool invitation, const WithChange& withMatch);
     ServiceAnswer createMatch(long long user, long long other, bool invitation);
+    // Tells the other player of a match just stored, starts the computer on its break, and
+    // answers with the caller's list.
+    ServiceAnswer announceMatch(const MatchRecord& match, long long user);
     // Judges and stores one strike of `user`; nothing when another change came first.
     std::optional<MatchRecord> applyShot(const MatchRecord& match, long long user, int cueId, const Strike& strike,
                                          int guideline, const WithChange& withChange);

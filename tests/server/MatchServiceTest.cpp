@@ -115,6 +115,23 @@ TEST_F(MatchServiceTest, RefusedShotsChangeNothing) {
     refused(shooter, shotFor(m, shooter, random), 409, ACTION_NOT_ALLOWED, "a finished match");
 }
 
+// A random pair leaves the queue only with its match: a start that fails keeps the one who waited
+// in the queue, and the next caller is paired with it.
+TEST_F(MatchServiceTest, ARandomStartThatFailsKeepsTheWaitingPlayerQueued) {
+    const long long waiting = newUser("waiting"), second = newUser("second"), third = newUser("third");
+    ASSERT_TRUE(service->startWithRandom(waiting).body["q"].asBool());
+    database->execute("CREATE TRIGGER stopped_before_the_match BEFORE INSERT ON matches "
+                      "BEGIN SELECT RAISE(ABORT, 'stopped'); END;");
+    EXPECT_THROW(service->startWithRandom(second), StoreError);
+    EXPECT_TRUE(store->isQueued(waiting));
+    EXPECT_FALSE(store->isQueued(second));
+
+    database->execute("DROP TRIGGER stopped_before_the_match;");
+    const ServiceAnswer paired = service->startWithRandom(third);
+    ASSERT_EQ(paired.status, 200);
+    EXPECT_TRUE(matchOf(paired.body["id"].asInt64()).hasPlayer(waiting));
+}
+
 TEST_F(MatchServiceTest, ResentShotWithoutGuidelineTakesTheRecordedBoost) {
     const long long player = newUser("player");
     // Seed 5 gives the player the break.
