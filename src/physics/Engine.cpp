@@ -6,6 +6,9 @@
 
 #include "physics/ChipmunkAdapter.h"
 
+// The body's fields, for the solver's corrections that Chipmunk adds to a step unchecked.
+#include <chipmunk/chipmunk_structs.h>
+
 namespace pool {
 
 namespace {
@@ -539,8 +542,12 @@ void Engine::stepOnce(double k, double thr, double rate, double lim) {
         for (const BallSlot& slot : balls_) {
             const cpVect v = cpBodyGetVelocity(slot.body);
             const cpVect p = cpBodyGetPosition(slot.body);
+            // The angle too: Chipmunk checks it after adding the step's turn (with the solver's
+            // correction of the last step).
+            const cpFloat w = cpBodyGetAngularVelocity(slot.body), angle = cpBodyGetAngle(slot.body);
+            const cpFloat turn = w * STEP + slot.body->w_bias * STEP;
             if (!holdable(v) || !holdable(p) || !holdable(cpv(p.x + v.x * STEP, p.y + v.y * STEP)) ||
-                !std::isfinite(cpBodyGetAngularVelocity(slot.body))) {
+                !std::isfinite(w) || !std::isfinite(angle) || !std::isfinite(turn) || !std::isfinite(angle + turn)) {
                 return true;
             }
         }
