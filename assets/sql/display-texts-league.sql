@@ -1,7 +1,12 @@
 -- English texts and fonts of the league screens.
 
 INSERT INTO localised_text (text_name, language, label_text) VALUES
+    ('loc_current_season', 'en', 'League'),
     ('loc_current_season_1', 'en', 'League'),
+    ('loc_previous_season', 'en', 'Last Season'),
+    ('loc_league_information', 'en', 'Divisions'),
+    ('loc_division_rewards', 'en', 'Division rewards'),
+    ('loc_blue_sml', 'en', 'More'),
     ('loc_previous_season_1', 'en', 'Last Season'),
     ('loc_blue_sml_1', 'en', 'Divisions'),
     ('loc_blue_sml_2', 'en', 'Last season'),
@@ -10,11 +15,19 @@ INSERT INTO localised_text (text_name, language, label_text) VALUES
     ('loc_zone_staying', 'en', 'Stay'),
     ('loc_zone_relegating', 'en', 'Down'),
     ('loc_top_players', 'en', 'Last season''s best'),
-    ('loc_season_ends', 'en', 'Ends in'),
+    ('loc_season_time_left', 'en', 'Ends in'),
     ('loc_final_standing', 'en', 'Final standing'),
     ('msg_conference_fetch', 'en', 'Loading the league...'),
     ('msg_match_invite', 'en', 'Challenge sent!'),
-    ('msg_unavailable', 'en', 'Unavailable');
+    ('msg_unavailable', 'en', 'Unavailable'),
+    ('loc_season_complete', 'en', 'Season complete!'),
+    ('loc_league_final_ranking', 'en', 'Final rank'),
+    ('loc_league_total_score', 'en', 'Total points'),
+    ('loc_league_reward', 'en', 'Reward'),
+    ('loc_view_previous_season', 'en', 'See the ranking'),
+    ('pos_promoting', 'en', 'Promoted to the next division!'),
+    ('pos_relegating', 'en', 'Relegated to the division below'),
+    ('pos_staying', 'en', 'You stay in your division');
 
 INSERT INTO font (screen_name, text_name, font_name, font_size, font_red, font_green, font_blue,
                   font_alignment, shadow, max_width, language) VALUES
@@ -39,7 +52,7 @@ INSERT INTO font (screen_name, text_name, font_name, font_size, font_red, font_g
     ('league_current_season_info', 'pos_player_name_2', 'Lato', 20, 208, 216, 228, 'c', 'N', 220, ''),
     ('league_current_season_info', 'pos_player_name_3', 'Lato', 20, 216, 154, 90, 'c', 'N', 220, ''),
     ('league_current_season', 'pos_current_league_title', 'LiberationSans-Bold', 34, 232, 193, 90, 'c', 'Y', 340, ''),
-    ('league_current_season', 'loc_season_ends', 'Lato', 22, 255, 255, 255, 'r', 'N', 160, ''),
+    ('league_current_season', 'loc_season_time_left', 'Lato', 22, 255, 255, 255, 'r', 'N', 160, ''),
     ('league_current_season', 'pos_league_timer_hrs_min', 'LiberationSans-Bold', 26, 255, 255, 255, 'r', 'N', 200, ''),
     ('league_current_season', 'pos_league_timer_sec', 'LiberationSans-Bold', 26, 255, 255, 255, 'l', 'N', 60, ''),
     ('league_current_season', 'pos_league_rank_offset_1', 'LiberationSans-Bold', 28, 255, 255, 255, 'c', 'Y', 80, ''),
@@ -51,4 +64,16 @@ INSERT INTO font (screen_name, text_name, font_name, font_size, font_red, font_g
     ('league_previous_season', 'pos_previous_league_rank_offset_1', 'LiberationSans-Bold', 28, 255, 255, 255, 'c', 'Y', 80, ''),
     ('league_previous_season', 'pos_previous_league_score', 'LiberationSans-Bold', 26, 255, 255, 255, 'c', 'N', 160, ''),
     ('league_previous_season', 'pos_previous_season_reward_1', 'LiberationSans-Bold', 24, 242, 182, 50, 'r', 'N', 140, ''),
-    ('league_previous_season', 'pos_player_name', 'LiberationSans-Bold', 26, 255, 255, 255, 'l', 'N', 420, '');
+    ('league_previous_season', 'pos_player_name', 'LiberationSans-Bold', 26, 255, 255, 255, 'l', 'N', 420, ''),
+    ('league_complete_popup', 'loc_season_complete', 'LiberationSans-Bold', 38, 232, 193, 90, 'c', 'Y', 520, ''),
+    ('league_complete_popup', 'pos_player_name', 'LiberationSans-Bold', 30, 255, 255, 255, 'l', 'N', 360, ''),
+    ('league_complete_popup', 'loc_league_final_ranking', 'Lato', 26, 255, 255, 255, 'l', 'N', 240, ''),
+    ('league_complete_popup', 'loc_league_total_score', 'Lato', 26, 255, 255, 255, 'l', 'N', 240, ''),
+    ('league_complete_popup', 'loc_league_reward', 'Lato', 26, 255, 255, 255, 'l', 'N', 240, ''),
+    ('league_complete_popup', 'pos_league_final_ranking_value', 'LiberationSans-Bold', 28, 242, 211, 90, 'r', 'N', 160, ''),
+    ('league_complete_popup', 'pos_league_total_score_value', 'LiberationSans-Bold', 28, 255, 255, 255, 'r', 'N', 160, ''),
+    ('league_complete_popup', 'pos_league_reward_value', 'LiberationSans-Bold', 28, 242, 182, 50, 'r', 'N', 160, ''),
+    ('league_complete_popup', 'pos_promoting', 'LiberationSans-Bold', 28, 143, 224, 168, 'c', 'Y', 560, ''),
+    ('league_complete_popup', 'pos_relegating', 'LiberationSans-Bold', 28, 224, 138, 143, 'c', 'Y', 560, ''),
+    ('league_complete_popup', 'pos_staying', 'LiberationSans-Bold', 28, 255, 255, 255, 'c', 'Y', 560, ''),
+    ('league_complete_popup', 'loc_view_previous_season', 'LiberationSans-Bold', 24, 255, 255, 255, 'c', 'Y', 240, '');

@@ -13,6 +13,11 @@
 #include "screens/competition/LeagueLayer.h"
 #include "screens/competition/LeagueScreen.h"
 #include "screens/competition/LeagueScreenState.h"
+#include "screens/competition/LeagueResultPopUpScreen.h"
+#include "screens/competition/LeagueResultPopUpScreenState.h"
+#include "core/NotificationQueue.h"
+#include "screens/competition/PreviousLeagueScreen.h"
+#include "screens/competition/PreviousLeagueScreenState.h"
 #include "screens/menu/PesterScreenState.h"
 #include "ui/ScrollableLayer.h"
 
@@ -214,6 +219,81 @@ TEST_F(LeagueScreenTest, ButtonsLeadToTheInformationAndBackToTheMenu) {
     EXPECT_EQ(LeagueScreenState::getInstance()->execute(info), LeagueInformationScreenState::getInstance());
     EXPECT_EQ(ScreenState::getStoredState(), LeagueScreenState::getInstance());
     EXPECT_EQ(LeagueScreenState::getInstance()->back(), PesterScreenState::getInstance());
+}
+
+TEST_F(LeagueScreenTest, ThePreviousSeasonShowsRewardsWithoutChallengesOrTheFrameAlone) {
+    Json::Value object = conference(5, 1);
+    for (int i = 0; i < 5; ++i) object["uc"][i]["rwd"] = 500 - 100 * i;
+    object["did"] = 2;
+    peer.script("GET", "/conference/player_previous_conference", {200, object.toStyledString()});
+    reply(conference(3, 0));
+    ASSERT_NE(open(), nullptr);
+    press(BasicScreen::getCurrentScreen(), "btn_blue_sml_2");
+    PreviousLeagueScreen* view = nullptr;
+    ASSERT_TRUE(framesUntil([&] {
+        view = dynamic_cast<PreviousLeagueScreen*>(BasicScreen::getCurrentScreen());
+        return view && view->isDrawn() && view->isEnabled();
+    }));
+    LeagueLayer* layer = view->getRankingLayer();
+    EXPECT_TRUE(layer->isPreviousSeason());
+    EXPECT_EQ(layer->getRowsAdded(), 5);
+    std::vector<std::string> labels = labelsOf(layer->getScrollView()->getInternalLayer());
+    EXPECT_TRUE(contains(labels, "400")) << "the reward of the own row";
+    for (const std::string& name : layer->getObjectNames())
+        EXPECT_NE(name.rfind(LeagueLayer::CHALLENGE_PREFIX, 0), 0u) << name;
+    EXPECT_EQ(PreviousLeagueScreenState::getInstance()->back(), LeagueScreenState::getInstance());
+
+    // No previous season: the frame only.
+    peer.script("GET", "/conference/player_previous_conference", {200, R"({"did": -1})"});
+    ScreenState::changeState(LeagueScreenState::getInstance());
+    ASSERT_TRUE(framesUntil([] { return ScreenState::getCurrentScreenName() == "current_league"; }));
+    ScreenState::changeState(PreviousLeagueScreenState::getInstance());
+    ASSERT_TRUE(framesUntil([&] {
+        view = dynamic_cast<PreviousLeagueScreen*>(BasicScreen::getCurrentScreen());
+        return view && view->isEnabled() && requests("GET", "/conference/player_previous_conference") == 2;
+    }));
+    advance(0.5f);
+    EXPECT_FALSE(view->isDrawn());
+    EXPECT_NE(view->getObject("btn_back"), nullptr);
+}
+
+TEST_F(LeagueScreenTest, AnEndedSeasonsResultIsShownOnceWithItsChangeLine) {
+    addText("pos_promoting", "en", "Up");
+    addText("pos_relegating", "en", "Down");
+    addText("pos_staying", "en", "Stay");
+    const struct {
+        int change;
+        const char* line;
+    } cases[] = {{100, "Up"}, {300, "Down"}, {200, "Stay"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Json::Value result;
+        result["did"] = 2;
+        result["dct"] = c.change;
+        result["dr"] = 1;
+        result["dp"] = 0;
+        result["tr"] = 0;
+        Conference::getPreviousConference()->updateConference(result);
+        Conference::getPreviousConference()->setShouldShowResult(true);
+        reply(conference(3, 0));
+        ScreenState::changeState(PesterScreenState::getInstance());
+        LeagueScreen* view = open();
+        ASSERT_NE(view, nullptr);
+        NotificationQueue::pushEvent(Conference::HAS_UPDATED_RESULT, nullptr, true);
+        EXPECT_EQ(ScreenState::getCurrentState(), LeagueResultPopUpScreenState::getInstance());
+        BasicScreen* popup = dialogLayer(LeagueResultPopUpScreen::DIALOG_LAYER);
+        ASSERT_NE(popup, nullptr);
+        std::vector<std::string> labels = labelsOf(popup);
+        EXPECT_TRUE(contains(labels, c.line));
+        EXPECT_EQ(std::count(labels.begin(), labels.end(), "0"), 2) << "points and reward";
+        EXPECT_TRUE(contains(labels, "1")) << "the rank";
+        EXPECT_FALSE(Conference::getPreviousConference()->shouldShowResult()) << "once a season";
+
+        press(popup, LeagueResultPopUpScreenState::CLOSE_BUTTON);
+        EXPECT_EQ(ScreenState::getCurrentState(), LeagueScreenState::getInstance());
+        NotificationQueue::pushEvent(Conference::HAS_UPDATED_RESULT, nullptr, true);
+        EXPECT_EQ(ScreenState::getCurrentState(), LeagueScreenState::getInstance()) << "not again";
+    }
 }
 
 }  // namespace

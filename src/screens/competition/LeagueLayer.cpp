@@ -43,8 +43,8 @@ constexpr float AVATAR_SIZE = 85;
 constexpr int LABEL_Z = 500;
 const char* const REMOVED_PREFIXES[] = {"cmp_player_highlight", "pos_player_name", "pos_league_rank_offset_1",
                                         "pos_league_score", "btn_framed_blue_sml", "loc_challenge",
-                                        "cmp_reward_rank", "cmp_rank", "cmp_promoting", "cmp_relegating",
-                                        "cmp_staying", "position_panel_", "pos_previous"};
+                                        "cmp_reward_rank_", "cmp_rank_", "cmp_promoting_", "cmp_relegating_",
+                                        "cmp_staying_", "position_panel_", "pos_previous"};
 
 }  // namespace
 

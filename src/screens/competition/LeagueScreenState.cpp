@@ -11,7 +11,9 @@
 #include "model/MatchController.h"
 #include "net/WebResponse.h"
 #include "screens/competition/LeagueInformationScreenState.h"
+#include "screens/competition/LeagueResultPopUpScreenState.h"
 #include "screens/competition/LeagueScreen.h"
+#include "screens/competition/PreviousLeagueScreenState.h"
 #include "screens/menu/PesterScreenState.h"
 
 namespace pool {
@@ -50,7 +52,7 @@ ScreenState* LeagueScreenState::execute(engine::MenuItem* item) {
         return LeagueInformationScreenState::getInstance();
     }
     if (name == PREVIOUS_BUTTON)
-        return this;
+        return PreviousLeagueScreenState::getInstance();
     challenge(item);
     return this;
 }
@@ -76,7 +78,8 @@ void LeagueScreenState::screenShown() {
 void LeagueScreenState::showLeagueResult() {
     if (!Conference::getPreviousConference()->shouldShowResult())
         return;
-    // The result pop-up is not part of this build yet: the flag stays for when it is.
+    storeState(this);
+    changeState(LeagueResultPopUpScreenState::getInstance());
 }
 
 void LeagueScreenState::updateLeagueCompletion() {
