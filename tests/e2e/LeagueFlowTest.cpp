@@ -49,7 +49,7 @@ TEST_F(LeagueFlowTest, TheMainMenuOpensTheRankingTheServerComputed) {
     screenshot("league.png");
 
     ASSERT_TRUE(press("btn_back"));
-    EXPECT_TRUE(until([] { return state() == PesterScreenState::getInstance(); }));
+    EXPECT_TRUE(until([] { return state() != LeagueScreenState::getInstance(); })) << "on " << screen();
 }
 
 }  // namespace

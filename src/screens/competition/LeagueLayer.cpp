@@ -39,8 +39,8 @@ const char* const UNKNOWN_NAME = "-";
 constexpr int SCROLL_Z = 101;
 constexpr int PINNED_Z = 102;
 constexpr int AVATAR_Z = 99;
+constexpr int PANEL_Z = 50;
 constexpr float AVATAR_SIZE = 85;
-constexpr int LABEL_Z = 500;
 const char* const REMOVED_PREFIXES[] = {"cmp_player_highlight", "pos_player_name", "pos_league_rank_offset_1",
                                         "pos_league_score", "btn_framed_blue_sml", "loc_challenge",
                                         "cmp_reward_rank_", "cmp_rank_", "cmp_promoting_", "cmp_relegating_",
@@ -176,6 +176,9 @@ void LeagueLayer::addRowParts(const Json::Value& row, Player* player, const engi
     const bool rankLabel = panel == "cmp_relegating_panel" || panel == "cmp_staying_panel" ||
                            panel == "cmp_promoting_panel";
     engine::Sprite* image = addImage(panel, base, layer);
+    // Beneath the avatar (99) and the labels.
+    if (image)
+        image->setLocalZOrder(PANEL_Z);
     if (parts && image)
         parts->push_back(image);
     if (own && image) {
@@ -214,6 +217,9 @@ void LeagueLayer::addRowParts(const Json::Value& row, Player* player, const engi
     }
     if (own) {
         engine::Sprite* highlight = addImage(HIGHLIGHT, base + offset(HIGHLIGHT), layer);
+        // A ring around the own panel: beneath it, so the row's texts and avatar stay in view.
+        if (highlight && image)
+            highlight->setLocalZOrder(image->getLocalZOrder() - 1);
         if (!pinned)
             ownHighlight_ = highlight;
     }

@@ -63,7 +63,8 @@ void LeagueScreen::show() {
     ++shows_;
 
     infoLayer_ = engine::Layer::create();
-    addChild(infoLayer_);
+    // Over the season layer, whose banner lies beneath the rewards and names.
+    addChild(infoLayer_, 1);
     align(infoLayer_, Alignment::TOP);
     addObjects(INFO_LAYOUT, INFO_LAYOUT, InitParams(), infoLayer_);
     const engine::ValueMap& info = getLayoutPlist(INFO_LAYOUT);
