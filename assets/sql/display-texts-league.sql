@@ -63,7 +63,7 @@ INSERT INTO font (screen_name, text_name, font_name, font_size, font_red, font_g
     ('league_previous_season', 'loc_final_standing', 'Lato', 22, 255, 255, 255, 'c', 'N', 300, ''),
     ('league_previous_season', 'pos_previous_league_rank_offset_1', 'LiberationSans-Bold', 28, 255, 255, 255, 'c', 'Y', 80, ''),
     ('league_previous_season', 'pos_previous_league_score', 'LiberationSans-Bold', 26, 255, 255, 255, 'c', 'N', 160, ''),
-    ('league_previous_season', 'pos_previous_season_reward_1', 'LiberationSans-Bold', 24, 242, 182, 50, 'r', 'N', 140, ''),
+    ('league_previous_season', 'pos_previous_season_reward_1', 'LiberationSans-Bold', 24, 252, 226, 140, 'r', 'N', 140, ''),
     ('league_previous_season', 'pos_player_name', 'LiberationSans-Bold', 26, 255, 255, 255, 'l', 'N', 420, ''),
     ('league_complete_popup', 'loc_season_complete', 'LiberationSans-Bold', 38, 232, 193, 90, 'c', 'Y', 520, ''),
     ('league_complete_popup', 'pos_player_name', 'LiberationSans-Bold', 30, 255, 255, 255, 'l', 'N', 360, ''),
