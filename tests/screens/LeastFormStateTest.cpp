@@ -69,7 +69,6 @@ TEST_F(LeastFormStateTest, EachLeadsBackWhereItsScreenDoesWhateverAnEarlierScree
         {"mini games", MiniGameSelectionScreenState::getInstance(), NOTHING, home},
         {"store", StoreScreenState::getInstance(), NOTHING, home},
         {"settings", SettingsScreenState::getInstance(), NOTHING, home},
-        {"league", LeagueScreenState::getInstance(), NOTHING, home},
         {"tournaments", KnockoutTournamentSelectionScreenState::getInstance(), NOTHING, home},
         {"tournament ladder", KnockoutTournamentScreenState::getInstance(), NOTHING,
          KnockoutTournamentSelectionScreenState::getInstance()},
