@@ -187,6 +187,12 @@ bool Store::updateUser(long long id, const std::optional<std::string>& username,
     return update.run();
 }
 
+void Store::setLanguage(long long id, const std::string& language) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Statement update(db_, "UPDATE users SET language = ? WHERE id = ?");
+    update.bind(1, language).bind(2, id).run();
+}
+
 std::optional<UserRecord> Store::findUserByLogin(const std::string& login) {
     std::lock_guard<std::mutex> lock(mutex_);
     // A user name never holds "@", so the two columns cannot both match different rows.

@@ -12,15 +12,17 @@
 #include "screens/competition/LeagueScreenState.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/menu/PesterScreenState.h"
-#include "screens/menu/SettingsScreenState.h"
+#include "screens/menu/GameSettingsScreenState.h"
 #include "screens/menu/TutorialListScreenState.h"
 #include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
 #include "screens/minigames/MiniGameSelectionScreenState.h"
 #include "screens/play/PlayCompletedScreenState.h"
+#include "screens/play/PracticePlayScreenState.h"
 #include "screens/shop/CoinsShopScreenState.h"
 #include "screens/shop/CueManagementScreenState.h"
 #include "screens/shop/GemShopScreenState.h"
 #include "screens/shop/StoreScreenState.h"
+#include "screens/social/BlockManagementScreenState.h"
 #include "screens/social/ChatScreenState.h"
 #include "screens/start/AccountSettingsScreenState.h"
 
@@ -71,14 +73,14 @@ TEST_F(LeastFormStateTest, EachLeadsBackWhereItsScreenDoesWhateverAnEarlierScree
         {"events", MiniGameCompetitionSelectionScreenState::getInstance(), NOTHING, home},
         {"mini games", MiniGameSelectionScreenState::getInstance(), NOTHING, home},
         {"store", StoreScreenState::getInstance(), NOTHING, home},
-        {"settings", SettingsScreenState::getInstance(), NOTHING, home},
         {"league", LeagueScreenState::getInstance(), NOTHING, home},
         {"tournaments", KnockoutTournamentSelectionScreenState::getInstance(), NOTHING, home},
         {"tournament ladder", KnockoutTournamentScreenState::getInstance(), NOTHING,
          KnockoutTournamentSelectionScreenState::getInstance()},
         {"chat", ChatScreenState::getInstance(), PREVIOUS, opener},
         {"chat opened by nobody", ChatScreenState::getInstance(), NOTHING, home},
-        {"tutorial list", TutorialListScreenState::getInstance(), PREVIOUS, opener},
+        {"practice table", PracticePlayScreenState::getInstance(), NOTHING, TutorialListScreenState::getInstance()},
+        {"blocked players", BlockManagementScreenState::getInstance(), NOTHING, GameSettingsScreenState::getInstance()},
         {"gem shop", GemShopScreenState::getInstance(), PREVIOUS, opener},
         {"coin shop", CoinsShopScreenState::getInstance(), PREVIOUS, opener},
         {"league information", LeagueInformationScreenState::getInstance(), STORED, opener},

@@ -1,6 +1,13 @@
 #include "screens/menu/TutorialListScreenState.h"
 
 #include "core/Singleton.h"
+#include "engine/ui/MenuItem.h"
+#include "model/Achievement.h"
+#include "screens/menu/GeneralTutorialScreenState.h"
+#include "screens/menu/PesterScreenState.h"
+#include "screens/menu/SpinTutorialScreenState.h"
+#include "screens/menu/TutorialListScreen.h"
+#include "screens/play/PracticePlayScreenState.h"
 
 namespace pool {
 
@@ -9,11 +16,45 @@ TutorialListScreenState* TutorialListScreenState::getInstance() {
     return refSingleton(instance, [] { return new TutorialListScreenState(); });
 }
 
-TutorialListScreenState::TutorialListScreenState() : LeastFormState("tutorial_list", "Tutorials") {}
+ScreenState* TutorialListScreenState::show() {
+    if (getCurrentScreenName() != TutorialListScreen::SCREEN_NAME) {
+        if (BasicScreen* current = BasicScreen::getCurrentScreen())
+            current->setEnabled(false);
+        TutorialListScreen* view = TutorialListScreen::create();
+        engine::RefPtr<TutorialListScreenState> self(this);
+        view->loadedCallback = [self] { self->postStateChangedNotification(); };
+        view->init();
+        return this;
+    }
+    if (BasicScreen* current = BasicScreen::getCurrentScreen())
+        current->setEnabled(true);
+    postStateChangedNotification();
+    return this;
+}
 
-// Back to the settings menu or the table that opened the list.
-ScreenState* TutorialListScreenState::leadOn() {
-    return previousOrHome();
+ScreenState* TutorialListScreenState::execute(engine::MenuItem* item) {
+    const std::string name = item ? item->getName() : std::string();
+    if (name == BACK_BUTTON)
+        return back();
+    storeCurrentState();
+    if (name == SPIN_BUTTON)
+        return SpinTutorialScreenState::getInstance();
+    if (name == PRACTICE_BUTTON)
+        return PracticePlayScreenState::getInstance();
+    if (name == GENERAL_BUTTON)
+        return GeneralTutorialScreenState::getInstance();
+    return this;
+}
+
+ScreenState* TutorialListScreenState::back() {
+    BasicScreen* current = BasicScreen::getCurrentScreen();
+    if (current && !current->isEnabled())
+        return this;
+    if (Achievement::shouldFetchAchievements())
+        Achievement::updateAchievementsFromServer();
+    // An opener that left nothing (a fresh process) has the main menu to go back to.
+    ScreenState* previous = getPreviousState();
+    return previous && previous != this ? previous : PesterScreenState::getInstance();
 }
 
 }  // namespace pool
