@@ -112,20 +112,36 @@ Json::Value signInAnswer(const UserRecord& user, const std::string& token) {
 
 }  // namespace
 
-void signIn(ServerContext& context, const UserRecord& user, Response& res, const char* how) {
+std::string openSession(ServerContext& context, long long userId) {
     std::string token = Crypto::randomToken();
-    context.store.addSession(Crypto::digest(token), user.id);
+    context.store.addSession(Crypto::digest(token), userId);
+    return token;
+}
+
+void answerSignIn(ServerContext& context, const UserRecord& user, const std::string& token, Response& res,
+                  const char* how) {
     context.log("user " + std::to_string(user.id) + " signed in (" + how + ")");
     Json::Value answer = signInAnswer(user, token);
     context.fillSignInMembers(user.id, answer);
     Framing::answer(res, answer);
 }
 
+void signIn(ServerContext& context, const UserRecord& user, Response& res, const char* how) {
+    answerSignIn(context, user, openSession(context, user.id), res, how);
+}
+
 namespace {
 
 void signUpGuest(ServerContext& context, const Call& call, Response& res) {
-    UserRecord user = context.store.createGuest(languageOf(call.params[USER]));
-    signIn(context, user, res, "new guest");
+    // The account is kept only with its session: a sign-up that fails halfway leaves no account
+    // that nobody can sign in to.
+    UserRecord user;
+    std::string token;
+    context.database.transaction([&] {
+        user = context.store.createGuest(languageOf(call.params[USER]));
+        token = openSession(context, user.id);
+    });
+    answerSignIn(context, user, token, res, "new guest");
 }
 
 void signUp(ServerContext& context, const Call& call, Response& res) {
@@ -149,9 +165,15 @@ void signUp(ServerContext& context, const Call& call, Response& res) {
     // The slow hash runs outside the store's lock.
     std::string hash = Crypto::hashPassword(password, context.settings.passwordCost);
     UserRecord user;
-    switch (context.store.createUser(username, email, hash, languageOf(form), &user)) {
+    std::string token;
+    Store::CreateOutcome outcome = Store::CreateOutcome::CREATED;
+    context.database.transaction([&] {
+        outcome = context.store.createUser(username, email, hash, languageOf(form), &user);
+        if (outcome == Store::CreateOutcome::CREATED) token = openSession(context, user.id);
+    });
+    switch (outcome) {
         case Store::CreateOutcome::CREATED:
-            signIn(context, user, res, "new account");
+            answerSignIn(context, user, token, res, "new account");
             return;
         case Store::CreateOutcome::USERNAME_TAKEN:
             Framing::answerErrors(res, 422, {USERNAME_TAKEN});

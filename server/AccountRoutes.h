@@ -33,6 +33,11 @@ void addAccountRoutes(Router& router, ServerContext& context);
 // Opens a new session for the user and answers with it ("how" goes into the log line). Shared by
 // every way of signing in.
 void signIn(ServerContext& context, const UserRecord& user, Response& res, const char* how);
+// The same in two steps, for a sign-up that stores the account and its session in one
+// transaction: the session's token, then the answer with it.
+std::string openSession(ServerContext& context, long long userId);
+void answerSignIn(ServerContext& context, const UserRecord& user, const std::string& token, Response& res,
+                  const char* how);
 // The "language" member of a sign-up or sign-in: a code such as "en", "en-UK" or "zh-Hans";
 // anything else falls back to English.
 std::string languageOf(const Json::Value& object);

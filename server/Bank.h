@@ -40,7 +40,9 @@ public:
     virtual BoostRecord recordBoost(long long userId, long long matchId, int boost) = 0;
 };
 
-// The server's bank on its database file.
-std::unique_ptr<Bank> openBank(const std::string& databasePath);
+class Database;
+
+// The server's bank in its database.
+std::unique_ptr<Bank> openBank(Database& database);
 
 }  // namespace server

@@ -16,6 +16,12 @@ constexpr double SPINS[][2] = {{0, 0}, {0.3, -PI / 2}, {0.3, PI / 2}};
 constexpr double SPREAD = 0.12 * PI / 180;
 constexpr double MIN_MISS = 1.5 * PI / 180;
 constexpr double MAX_MISS = 4.0 * PI / 180;
+// The first look at a strike: this many seconds of table time at most, ended as soon as a ball
+// drops or the cue ball meets a ball it may not hit first.
+constexpr int FIRST_LOOK_SECONDS = 3;
+// The strikes that looked like pots are then played out in full, at most this many, to see where
+// the balls come to rest.
+constexpr size_t PLAYED_OUT = 3;
 // Where a ball-in-hand cue ball goes: this far behind the ghost ball.
 constexpr double PLACE_BEHIND = 260;
 
@@ -105,6 +111,18 @@ Strike strikeOf(const Candidate& c, double power, const double* spin, double ang
     return s;
 }
 
+// A strike's first look: whether it drops a ball it may pot, keeping the turn (or winning), and
+// fouls nothing up to then.
+bool looksLikeAPot(const EightBallRules::Turn& turn, const ShotResult& sofar) {
+    const EightBallRules::Decision d = EightBallRules::decide(turn, sofar);
+    return d.foul == EightBallRules::NO_FOUL && (d.shooterContinues || (d.gameOver && d.shooterWins));
+}
+
+bool firstLookDecided(const EightBallRules::Turn& turn, const ShotResult& sofar) {
+    if (!sofar.pocketed.empty()) return true;
+    return sofar.firstContact > 0 && !EightBallRules::isCorrectBall(turn.balls, turn.shooterGroup, sofar.firstContact);
+}
+
 double score(const EightBallRules::Turn& turn, const ShotResult& result) {
     const EightBallRules::Decision d = EightBallRules::decide(turn, result);
     if (d.gameOver) return d.shooterWins ? 1e6 : -1e6;
@@ -152,37 +170,60 @@ ComputerOpponent::Choice ComputerOpponent::choose(const EightBallRules::Turn& tu
         pots.push_back({0, turn.balls[0], {1, 0}, 0});
     }
 
-    double best = -1e9;
-    Candidate bestCandidate = pots.front();
-    double bestPower = POWERS[0];
-    const double* bestSpin = SPINS[0];
-    const size_t tried = std::min<size_t>(pots.size(), CANDIDATES_SIMULATED);
-    for (size_t i = 0; i < tried; ++i) {
+    struct Tried {
+        const Candidate* candidate;
+        double power;
+        const double* spin;
+    };
+    const size_t considered = std::min<size_t>(pots.size(), CANDIDATES_SIMULATED);
+    // First look: each strike of the easiest pots for a few seconds, kept when a legal ball has
+    // dropped; past a pot whose strikes gave one, the harder pots are not looked at.
+    std::vector<Tried> promising;
+    const bool aimingAtPots = pots.front().ease > 0;
+    for (size_t i = 0; aimingAtPots && i < considered && promising.empty(); ++i) {
         for (double power : POWERS) {
             for (const auto& spin : SPINS) {
                 const Strike s = strikeOf(pots[i], power, spin, 0, cue);
-                const double value = score(turn, ShotTable::simulate(turn.balls, s));
-                ++choice.simulations;
-                if (value > best) {
-                    best = value;
-                    bestCandidate = pots[i];
-                    bestPower = power;
-                    bestSpin = spin;
-                }
+                const ShotResult sofar = ShotTable::simulate(
+                    turn.balls, s, FIRST_LOOK_SECONDS, [&](const ShotResult& r) { return firstLookDecided(turn, r); });
+                ++choice.firstLooks;
+                if (looksLikeAPot(turn, sofar)) promising.push_back({&pots[i], power, spin});
             }
-            if (best >= 1e6) break;
         }
-        if (best >= 100) break;  // a pot that keeps the turn: good enough
     }
-    double bestOffset = 0;
-    // The spread: a hair either side of the best aim, in case the straight line is the edge of it.
-    for (double offset : {-SPREAD, SPREAD}) {
-        const double value =
-            score(turn, ShotTable::simulate(turn.balls, strikeOf(bestCandidate, bestPower, bestSpin, offset, cue)));
+    // Nothing looked like a pot (or no pot is in sight): the plain strikes of the easiest ones,
+    // played out, to find what fouls least.
+    if (promising.empty()) {
+        for (size_t i = 0; i < considered && promising.size() < PLAYED_OUT; ++i)
+            promising.push_back({&pots[i], POWERS[0], SPINS[0]});
+    }
+
+    double best = -1e9;
+    Tried bestTried = promising.front();
+    for (size_t i = 0; i < promising.size() && i < PLAYED_OUT && best < 1e6; ++i) {
+        const Tried& t = promising[i];
+        const double value = score(turn, ShotTable::simulate(turn.balls, strikeOf(*t.candidate, t.power, t.spin, 0, cue)));
         ++choice.simulations;
         if (value > best) {
             best = value;
-            bestOffset = offset;
+            bestTried = t;
+        }
+    }
+    const Candidate bestCandidate = *bestTried.candidate;
+    const double bestPower = bestTried.power;
+    const double* bestSpin = bestTried.spin;
+    double bestOffset = 0;
+    // Nothing keeps the turn: a hair either side of the best aim, in case the straight line is
+    // the edge of it.
+    if (best < 100) {
+        for (double offset : {-SPREAD, SPREAD}) {
+            const double value =
+                score(turn, ShotTable::simulate(turn.balls, strikeOf(bestCandidate, bestPower, bestSpin, offset, cue)));
+            ++choice.simulations;
+            if (value > best) {
+                best = value;
+                bestOffset = offset;
+            }
         }
     }
     if (uniform(random) < missRate) {

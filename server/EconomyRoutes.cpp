@@ -224,30 +224,36 @@ std::optional<PurchaseRecord> verifiedRecord(Economy& economy, long long user, c
     return record;
 }
 
-// Keeps the purchase for the consumed list, claims the order, and runs the crediting; the claim
-// is taken back when the crediting fails. The account that first kept or was credited an order
-// owns it: the purchase is kept before the claim, so an order another account holds is refused.
+// Keeps the purchase for the consumed list, claims the order, and runs the crediting, in one
+// transaction: a crediting that fails keeps none of them. The account that first kept or was
+// credited an order owns it: the purchase is kept before the claim, so an order another account
+// holds is refused.
 bool creditOnce(Economy& economy, long long user, const Call& call, const PurchaseRecord& record,
                 const std::function<void()>& credit, Response& res) {
     std::string platform = Framing::text(call.params, PLATFORM);
     if (platform.size() > MAX_PLATFORM)
         platform.clear();
-    if (economy.purchases.storePurchase(record.orderId, user, record.productId, platform,
-                                        Framing::text(call.params, DATA), Framing::text(call.params, SIGNATURE)) ==
-        ServiceStore::PurchaseOutcome::OTHER_ACCOUNT) {
-        economy.server.log("user " + std::to_string(user) + " sent an order another account holds");
-        Framing::answerError(res, 403, PURCHASE_OF_ANOTHER_ACCOUNT);
-        return false;
-    }
-    if (!economy.ledger.claimOrder(record.orderId, user, record.productId)) {
-        Framing::answerError(res, 403, ORDER_ALREADY_CREDITED);
-        return false;
-    }
-    try {
+    std::optional<ErrorCode> refusal;
+    economy.server.database.transaction([&] {
+        if (economy.purchases.storePurchase(record.orderId, user, record.productId, platform,
+                                            Framing::text(call.params, DATA),
+                                            Framing::text(call.params, SIGNATURE)) ==
+            ServiceStore::PurchaseOutcome::OTHER_ACCOUNT) {
+            refusal = PURCHASE_OF_ANOTHER_ACCOUNT;
+            return;
+        }
+        // Credited before: the purchase stays kept for the consumed list, nothing is paid.
+        if (!economy.ledger.claimOrder(record.orderId, user, record.productId)) {
+            refusal = ORDER_ALREADY_CREDITED;
+            return;
+        }
         credit();
-    } catch (...) {
-        economy.ledger.releaseOrder(record.orderId);
-        throw;
+    });
+    if (refusal == PURCHASE_OF_ANOTHER_ACCOUNT)
+        economy.server.log("user " + std::to_string(user) + " sent an order another account holds");
+    if (refusal) {
+        Framing::answerError(res, 403, *refusal);
+        return false;
     }
     economy.server.log("user " + std::to_string(user) + " was credited " + record.productId);
     return true;
@@ -334,8 +340,8 @@ std::string folderWithSlash(std::string folder) {
 void addEconomyRoutes(Router& router, ServerContext& context) {
     const Settings& settings = context.settings;
     auto economy = std::shared_ptr<Economy>(new Economy{
-        context, openBank(settings.databasePath), EconomyStore(settings.databasePath),
-        ServiceStore(settings.databasePath), PurchaseVerifier(settings.purchaseKeyFile),
+        context, openBank(context.database), EconomyStore(context.database),
+        ServiceStore(context.database), PurchaseVerifier(settings.purchaseKeyFile),
         folderWithSlash(ServiceContent::folderOf(settings.contentPath)) + CUE_FOLDER});
     auto signedIn = [economy](std::function<void(Economy&, long long, const Request&, const Call&, Response&)> handler) {
         return Framing::framed(economy->server.settings.minimumApi,

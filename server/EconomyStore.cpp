@@ -27,29 +27,21 @@ CREATE TABLE IF NOT EXISTS viewed_xp (
 
 }  // namespace
 
-EconomyStore::EconomyStore(const std::string& path) : db_(openDatabase(path, true, SCHEMA)) {}
-
-EconomyStore::~EconomyStore() {
-    sqlite3_close(db_);
+EconomyStore::EconomyStore(Database& database) : database_(database) {
+    database_.execute(SCHEMA);
 }
 
+
 bool EconomyStore::claimOrder(const std::string& orderId, long long userId, const std::string& productId) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement insert(db_, "INSERT INTO credited_orders (order_id, user_id, product_id) VALUES (?, ?, ?)");
+    Database::Lease db = database_.writer();
+    Statement insert(db, "INSERT INTO credited_orders (order_id, user_id, product_id) VALUES (?, ?, ?)");
     insert.bind(1, orderId).bind(2, userId).bind(3, productId);
     return insert.run();
 }
 
-void EconomyStore::releaseOrder(const std::string& orderId) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement remove(db_, "DELETE FROM credited_orders WHERE order_id = ?");
-    remove.bind(1, orderId);
-    remove.run();
-}
-
 std::array<int, EconomyStore::TICKET_GAMES> EconomyStore::tickets(long long userId) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement find(db_, "SELECT rebound_shot, wheel FROM tickets WHERE user_id = ?");
+    Database::Lease db = database_.reader();
+    Statement find(db, "SELECT rebound_shot, wheel FROM tickets WHERE user_id = ?");
     find.bind(1, userId);
     if (!find.step())
         return {0, 0};
@@ -58,22 +50,22 @@ std::array<int, EconomyStore::TICKET_GAMES> EconomyStore::tickets(long long user
 
 std::array<int, EconomyStore::TICKET_GAMES> EconomyStore::addTickets(long long userId,
                                                                       const std::array<int, TICKET_GAMES>& added) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Database::Lease db = database_.writer();
     // One statement: two crediting calls at once cannot lose either's tickets.
-    Statement upsert(db_,
+    Statement upsert(db,
                      "INSERT INTO tickets (user_id, rebound_shot, wheel) VALUES (?, ?, ?) ON CONFLICT(user_id) DO "
                      "UPDATE SET rebound_shot = rebound_shot + excluded.rebound_shot, wheel = wheel + excluded.wheel");
     upsert.bind(1, userId).bind(2, static_cast<long long>(added[0])).bind(3, static_cast<long long>(added[1]));
     upsert.run();
-    Statement find(db_, "SELECT rebound_shot, wheel FROM tickets WHERE user_id = ?");
+    Statement find(db, "SELECT rebound_shot, wheel FROM tickets WHERE user_id = ?");
     find.bind(1, userId);
     find.step();
     return {static_cast<int>(find.integer(0)), static_cast<int>(find.integer(1))};
 }
 
 std::optional<int> EconomyStore::viewedXp(long long userId) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement find(db_, "SELECT xp FROM viewed_xp WHERE user_id = ?");
+    Database::Lease db = database_.reader();
+    Statement find(db, "SELECT xp FROM viewed_xp WHERE user_id = ?");
     find.bind(1, userId);
     if (!find.step())
         return std::nullopt;
@@ -81,8 +73,8 @@ std::optional<int> EconomyStore::viewedXp(long long userId) {
 }
 
 void EconomyStore::setViewedXp(long long userId, int xp) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement upsert(db_, "INSERT OR REPLACE INTO viewed_xp (user_id, xp) VALUES (?, ?)");
+    Database::Lease db = database_.writer();
+    Statement upsert(db, "INSERT OR REPLACE INTO viewed_xp (user_id, xp) VALUES (?, ?)");
     upsert.bind(1, userId).bind(2, static_cast<long long>(xp));
     upsert.run();
 }

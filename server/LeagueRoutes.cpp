@@ -32,7 +32,6 @@
 #include <array>
 #include <limits>
 #include <memory>
-#include <mutex>
 
 #include "server/Framing.h"
 #include "server/LeagueStore.h"
@@ -97,32 +96,33 @@ struct League {
     // The bank's balances, the matches the points and counts come from, and the profiles.
     MatchStore matches;
     TutorialStore tutorials;
-    // Closing a season and claiming tiers decide on what they read: one at a time.
-    std::recursive_mutex mutex;
 
     explicit League(ServerContext& context)
         : server(context),
-          store(context.settings.databasePath),
-          matches(context.settings.databasePath),
-          tutorials(context.settings.databasePath) {
+          store(context.database),
+          matches(context.database),
+          tutorials(context.database) {
         if (store.pointsAdded()) countPointsAgain();
     }
 
     // The running season's points of every member from the matches stored, for a file from before
     // the points were kept.
     void countPointsAgain() {
-        const Season season = current();
-        for (long long id : store.allMembers(season.number)) {
-            int total = 0;
-            for (const MatchRecord& m : matches.matchesOf(id, MATCH_LIMIT)) {
-                if (m.changedAt < season.startsAt || m.changedAt >= season.endsAt) continue;
-                total += MatchService::leaguePointsOf(m, m.sideOf(id));
+        server.database.transaction([&] {
+            const Season season = current();
+            for (long long id : store.allMembers(season.number)) {
+                int total = 0;
+                for (const MatchRecord& m : matches.matchesOf(id, MATCH_LIMIT)) {
+                    if (m.changedAt < season.startsAt || m.changedAt >= season.endsAt) continue;
+                    total += MatchService::leaguePointsOf(m, m.sideOf(id));
+                }
+                store.setPoints(season.number, id, total);
             }
-            store.setPoints(season.number, id, total);
-        }
+        });
     }
 
-    // A match that ended gives the player points in the running season.
+    // A match that ended gives the player points in the running season; called inside the
+    // transaction that stores the match's result.
     void addPoints(long long userId, int points) {
         const Season season = current();
         store.addPoints(season.number, userId, matches.profile(userId).divisionId, points);
@@ -134,23 +134,29 @@ struct League {
     // --- seasons ---
 
     Season current() {
-        std::lock_guard<std::recursive_mutex> lock(mutex);
         const long long t = now();
         std::optional<Season> latest = store.latestSeason();
-        if (!latest) {
-            Season first{1, t, t + seasonLength()};
-            store.addSeason(first);
-            return first;
-        }
-        while (t >= latest->endsAt) {
-            close(*latest);
-            // A server that was off for longer than a season starts the next one now.
-            const long long start = t - latest->endsAt >= seasonLength() ? t : latest->endsAt;
-            Season next{latest->number + 1, start, start + seasonLength()};
-            store.addSeason(next);
-            latest = next;
-        }
-        return *latest;
+        if (latest && t < latest->endsAt) return *latest;
+        // Turning the season writes every member's result, reward and division: one transaction,
+        // which also keeps two calls from turning it at once (the second finds it turned).
+        Season running;
+        server.database.transaction([&] {
+            latest = store.latestSeason();
+            if (!latest) {
+                latest = Season{1, t, t + seasonLength()};
+                store.addSeason(*latest);
+            }
+            while (t >= latest->endsAt) {
+                close(*latest);
+                // A server that was off for longer than a season starts the next one now.
+                const long long start = t - latest->endsAt >= seasonLength() ? t : latest->endsAt;
+                Season next{latest->number + 1, start, start + seasonLength()};
+                store.addSeason(next);
+                latest = next;
+            }
+            running = *latest;
+        });
+        return running;
     }
 
     std::vector<Ranked> standings(const Season& season, int division) {
@@ -276,7 +282,8 @@ struct League {
         return list;
     }
 
-    // Ranks the division with the store's queries; only the season's turn takes the lock.
+    // Ranks the division with the store's queries, which wait for no write; only the season's
+    // turn is a transaction.
     Json::Value currentConference(long long userId) {
         const Season season = current();
         const int division = store.join(season.number, userId, matches.profile(userId).divisionId);
@@ -428,30 +435,29 @@ struct League {
     // Claims the reached tiers of every achievement, or only the next tier of the one asked for;
     // gives the claimed tiers by id.
     std::vector<std::pair<int, int>> claim(long long userId, const std::optional<int>& only) {
-        std::lock_guard<std::recursive_mutex> lock(mutex);
-        const Counts c = counts(userId);
         std::vector<std::pair<int, int>> claimed;
-        for (const Definition& d : definitions()) {
-            if (only && d.id != *only) continue;
-            int tier = store.claimedTier(userId, d.id);
-            const int before = tier;
-            int coins = 0, xp = 0;
-            while (reached(d, c.of(d.counter), tier)) {
-                coins += d.baseCredits << tier;
-                xp += d.baseXp << tier;
-                ++tier;
-                if (only) break;
-            }
-            if (tier == before) continue;
-            // The bank and this store are connections of their own to one file: the claimed tier
-            // is written through the bank's, in the crediting's transaction, so a server stopped
-            // between the two writes loses neither the tier nor the reward.
-            matches.transactionWith([&](sqlite3* connection) {
-                LeagueStore::setClaimedTier(connection, userId, d.id, tier);
+        // What is decided and what is paid are one transaction: two claims at once cannot pay a
+        // tier twice, and a server stopped halfway keeps neither the tier nor the reward.
+        server.database.transaction([&] {
+            claimed.clear();
+            const Counts c = counts(userId);
+            for (const Definition& d : definitions()) {
+                if (only && d.id != *only) continue;
+                int tier = store.claimedTier(userId, d.id);
+                const int before = tier;
+                int coins = 0, xp = 0;
+                while (reached(d, c.of(d.counter), tier)) {
+                    coins += d.baseCredits << tier;
+                    xp += d.baseXp << tier;
+                    ++tier;
+                    if (only) break;
+                }
+                if (tier == before) continue;
+                store.setClaimedTier(userId, d.id, tier);
                 credit(userId, coins, xp);
-            });
-            claimed.emplace_back(d.id, tier);
-        }
+                claimed.emplace_back(d.id, tier);
+            }
+        });
         return claimed;
     }
 

@@ -62,55 +62,36 @@ std::vector<long long> idsOf(Statement& query) {
 
 }  // namespace
 
-LeagueStore::LeagueStore(const std::string& path) : db_(openDatabase(path, true, SCHEMA)) {
-    // A file from before the points were kept gets the column; its points are then counted again.
-    bool hasPoints = false;
-    {
-        Statement columns(db_, "SELECT name FROM pragma_table_info('league_members')");
-        while (columns.step()) hasPoints = hasPoints || columns.text(0) == "points";
-    }
-    if (!hasPoints) {
-        execute(db_, "ALTER TABLE league_members ADD COLUMN points INTEGER NOT NULL DEFAULT 0");
-        pointsAdded_ = true;
-    }
-    execute(db_, "CREATE INDEX IF NOT EXISTS league_members_by_rank ON league_members(season, division_id, "
-                 "points DESC, user_id)");
-}
-
-LeagueStore::~LeagueStore() {
-    sqlite3_close(db_);
-}
-
-void LeagueStore::transaction(const std::function<void()>& work) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (depth_ > 0) {
-        work();
-        return;
-    }
-    execute(db_, "BEGIN IMMEDIATE");
-    ++depth_;
-    try {
-        work();
-    } catch (...) {
-        --depth_;
-        execute(db_, "ROLLBACK");
-        throw;
-    }
-    --depth_;
-    execute(db_, "COMMIT");
+LeagueStore::LeagueStore(Database& database) : database_(database) {
+    database_.transaction([&] {
+        database_.execute(SCHEMA);
+        // A file from before the points were kept gets the column; its points are then counted again.
+        bool hasPoints = false;
+        {
+            Database::Lease db = database_.writer();
+            Statement columns(db, "SELECT name FROM pragma_table_info('league_members')");
+            while (columns.step()) hasPoints = hasPoints || columns.text(0) == "points";
+        }
+        if (!hasPoints) {
+            database_.execute("ALTER TABLE league_members ADD COLUMN points INTEGER NOT NULL DEFAULT 0");
+            pointsAdded_ = true;
+        }
+        database_.execute("CREATE INDEX IF NOT EXISTS league_members_by_rank ON league_members(season, division_id, "
+                          "points DESC, user_id)");
+    });
 }
 
 std::optional<Season> LeagueStore::latestSeason() {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement find(db_, "SELECT number, starts_at, ends_at FROM league_seasons ORDER BY number DESC LIMIT 1");
+    Database::Lease db = database_.reader();
+    Statement find(db, "SELECT number, starts_at, ends_at FROM league_seasons ORDER BY number DESC LIMIT 1");
     if (!find.step())
         return std::nullopt;
     return Season{find.integer32(0), find.integer(1), find.integer(2)};
 }
 
 std::optional<Season> LeagueStore::season(int number) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement find(db_, "SELECT number, starts_at, ends_at FROM league_seasons WHERE number = ?");
+    Database::Lease db = database_.reader();
+    Statement find(db, "SELECT number, starts_at, ends_at FROM league_seasons WHERE number = ?");
     find.bind(1, number);
     if (!find.step())
         return std::nullopt;
@@ -118,21 +99,21 @@ std::optional<Season> LeagueStore::season(int number) {
 }
 
 void LeagueStore::addSeason(const Season& season) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement insert(db_, "INSERT OR IGNORE INTO league_seasons (number, starts_at, ends_at) VALUES (?, ?, ?)");
+    Database::Lease db = database_.writer();
+    Statement insert(db, "INSERT OR IGNORE INTO league_seasons (number, starts_at, ends_at) VALUES (?, ?, ?)");
     insert.bind(1, season.number).bind(2, season.startsAt).bind(3, season.endsAt).run();
 }
 
 int LeagueStore::join(int season, long long userId, int divisionId) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement insert(db_, "INSERT OR IGNORE INTO league_members (season, user_id, division_id) VALUES (?, ?, ?)");
+    Database::Lease db = database_.writer();
+    Statement insert(db, "INSERT OR IGNORE INTO league_members (season, user_id, division_id) VALUES (?, ?, ?)");
     insert.bind(1, season).bind(2, userId).bind(3, divisionId).run();
     return divisionOf(season, userId).value_or(divisionId);
 }
 
 std::optional<int> LeagueStore::divisionOf(int season, long long userId) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement find(db_, "SELECT division_id FROM league_members WHERE season = ? AND user_id = ?");
+    Database::Lease db = database_.reader();
+    Statement find(db, "SELECT division_id FROM league_members WHERE season = ? AND user_id = ?");
     find.bind(1, season).bind(2, userId);
     if (!find.step())
         return std::nullopt;
@@ -140,43 +121,43 @@ std::optional<int> LeagueStore::divisionOf(int season, long long userId) {
 }
 
 std::vector<long long> LeagueStore::members(int season, int divisionId) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement find(db_, "SELECT user_id FROM league_members WHERE season = ? AND division_id = ? ORDER BY user_id");
+    Database::Lease db = database_.reader();
+    Statement find(db, "SELECT user_id FROM league_members WHERE season = ? AND division_id = ? ORDER BY user_id");
     find.bind(1, season).bind(2, divisionId);
     return idsOf(find);
 }
 
 std::vector<long long> LeagueStore::allMembers(int season) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement find(db_, "SELECT user_id FROM league_members WHERE season = ? ORDER BY user_id");
+    Database::Lease db = database_.reader();
+    Statement find(db, "SELECT user_id FROM league_members WHERE season = ? ORDER BY user_id");
     find.bind(1, season);
     return idsOf(find);
 }
 
 void LeagueStore::addPoints(int season, long long userId, int divisionId, int points) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement upsert(db_,
+    Database::Lease db = database_.writer();
+    Statement upsert(db,
                      "INSERT INTO league_members (season, user_id, division_id, points) VALUES (?, ?, ?, ?) "
                      "ON CONFLICT(season, user_id) DO UPDATE SET points = points + excluded.points");
     upsert.bind(1, season).bind(2, userId).bind(3, divisionId).bind(4, points).run();
 }
 
 void LeagueStore::setPoints(int season, long long userId, int points) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement update(db_, "UPDATE league_members SET points = ? WHERE season = ? AND user_id = ?");
+    Database::Lease db = database_.writer();
+    Statement update(db, "UPDATE league_members SET points = ? WHERE season = ? AND user_id = ?");
     update.bind(1, points).bind(2, season).bind(3, userId).run();
 }
 
 int LeagueStore::memberCount(int season, int divisionId) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement count(db_, "SELECT COUNT(*) FROM league_members WHERE season = ? AND division_id = ?");
+    Database::Lease db = database_.reader();
+    Statement count(db, "SELECT COUNT(*) FROM league_members WHERE season = ? AND division_id = ?");
     count.bind(1, season).bind(2, divisionId);
     return count.step() ? count.integer32(0) : 0;
 }
 
 std::vector<Ranked> LeagueStore::ranking(int season, int divisionId, int offset, int limit) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement find(db_,
+    Database::Lease db = database_.reader();
+    Statement find(db,
                    "SELECT user_id, points FROM league_members WHERE season = ? AND division_id = ? "
                    "ORDER BY points DESC, user_id LIMIT ? OFFSET ?");
     find.bind(1, season).bind(2, divisionId).bind(3, limit).bind(4, std::max(0, offset));
@@ -187,9 +168,9 @@ std::vector<Ranked> LeagueStore::ranking(int season, int divisionId, int offset,
 }
 
 std::optional<Ranked> LeagueStore::standing(int season, long long userId) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Database::Lease db = database_.reader();
     // Ties go to the lower user id, as in the ranking.
-    Statement find(db_,
+    Statement find(db,
                    "SELECT m.points, (SELECT COUNT(*) FROM league_members o WHERE o.season = m.season AND "
                    "o.division_id = m.division_id AND (o.points > m.points OR (o.points = m.points AND "
                    "o.user_id < m.user_id))) FROM league_members m WHERE m.season = ? AND m.user_id = ?");
@@ -200,8 +181,8 @@ std::optional<Ranked> LeagueStore::standing(int season, long long userId) {
 }
 
 void LeagueStore::saveResult(const SeasonResult& r) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement insert(db_,
+    Database::Lease db = database_.writer();
+    Statement insert(db,
                      "INSERT OR REPLACE INTO league_results (season, user_id, division_id, rank, points, reward, "
                      "change_type) VALUES (?, ?, ?, ?, ?, ?, ?)");
     insert.bind(1, r.season).bind(2, r.userId).bind(3, r.divisionId).bind(4, r.rank).bind(5, r.points);
@@ -209,8 +190,8 @@ void LeagueStore::saveResult(const SeasonResult& r) {
 }
 
 std::optional<SeasonResult> LeagueStore::result(int season, long long userId) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement find(db_,
+    Database::Lease db = database_.reader();
+    Statement find(db,
                    "SELECT season, user_id, division_id, rank, points, reward, change_type FROM league_results "
                    "WHERE season = ? AND user_id = ?");
     find.bind(1, season).bind(2, userId);
@@ -220,8 +201,8 @@ std::optional<SeasonResult> LeagueStore::result(int season, long long userId) {
 }
 
 std::vector<SeasonResult> LeagueStore::results(int season, int divisionId) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement find(db_,
+    Database::Lease db = database_.reader();
+    Statement find(db,
                    "SELECT season, user_id, division_id, rank, points, reward, change_type FROM league_results "
                    "WHERE season = ? AND division_id = ? ORDER BY rank");
     find.bind(1, season).bind(2, divisionId);
@@ -231,19 +212,15 @@ std::vector<SeasonResult> LeagueStore::results(int season, int divisionId) {
 }
 
 int LeagueStore::claimedTier(long long userId, int achievementId) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement find(db_, "SELECT claimed_tier FROM achievement_claims WHERE user_id = ? AND achievement_id = ?");
+    Database::Lease db = database_.reader();
+    Statement find(db, "SELECT claimed_tier FROM achievement_claims WHERE user_id = ? AND achievement_id = ?");
     find.bind(1, userId).bind(2, achievementId);
     return find.step() ? find.integer32(0) : 0;
 }
 
 void LeagueStore::setClaimedTier(long long userId, int achievementId, int tier) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    setClaimedTier(db_, userId, achievementId, tier);
-}
-
-void LeagueStore::setClaimedTier(sqlite3* connection, long long userId, int achievementId, int tier) {
-    Statement upsert(connection,
+    Database::Lease db = database_.writer();
+    Statement upsert(db,
                      "INSERT INTO achievement_claims (user_id, achievement_id, claimed_tier) VALUES (?, ?, ?) "
                      "ON CONFLICT(user_id, achievement_id) DO UPDATE SET claimed_tier = excluded.claimed_tier");
     upsert.bind(1, userId).bind(2, achievementId).bind(3, tier).run();

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
-struct sqlite3;
+#include "server/Database.h"
 
 namespace server {
 
@@ -42,17 +40,13 @@ struct Ranked {
 
 // The league's and the achievements' side of the server's state: seasons, who plays in which
 // division in each, the ended seasons' results, and the achievement tiers each player has
-// claimed. Its own connection to the server's SQLite file (WAL); every value a bound parameter.
-// Thread-safe.
+// claimed, in the server's database; every value a bound parameter. Thread-safe.
 class LeagueStore {
 public:
-    explicit LeagueStore(const std::string& path);
-    ~LeagueStore();
+    // Makes its tables when missing; throws StoreError.
+    explicit LeagueStore(Database& database);
     LeagueStore(const LeagueStore&) = delete;
     LeagueStore& operator=(const LeagueStore&) = delete;
-
-    // Runs work as one transaction of this connection (the store's calls inside it join it).
-    void transaction(const std::function<void()>& work);
 
     std::optional<Season> latestSeason();
     void addSeason(const Season& season);
@@ -84,13 +78,9 @@ public:
 
     int claimedTier(long long userId, int achievementId);
     void setClaimedTier(long long userId, int achievementId, int tier);
-    // The same through another store's connection to the file, inside that store's transaction.
-    static void setClaimedTier(sqlite3* connection, long long userId, int achievementId, int tier);
 
 private:
-    std::recursive_mutex mutex_;
-    int depth_ = 0;
-    sqlite3* db_ = nullptr;
+    Database& database_;
     bool pointsAdded_ = false;
 };
 

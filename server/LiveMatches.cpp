@@ -10,7 +10,6 @@
 #include "server/EightBallRules.h"
 #include "server/ErrorCode.h"
 #include "server/PushQueue.h"
-#include "server/ShotTable.h"
 
 namespace server {
 
@@ -87,10 +86,12 @@ Json::Value startPayload(bool over) {
 
 }  // namespace
 
-LiveMatches::LiveMatches(std::shared_ptr<MatchService> service, PushQueue& push, MatchSettings settings,
-                         std::function<Clock::time_point()> clock, std::function<long long()> wallClockMs)
+LiveMatches::LiveMatches(std::shared_ptr<MatchService> service, Database& database, PushQueue& push,
+                         MatchSettings settings, std::function<Clock::time_point()> clock,
+                         std::function<long long()> wallClockMs)
     : owner_(std::move(service)),
       service_(*owner_),
+      store_(database),
       push_(push),
       settings_(settings),
       clock_(std::move(clock)),
@@ -110,7 +111,7 @@ bool LiveMatches::inPlay(const MatchRecord& m) const {
 // ---- the queue -------------------------------------------------------------------------------
 
 ServiceAnswer LiveMatches::startWithRandom(long long user) {
-    if (std::optional<MatchRecord> running = liveMatchOf(user)) return recordAnswer(*running, user);
+    if (std::optional<MatchRecord> running = liveMatchOf(user)) return service_.recordAnswer(*running, user);
     const Clock::time_point now = clock_();
     std::vector<long long> expired;
     std::optional<long long> partner;
@@ -148,32 +149,22 @@ ServiceAnswer LiveMatches::startWithRandom(long long user) {
 }
 
 ServiceAnswer LiveMatches::createMatch(long long user, long long other) {
-    MatchStore& store = service_.store_;
-    MatchRecord m;
-    m.players = {user, other};
-    m.kind = KIND_LIVE;
-    m.balls = ShotTable::rack();
-    {
-        std::lock_guard<std::mutex> lock(service_.randomMutex_);
-        m.breaker = std::uniform_int_distribution<int>(0, 1)(service_.random_) == 0 ? user : other;
-    }
-    m.rule = EightBallRules::START_RULE;
-    m.mode = PLAY_MODE;
-    m.currentUser = m.breaker;
-    m.changedAt = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-                      .count();
-    store.transaction([&] {
-        m.seq = store.nextSeq();
-        m.id = store.insertMatch(m);
+    const Clock::time_point now = clock_();
+    // The first turn, with both clocks full, is stored with the match.
+    const MatchRecord m = service_.startLiveMatch(user, other, [&](const MatchRecord& created) {
+        LiveTurnRecord first;
+        first.mover = created.currentUser;
+        first.startedAtMs = wallClockMs_();
+        first.clockMs = {settings_.liveMatchClock.count(), settings_.liveMatchClock.count()};
+        store_.saveLiveTurn(created.id, first);
     });
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        syncTurn(m, clock_());
+        syncTurn(m, now);
     }
-    saveTurn(m.id);
     // The one who waited hears that the wait is over.
     push_.queue(other, startPayload(true));
-    return recordAnswer(m, user);
+    return service_.recordAnswer(m, user);
 }
 
 ServiceAnswer LiveMatches::startPoll(long long user) {
@@ -195,7 +186,7 @@ ServiceAnswer LiveMatches::current(long long user) {
     if (std::optional<MatchRecord> running = liveMatchOf(user)) {
         ServiceAnswer failure;
         std::optional<MatchRecord> m = enforce(user, running->id, &failure);
-        if (m && inPlay(*m)) return recordAnswer(*m, user);
+        if (m && inPlay(*m)) return service_.recordAnswer(*m, user);
         return ServiceAnswer::ok(Json::Value(Json::objectValue));
     }
     bool waiting = false;
@@ -220,15 +211,9 @@ std::optional<long long> LiveMatches::runningMatchId(long long user) {
 }
 
 std::optional<MatchRecord> LiveMatches::liveMatchOf(long long user) {
-    for (const MatchRecord& m : service_.store_.matchesOf(user, RECENT_MATCHES))
+    for (const MatchRecord& m : store_.matchesOf(user, RECENT_MATCHES))
         if (isLive(m) && inPlay(m)) return m;
     return std::nullopt;
-}
-
-ServiceAnswer LiveMatches::recordAnswer(const MatchRecord& m, long long viewer) {
-    Json::Value record = service_.matchJson(m, viewer, true);
-    service_.addPlayerMembers(viewer, m.opponentOf(viewer), record);
-    return ServiceAnswer::ok(record);
 }
 
 // ---- the clocks ------------------------------------------------------------------------------
@@ -238,7 +223,7 @@ void LiveMatches::restoreTurn(const MatchRecord& m) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (turns_.count(m.id)) return;
     }
-    std::optional<LiveTurnRecord> stored = service_.store_.liveTurn(m.id);
+    std::optional<LiveTurnRecord> stored = store_.liveTurn(m.id);
     if (!stored) return;
     std::lock_guard<std::mutex> lock(mutex_);
     if (turns_.count(m.id)) return;
@@ -254,40 +239,62 @@ void LiveMatches::restoreTurn(const MatchRecord& m) {
     turns_.emplace(m.id, turn);
 }
 
+LiveTurnRecord LiveMatches::recordOf(const Turn& turn) const {
+    LiveTurnRecord record;
+    record.moveNum = turn.moveNum;
+    record.mover = turn.mover;
+    record.startedAtMs = wallClockMs_() - millis(clock_() - turn.start);
+    record.clockMs = turn.clockMs;
+    return record;
+}
+
 void LiveMatches::saveTurn(long long matchId) {
     LiveTurnRecord record;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         auto it = turns_.find(matchId);
         if (it == turns_.end()) return;
-        record.moveNum = it->second.moveNum;
-        record.mover = it->second.mover;
-        record.startedAtMs = wallClockMs_() - millis(clock_() - it->second.start);
-        record.clockMs = it->second.clockMs;
+        record = recordOf(it->second);
     }
-    service_.store_.saveLiveTurn(matchId, record);
+    store_.saveLiveTurn(matchId, record);
 }
 
-LiveMatches::Turn& LiveMatches::syncTurn(const MatchRecord& m, Clock::time_point now, bool* started) {
-    auto it = turns_.find(m.id);
-    if (it == turns_.end()) {
-        Turn fresh;
-        fresh.clockMs = {settings_.liveMatchClock.count(), settings_.liveMatchClock.count()};
-        it = turns_.emplace(m.id, fresh).first;
-    } else if (it->second.moveNum == m.lastMoveNum && it->second.mover == m.currentUser) {
-        return it->second;
-    } else {
-        // The turn that ended is charged to its mover's clock.
-        Turn& ended = it->second;
-        long long& left = ended.clockMs[m.sideOf(ended.mover)];
-        left = std::max<long long>(0, left - millis(now - ended.start));
+void LiveMatches::storeTurnWith(const MatchRecord& after) {
+    if (!inPlay(after)) return;
+    LiveTurnRecord record;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = turns_.find(after.id);
+        const Turn* current = it == turns_.end() ? nullptr : &it->second;
+        if (current && current->moveNum == after.lastMoveNum && current->mover == after.currentUser) return;
+        record = recordOf(turnAfter(current, after, clock_()));
     }
-    Turn& turn = it->second;
+    store_.saveLiveTurn(after.id, record);
+}
+
+LiveMatches::Turn LiveMatches::turnAfter(const Turn* current, const MatchRecord& m, Clock::time_point now) const {
+    Turn turn;
+    turn.clockMs = {settings_.liveMatchClock.count(), settings_.liveMatchClock.count()};
+    if (current) {
+        // The turn that ended is charged to its mover's clock.
+        turn.clockMs = current->clockMs;
+        long long& left = turn.clockMs[m.sideOf(current->mover)];
+        left = std::max<long long>(0, left - millis(now - current->start));
+    }
     turn.moveNum = m.lastMoveNum;
     turn.mover = m.currentUser;
     turn.start = now;
     const long long allowed = std::min<long long>(settings_.liveTurnTime.count(), turn.clockMs[m.sideOf(m.currentUser)]);
     turn.deadline = now + std::chrono::milliseconds(allowed);
+    return turn;
+}
+
+LiveMatches::Turn& LiveMatches::syncTurn(const MatchRecord& m, Clock::time_point now, bool* started) {
+    auto it = turns_.find(m.id);
+    if (it != turns_.end() && it->second.moveNum == m.lastMoveNum && it->second.mover == m.currentUser)
+        return it->second;
+    Turn next = turnAfter(it == turns_.end() ? nullptr : &it->second, m, now);
+    Turn& turn = turns_[m.id] = next;
     aims_.erase(m.id);
     aimRates_.erase(m.id);
     if (started) *started = true;
@@ -321,17 +328,11 @@ std::optional<MatchRecord> LiveMatches::enforce(long long user, long long matchI
     if (mover == 0) return m;
     if (clockOut) {
         MatchRecord ended = *m;
-        if (service_.commitChange(ended, [&] {
-                // The winner is the player to move, as after any forfeit.
-                ended.mode = FORFEITED_MODE;
-                ended.currentUser = ended.opponentOf(mover);
-                service_.finish(ended, ended.currentUser, true);
-            }))
-            service_.notifyOther(ended, mover);
+        service_.endByForfeit(ended, mover, true);
     } else {
-        service_.autoForfeitTurn(mover, matchId);
+        service_.autoForfeitTurn(mover, matchId, [this](const MatchRecord& after) { storeTurnWith(after); });
     }
-    return service_.store_.findMatch(matchId);
+    return store_.findMatch(matchId);
 }
 
 // ---- what both sides hear --------------------------------------------------------------------
@@ -340,12 +341,8 @@ void LiveMatches::changed(const MatchRecord& match, long long actor) {
     if (!isLive(match)) return;
     MatchRecord m = match;
     if (m.mode == REJECTED_MODE) {
-        // Given up before the break: a live match still has a winner.
-        service_.commitChange(m, [&] {
-            m.mode = FORFEITED_MODE;
-            m.currentUser = m.opponentOf(actor);
-            service_.finish(m, m.currentUser, true);
-        });
+        // Given up before the break: a live match still has a winner. The winner hears of it below.
+        service_.endByForfeit(m, actor, false);
     }
     int since = m.lastMoveNum;
     restoreTurn(m);
@@ -368,7 +365,7 @@ void LiveMatches::changed(const MatchRecord& match, long long actor) {
         }
     }
     if (started) saveTurn(m.id);
-    if (!inPlay(m)) service_.store_.deleteLiveTurn(m.id);
+    if (!inPlay(m)) store_.deleteLiveTurn(m.id);
 }
 
 Json::Value LiveMatches::movePayload(const MatchRecord& m, long long viewer, int sinceMoveNum) {
@@ -379,7 +376,7 @@ Json::Value LiveMatches::movePayload(const MatchRecord& m, long long viewer, int
     }
     Json::Value payload = PushQueue::inGamePayload("nm");
     if (m.lastMoveNum <= sinceMoveNum) return payload;
-    std::vector<MoveRecord> last = service_.store_.moves(m.id, m.lastMoveNum, m.lastMoveNum);
+    std::vector<MoveRecord> last = store_.moves(m.id, m.lastMoveNum, m.lastMoveNum);
     if (inPlay(m) && !last.empty() && last[0].foul == EightBallRules::TURN_NOT_PLAYED && last[0].userId != viewer)
         return PushQueue::inGamePayload("lptto");
     payload["mn"] = m.lastMoveNum;
@@ -430,12 +427,13 @@ ServiceAnswer LiveMatches::play(long long user, long long matchId, const Json::V
     // A live shot is never queued on the device and sent again, so the stamp check that keeps a
     // resent turn-based shot from counting twice is passed on purpose.
     Json::Value shot = params;
-    shot["lu"] = Json::Int64(service_.store_.lastMoveSeqOf(matchId, user));
-    ServiceAnswer played = service_.play(user, matchId, shot);
+    shot["lu"] = Json::Int64(store_.lastMoveSeqOf(matchId, user));
+    ServiceAnswer played =
+        service_.play(user, matchId, shot, [this](const MatchRecord& after) { storeTurnWith(after); });
     if (played.status != 200) return played;
-    std::optional<MatchRecord> after = service_.store_.findMatch(matchId);
+    std::optional<MatchRecord> after = store_.findMatch(matchId);
     if (!after) return ServiceAnswer::fail(404, MATCH_NOT_FOUND);
-    return recordAnswer(*after, user);
+    return service_.recordAnswer(*after, user);
 }
 
 ServiceAnswer LiveMatches::postMovements(long long user, long long matchId, const Json::Value& params) {

@@ -20,8 +20,8 @@ struct ServerContext;
 
 // Live matches: both players at the table at once. A queue pairs two players who ask for a
 // random live match (and gives up on a player after a time-out); every shot is judged as a
-// turn-based one (MatchService), and the server keeps the turn deadline and each player's match
-// clock itself: a mover who lets the turn run out past a short grace loses the turn, one whose
+// turn-based one by the match service (through its public calls), and the server keeps the turn
+// deadline and each player's match clock itself: a mover who lets the turn run out past a short grace loses the turn, one whose
 // clock runs out loses the match, whether or not the mover's device says so. The mover's aim is
 // relayed to the watcher, pushed or polled; the watcher hears of shots, lost turns and the end
 // by push payloads or by polling for them. Each turn's start and both clocks are stored with the
@@ -33,7 +33,7 @@ public:
 
     // `clock` keeps the deadlines; `wallClockMs` (milliseconds since the epoch) dates the turns
     // stored with the matches.
-    LiveMatches(std::shared_ptr<MatchService> service, PushQueue& push, MatchSettings settings,
+    LiveMatches(std::shared_ptr<MatchService> service, Database& database, PushQueue& push, MatchSettings settings,
                 std::function<Clock::time_point()> clock, std::function<long long()> wallClockMs);
     ~LiveMatches();
     LiveMatches(const LiveMatches&) = delete;
@@ -84,6 +84,12 @@ private:
     // The turn of the stored match, started when the match moved on since it was last seen
     // (`started` then set); with mutex_ held.
     Turn& syncTurn(const MatchRecord& match, Clock::time_point now, bool* started = nullptr);
+    // The turn the match is at after `current` (none: its first), as syncTurn starts it.
+    Turn turnAfter(const Turn* current, const MatchRecord& match, Clock::time_point now) const;
+    LiveTurnRecord recordOf(const Turn& turn) const;
+    // Stores the turn a change starts, inside the change's transaction, so that a restart finds
+    // the turn the stored match is at; without mutex_ held.
+    void storeTurnWith(const MatchRecord& after);
     // The turn and clocks are kept with the match: brought in when this process has not seen the
     // match yet (after a restart), stored when a turn starts. Without mutex_ held, since they
     // use the store.
@@ -92,13 +98,14 @@ private:
     // Ends a turn or the match whose deadline is past its grace; the match as it stands after.
     std::optional<MatchRecord> enforce(long long user, long long matchId, ServiceAnswer* failure);
     std::optional<MatchRecord> liveMatchOf(long long user);
-    ServiceAnswer recordAnswer(const MatchRecord& match, long long viewer);
     Json::Value movePayload(const MatchRecord& match, long long viewer, int sinceMoveNum);
     bool inPlay(const MatchRecord& match) const;
     ServiceAnswer createMatch(long long user, long long other);
 
     std::shared_ptr<MatchService> owner_;
     MatchService& service_;
+    // The matches as stored, and the live turns kept with them.
+    MatchStore store_;
     PushQueue& push_;
     MatchSettings settings_;
     std::function<Clock::time_point()> clock_;

@@ -40,7 +40,7 @@ long long integer(const Json::Value& params, const char* name) {
 }  // namespace
 
 void addLiveRoutes(Router& router, ServerContext& context, const std::shared_ptr<MatchService>& service) {
-    Live live = std::make_shared<LiveMatches>(service, context.push, context.settings.match, context.settings.clock,
+    Live live = std::make_shared<LiveMatches>(service, context.database, context.push, context.settings.match, context.settings.clock,
                                               context.settings.wallClockMs);
     auto add = [&](const char* method, const char* path, LiveCall call, Router::PathId id = Router::PathId::NONE) {
         // On the server's workers: a shot is played on the server's table, and the clocks may end

@@ -104,7 +104,7 @@ void addMatchRoutes(Router& router, ServerContext& context) {
     MatchSettings settings = context.settings.match;
     settings.minimumApi = context.settings.minimumApi;
     ServerContext* ctx = &context;
-    auto store = std::make_shared<MatchStore>(context.settings.databasePath);
+    auto store = std::make_shared<MatchStore>(context.database);
     // The service keeps its store alive; both live as long as the routes that hold them.
     Service service(new MatchService(context.store, *store, context.push, settings,
                                      [ctx](const std::string& line) { ctx->log(line); }),

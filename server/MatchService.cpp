@@ -90,10 +90,13 @@ MatchService::MatchService(Store& accounts, MatchStore& store, PushQueue& push, 
                 : static_cast<unsigned long long>(std::chrono::system_clock::now().time_since_epoch().count());
     random_.seed(seed_);
 
-    // The computer is an account of its own that nobody can sign in to (it has no password).
-    if (std::optional<long long> id = store_.setting(COMPUTER_SETTING); id && accounts_.findUser(*id)) {
-        computerId_ = *id;
-    } else {
+    // The computer is an account of its own that nobody can sign in to (it has no password). Its
+    // account, the setting that names it and its profile are kept together or not at all.
+    store_.transaction([&] {
+        if (std::optional<long long> id = store_.setting(COMPUTER_SETTING); id && accounts_.findUser(*id)) {
+            computerId_ = *id;
+            return;
+        }
         for (int attempt = 1; computerId_ == 0 && attempt < 100; ++attempt) {
             const std::string suffix = attempt == 1 ? "" : std::to_string(attempt);
             UserRecord created;
@@ -107,7 +110,7 @@ MatchService::MatchService(Store& accounts, MatchStore& store, PushQueue& push, 
         profile.avatarId = COMPUTER_AVATAR;
         profile.equippedCue = CueCatalogue::COMPUTER_CUE_ID;
         store_.saveProfile(computerId_, profile);
-    }
+    });
     (void)COMPUTER_EMAIL;
 
     ComputerTurns::Timing timing;
@@ -169,10 +172,11 @@ std::optional<MatchRecord> MatchService::participantMatch(long long user, long l
     return match;
 }
 
-ServiceAnswer MatchService::createMatch(long long user, long long other, bool invitation) {
+MatchRecord MatchService::insertMatch(long long user, long long other, int kind, bool invitation,
+                                     const WithChange& withMatch) {
     MatchRecord m;
     m.players = {user, other};
-    m.kind = other == computerId_ ? MatchRecord::KIND_COMPUTER : MatchRecord::KIND_PLAYERS;
+    m.kind = kind;
     m.balls = ShotTable::rack();
     m.changedAt = wallClock();
     {
@@ -191,7 +195,22 @@ ServiceAnswer MatchService::createMatch(long long user, long long other, bool in
     store_.transaction([&] {
         m.seq = store_.nextSeq();
         m.id = store_.insertMatch(m);
+        if (withMatch) withMatch(m);
     });
+    return m;
+}
+
+MatchRecord MatchService::startLiveMatch(long long user, long long other, const WithChange& withMatch) {
+    return insertMatch(user, other, MatchRecord::KIND_LIVE, false, withMatch);
+}
+
+ServiceAnswer MatchService::createMatch(long long user, long long other, bool invitation) {
+    const int kind = other == computerId_ ? MatchRecord::KIND_COMPUTER : MatchRecord::KIND_PLAYERS;
+    return announceMatch(insertMatch(user, other, kind, invitation, {}), user);
+}
+
+
+ServiceAnswer MatchService::announceMatch(const MatchRecord& m, long long user) {
     notifyOther(m, user);
     if (m.kind == MatchRecord::KIND_COMPUTER && m.currentUser == computerId_) scheduleComputer(m.id, true);
     Json::Value answer = listAnswer(user, 0);
@@ -204,14 +223,19 @@ ServiceAnswer MatchService::startWithBot(long long user) {
 }
 
 ServiceAnswer MatchService::startWithRandom(long long user) {
-    std::optional<long long> partner = store_.pairOrQueue(user);
-    if (!partner) {
+    // The pair leaves the queue only with its match: a start that fails keeps the partner waiting.
+    std::optional<MatchRecord> created;
+    store_.transaction([&] {
+        if (std::optional<long long> partner = store_.pairOrQueue(user))
+            created = insertMatch(user, *partner, MatchRecord::KIND_PLAYERS, false, {});
+    });
+    if (!created) {
         Json::Value answer(Json::objectValue);
         answer["q"] = true;
         answer["message"] = RANDOM_QUEUED;
         return ServiceAnswer::ok(answer);
     }
-    return createMatch(user, *partner, false);
+    return announceMatch(*created, user);
 }
 
 ServiceAnswer MatchService::startWithLogin(long long user, const std::string& login) {
@@ -320,12 +344,28 @@ ServiceAnswer MatchService::autoForfeit(long long user, long long matchId) {
     ServiceAnswer failure;
     std::optional<MatchRecord> m = participantMatch(user, matchId, &failure);
     if (!m) return failure;
-    Json::Value record = matchJson(*m, user, true);
-    addPlayerMembers(user, m->opponentOf(user), record);
+    return recordAnswer(*m, user);
+}
+
+ServiceAnswer MatchService::recordAnswer(const MatchRecord& match, long long viewer) {
+    Json::Value record = matchJson(match, viewer, true);
+    addPlayerMembers(viewer, match.opponentOf(viewer), record);
     return ServiceAnswer::ok(record);
 }
 
-ServiceAnswer MatchService::autoForfeitTurn(long long user, long long matchId) {
+bool MatchService::endByForfeit(MatchRecord& match, long long loser, bool tellOther) {
+    if (!commitChange(match, [&] {
+            // The winner is the player to move, as after any forfeit.
+            match.mode = FORFEITED_MODE;
+            match.currentUser = match.opponentOf(loser);
+            finish(match, match.currentUser, true);
+        }))
+        return false;
+    if (tellOther) notifyOther(match, loser);
+    return true;
+}
+
+ServiceAnswer MatchService::autoForfeitTurn(long long user, long long matchId, const WithChange& withChange) {
     ServiceAnswer failure;
     std::optional<MatchRecord> m = participantMatch(user, matchId, &failure);
     if (!m) return failure;
@@ -346,13 +386,11 @@ ServiceAnswer MatchService::autoForfeitTurn(long long user, long long matchId) {
         m->lastMoveNum = move.moveNum;
         m->currentUser = m->opponentOf(user);
         m->rule = EightBallRules::BALL_IN_HAND_RULE;
-    }))
+    }, withChange))
         return ServiceAnswer::fail(409, SHOT_OUT_OF_DATE);
     notifyOther(*m, user);
     if (m->currentUser == computerId_) scheduleComputer(m->id, true);
-    Json::Value record = matchJson(*m, user, true);
-    addPlayerMembers(user, m->opponentOf(user), record);
-    return ServiceAnswer::ok(record);
+    return recordAnswer(*m, user);
 }
 
 ServiceAnswer MatchService::playTurnBased(long long user, long long matchId, const Json::Value& params) {
@@ -363,7 +401,8 @@ ServiceAnswer MatchService::playTurnBased(long long user, long long matchId, con
     return play(user, matchId, params);
 }
 
-ServiceAnswer MatchService::play(long long user, long long matchId, const Json::Value& params) {
+ServiceAnswer MatchService::play(long long user, long long matchId, const Json::Value& params,
+                                 const WithChange& withChange) {
     ServiceAnswer failure;
     std::optional<MatchRecord> m = participantMatch(user, matchId, &failure);
     if (!m) return failure;
@@ -421,7 +460,7 @@ ServiceAnswer MatchService::play(long long user, long long matchId, const Json::
         if (!sent || (*sent != NO_BOOST && *sent != guideline)) return ServiceAnswer::fail(422, SHOT_INVALID);
     }
 
-    std::optional<MatchRecord> after = applyShot(*m, user, cue->id, strike, guideline);
+    std::optional<MatchRecord> after = applyShot(*m, user, cue->id, strike, guideline, withChange);
     if (!after) return ServiceAnswer::fail(409, SHOT_OUT_OF_DATE);
     notifyOther(*after, user);
     Json::Value answer = listAnswer(user, lu);
@@ -431,7 +470,7 @@ ServiceAnswer MatchService::play(long long user, long long matchId, const Json::
 }
 
 std::optional<MatchRecord> MatchService::applyShot(const MatchRecord& before, long long user, int cueId,
-                                                   const Strike& strike, int guideline) {
+                                                   const Strike& strike, int guideline, const WithChange& withChange) {
     const int side = before.sideOf(user);
     EightBallRules::Turn turn;
     turn.balls = before.balls;
@@ -497,32 +536,38 @@ std::optional<MatchRecord> MatchService::applyShot(const MatchRecord& before, lo
             } else {
                 m.currentUser = d.shooterContinues ? user : m.opponentOf(user);
             }
-    });
+    }, withChange);
     // Another change of the same match came first; nothing of this shot was kept.
     if (!stored) return std::nullopt;
     return m;
 }
 
-bool MatchService::commitChange(MatchRecord& match, const std::function<void()>& change) {
+bool MatchService::commitChange(MatchRecord& match, const std::function<void()>& change, const WithChange& withChange) {
     const long long expected = match.seq;
     MatchRecord original = match;
+    LeaguePoints leaguePoints;
+    {
+        std::lock_guard<std::mutex> lock(leaguePointsMutex_);
+        leaguePoints = leaguePoints_;
+    }
     try {
         store_.transaction([&] {
             match.seq = store_.nextSeq();
             match.changedAt = wallClock();
             change();
             if (!store_.updateMatch(match, expected)) throw Conflict();
+            if (withChange) withChange(match);
+            if (original.winner != -1 || match.winner == -1) return;
+            // The result, its rewards and its league points are kept together or not at all.
+            for (int side = 0; side < 2 && leaguePoints; ++side) {
+                const int points = leaguePointsOf(match, side);
+                if (points > 0) leaguePoints(match.players[side], points, match.changedAt);
+            }
+            if (match.kind == MatchRecord::KIND_LIVE) store_.deleteLiveTurn(match.id);
         });
     } catch (const Conflict&) {
         match = original;
         return false;
-    }
-    if (original.winner == -1 && match.winner != -1) {
-        std::lock_guard<std::recursive_mutex> lock(hooksMutex_);
-        for (int side = 0; side < 2 && leaguePoints_; ++side) {
-            const int points = leaguePointsOf(match, side);
-            if (points > 0) leaguePoints_(match.players[side], points, match.changedAt);
-        }
     }
     return true;
 }
@@ -622,7 +667,7 @@ ComputerTurns::Outcome MatchService::playComputerTurn(long long matchId) {
     std::mt19937_64 random(seedFor(m->id, m->lastMoveNum, 1));
     ComputerOpponent::Choice choice =
         ComputerOpponent::choose(turn, ballInHand, *cue, settings_.computerMissRate, random);
-    std::optional<MatchRecord> after = applyShot(*m, computerId_, cue->id, choice.strike, NO_BOOST);
+    std::optional<MatchRecord> after = applyShot(*m, computerId_, cue->id, choice.strike, NO_BOOST, {});
     // Another change came first: the turn is looked at again with the match as it is now.
     if (!after) return ComputerTurns::Outcome::RETRY;
     notifyOther(*after, computerId_);

@@ -64,12 +64,15 @@ public:
     ServiceAnswer accept(long long user, long long matchId);
     ServiceAnswer reject(long long user, long long matchId);
     ServiceAnswer forfeit(long long user, long long matchId);
+    // What a caller stores with a change, in its transaction, given the match as it will be kept.
+    using WithChange = std::function<void(const MatchRecord& after)>;
+
     // Live calls: the answer is the match record itself.
     ServiceAnswer autoForfeit(long long user, long long matchId);
-    ServiceAnswer autoForfeitTurn(long long user, long long matchId);
+    ServiceAnswer autoForfeitTurn(long long user, long long matchId, const WithChange& withChange = {});
 
     // One shot, with the call's members ("cue_id", "force_x", ... "guideline_type", "lu").
-    ServiceAnswer play(long long user, long long matchId, const Json::Value& params);
+    ServiceAnswer play(long long user, long long matchId, const Json::Value& params, const WithChange& withChange = {});
     // A shot sent by the turn-based call: refused for a live match, whose shots must go through
     // the live call that keeps its clocks.
     ServiceAnswer playTurnBased(long long user, long long matchId, const Json::Value& params);
@@ -125,10 +128,12 @@ public:
     }
 
     // Told of the league points a match that just ended gives a player, with the time it ended,
-    // once its result is stored. Set once, before serving.
+    // inside the transaction that stores its result: what it writes is kept with the result or
+    // not at all. It must not wait for a lock that is held while waiting for the database. Set
+    // once, before serving.
     using LeaguePoints = std::function<void(long long user, int points, long long endedAt)>;
     void setLeaguePoints(LeaguePoints points) {
-        std::lock_guard<std::recursive_mutex> lock(hooksMutex_);
+        std::lock_guard<std::mutex> lock(leaguePointsMutex_);
         leaguePoints_ = std::move(points);
     }
     // The server's league rule: a win gives 3 points and a loss 1 in a match between people that
@@ -136,18 +141,35 @@ public:
     // pair's daily count); the one who gave up and matches against the computer get none.
     static int leaguePointsOf(const MatchRecord& match, int side);
 
+    // What live play builds on. The caller's match, or nothing with a 404 in `failure` (also for
+    // another player's match).
+    std::optional<MatchRecord> participantMatch(long long user, long long matchId, ServiceAnswer* failure);
+    // The full match record with its players, as the viewer sees it.
+    ServiceAnswer recordAnswer(const MatchRecord& match, long long viewer);
+    // The replay answer of moves from..to.
+    Json::Value replayAnswer(const MatchRecord& match, long long viewer, int from, int to);
+    // Stores a new live match in play, the breaker drawn at random; `withMatch` stores what goes
+    // with it in the same transaction.
+    MatchRecord startLiveMatch(long long user, long long other, const WithChange& withMatch);
+    // Ends the match in play as lost by `loser` (paid as a forfeit) and, with `tellOther`, tells the
+    // winner; false (and the match as it was) when another change came first.
+    bool endByForfeit(MatchRecord& match, long long loser, bool tellOther);
+
 private:
-    friend class LiveMatches;
     struct Conflict;
 
-    std::optional<MatchRecord> participantMatch(long long user, long long matchId, ServiceAnswer* failure);
+    MatchRecord insertMatch(long long user, long long other, int kind, bool invitation, const WithChange& withMatch);
     ServiceAnswer createMatch(long long user, long long other, bool invitation);
+    // Tells the other player of a match just stored, starts the computer on its break, and
+    // answers with the caller's list.
+    ServiceAnswer announceMatch(const MatchRecord& match, long long user);
     // Judges and stores one strike of `user`; nothing when another change came first.
     std::optional<MatchRecord> applyShot(const MatchRecord& match, long long user, int cueId, const Strike& strike,
-                                         int guideline);
-    // Stamps the match, runs `change` on it and stores it with whatever `change` stored, all in
-    // one transaction; false (and the match as it was) when the stored match changed first.
-    bool commitChange(MatchRecord& match, const std::function<void()>& change);
+                                         int guideline, const WithChange& withChange);
+    // Stamps the match, runs `change` on it and stores it with whatever `change` and `withChange`
+    // stored, all in one transaction; false (and the match as it was) when the stored match
+    // changed first.
+    bool commitChange(MatchRecord& match, const std::function<void()>& change, const WithChange& withChange = {});
     void finish(MatchRecord& match, long long winner, bool byForfeit);
     void notifyOther(const MatchRecord& match, long long actor);
 
@@ -161,7 +183,6 @@ private:
     void addPlayerMembers(long long viewer, long long other, Json::Value& record);
     Json::Value playerJson(long long id);
     Json::Value moveJson(const MoveRecord& move);
-    Json::Value replayAnswer(const MatchRecord& match, long long viewer, int from, int to);
     Json::Value randomValuesJson(long long user);
     std::array<int, 2> opponentTurnSpan(const MatchRecord& match, long long viewer);
 
@@ -177,6 +198,8 @@ private:
     std::recursive_mutex hooksMutex_;
     ChangeListener changed_;
     RecordDecorator decorate_;
+    // Apart from the hooks' lock, which is held while the live hooks use the database.
+    std::mutex leaguePointsMutex_;
     LeaguePoints leaguePoints_;
     long long computerId_ = 0;
     unsigned long long seed_ = 0;

@@ -247,76 +247,21 @@ BallLayout MatchStore::decodeLayout(const std::string& text) {
     return layout;
 }
 
-MatchStore::MatchStore(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
-        std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw StoreError("cannot open the database: " + message);
-    }
-    sqlite3_busy_timeout(db_, 5000);
-    try {
-        // WAL: readers never wait for the writer, and a committed change survives a kill.
-        exec("PRAGMA journal_mode = WAL;");
-        exec("PRAGMA synchronous = NORMAL;");
-        exec(SCHEMA);
+MatchStore::MatchStore(Database& database) : database_(database) {
+    database_.transaction([&] {
+        database_.execute(SCHEMA);
         // The client reads match id 1 as "no match" (its current and live match ids), so the
         // first match a fresh store hands out is 2.
-        exec("INSERT INTO sqlite_sequence (name, seq) SELECT 'matches', 1 "
-             "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'matches');");
-    } catch (...) {
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw;
-    }
-}
-
-MatchStore::~MatchStore() {
-    sqlite3_close(db_);
-}
-
-void MatchStore::exec(const char* sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::string message = error ? error : sqlite3_errmsg(db_);
-        sqlite3_free(error);
-        throw StoreError(message);
-    }
-}
-
-void MatchStore::transactionWith(const std::function<void(sqlite3* connection)>& work) {
-    transaction([&] { work(db_); });
+        database_.execute("INSERT INTO sqlite_sequence (name, seq) SELECT 'matches', 1 "
+                          "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'matches');");
+    });
 }
 
 void MatchStore::transaction(const std::function<void()>& work) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (depth_ > 0) {
-        ++depth_;
-        try {
-            work();
-        } catch (...) {
-            --depth_;
-            throw;
-        }
-        --depth_;
-        return;
-    }
-    exec("BEGIN IMMEDIATE;");
-    ++depth_;
-    try {
-        work();
-        --depth_;
-        exec("COMMIT;");
-    } catch (...) {
-        depth_ = 0;
-        sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
-        throw;
-    }
+    database_.transaction(work);
 }
 
 long long MatchStore::nextSeq() {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
     long long value = 0;
     transaction([&] {
         value = setting(SEQ_SETTING).value_or(0) + 1;
@@ -330,19 +275,19 @@ long long MatchStore::currentSeq() {
 }
 
 long long MatchStore::insertMatch(const MatchRecord& match) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement insert(db_,
+    Database::Lease db = database_.writer();
+    Statement insert(db,
                      "INSERT INTO matches (player1, player2, kind, mode, rule, current_user, group1, group2, winner, "
                      "last_move_num, group_move_num, guideline1, guideline2, breaker, balls, pocketed1, pocketed2, "
                      "results, seq, changed_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     bindMatch(insert, match, 1);
     insert.run();
-    return sqlite3_last_insert_rowid(db_);
+    return sqlite3_last_insert_rowid(db);
 }
 
 bool MatchStore::updateMatch(const MatchRecord& match, long long expectedSeq) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement update(db_,
+    Database::Lease db = database_.writer();
+    Statement update(db,
                      "UPDATE matches SET player1 = ?, player2 = ?, kind = ?, mode = ?, rule = ?, current_user = ?, "
                      "group1 = ?, group2 = ?, winner = ?, last_move_num = ?, group_move_num = ?, guideline1 = ?, "
                      "guideline2 = ?, breaker = ?, balls = ?, pocketed1 = ?, pocketed2 = ?, results = ?, seq = ?, "
@@ -350,20 +295,20 @@ bool MatchStore::updateMatch(const MatchRecord& match, long long expectedSeq) {
     int next = bindMatch(update, match, 1);
     update.bind(next, match.id).bind(next + 1, expectedSeq);
     update.run();
-    return sqlite3_changes(db_) == 1;
+    return sqlite3_changes(db) == 1;
 }
 
 std::optional<MatchRecord> MatchStore::findMatch(long long id) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement query(db_, std::string(MATCH_COLUMNS) + "WHERE id = ?");
+    Database::Lease db = database_.reader();
+    Statement query(db, std::string(MATCH_COLUMNS) + "WHERE id = ?");
     query.bind(1, id);
     if (!query.step()) return std::nullopt;
     return readMatch(query);
 }
 
 std::vector<MatchRecord> MatchStore::matchesOf(long long userId, int limit) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement query(db_, std::string(MATCH_COLUMNS) +
+    Database::Lease db = database_.reader();
+    Statement query(db, std::string(MATCH_COLUMNS) +
                              "WHERE player1 = ? OR player2 = ? ORDER BY seq DESC LIMIT ?");
     query.bind(1, userId).bind(2, userId).bind(3, limit);
     std::vector<MatchRecord> list;
@@ -372,14 +317,14 @@ std::vector<MatchRecord> MatchStore::matchesOf(long long userId, int limit) {
 }
 
 std::vector<MatchRecord> MatchStore::matchList(long long userId, int limit) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Database::Lease db = database_.reader();
     // Mode 1 is an open invitation, 2 a match in play: every one of those, then the latest others.
-    Statement open(db_, std::string(MATCH_COLUMNS) +
+    Statement open(db, std::string(MATCH_COLUMNS) +
                             "WHERE (player1 = ? OR player2 = ?) AND mode IN (1, 2) ORDER BY seq DESC");
     open.bind(1, userId).bind(2, userId);
     std::vector<MatchRecord> list;
     while (open.step()) list.push_back(readMatch(open));
-    Statement ended(db_, std::string(MATCH_COLUMNS) +
+    Statement ended(db, std::string(MATCH_COLUMNS) +
                              "WHERE (player1 = ? OR player2 = ?) AND mode NOT IN (1, 2) ORDER BY seq DESC LIMIT ?");
     ended.bind(1, userId).bind(2, userId).bind(3, std::max(0, limit - static_cast<int>(list.size())));
     while (ended.step()) list.push_back(readMatch(ended));
@@ -388,17 +333,17 @@ std::vector<MatchRecord> MatchStore::matchList(long long userId, int limit) {
 }
 
 int MatchStore::openInvitations(long long userId, bool sent) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement count(db_, sent ? "SELECT COUNT(*) FROM matches WHERE player1 = ? AND mode = 1"
+    Database::Lease db = database_.reader();
+    Statement count(db, sent ? "SELECT COUNT(*) FROM matches WHERE player1 = ? AND mode = 1"
                               : "SELECT COUNT(*) FROM matches WHERE player2 = ? AND mode = 1");
     count.bind(1, userId);
     return count.step() ? static_cast<int>(count.integer(0)) : 0;
 }
 
 std::vector<long long> MatchStore::matchesAwaiting(long long userId) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Database::Lease db = database_.reader();
     // Mode 2 is a match in play, mode 1 one offered to the user.
-    Statement query(db_, "SELECT id FROM matches WHERE current_user = ? AND mode IN (1, 2) ORDER BY id");
+    Statement query(db, "SELECT id FROM matches WHERE current_user = ? AND mode IN (1, 2) ORDER BY id");
     query.bind(1, userId);
     std::vector<long long> ids;
     while (query.step()) ids.push_back(query.integer(0));
@@ -406,8 +351,8 @@ std::vector<long long> MatchStore::matchesAwaiting(long long userId) {
 }
 
 std::vector<std::pair<long long, long long>> MatchStore::recentOpponents(long long userId, int limit) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement query(db_,
+    Database::Lease db = database_.reader();
+    Statement query(db,
                     "SELECT CASE WHEN player1 = ?1 THEN player2 ELSE player1 END AS other, MAX(seq) AS latest, "
                     "MAX(changed_at) FROM matches WHERE (player1 = ?1 OR player2 = ?1) AND kind = ?2 GROUP BY other "
                     "ORDER BY latest DESC LIMIT ?3");
@@ -418,8 +363,8 @@ std::vector<std::pair<long long, long long>> MatchStore::recentOpponents(long lo
 }
 
 bool MatchStore::insertMove(const MoveRecord& move) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement insert(db_,
+    Database::Lease db = database_.writer();
+    Statement insert(db,
                      "INSERT INTO moves (match_id, move_num, user_id, cue_id, force_x, force_y, cue_angle, "
                      "spin_radius, spin_angle, cue_x, cue_y, max_spin, guideline, foul, pocketed, start_balls, seq) "
                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -433,8 +378,8 @@ bool MatchStore::insertMove(const MoveRecord& move) {
 }
 
 std::vector<MoveRecord> MatchStore::moves(long long matchId, int from, int to) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement query(db_,
+    Database::Lease db = database_.reader();
+    Statement query(db,
                     "SELECT match_id, move_num, user_id, cue_id, force_x, force_y, cue_angle, spin_radius, "
                     "spin_angle, cue_x, cue_y, max_spin, guideline, foul, pocketed, start_balls, seq FROM moves "
                     "WHERE match_id = ? AND move_num BETWEEN ? AND ? ORDER BY move_num");
@@ -464,15 +409,15 @@ std::vector<MoveRecord> MatchStore::moves(long long matchId, int from, int to) {
 }
 
 long long MatchStore::lastMoveSeqOf(long long matchId, long long userId) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement query(db_, "SELECT COALESCE(MAX(seq), 0) FROM moves WHERE match_id = ? AND user_id = ?");
+    Database::Lease db = database_.reader();
+    Statement query(db, "SELECT COALESCE(MAX(seq), 0) FROM moves WHERE match_id = ? AND user_id = ?");
     query.bind(1, matchId).bind(2, userId);
     return query.step() ? query.integer(0) : 0;
 }
 
 std::array<int, 2> MatchStore::shotsPlayed(const MatchRecord& match, int notPlayedFoul) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement query(db_, "SELECT user_id, COUNT(*) FROM moves WHERE match_id = ? AND foul != ? GROUP BY user_id");
+    Database::Lease db = database_.reader();
+    Statement query(db, "SELECT user_id, COUNT(*) FROM moves WHERE match_id = ? AND foul != ? GROUP BY user_id");
     query.bind(1, match.id).bind(2, notPlayedFoul);
     std::array<int, 2> shots{0, 0};
     while (query.step()) {
@@ -483,22 +428,22 @@ std::array<int, 2> MatchStore::shotsPlayed(const MatchRecord& match, int notPlay
 }
 
 int MatchStore::rewardedMatches(long long userId, long long otherId, long long day) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement query(db_, "SELECT COUNT(*) FROM match_rewards WHERE low_id = ? AND high_id = ? AND day = ?");
+    Database::Lease db = database_.reader();
+    Statement query(db, "SELECT COUNT(*) FROM match_rewards WHERE low_id = ? AND high_id = ? AND day = ?");
     query.bind(1, std::min(userId, otherId)).bind(2, std::max(userId, otherId)).bind(3, day);
     return query.step() ? static_cast<int>(query.integer(0)) : 0;
 }
 
 void MatchStore::recordReward(const MatchRecord& match, long long day) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement insert(db_, "INSERT OR IGNORE INTO match_rewards (match_id, low_id, high_id, day) VALUES (?, ?, ?, ?)");
+    Database::Lease db = database_.writer();
+    Statement insert(db, "INSERT OR IGNORE INTO match_rewards (match_id, low_id, high_id, day) VALUES (?, ?, ?, ?)");
     insert.bind(1, match.id).bind(2, std::min(match.players[0], match.players[1]));
     insert.bind(3, std::max(match.players[0], match.players[1])).bind(4, day).run();
 }
 
 Balances MatchStore::balances(long long userId) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement query(db_,
+    Database::Lease db = database_.reader();
+    Statement query(db,
                     "SELECT coins, friend_coins, gems, boost_extended, boost_two_ball, boost_rebound, xp, streak, "
                     "moves_played, balls_potted FROM bank WHERE user_id = ?");
     query.bind(1, userId);
@@ -518,8 +463,8 @@ Balances MatchStore::balances(long long userId) {
 }
 
 void MatchStore::saveBalances(long long userId, const Balances& b) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement upsert(db_,
+    Database::Lease db = database_.writer();
+    Statement upsert(db,
                      "INSERT OR REPLACE INTO bank (user_id, coins, friend_coins, gems, boost_extended, boost_two_ball, "
                      "boost_rebound, xp, streak, moves_played, balls_potted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     upsert.bind(1, userId).bind(2, b.credits[0]).bind(3, b.credits[1]).bind(4, b.credits[2]);
@@ -529,12 +474,12 @@ void MatchStore::saveBalances(long long userId, const Balances& b) {
 }
 
 std::vector<float> MatchStore::randomValues(long long userId, int count, const std::function<float()>& generate) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
     std::vector<float> values;
     transaction([&] {
+        Database::Lease db = database_.writer();
         long long last = 0;
         {
-            Statement query(db_, "SELECT position, value FROM random_values WHERE user_id = ? ORDER BY position");
+            Statement query(db, "SELECT position, value FROM random_values WHERE user_id = ? ORDER BY position");
             query.bind(1, userId);
             while (query.step()) {
                 last = query.integer(0);
@@ -543,7 +488,7 @@ std::vector<float> MatchStore::randomValues(long long userId, int count, const s
         }
         while (static_cast<int>(values.size()) < count) {
             float value = generate();
-            Statement insert(db_, "INSERT INTO random_values (user_id, position, value) VALUES (?, ?, ?)");
+            Statement insert(db, "INSERT INTO random_values (user_id, position, value) VALUES (?, ?, ?)");
             insert.bind(1, userId).bind(2, ++last).bind(3, static_cast<double>(value)).run();
             values.push_back(value);
         }
@@ -552,38 +497,38 @@ std::vector<float> MatchStore::randomValues(long long userId, int count, const s
 }
 
 float MatchStore::takeRandomValue(long long userId) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
     float value = 0;
     transaction([&] {
+        Database::Lease db = database_.writer();
         long long position = 0;
         {
-            Statement query(db_,
+            Statement query(db,
                             "SELECT position, value FROM random_values WHERE user_id = ? ORDER BY position LIMIT 1");
             query.bind(1, userId);
             if (!query.step()) return;
             position = query.integer(0);
             value = static_cast<float>(query.real(1));
         }
-        Statement remove(db_, "DELETE FROM random_values WHERE user_id = ? AND position = ?");
+        Statement remove(db, "DELETE FROM random_values WHERE user_id = ? AND position = ?");
         remove.bind(1, userId).bind(2, position).run();
     });
     return value;
 }
 
 void MatchStore::setRelationship(long long userId, long long otherId, int type) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Database::Lease db = database_.writer();
     if (type == 0) {
-        Statement remove(db_, "DELETE FROM relationships WHERE user_id = ? AND other_id = ?");
+        Statement remove(db, "DELETE FROM relationships WHERE user_id = ? AND other_id = ?");
         remove.bind(1, userId).bind(2, otherId).run();
         return;
     }
-    Statement upsert(db_, "INSERT OR REPLACE INTO relationships (user_id, other_id, type) VALUES (?, ?, ?)");
+    Statement upsert(db, "INSERT OR REPLACE INTO relationships (user_id, other_id, type) VALUES (?, ?, ?)");
     upsert.bind(1, userId).bind(2, otherId).bind(3, type).run();
 }
 
 std::vector<long long> MatchStore::favourites(long long userId) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement query(db_, "SELECT other_id FROM relationships WHERE user_id = ? AND type = 1 ORDER BY other_id");
+    Database::Lease db = database_.reader();
+    Statement query(db, "SELECT other_id FROM relationships WHERE user_id = ? AND type = 1 ORDER BY other_id");
     query.bind(1, userId);
     std::vector<long long> ids;
     while (query.step()) ids.push_back(query.integer(0));
@@ -591,19 +536,19 @@ std::vector<long long> MatchStore::favourites(long long userId) {
 }
 
 std::optional<long long> MatchStore::pairOrQueue(long long userId) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
     std::optional<long long> partner;
     transaction([&] {
+        Database::Lease db = database_.writer();
         {
-            Statement query(db_, "SELECT user_id FROM match_queue WHERE user_id != ? ORDER BY since, user_id LIMIT 1");
+            Statement query(db, "SELECT user_id FROM match_queue WHERE user_id != ? ORDER BY since, user_id LIMIT 1");
             query.bind(1, userId);
             if (query.step()) partner = query.integer(0);
         }
         if (partner) {
-            Statement remove(db_, "DELETE FROM match_queue WHERE user_id IN (?, ?)");
+            Statement remove(db, "DELETE FROM match_queue WHERE user_id IN (?, ?)");
             remove.bind(1, *partner).bind(2, userId).run();
         } else {
-            Statement insert(db_, "INSERT OR IGNORE INTO match_queue (user_id, since) VALUES (?, ?)");
+            Statement insert(db, "INSERT OR IGNORE INTO match_queue (user_id, since) VALUES (?, ?)");
             insert.bind(1, userId).bind(2, now()).run();
         }
     });
@@ -611,29 +556,29 @@ std::optional<long long> MatchStore::pairOrQueue(long long userId) {
 }
 
 bool MatchStore::isQueued(long long userId) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement query(db_, "SELECT 1 FROM match_queue WHERE user_id = ?");
+    Database::Lease db = database_.reader();
+    Statement query(db, "SELECT 1 FROM match_queue WHERE user_id = ?");
     query.bind(1, userId);
     return query.step();
 }
 
 bool MatchStore::ownsCue(long long userId, int cueId) {
     if (cueId == DEFAULT_CUE) return true;
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement query(db_, "SELECT 1 FROM owned_cues WHERE user_id = ? AND cue_id = ?");
+    Database::Lease db = database_.reader();
+    Statement query(db, "SELECT 1 FROM owned_cues WHERE user_id = ? AND cue_id = ?");
     query.bind(1, userId).bind(2, cueId);
     return query.step();
 }
 
 void MatchStore::grantCue(long long userId, int cueId) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement insert(db_, "INSERT OR IGNORE INTO owned_cues (user_id, cue_id) VALUES (?, ?)");
+    Database::Lease db = database_.writer();
+    Statement insert(db, "INSERT OR IGNORE INTO owned_cues (user_id, cue_id) VALUES (?, ?)");
     insert.bind(1, userId).bind(2, cueId).run();
 }
 
 Profile MatchStore::profile(long long userId) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement query(db_, "SELECT avatar_id, equipped_cue, division_id FROM profiles WHERE user_id = ?");
+    Database::Lease db = database_.reader();
+    Statement query(db, "SELECT avatar_id, equipped_cue, division_id FROM profiles WHERE user_id = ?");
     query.bind(1, userId);
     Profile p;
     if (query.step()) {
@@ -645,15 +590,15 @@ Profile MatchStore::profile(long long userId) {
 }
 
 void MatchStore::saveProfile(long long userId, const Profile& p) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement upsert(db_,
+    Database::Lease db = database_.writer();
+    Statement upsert(db,
                      "INSERT OR REPLACE INTO profiles (user_id, avatar_id, equipped_cue, division_id) VALUES (?, ?, ?, ?)");
     upsert.bind(1, userId).bind(2, p.avatarId).bind(3, p.equippedCue).bind(4, p.divisionId).run();
 }
 
 void MatchStore::saveLiveTurn(long long matchId, const LiveTurnRecord& turn) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement upsert(db_,
+    Database::Lease db = database_.writer();
+    Statement upsert(db,
                      "INSERT INTO live_turns (match_id, move_num, mover, started_at_ms, clock1_ms, clock2_ms) "
                      "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (match_id) DO UPDATE SET move_num = excluded.move_num, "
                      "mover = excluded.mover, started_at_ms = excluded.started_at_ms, clock1_ms = excluded.clock1_ms, "
@@ -668,8 +613,8 @@ void MatchStore::saveLiveTurn(long long matchId, const LiveTurnRecord& turn) {
 }
 
 std::optional<LiveTurnRecord> MatchStore::liveTurn(long long matchId) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement query(db_, "SELECT move_num, mover, started_at_ms, clock1_ms, clock2_ms FROM live_turns WHERE match_id = ?");
+    Database::Lease db = database_.reader();
+    Statement query(db, "SELECT move_num, mover, started_at_ms, clock1_ms, clock2_ms FROM live_turns WHERE match_id = ?");
     query.bind(1, matchId);
     if (!query.step()) return std::nullopt;
     LiveTurnRecord turn;
@@ -681,22 +626,22 @@ std::optional<LiveTurnRecord> MatchStore::liveTurn(long long matchId) {
 }
 
 void MatchStore::deleteLiveTurn(long long matchId) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement remove(db_, "DELETE FROM live_turns WHERE match_id = ?");
+    Database::Lease db = database_.writer();
+    Statement remove(db, "DELETE FROM live_turns WHERE match_id = ?");
     remove.bind(1, matchId).run();
 }
 
 std::optional<long long> MatchStore::setting(const std::string& name) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement query(db_, "SELECT value FROM server_settings WHERE name = ?");
+    Database::Lease db = database_.reader();
+    Statement query(db, "SELECT value FROM server_settings WHERE name = ?");
     query.bind(1, name);
     if (!query.step()) return std::nullopt;
     return query.integer(0);
 }
 
 void MatchStore::saveSetting(const std::string& name, long long value) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Statement upsert(db_, "INSERT OR REPLACE INTO server_settings (name, value) VALUES (?, ?)");
+    Database::Lease db = database_.writer();
+    Statement upsert(db, "INSERT OR REPLACE INTO server_settings (name, value) VALUES (?, ?)");
     upsert.bind(1, name).bind(2, value).run();
 }
 

@@ -2,14 +2,12 @@
 
 #include <array>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "server/Database.h"
 #include "server/ShotTable.h"
-
-struct sqlite3;
 
 namespace server {
 
@@ -83,24 +81,20 @@ struct Profile {
     int divisionId = 1;
 };
 
-// The match side of the server's state, in the same SQLite file as the accounts but on its own
-// connection: matches and their moves, balances, the random values each player's cue rewards
+// The match side of the server's database: matches and their moves, balances, the random values each player's cue rewards
 // draw from, favourites, the random-opponent queue and profiles. WAL mode; every change is one
 // transaction; every value goes in as a bound parameter. Ball positions are stored as IEEE
 // doubles (or their 17-digit text), so they come back with every bit. Thread-safe.
 class MatchStore {
 public:
-    explicit MatchStore(const std::string& path);
-    ~MatchStore();
+    // Makes its tables when missing; throws StoreError.
+    explicit MatchStore(Database& database);
     MatchStore(const MatchStore&) = delete;
     MatchStore& operator=(const MatchStore&) = delete;
 
-    // Runs `work` as one transaction (the store's own calls inside it join it); rolls back and
-    // rethrows when it throws.
+    // Runs `work` as one transaction of the database (every store's calls inside it join it);
+    // rolls back and rethrows when it throws.
     void transaction(const std::function<void()>& work);
-    // The same with this store's connection at hand: for another store's change that must commit
-    // or fail together with the bank's (one transaction cannot span two connections).
-    void transactionWith(const std::function<void(sqlite3* connection)>& work);
 
     // The next change stamp; stamps only grow.
     long long nextSeq();
@@ -173,11 +167,7 @@ public:
     static BallLayout decodeLayout(const std::string& text);
 
 private:
-    void exec(const char* sql);
-
-    std::recursive_mutex mutex_;
-    int depth_ = 0;
-    sqlite3* db_ = nullptr;
+    Database& database_;
 };
 
 }  // namespace server

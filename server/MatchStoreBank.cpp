@@ -11,7 +11,7 @@ namespace {
 
 class MatchStoreBank : public Bank {
 public:
-    explicit MatchStoreBank(const std::string& path) : store_(path) {}
+    explicit MatchStoreBank(Database& database) : store_(database) {}
 
     void transaction(const std::function<void()>& work) override { store_.transaction(work); }
     Wallet wallet(long long userId) override {
@@ -58,8 +58,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Bank> openBank(const std::string& databasePath) {
-    return std::make_unique<MatchStoreBank>(databasePath);
+std::unique_ptr<Bank> openBank(Database& database) {
+    return std::make_unique<MatchStoreBank>(database);
 }
 
 }  // namespace server

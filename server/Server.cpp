@@ -85,7 +85,8 @@ std::string Server::escapeForLog(const std::string& text) {
 }
 
 Server::Server(Settings settings) : settings_(std::move(settings)) {
-    store_ = std::make_unique<Store>(settings_.databasePath);
+    database_ = std::make_unique<Database>(settings_.databasePath);
+    store_ = std::make_unique<Store>(*database_);
     push_ = std::make_unique<PushQueue>(*store_);
     workers_ = std::make_unique<WorkerPool>(slowWorkThreads(), [this](const std::string& what) {
         context_->log("internal error in slow work: " + what);
@@ -94,7 +95,7 @@ Server::Server(Settings settings) : settings_(std::move(settings)) {
         tableThreads(), [this](const std::string& what) { context_->log("internal error in a shot: " + what); },
         WorkerPool::Priority::CALLS);
     const unsigned hashLimit = settings_.hashesInFlight ? settings_.hashesInFlight : HASHES_PER_THREAD * slowWorkThreads();
-    context_ = std::make_unique<ServerContext>(ServerContext{settings_, *store_, *push_, *workers_, *table_, {}, {}, {},
+    context_ = std::make_unique<ServerContext>(ServerContext{settings_, *database_, *store_, *push_, *workers_, *table_, {}, {}, {},
                                                              std::make_shared<std::atomic<unsigned>>(0), hashLimit});
     ServerContext* context = context_.get();
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "server/Crypto.h"
+#include "server/Database.h"
 #include "server/MatchSettings.h"
 #include "server/PushQueue.h"
 #include "server/Router.h"
@@ -66,6 +67,9 @@ struct Settings {
 // What the route groups share.
 struct ServerContext {
     const Settings& settings;
+    // The one database every store of the routes is made on: a change that spans stores is one
+    // transaction of it.
+    Database& database;
     Store& store;
     PushQueue& push;
     // Password hashes; shots and live calls. Apart, so that a shot never waits behind a hash.
@@ -100,7 +104,8 @@ struct ServerContext {
     std::shared_ptr<std::atomic<unsigned>> hashing;
     unsigned hashLimit = 1;
     // Adds the league points of a match that ended (set by the league routes, called by match
-    // play once the result is stored). Any thread.
+    // play inside the transaction that stores the result, so that both are kept or neither).
+    // Any thread; it must take no lock that is held while waiting for the database.
     std::function<void(long long user, int points, long long endedAt)> addLeaguePoints = {};
 };
 
@@ -139,6 +144,7 @@ private:
 
     // Destroyed in reverse: the HTTP layer goes first, while everything its routes use is there.
     Settings settings_;
+    std::unique_ptr<Database> database_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<PushQueue> push_;
     std::unique_ptr<WorkerPool> workers_;

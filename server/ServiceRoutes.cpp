@@ -8,7 +8,7 @@ namespace server {
 
 void addServiceRoutes(Router& router, ServerContext& context) {
     auto services = std::make_shared<ServiceContext>(ServiceContext{
-        context, std::make_shared<ServiceStore>(context.settings.databasePath),
+        context, std::make_shared<ServiceStore>(context.database),
         std::make_shared<PurchaseVerifier>(context.settings.purchaseKeyFile)});
     if (!services->verifier->hasKey())
         context.log("no usable purchase key: every purchase is refused");

@@ -62,23 +62,16 @@ std::optional<long long> profileRow(const std::string& id) {
 
 }  // namespace
 
-ServiceStore::ServiceStore(const std::string& path) {
-    db_ = openDatabase(path, false, SCHEMA);
+ServiceStore::ServiceStore(Database& database) : database_(database) {
+    database_.execute(SCHEMA);
 }
 
-ServiceStore::~ServiceStore() {
-    sqlite3_close(db_);
-}
-
-void ServiceStore::exec(const char* sql) {
-    execute(db_, sql);
-}
 
 SocialProfile ServiceStore::profileNamed(const std::string& name) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement insert(db_, "INSERT OR IGNORE INTO social_profiles (name, created) VALUES (?, ?)");
+    Database::Lease db = database_.writer();
+    Statement insert(db, "INSERT OR IGNORE INTO social_profiles (name, created) VALUES (?, ?)");
     insert.bind(1, name).bind(2, now()).run();
-    Statement find(db_, "SELECT id, name FROM social_profiles WHERE name = ?");
+    Statement find(db, "SELECT id, name FROM social_profiles WHERE name = ?");
     find.bind(1, name);
     if (!find.step()) throw StoreError("the profile just made is missing");
     return SocialProfile{profileText(find.integer(0)), find.text(1)};
@@ -87,8 +80,8 @@ SocialProfile ServiceStore::profileNamed(const std::string& name) {
 std::optional<SocialProfile> ServiceStore::findProfile(const std::string& id) {
     std::optional<long long> row = profileRow(id);
     if (!row) return std::nullopt;
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement find(db_, "SELECT id, name FROM social_profiles WHERE id = ?");
+    Database::Lease db = database_.reader();
+    Statement find(db, "SELECT id, name FROM social_profiles WHERE id = ?");
     find.bind(1, *row);
     if (!find.step()) return std::nullopt;
     return SocialProfile{profileText(find.integer(0)), find.text(1)};
@@ -97,14 +90,14 @@ std::optional<SocialProfile> ServiceStore::findProfile(const std::string& id) {
 void ServiceStore::addSocialToken(const std::string& tokenDigest, const std::string& profileId) {
     std::optional<long long> row = profileRow(profileId);
     if (!row) throw StoreError("not a profile id");
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement insert(db_, "INSERT INTO social_tokens (token_digest, profile_id, created) VALUES (?, ?, ?)");
+    Database::Lease db = database_.writer();
+    Statement insert(db, "INSERT INTO social_tokens (token_digest, profile_id, created) VALUES (?, ?, ?)");
     insert.bind(1, tokenDigest).bind(2, *row).bind(3, now()).run();
 }
 
 std::optional<SocialProfile> ServiceStore::profileForToken(const std::string& tokenDigest) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement find(db_,
+    Database::Lease db = database_.reader();
+    Statement find(db,
                    "SELECT p.id, p.name FROM social_tokens t JOIN social_profiles p ON p.id = t.profile_id "
                    "WHERE t.token_digest = ? AND t.revoked = 0");
     find.bind(1, tokenDigest);
@@ -113,24 +106,24 @@ std::optional<SocialProfile> ServiceStore::profileForToken(const std::string& to
 }
 
 void ServiceStore::revokeSocialToken(const std::string& tokenDigest) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement update(db_, "UPDATE social_tokens SET revoked = 1 WHERE token_digest = ?");
+    Database::Lease db = database_.writer();
+    Statement update(db, "UPDATE social_tokens SET revoked = 1 WHERE token_digest = ?");
     update.bind(1, tokenDigest).run();
 }
 
 std::optional<long long> ServiceStore::userForProfile(const std::string& profileId) {
     std::optional<long long> row = profileRow(profileId);
     if (!row) return std::nullopt;
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement find(db_, "SELECT user_id FROM social_links WHERE profile_id = ?");
+    Database::Lease db = database_.reader();
+    Statement find(db, "SELECT user_id FROM social_links WHERE profile_id = ?");
     find.bind(1, *row);
     if (!find.step()) return std::nullopt;
     return find.integer(0);
 }
 
 std::optional<std::string> ServiceStore::profileForUser(long long userId) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement find(db_, "SELECT profile_id FROM social_links WHERE user_id = ?");
+    Database::Lease db = database_.reader();
+    Statement find(db, "SELECT profile_id FROM social_links WHERE user_id = ?");
     find.bind(1, userId);
     if (!find.step()) return std::nullopt;
     return profileText(find.integer(0));
@@ -139,35 +132,35 @@ std::optional<std::string> ServiceStore::profileForUser(long long userId) {
 ServiceStore::LinkOutcome ServiceStore::link(const std::string& profileId, long long userId) {
     std::optional<long long> row = profileRow(profileId);
     if (!row) return LinkOutcome::PROFILE_TAKEN;
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement byProfile(db_, "SELECT user_id FROM social_links WHERE profile_id = ?");
+    Database::Lease db = database_.writer();
+    Statement byProfile(db, "SELECT user_id FROM social_links WHERE profile_id = ?");
     byProfile.bind(1, *row);
     if (byProfile.step()) return byProfile.integer(0) == userId ? LinkOutcome::LINKED : LinkOutcome::PROFILE_TAKEN;
-    Statement insert(db_, "INSERT INTO social_links (profile_id, user_id) VALUES (?, ?)");
+    Statement insert(db, "INSERT INTO social_links (profile_id, user_id) VALUES (?, ?)");
     // The profile is free, so a refusal means the account has another one.
     return insert.bind(1, *row).bind(2, userId).run() ? LinkOutcome::LINKED : LinkOutcome::USER_HAS_ANOTHER;
 }
 
 bool ServiceStore::unlink(long long userId) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement remove(db_, "DELETE FROM social_links WHERE user_id = ?");
+    Database::Lease db = database_.writer();
+    Statement remove(db, "DELETE FROM social_links WHERE user_id = ?");
     remove.bind(1, userId).run();
-    return sqlite3_changes(db_) > 0;
+    return sqlite3_changes(db) > 0;
 }
 
 void ServiceStore::setLiked(long long userId) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement(db_, "UPDATE users SET liked = 1 WHERE id = ?").bind(1, userId).run();
+    Database::Lease db = database_.writer();
+    Statement(db, "UPDATE users SET liked = 1 WHERE id = ?").bind(1, userId).run();
 }
 
 void ServiceStore::setRated(long long userId) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement(db_, "UPDATE users SET rated = 1 WHERE id = ?").bind(1, userId).run();
+    Database::Lease db = database_.writer();
+    Statement(db, "UPDATE users SET rated = 1 WHERE id = ?").bind(1, userId).run();
 }
 
 bool ServiceStore::userFlag(long long userId, const char* sql) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement find(db_, sql);
+    Database::Lease db = database_.reader();
+    Statement find(db, sql);
     find.bind(1, userId);
     return find.step() && find.integer(0) != 0;
 }
@@ -181,31 +174,31 @@ bool ServiceStore::hasRated(long long userId) {
 }
 
 bool ServiceStore::renameUser(long long userId, const std::string& name) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement update(db_, "UPDATE users SET username = ? WHERE id = ?");
+    Database::Lease db = database_.writer();
+    Statement update(db, "UPDATE users SET username = ? WHERE id = ?");
     return update.bind(1, name).bind(2, userId).run();
 }
 
 ServiceStore::PurchaseOutcome ServiceStore::storePurchase(const std::string& orderId, long long userId,
                                                           const std::string& productId, const std::string& platform,
                                                           const std::string& data, const std::string& signature) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement insert(db_,
+    Database::Lease db = database_.writer();
+    Statement insert(db,
                      "INSERT OR IGNORE INTO purchases (order_id, user_id, product_id, platform, data, signature, "
                      "created) VALUES (?, ?, ?, ?, ?, ?, ?)");
     insert.bind(1, orderId).bind(2, userId).bind(3, productId).bind(4, platform).bind(5, data).bind(6, signature)
         .bind(7, now())
         .run();
-    if (sqlite3_changes(db_) > 0) return PurchaseOutcome::STORED;
-    Statement owner(db_, "SELECT user_id FROM purchases WHERE order_id = ?");
+    if (sqlite3_changes(db) > 0) return PurchaseOutcome::STORED;
+    Statement owner(db, "SELECT user_id FROM purchases WHERE order_id = ?");
     owner.bind(1, orderId);
     return owner.step() && owner.integer(0) == userId ? PurchaseOutcome::ALREADY_STORED
                                                        : PurchaseOutcome::OTHER_ACCOUNT;
 }
 
 std::vector<std::string> ServiceStore::ordersOf(long long userId) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement find(db_, "SELECT order_id FROM purchases WHERE user_id = ? ORDER BY created, rowid");
+    Database::Lease db = database_.reader();
+    Statement find(db, "SELECT order_id FROM purchases WHERE user_id = ? ORDER BY created, rowid");
     find.bind(1, userId);
     std::vector<std::string> orders;
     while (find.step()) orders.push_back(find.text(0));

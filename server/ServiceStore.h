@@ -1,11 +1,11 @@
 #pragma once
 
-#include <mutex>
 #include <optional>
 #include <string>
+
+#include "server/Database.h"
 #include <vector>
 
-struct sqlite3;
 
 namespace server {
 
@@ -15,16 +15,16 @@ struct SocialProfile {
     std::string name;
 };
 
-// The server's state for the phone's services, in the same SQLite file as the accounts but on its
-// own connection: the sandbox social network's profiles and access tokens, which game account
+// The server's state for the phone's services, in the server's database beside the accounts: the
+// sandbox social network's profiles and access tokens, which game account
 // each profile is linked to, the store purchases the server has verified, and the like and
 // rating marks of the accounts. Tokens are kept only as digests; every value goes in as a bound
 // parameter. Thread-safe.
 class ServiceStore {
 public:
     // Opens the file whose accounts table the account store has made; throws StoreError.
-    explicit ServiceStore(const std::string& path);
-    ~ServiceStore();
+    // Makes its tables when missing; throws StoreError.
+    explicit ServiceStore(Database& database);
     ServiceStore(const ServiceStore&) = delete;
     ServiceStore& operator=(const ServiceStore&) = delete;
 
@@ -62,8 +62,7 @@ private:
     bool userFlag(long long userId, const char* sql);
     void exec(const char* sql);
 
-    std::mutex mutex_;
-    sqlite3* db_ = nullptr;
+    Database& database_;
 };
 
 }  // namespace server

@@ -10,9 +10,6 @@ namespace server {
 
 namespace {
 
-// A minute of table time in one-second frames: far beyond any shot.
-constexpr int MAX_FRAMES = 60;
-
 pool::Engine& threadEngine() {
     thread_local std::unique_ptr<pool::Engine> engine = std::make_unique<pool::Engine>();
     return *engine;
@@ -25,6 +22,26 @@ void placeBalls(pool::Engine& engine, const BallLayout& layout) {
     positions.reserve(BALL_COUNT);
     for (const TablePoint& p : layout) positions.push_back(cpv(p.x, p.y));
     engine.configureBalls(positions, std::vector<pool::QuaternionDouble>(positions.size()));
+}
+
+ShotResult resultOf(pool::Engine& engine) {
+    ShotResult result;
+    result.settled = engine.isDone();
+    int number = 0;
+    for (const auto& object : engine.getObjects()) {
+        if (!object->isType(pool::PhysicalObject::BALL) || number >= BALL_COUNT) continue;
+        if (pool::Engine::isPocketed(object.get())) {
+            result.balls[number] = {OFF_TABLE, OFF_TABLE};
+        } else {
+            const cpVect p = cpBodyGetPosition(cpShapeGetBody(object->getShape()));
+            result.balls[number] = {p.x, p.y};
+        }
+        ++number;
+    }
+    result.pocketed = engine.getPocketedBallsIndexes();
+    result.firstContact = engine.getContactIndex();
+    result.cushionContacts = engine.getEdgeContactCount();
+    return result;
 }
 
 }  // namespace
@@ -62,7 +79,36 @@ BallLayout ShotTable::rack() {
     return layout;
 }
 
-ShotResult ShotTable::simulate(const BallLayout& start, const Strike& strike) {
+ShotResult ShotTable::simulate(const BallLayout& start, const Strike& strike, int seconds) {
+    // The same strike on the same table always ends the same way: the computer's turn plays out
+    // its chosen strike while choosing it, and then once more to store it.
+    struct Played {
+        BallLayout start;
+        Strike strike;
+        int seconds = -1;  // -1: nothing played here yet
+        ShotResult result;
+    };
+    thread_local std::array<Played, 4> recent;
+    thread_local size_t next = 0;
+    auto same = [&](const Played& p) {
+        const Strike& a = p.strike;
+        return p.seconds == seconds && p.start == start && a.forceX == strike.forceX && a.forceY == strike.forceY &&
+               a.cueAngle == strike.cueAngle && a.spinRadius == strike.spinRadius && a.spinAngle == strike.spinAngle &&
+               a.cueBall == strike.cueBall && a.maxSpin == strike.maxSpin;
+    };
+    for (const Played& p : recent) {
+        if (same(p)) return p.result;
+    }
+    Played& slot = recent[next++ % recent.size()];
+    slot.result = simulate(start, strike, seconds, nullptr);
+    slot.start = start;
+    slot.strike = strike;
+    slot.seconds = seconds;
+    return slot.result;
+}
+
+ShotResult ShotTable::simulate(const BallLayout& start, const Strike& strike, int seconds,
+                               const std::function<bool(const ShotResult& sofar)>& enough) {
     pool::Engine& engine = threadEngine();
     BallLayout layout = start;
     layout[0] = strike.cueBall;
@@ -71,25 +117,11 @@ ShotResult ShotTable::simulate(const BallLayout& start, const Strike& strike) {
     engine.setCueBallPos(cue);
     engine.hit(cpv(strike.forceX, strike.forceY), strike.cueAngle, strike.spinRadius, strike.spinAngle,
                strike.maxSpin, cue);
-    for (int frame = 0; frame < MAX_FRAMES && !engine.isDone(); ++frame) engine.play(1.0f);
-
-    ShotResult result;
-    result.settled = engine.isDone();
-    int number = 0;
-    for (const auto& object : engine.getObjects()) {
-        if (!object->isType(pool::PhysicalObject::BALL) || number >= BALL_COUNT) continue;
-        if (pool::Engine::isPocketed(object.get())) {
-            result.balls[number] = {OFF_TABLE, OFF_TABLE};
-        } else {
-            const cpVect p = cpBodyGetPosition(cpShapeGetBody(object->getShape()));
-            result.balls[number] = {p.x, p.y};
-        }
-        ++number;
+    for (int frame = 0; frame < seconds && !engine.isDone(); ++frame) {
+        engine.play(1.0f);
+        if (enough && !engine.isDone() && enough(resultOf(engine))) break;
     }
-    result.pocketed = engine.getPocketedBallsIndexes();
-    result.firstContact = engine.getContactIndex();
-    result.cushionContacts = engine.getEdgeContactCount();
-    return result;
+    return resultOf(engine);
 }
 
 bool ShotTable::isValidCueBallPosition(const BallLayout& layout, TablePoint p, bool breaking) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "physics/GameConfig.h"
@@ -52,7 +53,15 @@ public:
     // The rack at the start of a match.
     static BallLayout rack();
 
-    static ShotResult simulate(const BallLayout& start, const Strike& strike);
+    // A minute of table time in one-second frames: far beyond any shot.
+    static constexpr int FULL_SECONDS = 60;
+    // The strike on `start`, played for at most `seconds` of table time: what stands then, with
+    // `settled` false while balls still roll (a shorter time is a cheaper look at how a strike
+    // begins; what happened by then is what the whole shot does up to then).
+    static ShotResult simulate(const BallLayout& start, const Strike& strike, int seconds = FULL_SECONDS);
+    // The same, ended early once `enough` says so of the shot as it stands after a second.
+    static ShotResult simulate(const BallLayout& start, const Strike& strike, int seconds,
+                               const std::function<bool(const ShotResult& sofar)>& enough);
 
     // Placement questions on the given layout (the cue ball itself does not count).
     static bool isValidCueBallPosition(const BallLayout& layout, TablePoint p, bool breaking);

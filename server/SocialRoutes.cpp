@@ -147,18 +147,29 @@ void signInWithProfile(ServiceContext& services, const Call& call, Response& res
     Store& accounts = services.server.store;
     std::optional<long long> userId = services.store->userForProfile(profile->id);
     std::optional<UserRecord> user = userId ? accounts.findUser(*userId) : std::nullopt;
-    if (!user) {
-        // A new profile gets an account of its own, named after it when that name is free.
-        UserRecord created = accounts.createGuest(languageOf(call.params[USER]));
-        services.store->renameUser(created.id, profile->name);
-        if (services.store->link(profile->id, created.id) != ServiceStore::LinkOutcome::LINKED) {
-            Framing::answerError(res, 422, SOCIAL_ACCOUNT_TAKEN);
-            return;
-        }
-        user = accounts.findUser(created.id);
-        if (!user) throw StoreError("the account just made is missing");
+    if (user) {
+        signIn(services.server, *user, res, "social network");
+        return;
     }
-    signIn(services.server, *user, res, "social network");
+    // A new profile gets an account of its own, named after it when that name is free. The
+    // account, its link and its session are kept together: a link refused (another call linked
+    // the profile first) leaves no account behind.
+    struct LinkRefused {};
+    std::string token;
+    try {
+        services.server.database.transaction([&] {
+            UserRecord created = accounts.createGuest(languageOf(call.params[USER]));
+            services.store->renameUser(created.id, profile->name);
+            if (services.store->link(profile->id, created.id) != ServiceStore::LinkOutcome::LINKED) throw LinkRefused();
+            user = accounts.findUser(created.id);
+            if (!user) throw StoreError("the account just made is missing");
+            token = openSession(services.server, user->id);
+        });
+    } catch (const LinkRefused&) {
+        Framing::answerError(res, 422, SOCIAL_ACCOUNT_TAKEN);
+        return;
+    }
+    answerSignIn(services.server, *user, token, res, "social network");
 }
 
 void linkProfile(ServiceContext& services, const Call& call, Response& res) {

@@ -75,25 +75,4 @@ inline void execute(sqlite3* db, const char* sql) {
     }
 }
 
-// Opens a connection (creating the file when create is set), with foreign keys on and the
-// schema run; throws StoreError and leaves nothing open on failure.
-inline sqlite3* openDatabase(const std::string& path, bool create, const char* schema) {
-    sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-        std::string message = db ? sqlite3_errmsg(db) : "out of memory";
-        sqlite3_close(db);
-        throw StoreError("cannot open the database: " + message);
-    }
-    sqlite3_busy_timeout(db, 5000);
-    try {
-        execute(db, "PRAGMA foreign_keys = ON;");
-        execute(db, schema);
-    } catch (...) {
-        sqlite3_close(db);
-        throw;
-    }
-    return db;
-}
-
 }  // namespace server

@@ -1,8 +1,5 @@
 #include "server/Store.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <sqlite3.h>
 
 #include <chrono>
@@ -69,64 +66,44 @@ UserRecord readUser(const Statement& row) {
 
 }  // namespace
 
-Store::Store(const std::string& path) {
-    // The file holds password hashes and session digests: readable by the server's owner only.
-    // Creating it empty first fixes its mode; SQLite keeps the mode of an existing file.
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd >= 0) ::close(fd);
-    // Write-ahead logging: a change commits without waiting for the disk each time, so the
-    // lock every call shares is held for microseconds, not for a flush. A crash can lose the
-    // last changes but never corrupts the file.
-    db_ = openDatabase(path, true, (std::string("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;") + SCHEMA).c_str());
-}
-
-Store::~Store() {
-    sqlite3_close(db_);
-}
-
-void Store::exec(const char* sql) {
-    execute(db_, sql);
+Store::Store(Database& database) : database_(database) {
+    database_.execute(SCHEMA);
 }
 
 UserRecord Store::createGuest(const std::string& language) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    exec("BEGIN IMMEDIATE;");
-    try {
-        Statement insert(db_, "INSERT INTO users (language, guest, created) VALUES (?, 1, ?)");
+    UserRecord user;
+    database_.transaction([&] {
+        Database::Lease db = database_.writer();
+        Statement insert(db, "INSERT INTO users (language, guest, created) VALUES (?, 1, ?)");
         insert.bind(1, language).bind(2, now()).run();
-        long long id = sqlite3_last_insert_rowid(db_);
-        Statement name(db_, "UPDATE users SET username = ? WHERE id = ?");
-        name.bind(1, "Guest" + std::to_string(id)).bind(2, id).run();
-        exec("COMMIT;");
-        UserRecord user;
-        user.id = id;
-        user.username = "Guest" + std::to_string(id);
-        user.language = language;
-        user.guest = true;
-        return user;
-    } catch (...) {
-        sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
-        throw;
-    }
+        user.id = sqlite3_last_insert_rowid(db);
+        Statement name(db, "UPDATE users SET username = ? WHERE id = ?");
+        name.bind(1, "Guest" + std::to_string(user.id)).bind(2, user.id).run();
+    });
+    user.username = "Guest" + std::to_string(user.id);
+    user.language = language;
+    user.guest = true;
+    return user;
 }
 
 Store::CreateOutcome Store::createUser(const std::string& username, const std::string& email,
                                        const std::string& passwordHash, const std::string& language,
                                        UserRecord* created) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    bool nameTaken = existsWhere("username = ?", username);
-    bool mailTaken = existsWhere("email = ?", email);
+    // Checked and inserted under the write lock, so no other call of this server gets between.
+    Database::Lease db = database_.writer();
+    bool nameTaken = existsWhere(db, "username = ?", username);
+    bool mailTaken = existsWhere(db, "email = ?", email);
     if (nameTaken && mailTaken) return CreateOutcome::BOTH_TAKEN;
     if (nameTaken) return CreateOutcome::USERNAME_TAKEN;
     if (mailTaken) return CreateOutcome::EMAIL_TAKEN;
-    Statement insert(db_,
+    Statement insert(db,
                      "INSERT INTO users (username, email, password_hash, language, guest, created) "
                      "VALUES (?, ?, ?, ?, 0, ?)");
     insert.bind(1, username).bind(2, email).bind(3, passwordHash).bind(4, language).bind(5, now());
-    // Checked above under the same lock, so only another process on the same file can get here first.
+    // Only another process on the same file can get here first.
     if (!insert.run()) return CreateOutcome::USERNAME_TAKEN;
     if (created) {
-        created->id = sqlite3_last_insert_rowid(db_);
+        created->id = sqlite3_last_insert_rowid(db);
         created->username = username;
         created->email = email;
         created->passwordHash = passwordHash;
@@ -138,40 +115,40 @@ Store::CreateOutcome Store::createUser(const std::string& username, const std::s
 }
 
 bool Store::usernameTaken(const std::string& username) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return existsWhere("username = ?", username);
+    Database::Lease db = database_.reader();
+    return existsWhere(db, "username = ?", username);
 }
 
 bool Store::emailTaken(const std::string& email) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return existsWhere("email = ?", email);
+    Database::Lease db = database_.reader();
+    return existsWhere(db, "email = ?", email);
 }
 
-bool Store::existsWhere(const char* condition, const std::string& value) {
-    Statement query(db_, std::string("SELECT 1 FROM users WHERE ") + condition);
+bool Store::existsWhere(sqlite3* db, const char* condition, const std::string& value) {
+    Statement query(db, std::string("SELECT 1 FROM users WHERE ") + condition);
     query.bind(1, value);
     return query.step();
 }
 
 std::optional<UserRecord> Store::findUser(long long id) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement query(db_, std::string(USER_COLUMNS) + "id = ?");
+    Database::Lease db = database_.reader();
+    Statement query(db, std::string(USER_COLUMNS) + "id = ?");
     query.bind(1, id);
     if (!query.step()) return std::nullopt;
     return readUser(query);
 }
 
 void Store::setPasswordHash(long long userId, const std::string& passwordHash) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement update(db_, "UPDATE users SET password_hash = ? WHERE id = ?");
+    Database::Lease db = database_.writer();
+    Statement update(db, "UPDATE users SET password_hash = ? WHERE id = ?");
     update.bind(1, passwordHash).bind(2, userId).run();
 }
 
 bool Store::updateUser(long long id, const std::optional<std::string>& username,
                        const std::optional<std::string>& email, const std::optional<std::string>& passwordHash) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Database::Lease db = database_.writer();
     // An account that changes its name or address is no longer a guest.
-    Statement update(db_,
+    Statement update(db,
                      "UPDATE users SET username = COALESCE(?, username), email = COALESCE(?, email), "
                      "password_hash = COALESCE(?, password_hash), "
                      "guest = CASE WHEN ? IS NULL AND ? IS NULL THEN guest ELSE 0 END WHERE id = ?");
@@ -194,36 +171,36 @@ void Store::setLanguage(long long id, const std::string& language) {
 }
 
 std::optional<UserRecord> Store::findUserByLogin(const std::string& login) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Database::Lease db = database_.reader();
     // A user name never holds "@", so the two columns cannot both match different rows.
-    return findUserWhere(login.find('@') == std::string::npos ? "username = ?" : "email = ?", login);
+    return findUserWhere(db, login.find('@') == std::string::npos ? "username = ?" : "email = ?", login);
 }
 
-std::optional<UserRecord> Store::findUserWhere(const char* condition, const std::string& value) {
-    Statement query(db_, std::string(USER_COLUMNS) + condition);
+std::optional<UserRecord> Store::findUserWhere(sqlite3* db, const char* condition, const std::string& value) {
+    Statement query(db, std::string(USER_COLUMNS) + condition);
     query.bind(1, value);
     if (!query.step()) return std::nullopt;
     return readUser(query);
 }
 
 void Store::addSession(const std::string& tokenDigest, long long userId) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement insert(db_, "INSERT INTO sessions (token_digest, user_id, created) VALUES (?, ?, ?)");
+    Database::Lease db = database_.writer();
+    Statement insert(db, "INSERT INTO sessions (token_digest, user_id, created) VALUES (?, ?, ?)");
     if (!insert.bind(1, tokenDigest).bind(2, userId).bind(3, now()).run())
         throw StoreError("session token collision");
 }
 
 std::optional<long long> Store::userForSession(const std::string& tokenDigest) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement query(db_, "SELECT user_id FROM sessions WHERE token_digest = ?");
+    Database::Lease db = database_.reader();
+    Statement query(db, "SELECT user_id FROM sessions WHERE token_digest = ?");
     query.bind(1, tokenDigest);
     if (!query.step()) return std::nullopt;
     return query.integer(0);
 }
 
 void Store::linkDevice(const std::string& regIdDigest, long long userId, int type) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement upsert(db_,
+    Database::Lease db = database_.writer();
+    Statement upsert(db,
                      "INSERT INTO devices (reg_id_digest, user_id, type, linked) VALUES (?, ?, ?, ?) "
                      "ON CONFLICT(reg_id_digest) DO UPDATE SET user_id = excluded.user_id, type = excluded.type, "
                      "linked = excluded.linked");
@@ -231,58 +208,54 @@ void Store::linkDevice(const std::string& regIdDigest, long long userId, int typ
 }
 
 std::optional<long long> Store::userForDevice(const std::string& regIdDigest) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement query(db_, "SELECT user_id FROM devices WHERE reg_id_digest = ?");
+    Database::Lease db = database_.reader();
+    Statement query(db, "SELECT user_id FROM devices WHERE reg_id_digest = ?");
     query.bind(1, regIdDigest);
     if (!query.step()) return std::nullopt;
     return query.integer(0);
 }
 
 void Store::queuePush(long long userId, const std::string& payload) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement insert(db_, "INSERT INTO push_messages (user_id, payload, created) VALUES (?, ?, ?)");
+    Database::Lease db = database_.writer();
+    Statement insert(db, "INSERT INTO push_messages (user_id, payload, created) VALUES (?, ?, ?)");
     insert.bind(1, userId).bind(2, payload).bind(3, now()).run();
 }
 
 void Store::replacePush(long long userId, const std::string& payload, long long afterRow,
                         const std::string& inGameKind, const std::string& matchId) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    exec("BEGIN IMMEDIATE;");
-    try {
+    database_.transaction([&] {
+        Database::Lease db = database_.writer();
         // Only this class writes the column, always as JSON; json_valid guards against anything else.
-        Statement remove(db_,
+        Statement remove(db,
                          "DELETE FROM push_messages WHERE user_id = ? AND id > ? AND json_valid(payload) AND "
                          "json_extract(payload, '$.t') = 'i' AND json_extract(payload, '$.i') = ? AND "
                          "json_extract(payload, '$.mid') = ?");
         remove.bind(1, userId).bind(2, afterRow).bind(3, inGameKind).bind(4, matchId).run();
-        Statement insert(db_, "INSERT INTO push_messages (user_id, payload, created) VALUES (?, ?, ?)");
+        Statement insert(db, "INSERT INTO push_messages (user_id, payload, created) VALUES (?, ?, ?)");
         insert.bind(1, userId).bind(2, payload).bind(3, now()).run();
-        exec("COMMIT;");
-    } catch (...) {
-        sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
-        throw;
-    }
+    });
 }
 
 std::vector<Store::PushRow> Store::peekPush(long long userId, long long afterRow, size_t limit) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Database::Lease db = database_.reader();
     std::vector<PushRow> rows;
-    Statement query(db_, "SELECT id, payload, created FROM push_messages WHERE user_id = ? AND id > ? ORDER BY id LIMIT ?");
+    Statement query(db, "SELECT id, payload, created FROM push_messages WHERE user_id = ? AND id > ? ORDER BY id LIMIT ?");
     query.bind(1, userId).bind(2, afterRow).bind(3, static_cast<long long>(limit));
     while (query.step()) rows.push_back(PushRow{query.integer(0), query.text(1), query.integer(2)});
     return rows;
 }
 
 void Store::deletePushRows(long long userId, const std::vector<long long>& rows) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (long long row : rows) {
-        Statement remove(db_, "DELETE FROM push_messages WHERE user_id = ? AND id = ?");
-        remove.bind(1, userId).bind(2, row).run();
-    }
+    database_.transaction([&] {
+        Database::Lease db = database_.writer();
+        for (long long row : rows) {
+            Statement remove(db, "DELETE FROM push_messages WHERE user_id = ? AND id = ?");
+            remove.bind(1, userId).bind(2, row).run();
+        }
+    });
 }
 
 long long Store::deleteExpiredPush(const std::vector<PushAge>& ages, long long at) {
-    std::lock_guard<std::mutex> lock(mutex_);
     auto member = [](const char* path) {
         return std::string("IFNULL(CASE WHEN json_valid(payload) THEN json_extract(payload, '") + path + "') END, '')";
     };
@@ -294,25 +267,28 @@ long long Store::deleteExpiredPush(const std::vector<PushAge>& ages, long long a
         return "(" + condition + ")";
     };
     long long deleted = 0;
+    database_.transaction([&] {
+    Database::Lease db = database_.writer();
     for (size_t j = 0; j < ages.size(); ++j) {
         // Each age takes the rows of its kind that no earlier one took.
         std::string sql = "DELETE FROM push_messages WHERE created < ?1 AND " + fits(j);
         for (size_t k = 0; k < j; ++k) sql += " AND NOT " + fits(k);
-        Statement remove(db_, sql);
+        Statement remove(db, sql);
         remove.bind(1, at - ages[j].seconds);
         for (size_t k = 0; k <= j; ++k) {
             if (!ages[k].kind.empty()) remove.bind(static_cast<int>(2 + 2 * k), ages[k].kind);
             if (!ages[k].inGameKind.empty()) remove.bind(static_cast<int>(3 + 2 * k), ages[k].inGameKind);
         }
         remove.run();
-        deleted += sqlite3_changes(db_);
+        deleted += sqlite3_changes(db);
     }
+    });
     return deleted;
 }
 
 void Store::deletePush(long long userId, long long lastId) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement remove(db_, "DELETE FROM push_messages WHERE user_id = ? AND id <= ?");
+    Database::Lease db = database_.writer();
+    Statement remove(db, "DELETE FROM push_messages WHERE user_id = ? AND id <= ?");
     remove.bind(1, userId).bind(2, lastId).run();
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "server/Database.h"
 
 struct sqlite3;
 
@@ -28,15 +29,13 @@ struct UserRecord {
     bool rated = false;
 };
 
-// The game server's state in one SQLite file: accounts, sessions, linked devices and the push
+// The accounts' side of the server's database: accounts, sessions, linked devices and the push
 // messages waiting for each user. Tokens and registration ids are kept only as digests, passwords
-// only as salted hashes. Every value goes in as a bound parameter. Thread-safe: the request
-// threads share one connection behind a lock.
+// only as salted hashes. Every value goes in as a bound parameter. Thread-safe.
 class Store {
 public:
-    // Opens (creating when missing) the file and its tables; throws StoreError.
-    explicit Store(const std::string& path);
-    ~Store();
+    // Makes its tables when missing; throws StoreError.
+    explicit Store(Database& database);
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
@@ -94,12 +93,10 @@ public:
     long long deleteExpiredPush(const std::vector<PushAge>& ages, long long now);
 
 private:
-    void exec(const char* sql);
-    std::optional<UserRecord> findUserWhere(const char* condition, const std::string& value);
-    bool existsWhere(const char* condition, const std::string& value);
+    static std::optional<UserRecord> findUserWhere(sqlite3* db, const char* condition, const std::string& value);
+    static bool existsWhere(sqlite3* db, const char* condition, const std::string& value);
 
-    std::mutex mutex_;
-    sqlite3* db_ = nullptr;
+    Database& database_;
 };
 
 }  // namespace server

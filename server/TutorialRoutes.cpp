@@ -26,27 +26,26 @@ bool isTutorialAchievement(int id) {
 
 }  // namespace
 
-TutorialStore::TutorialStore(const std::string& path) : db_(openDatabase(path, true, SCHEMA)) {}
-
-TutorialStore::~TutorialStore() {
-    sqlite3_close(db_);
+TutorialStore::TutorialStore(Database& database) : database_(database) {
+    database_.execute(SCHEMA);
 }
 
+
 bool TutorialStore::isComplete(long long userId, int achievementId) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement find(db_, "SELECT 1 FROM tutorial_completions WHERE user_id = ? AND achievement_id = ?");
+    Database::Lease db = database_.reader();
+    Statement find(db, "SELECT 1 FROM tutorial_completions WHERE user_id = ? AND achievement_id = ?");
     find.bind(1, userId).bind(2, achievementId);
     return find.step();
 }
 
 void TutorialStore::complete(long long userId, int achievementId) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement insert(db_, "INSERT OR IGNORE INTO tutorial_completions (user_id, achievement_id) VALUES (?, ?)");
+    Database::Lease db = database_.writer();
+    Statement insert(db, "INSERT OR IGNORE INTO tutorial_completions (user_id, achievement_id) VALUES (?, ?)");
     insert.bind(1, userId).bind(2, achievementId).run();
 }
 
 void addTutorialRoutes(Router& router, ServerContext& context) {
-    auto tutorials = std::make_shared<TutorialStore>(context.settings.databasePath);
+    auto tutorials = std::make_shared<TutorialStore>(context.database);
     Store* store = &context.store;
     router.add("POST", "/complete_tutorial",
                Framing::framed(context.settings.minimumApi, [tutorials, store](const Request&, const Call& call,

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <mutex>
 #include <string>
 
-struct sqlite3;
+#include "server/Database.h"
+
 
 namespace server {
 
@@ -14,12 +14,12 @@ struct ServerContext;
 constexpr int GENERAL_TUTORIAL_ACHIEVEMENT_ID = 0;
 constexpr int SPIN_TUTORIAL_ACHIEVEMENT_ID = 1;
 
-// Which tutorials each account has finished, by the achievement that counts them. Its own
-// connection to the server's SQLite file; every value a bound parameter. Thread-safe.
+// Which tutorials each account has finished, by the achievement that counts them. In the
+// server's database; every value a bound parameter. Thread-safe.
 class TutorialStore {
 public:
-    explicit TutorialStore(const std::string& path);
-    ~TutorialStore();
+    // Makes its tables when missing; throws StoreError.
+    explicit TutorialStore(Database& database);
     TutorialStore(const TutorialStore&) = delete;
     TutorialStore& operator=(const TutorialStore&) = delete;
 
@@ -28,8 +28,7 @@ public:
     void complete(long long userId, int achievementId);
 
 private:
-    std::mutex mutex_;
-    sqlite3* db_ = nullptr;
+    Database& database_;
 };
 
 // POST complete_tutorial {"id": the tutorial's achievement}: the account has finished it, which

@@ -4,7 +4,9 @@
 // set (under Xvfb: SDL's GL renderer on a software GL), else on SDL's offscreen driver. Each
 // benchmark runs its screen for a number of paced frames and reports what a player and the
 // machine see: frames a second, the share of frames drawn, the share of one core the whole
-// process took (every thread), and the GUI thread's work per frame.
+// process took (every thread), the GUI thread's work per frame, the share of frames that came
+// later than one and a half intervals after the one before (a stutter a player sees), and the
+// longest gap between two frames.
 //   splash      the splash while its bar fills (the start-up's answers coming in)
 //   menu_idle   the main menu with nothing moving
 //   table_idle  the table with the racked balls and the cue at rest
@@ -14,6 +16,7 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -139,11 +142,19 @@ void measureFrames(benchmark::State& state, GameHost& host, const std::function<
     const double cpuBefore = seconds(CLOCK_PROCESS_CPUTIME_ID);
     const double guiBefore = seconds(CLOCK_THREAD_CPUTIME_ID);
     const auto start = Clock::now();
-    int frames = 0;
+    const double interval = director->getAnimationInterval();
+    int frames = 0, late = 0;
+    double longest = 0;
+    auto previous = start;
     for (auto _ : state) {
         if (perFrame)
             perFrame();
         host.game->stepFrame();
+        const auto now = Clock::now();
+        const double gap = std::chrono::duration<double>(now - previous).count();
+        previous = now;
+        late += gap > 1.5 * interval ? 1 : 0;
+        longest = std::max(longest, gap);
         ++frames;
     }
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
@@ -151,6 +162,8 @@ void measureFrames(benchmark::State& state, GameHost& host, const std::function<
     state.counters["drawn_%"] = 100.0 * (director->getDrawnFrames() - drawnBefore) / frames;
     state.counters["cpu_%"] = 100.0 * (seconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore) / wall;
     state.counters["gui_ms"] = 1000.0 * (seconds(CLOCK_THREAD_CPUTIME_ID) - guiBefore) / frames;
+    state.counters["late_%"] = 100.0 * late / frames;
+    state.counters["max_gap_ms"] = 1000.0 * longest;
 }
 
 void BM_HostLoopSplash(benchmark::State& state) {

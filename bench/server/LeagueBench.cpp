@@ -42,10 +42,11 @@ void BM_GuestSignUpInDivision(benchmark::State& state) {
         return;
     }
     {
-        server::LeagueStore league(settings.databasePath);
+        server::Database database(settings.databasePath);
+        server::LeagueStore league(database);
         const int season = league.latestSeason()->number;
         std::mt19937 random(7);
-        league.transaction([&] {
+        database.transaction([&] {
             for (int i = 1; i < members; ++i) league.addPoints(season, 1000000 + i, 1, static_cast<int>(random() % 60));
         });
     }

@@ -86,14 +86,19 @@ void BM_ComputerDecision(benchmark::State& state) {
     std::mt19937_64 random(3);
     std::vector<double> millis;
     size_t i = 0;
+    double playedOut = 0, firstLooks = 0;
     const server::CueInfo& cue = *server::CueCatalogue::find(server::CueCatalogue::COMPUTER_CUE_ID);
     for (auto _ : state) {
         const EightBallRules::Turn& turn = positions()[i++ % positions().size()];
         auto start = std::chrono::steady_clock::now();
         server::ComputerOpponent::Choice choice = server::ComputerOpponent::choose(turn, i % 4 == 0, cue, 0.3, random);
         millis.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        playedOut += choice.simulations;
+        firstLooks += choice.firstLooks;
         benchmark::DoNotOptimize(choice);
     }
+    state.counters["played_out_per_turn"] = playedOut / static_cast<double>(millis.size());
+    state.counters["first_looks_per_turn"] = firstLooks / static_cast<double>(millis.size());
     state.counters["median_ms"] = bench::percentile(millis, 0.5);
     state.counters["p90_ms"] = bench::percentile(millis, 0.9);
 }

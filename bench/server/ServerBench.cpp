@@ -37,7 +37,8 @@ server::Settings benchSettings(const bench::BenchFolder& folder) {
 // Accounts "player0" .. made straight in the store before the server starts, all with one
 // password hashed once at the real cost (a sign-in checks it at that cost).
 void makeAccounts(const std::string& databasePath, int count) {
-    server::Store store(databasePath);
+    server::Database database(databasePath);
+    server::Store store(database);
     const std::string hash = server::Crypto::hashPassword("secret-pw", server::PasswordCost::standard());
     for (int i = 0; i < count; ++i) {
         const std::string name = "player" + std::to_string(i);

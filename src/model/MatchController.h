@@ -13,6 +13,7 @@
 
 #include "core/Observer.h"
 #include "engine/base/Ref.h"
+#include "model/MatchSyncState.h"
 
 namespace engine {
 class Node;
@@ -21,6 +22,7 @@ class Node;
 namespace pool {
 
 class Match;
+class Move;
 class WebResponse;
 
 // The one owner of the signed-in player's matches: the registry by id (one reference each), the
@@ -29,9 +31,17 @@ class WebResponse;
 // it on the GUI thread and learn of results only through the notifications below. The merge runs
 // on a worker under the model lock; every operation that touches the registry or a registered
 // match takes the same lock, and screens that read match fields outside "has_updated" hold it.
+// Its duties live in one file each: the registry and sign-out (MatchController.cpp), the list's
+// synchronisation (MatchControllerSync.cpp), the match actions with the shot queue
+// (MatchControllerActions.cpp), live matches and pushes (MatchControllerLive.cpp).
 class MatchController : public engine::Ref, private Observer {
   public:
-    enum MatchSyncStatus : int { INVALID = 0, UPDATING = 1, UPDATED = 2 };
+    // The numbers of SyncState, as the screens compare them.
+    enum MatchSyncStatus : int {
+        INVALID = static_cast<int>(SyncState::INVALID),
+        UPDATING = static_cast<int>(SyncState::UPDATING),
+        UPDATED = static_cast<int>(SyncState::UPDATED)
+    };
 
     // Match id 1 stands for no match.
     static constexpr int NO_MATCH_ID = 1;
@@ -132,14 +142,18 @@ class MatchController : public engine::Ref, private Observer {
     ~MatchController() override;
 
     void observeNotifications();
+    // Moves the sync state by the event; true when it changed.
+    bool moveSync(SyncEvent event);
     void updateCachedMatches(engine::Node* node, void* data);
     // The queued shots in table order: match id and the fields of their PUT "play".
     static std::vector<std::pair<int, Json::Value>> queuedShots();
+    // Throws the database's error.
+    static void deleteQueuedShots(int matchId);
     void updateDataInBackground(engine::Node* node, void* data);
     void updateMatches(const Json::Value& list);
     void mergeListElement(const Json::Value& element);
     void createBalls(Match* match, const Json::Value& record);
-    void updateDataCompletion(engine::Ref* ignored);
+    void updateDataCompletion(engine::Ref* done);
     void handleUpdateMatchResponse(WebResponse* response);
     void handleStartMatchWithRandomResponse(WebResponse* response);
     void handleStartMatchWithFriendResponse(WebResponse* response);
@@ -150,12 +164,19 @@ class MatchController : public engine::Ref, private Observer {
     // "lu" when set, and the social token when the current player has a social id and asked.
     static Json::Value requestFields(bool withToken);
     static void addCommonFields(Json::Value& fields);
+    // The JSON an answer carries, an empty object when it carries none.
+    static Json::Value answerOf(WebResponse* response);
     // Sends a request whose answer goes to the member handler; the controller is kept alive
     // until the answer has been handled.
     void send(const std::string& path, int id, const Json::Value& fields, int method,
               void (MatchController::*handler)(WebResponse*));
     void sendToCurrentMatch(const std::string& path, void (MatchController::*handler)(WebResponse*));
     static void observeChat(Match* match);
+    // Shots of "play" and "play_live_match": the last move when it holds only finite values, else
+    // null; its members; the answer of a refused one.
+    static const Move* finiteShot(const Match* match);
+    static Json::Value shotFields(const Match* match, const Move* move, bool withCuePos);
+    static WebResponse* refusedShot();
 
     mutable std::recursive_mutex modelLock_;
     std::map<int, Match*> matches_;
@@ -163,18 +184,16 @@ class MatchController : public engine::Ref, private Observer {
     int currentMatchId_ = NO_MATCH_ID;
     int shotsCount_ = 0;
     int readyMatchesCount_ = 0;
-    int status_ = INVALID;
+    SyncState syncState_ = SyncState::INVALID;
     std::string lastError_;
     timeval lastSyncTime_{};
     std::deque<int> notificationMatchIds_;
     std::set<int> pendingPushMatchIds_;
-    // Set by a merge that a database failure stopped; the completion then leaves the list INVALID.
-    bool mergeFailed_ = false;
     // Queued shots re-sent by the latest refresh and not answered yet, per match id.
     std::map<int, int> resendsInFlight_;
-    // Merges started and not completed yet.
-    int mergesInFlight_ = 0;
     unsigned long resendRound_ = 0;
+    // Sign-outs so far: a merge started before one belongs to the player who left and is dropped.
+    unsigned long signOuts_ = 0;
 };
 
 }  // namespace pool

@@ -26,6 +26,7 @@ ScreenState* LeastFormState::show() {
         if (engine::Label* label = view->addLabel(title, TITLE_POSITION, screenName, "pos_title", nullptr))
             label->setTextColor(engine::Color4B(255, 255, 255, 255));
         view->addObject(BACK_BUTTON, BACK_POSITION, {}, nullptr);
+        addContent(view);
         view->showAsScene();
     } else if (BasicScreen* current = BasicScreen::getCurrentScreen()) {
         current->setEnabled(true);

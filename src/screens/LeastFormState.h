@@ -6,6 +6,8 @@
 
 namespace pool {
 
+class QuillmoorScreen;
+
 // Base of a controller whose own screen is not built yet: a plain view under the controller's
 // screen name, with its title and a back button, that leads on where the finished screen will
 // (each kind says where, in leadOn).
@@ -30,6 +32,8 @@ class LeastFormState : public ScreenState {
     // so itself, since a return state left stored by an earlier screen (a match's table) is no
     // way back from an unrelated one.
     virtual ScreenState* leadOn() = 0;
+    // Further objects of the view beside its title and back button (none by default).
+    virtual void addContent(QuillmoorScreen*) {}
     // The controller an opener remembered on this one (storeCurrentStateAsPreviousState), else
     // the main menu through the prompt chain.
     ScreenState* previousOrHome() const;

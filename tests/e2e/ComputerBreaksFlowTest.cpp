@@ -69,7 +69,8 @@ TEST_P(ComputerBreaksFlowTest, TheTableGoesOnToTheOwnTurnWhenTheComputersPushCam
     MatchController* controller = MatchController::getInstance();
     const int matchId = controller->getCurrentMatchId();
     {
-        server::MatchStore store(serverDatabasePath());
+        server::Database database(serverDatabasePath());
+        server::MatchStore store(database);
         const std::optional<server::MatchRecord> record = store.findMatch(matchId);
         ASSERT_TRUE(record.has_value());
         ASSERT_NE(record->breaker, player) << "seed " << COMPUTER_BREAKS_SEED << " no longer lets the computer break";

@@ -181,7 +181,8 @@ TEST_F(ReplayFlowTest, TheComputersTurnReplayedEndsWhereTheServerPutTheBalls) {
     // Where the server's record puts the balls (an off-table ball at -12345, -12345).
     std::vector<cpVect> server;
     {
-        const std::optional<server::MatchRecord> record = server::MatchStore(serverDatabasePath()).findMatch(match->getId());
+        server::Database database(serverDatabasePath());
+        const std::optional<server::MatchRecord> record = server::MatchStore(database).findMatch(match->getId());
         ASSERT_TRUE(record.has_value());
         for (const server::TablePoint& p : record->balls) server.push_back(cpv(p.x, p.y));
     }

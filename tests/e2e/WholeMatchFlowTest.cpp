@@ -70,7 +70,8 @@ TEST_P(WholeMatchFlowTest, AMatchAgainstTheComputerFromTheTossToTheResult) {
     MatchController* controller = MatchController::getInstance();
     const int matchId = controller->getCurrentMatchId();
     {
-        server::MatchStore store(serverDatabasePath());
+        server::Database database(serverDatabasePath());
+        server::MatchStore store(database);
         const std::optional<server::MatchRecord> started = store.findMatch(matchId);
         ASSERT_TRUE(started.has_value());
         EXPECT_EQ(started->breaker != ServerRequest::getCurrentUser(), GetParam().computerBreaks)
@@ -84,7 +85,8 @@ TEST_P(WholeMatchFlowTest, AMatchAgainstTheComputerFromTheTossToTheResult) {
     screenshot("match-result-" + std::to_string(GetParam().seed) + ".png");
 
     // The popup tells the outcome the server decided, with its league points (none here).
-    server::MatchStore store(serverDatabasePath());
+    server::Database database(serverDatabasePath());
+    server::MatchStore store(database);
     const std::optional<server::MatchRecord> record = store.findMatch(matchId);
     ASSERT_TRUE(record.has_value());
     ASSERT_NE(record->winner, -1) << "the server ended the match";

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "support/TempDir.h"
 #include "TestTextures.h"
@@ -169,6 +171,65 @@ TEST_F(Sprite3DTest, TheAdditionalTransformTurnsTheMeshInModelSpaceBeforeItsRota
     EXPECT_EQ(after.tx, before.tx);
     ball->setAdditionalTransform(Mat4::IDENTITY);
     EXPECT_FALSE(ball->hasAdditionalTransform());
+}
+
+// A sprite drawn again keeps its last projection only while nothing that places or colours it
+// changed: after each change it draws as a new sprite in that state does.
+// Models are parsed once per text: sprites of one model share it, and a model file that
+// changed on disk is read as it is now.
+TEST_F(Sprite3DTest, ModelsAreReadAsTheyAreNow) {
+    Sprite3D* first = Sprite3D::create("models/cube.obj", "models/skin.png");
+    Sprite3D* second = Sprite3D::create("models/cube.obj", "models/skin.png");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->getMesh().triangleCount(), 12u);
+    EXPECT_EQ(second->getMesh().triangleCount(), 12u);
+    std::ofstream(dir_.path() + "models/cube.obj") << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    Sprite3D* changed = Sprite3D::create("models/cube.obj", "models/skin.png");
+    ASSERT_NE(changed, nullptr);
+    EXPECT_EQ(changed->getMesh().triangleCount(), 1u);
+    std::ofstream(dir_.path() + "models/cube.obj") << "v 0 0 0\nf 1 2 3\n";
+    EXPECT_EQ(Sprite3D::create("models/cube.obj", "models/skin.png"), nullptr);
+    EXPECT_EQ(Sprite3D::create("models/cube.obj", "models/skin.png"), nullptr);
+}
+
+TEST_F(Sprite3DTest, ADrawnSpriteFollowsEveryChangeOfWhatPlacesIt) {
+    struct Change {
+        const char* what;
+        std::function<void(Sprite3D*)> apply;
+    };
+    const std::vector<Change> changes = {
+        {"position", [](Sprite3D* s) { s->setPosition(52, 60); }},
+        {"rotation", [](Sprite3D* s) { s->setRotation3D(Vec3(10, 20, 0)); }},
+        {"spin", [](Sprite3D* s) {
+             s->setAdditionalTransform(Mat4::createRotation(Quaternion::fromAxisAngle(Vec3(1, 0, 0), 0.3f)));
+         }},
+        {"scale", [](Sprite3D* s) { s->setScale(12); }},
+        {"z rotation", [](Sprite3D* s) { s->setRotation(15); }},
+        {"colour", [](Sprite3D* s) { s->setColor(Color3B(255, 0, 0)); }},
+        {"opacity", [](Sprite3D* s) { s->setOpacity(100); }},
+        {"culling", [](Sprite3D* s) { s->setCullFaceEnabled(false); }},
+    };
+    auto placed = [] {
+        Sprite3D* c = Sprite3D::create("models/cube.obj", "models/skin.png");
+        c->setPosition(50, 60);
+        c->setScale(10);
+        c->setRotation3D(Vec3(30, 45, 0));
+        return c;
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        Sprite3D* drawn = placed();
+        drawOne(drawn);
+        drawOne(drawn);
+        change.apply(drawn);
+        Sprite3D* fresh = placed();
+        change.apply(fresh);
+        const DrawItem again = drawOne(drawn), expected = drawOne(fresh);
+        expectSameVertices(again, expected);
+        ASSERT_FALSE(again.vertices.empty());
+        EXPECT_EQ(again.vertices[0].color, expected.vertices[0].color);
+    }
 }
 
 TEST_F(Sprite3DTest, AFlatNodeTakesTheAdditionalTransformInItsPlane) {

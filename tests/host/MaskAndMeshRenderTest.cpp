@@ -276,4 +276,58 @@ TEST_F(MaskAndMeshRenderTest, UnchangedMaskedPicturesAreComposedOnce) {
     EXPECT_EQ(renderer->getMaskCompositionCount(), 3u);
 }
 
+// The software renderer's shortcuts draw what the plain way draws: a mesh that stands still is
+// copied from its picture, and the opaque cells of a large picture are copied unblended.
+TEST_F(MaskAndMeshRenderTest, StillMeshesAndOpaquePartsDrawAsBlendedTrianglesDo) {
+    Scene* scene = Scene::create();
+    LayerColor* background = LayerColor::create(BACKGROUND, SIDE, SIDE);
+    background->setGlobalZOrder(-1);
+    scene->addChild(background);
+    // A sheet 100 wide, 64 high: opaque stripes on the left, red at half alpha from x = 70 on,
+    // not on a cell's edge.
+    Sprite* sheet = Sprite::createWithTexture(texture(100, 64, [](int x, int y) {
+        return x >= 70 ? Color4B(220, 30, 30, 128) : (y / 8) % 2 ? GREEN : BLUE;
+    }));
+    sheet->setPosition(250, 300);
+    scene->addChild(sheet);
+    // The cube seen at an angle, its left half of the texture blue, its right half green.
+    fs::path model = fs::temp_directory_path() / "still_mesh_cube.obj";
+    { std::ofstream(model) << CUBE; }
+    Sprite3D* cube = Sprite3D::create(model.string(), "absent.png");
+    ASSERT_NE(cube, nullptr);
+    cube->setTexture(texture(10, 2, [](int x, int) { return x < 5 ? BLUE : GREEN; }));
+    cube->setScale(40);
+    cube->setPosition(120, 120);
+    cube->setRotation3D(Vec3(20, 35, 0));
+    scene->addChild(cube);
+
+    std::vector<uint8_t> moving, still;
+    ASSERT_TRUE(test::shootFrame(*platform, scene, "still_mesh_1.actual.png", SIDE, SIDE, moving));
+    EXPECT_EQ(renderer->getCachedMeshPictureCount(), 0u);  // first seen: drawn as triangles
+    ASSERT_TRUE(test::shootNextFrame(*platform, "still_mesh_2.actual.png", SIDE, SIDE, still));
+    EXPECT_EQ(renderer->getCachedMeshPictureCount(), 1u);
+    ASSERT_TRUE(test::shootNextFrame(*platform, "still_mesh_3.actual.png", SIDE, SIDE, still));
+    EXPECT_EQ(renderer->getCachedMeshPictureCount(), 1u);
+    EXPECT_TRUE(moving == still) << "the still cube's copy differs from its triangles";
+
+    pixels = still;
+    // Blue and green stripes as they are, the red blended half and half over the background.
+    EXPECT_TRUE(at(201, 331, BLUE));
+    EXPECT_TRUE(at(201, 323, GREEN));
+    EXPECT_TRUE(at(269, 300, GREEN));
+    const Color4B half((220 + 40) / 2, (30 + 40) / 2, (30 + 48) / 2, 255);
+    EXPECT_TRUE(at(271, 300, half));
+    EXPECT_TRUE(at(299, 280, half));
+    EXPECT_TRUE(at(301, 280, BACKGROUND));
+
+    // Turned: drawn as triangles again, where the turned cube is.
+    cube->setRotation3D(Vec3(20, 60, 0));
+    ASSERT_TRUE(test::shootNextFrame(*platform, "still_mesh_4.actual.png", SIDE, SIDE, moving));
+    EXPECT_EQ(renderer->getCachedMeshPictureCount(), 0u);
+    EXPECT_FALSE(moving == still);
+    ASSERT_TRUE(test::shootNextFrame(*platform, "still_mesh_5.actual.png", SIDE, SIDE, still));
+    ASSERT_TRUE(test::shootNextFrame(*platform, "still_mesh_6.actual.png", SIDE, SIDE, still));
+    EXPECT_TRUE(moving == still);
+}
+
 }  // namespace

@@ -17,13 +17,11 @@
 
 namespace test {
 
-// Runs one frame of the scene, saves it as <name> beside the test binary and reads it back as
+// Runs one frame of the running scene (shootNextFrame), or of the scene given, saves it as <name> beside the test binary and reads it back as
 // RGBA rows, top to bottom, width x height. Suites run their tests in parallel processes: give
 // each test a name of its own.
-inline ::testing::AssertionResult shootFrame(engine::SdlPlatform& platform, engine::Scene* scene,
-                                             const std::string& name, int width, int height,
-                                             std::vector<uint8_t>& pixels) {
-    engine::Director::getInstance()->runWithScene(scene);
+inline ::testing::AssertionResult shootNextFrame(engine::SdlPlatform& platform, const std::string& name, int width,
+                                                 int height, std::vector<uint8_t>& pixels) {
     const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe").parent_path() / name;
     platform.setScreenshotPath(path.string());
     if (platform.run(1) != 1u || !platform.wasScreenshotWritten())
@@ -45,6 +43,13 @@ inline ::testing::AssertionResult shootFrame(engine::SdlPlatform& platform, engi
                     static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch, static_cast<size_t>(width) * 4);
     SDL_FreeSurface(rgba);
     return ::testing::AssertionSuccess();
+}
+
+inline ::testing::AssertionResult shootFrame(engine::SdlPlatform& platform, engine::Scene* scene,
+                                             const std::string& name, int width, int height,
+                                             std::vector<uint8_t>& pixels) {
+    engine::Director::getInstance()->runWithScene(scene);
+    return shootNextFrame(platform, name, width, height, pixels);
 }
 
 }  // namespace test

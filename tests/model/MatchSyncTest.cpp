@@ -10,6 +10,7 @@
 #include "core/ConfigStore.h"
 #include "core/Database.h"
 #include "core/NotificationQueue.h"
+#include "engine/base/Log.h"
 #include "engine/event/NotificationCenter.h"
 #include "model/Match.h"
 #include "model/MatchController.h"
@@ -197,6 +198,52 @@ TEST_F(MatchSyncTest, TheSecondOfTwoMergesInFlightIsHeardToo) {
     EXPECT_EQ(controller()->getMatch(21)->getUpdatedAt(), 101);
     first->release();
     second->release();
+}
+
+// Merges run one at a time in the order their workers took the model lock, and each completion
+// carries what its own merge came to: the last merge decides the state, even when a failing
+// merge ran after one that went through but before either completion was heard.
+TEST_F(MatchSyncTest, TheLastMergeToRunDecidesTheState) {
+    engine::LogCapture log;
+    matchWithShot(5, 203, 1.0);
+    Database::getInstance()->query("drop table update_match;", false);
+    auto answer = [](const std::string& list) {
+        return new WebResponse("matches", "", new Json::Value(parseJson(R"({"lu": 5, "m": )" + list + "}")),
+                               WebResponseType::JSON, 200);
+    };
+    WebResponse* through = answer(R"([{"id": 5}, {"id": 9, "ms": 203, "ua": 10, "cui": 7, "o": 9}])");
+    WebResponse* failing = answer("[]");  // drops match 5, whose queued shots cannot be deleted
+    controller()->updateData(through);
+    ASSERT_TRUE(TestPeer::stepUntil([&] { return controller()->getMatch(9) != nullptr; }));
+    controller()->updateData(failing);
+    ASSERT_TRUE(TestPeer::stepUntil([&] { return log.contains("Match list merge stopped"); }));
+    ASSERT_TRUE(hear(MatchController::HAS_UPDATED, 2));
+    EXPECT_EQ(controller()->getStatus(), MatchController::INVALID);
+    through->release();
+    failing->release();
+}
+
+// A sign-out while an answer waits for its merge: the answer is the leaving player's, so neither
+// its matches nor its coins reach the next player, and no screen of theirs hears it.
+TEST_F(MatchSyncTest, AMergeStartedBeforeASignOutIsDropped) {
+    engine::LogCapture log;
+    auto* response = new WebResponse(
+        "matches", "",
+        new Json::Value(parseJson(R"({"lu": 5, "cr": [900, 0, 0], "m": [{"id": 8, "ms": 203, "ua": 10, "cui": 7, "o": 9}], "u": []})")),
+        WebResponseType::JSON, 200);
+    {
+        // The worker waits for the lock until the sign-out is done.
+        std::lock_guard<std::recursive_mutex> lock(controller()->getModelLock());
+        controller()->updateData(response);
+        controller()->logout();
+    }
+    ASSERT_TRUE(TestPeer::stepUntil([&] { return log.contains("Match list merge dropped"); }));
+    NotificationQueue::postAll();
+    EXPECT_EQ(controller()->getMatch(8), nullptr);
+    EXPECT_NE(Player::getCredits(CreditType::COINS), 900);
+    EXPECT_TRUE(heard[MatchController::HAS_UPDATED].objects.empty());
+    EXPECT_EQ(controller()->getStatus(), MatchController::INVALID);
+    response->release();
 }
 
 // One match's record carries a result but no player records: the list is read again, since only

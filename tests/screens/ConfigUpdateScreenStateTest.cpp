@@ -49,8 +49,9 @@ class ConfigUpdateRefreshTest : public ConfigUpdateScreenStateTest {
     void refresh() {
         const size_t asked = peer->count("/config_updates_all");
         ScreenState::changeState(refresher());
-        ASSERT_TRUE(until([&] { return peer->count("/config_updates_all") > asked; }));
+        // Shown at once: once the request is out its answer may already have routed on.
         ASSERT_EQ(ScreenState::getCurrentScreenName(), "main_menu");
+        ASSERT_TRUE(until([&] { return peer->count("/config_updates_all") > asked; }));
     }
 
     static ConfigUpdateScreenState* refresher() { return ConfigUpdateScreenState::getInstance(); }

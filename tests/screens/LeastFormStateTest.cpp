@@ -17,7 +17,6 @@
 #include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
 #include "screens/minigames/MiniGameSelectionScreenState.h"
 #include "screens/play/PlayCompletedScreenState.h"
-#include "screens/play/PracticePlayScreenState.h"
 #include "screens/shop/CoinsShopScreenState.h"
 #include "screens/shop/CueManagementScreenState.h"
 #include "screens/shop/GemShopScreenState.h"
@@ -79,7 +78,6 @@ TEST_F(LeastFormStateTest, EachLeadsBackWhereItsScreenDoesWhateverAnEarlierScree
          KnockoutTournamentSelectionScreenState::getInstance()},
         {"chat", ChatScreenState::getInstance(), PREVIOUS, opener},
         {"chat opened by nobody", ChatScreenState::getInstance(), NOTHING, home},
-        {"practice table", PracticePlayScreenState::getInstance(), NOTHING, TutorialListScreenState::getInstance()},
         {"blocked players", BlockManagementScreenState::getInstance(), NOTHING, GameSettingsScreenState::getInstance()},
         {"gem shop", GemShopScreenState::getInstance(), PREVIOUS, opener},
         {"coin shop", CoinsShopScreenState::getInstance(), PREVIOUS, opener},

@@ -54,6 +54,21 @@ TEST_F(AccountRoutesTest, SignUpThenSignInByNameOrEmail) {
     EXPECT_EQ(put("/check_session/" + std::to_string(id), withToken).status, 200);
 }
 
+// A new account is kept only with its first session: a sign-up stopped before the session's write
+// leaves no account behind, and its name stays free.
+TEST_F(AccountRoutesTest, ASignUpStoppedBeforeItsSessionKeepsNoAccount) {
+    const long long accounts = rowCount("users");
+    execOnFile("CREATE TRIGGER stopped_before_the_session BEFORE INSERT ON sessions "
+               "BEGIN SELECT RAISE(ABORT, 'stopped'); END;");
+    EXPECT_EQ(signUpGuest().status, 500);
+    EXPECT_EQ(signUp("Stopped", "stopped@example.org", "secret-pw", "secret-pw").status, 500);
+    EXPECT_EQ(rowCount("users"), accounts);
+
+    execOnFile("DROP TRIGGER stopped_before_the_session;");
+    Reply created = signUp("Stopped", "stopped@example.org", "secret-pw", "secret-pw");
+    EXPECT_EQ(created.status, 200) << created.body;
+}
+
 TEST_F(AccountRoutesTest, FailedSignInsGiveOneAnswer) {
     ASSERT_EQ(signUp("Alice", "alice@example.org", "secret-pw", "secret-pw").status, 200);
     Reply guest = signUpGuest();

@@ -189,6 +189,36 @@ TEST_F(EconomyRoutesTest, AStorePackIsCreditedOncePerOrder) {
     EXPECT_EQ(config()["cr"][2], 5 + 10) << "one gem pack";
 }
 
+// Keeping the purchase, claiming its order and paying the pack are one transaction: a crediting
+// stopped before the payment keeps neither the purchase (which would have the device consume an
+// order never paid) nor the claim, and the order is credited when sent again.
+TEST_F(EconomyRoutesTest, ACreditingStoppedBeforeThePaymentKeepsNothing) {
+    struct Case {
+        const char* path;
+        const char* order;
+        const char* product;
+        const char* paidInto;
+    };
+    const Case cases[] = {
+        {"/buy_credits", "order-stopped-1", "com.quillmoor.pool.credits0_0", "bank"},
+        {"/buy_tickets", "order-stopped-2", "pool_rebound_ticket", "tickets"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        execOnFile(std::string("CREATE TRIGGER stopped_before_the_payment BEFORE INSERT ON ") + c.paidInto +
+                   " BEGIN SELECT RAISE(ABORT, 'stopped'); END;");
+        EXPECT_EQ(credit(c.path, c.order, c.product).status, 500);
+        EXPECT_EQ(get("/purchases", {{"auth_token", session}}).json["o"].size(), 0u);
+        EXPECT_EQ(rowCount("credited_orders"), 0);
+        execOnFile("DROP TRIGGER stopped_before_the_payment;");
+    }
+    const int coins = config()["cr"][0].asInt();
+    Reply credited = credit("/buy_credits", "order-stopped-1", "com.quillmoor.pool.credits0_0");
+    ASSERT_EQ(credited.status, 200) << credited.body;
+    EXPECT_EQ(credited.json["cr"][0], coins + 1000);
+    EXPECT_EQ(credit("/buy_tickets", "order-stopped-2", "pool_rebound_ticket").json["t"][0], 5);
+}
+
 // An order belongs to the account that first kept it or was credited it: kept by the buyer, it
 // cannot be credited to another account, and the buyer's own crediting still goes through.
 TEST_F(EconomyRoutesTest, AnOrderIsCreditedOnlyToTheAccountThatHoldsIt) {

@@ -181,7 +181,8 @@ TEST_F(HardeningTest, APayloadQueuedAfterItsPollLeftWaitsForTheNextPoll) {
 TEST(PushQueueTest, HandedOutPayloadsAreDeletedOnlyOnceDelivered) {
     std::string dir = makeTempDir("push-queue-test");
     {
-        Store store(dir + "/server.db");
+        Database database(dir + "/server.db");
+        Store store(database);
         PushQueue queue(store);
         const long long user = store.createGuest("en").id;
         auto pollNow = [&] {

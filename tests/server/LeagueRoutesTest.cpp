@@ -35,14 +35,15 @@ protected:
     // A finished match between the two that paid its rewards, won by `winner`, at the server's
     // current time, with the points the match play hands the league when a match ends.
     void finish(long long winner) {
-        MatchStore matches(settings.databasePath);
+        Database database(settings.databasePath);
+        MatchStore matches(database);
         MatchRecord match;
         match.players = {first["id"].asInt64(), second["id"].asInt64()};
         match.winner = winner;
         match.changedAt = now;
         match.results = {{{0, 30, 0, 0}, {0, 30, 0, 0}}};
         matches.insertMatch(match);
-        LeagueStore league(settings.databasePath);
+        LeagueStore league(database);
         for (int side = 0; side < 2; ++side)
             league.addPoints(league.latestSeason()->number, match.players[side], 1,
                              MatchService::leaguePointsOf(match, side));
@@ -111,7 +112,8 @@ TEST_F(LeagueRoutesTest, PlayersAreRankedByTheirResultsInTheSeason) {
 // side, each with its rank, and counts every member.
 TEST_F(LeagueRoutesTest, AConferenceListsTheTopAndTheCallersNeighbours) {
     call("/conference/player_current_conference", first);
-    LeagueStore league(settings.databasePath);
+    Database database(settings.databasePath);
+    LeagueStore league(database);
     const int season = league.latestSeason()->number;
     // Forty others with 100 down to 61 points; the caller's 75 ties with the 26th of them and
     // ranks before it by the lower id.
@@ -159,6 +161,28 @@ TEST_F(LeagueRoutesTest, AnEndedSeasonIsClosedWithResultsRewardsAndNewDivisions)
     EXPECT_EQ(call("/conference/player_current_conference", first).json["puc"].size(), 0u);
 }
 
+// Closing a season writes every member's reward, division and result: one transaction, so a
+// closing stopped halfway pays nobody, and the next call closes the season once.
+TEST_F(LeagueRoutesTest, ASeasonClosingStoppedHalfwayPaysNobodyAndClosesOnce) {
+    call("/conference/player_current_conference", first);
+    call("/conference/player_current_conference", second);
+    finish(first["id"].asInt64());
+    const int coins = call("/config_updates_all", first).json["cr"][0].asInt();
+    now += 7 * DAY + 10;
+    execOnFile("CREATE TRIGGER stopped_before_the_results BEFORE INSERT ON league_results "
+               "BEGIN SELECT RAISE(ABORT, 'stopped'); END;");
+    EXPECT_EQ(call("/config_updates_all", first).status, 500);
+    EXPECT_EQ(rowCount("profiles WHERE division_id > 1"), 0) << "nobody was promoted";
+
+    execOnFile("DROP TRIGGER stopped_before_the_results;");
+    EXPECT_EQ(call("/conference/previous_result", first).json["pcr"]["tr"].asInt(), 300);
+    const Json::Value config = call("/config_updates_all", first).json;
+    EXPECT_EQ(config["cr"][0].asInt(), coins + 300) << "the reward of first place, paid once";
+    EXPECT_EQ(config["sn"].asInt(), 2);
+    EXPECT_EQ(config["conf"]["did"].asInt(), 2);
+    EXPECT_EQ(rowCount("league_results"), 2);
+}
+
 TEST_F(LeagueRoutesTest, ReachedTiersAreClaimedOnceForCoinsAndExperience) {
     finish(first["id"].asInt64());
     const Json::Value before = call("/config_updates_all", first).json;
@@ -198,22 +222,14 @@ TEST_F(LeagueRoutesTest, ReachedTiersAreClaimedOnceForCoinsAndExperience) {
 TEST_F(LeagueRoutesTest, AClaimStoppedBeforeItsRewardLeavesTheTierToClaim) {
     finish(first["id"].asInt64());
     const int coins = call("/config_updates_all", first).json["cr"][0].asInt();
-    auto exec = [this](const std::string& sql) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(settings.databasePath.c_str(), &db), SQLITE_OK);
-        char* error = nullptr;
-        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-        sqlite3_free(error);
-        sqlite3_close(db);
-    };
-    exec("CREATE TRIGGER stopped_before_the_reward BEFORE INSERT ON bank BEGIN SELECT RAISE(ABORT, 'stopped'); END;"
+    execOnFile("CREATE TRIGGER stopped_before_the_reward BEFORE INSERT ON bank BEGIN SELECT RAISE(ABORT, 'stopped'); END;"
          "CREATE TRIGGER nothing_given_back BEFORE UPDATE ON achievement_claims "
          "WHEN NEW.claimed_tier < OLD.claimed_tier BEGIN SELECT RAISE(ABORT, 'stopped'); END;");
     Json::Value id(Json::objectValue);
     id["id"] = 2;
     EXPECT_NE(claim(first, "/claim_achievement", id).status, 200);
 
-    exec("DROP TRIGGER stopped_before_the_reward; DROP TRIGGER nothing_given_back;");
+    execOnFile("DROP TRIGGER stopped_before_the_reward; DROP TRIGGER nothing_given_back;");
     const Json::Value after = call("/achievements", first, {{"version", "0"}, {"lu", "0"}}).json;
     EXPECT_EQ((*achievement(after["ac"]["ua"], 2))["ct"].asInt(), 0) << "the tier was not taken without its reward";
     const Reply claimed = claim(first, "/claim_achievement", id);

@@ -86,6 +86,18 @@ protected:
         return body;
     }
 
+    // A sound break from the rack, as the live call takes it.
+    static Json::Value breakShot() {
+        std::mt19937_64 random(3);
+        EightBallRules::Turn turn;
+        for (int i = 0; i < BALL_COUNT; ++i) turn.balls[i] = ShotTable::rack()[i];
+        turn.breakShot = true;
+        Strike s = ComputerOpponent::choose(turn, false, *CueCatalogue::find(1), 0.0, random).strike;
+        Json::Value shot = shotBody(s, 1, true);
+        shot["remaining_time"] = 8000;
+        return shot;
+    }
+
     // The pushed payloads waiting for the player.
     Json::Value pushed(const Player& p) { return poll(p.token, 5).json["messages"]; }
 
@@ -169,13 +181,7 @@ TEST_F(LiveRoutesTest, AimIsRelayedAndAShotIsJudgedFetchedAndAnnounced) {
     EXPECT_EQ(pollMove(wt, id, 0)["i"].asString(), "nm");
     EXPECT_FALSE(pollMove(wt, id, 0).isMember("mn"));
 
-    std::mt19937_64 random(3);
-    EightBallRules::Turn turn;
-    for (int i = 0; i < BALL_COUNT; ++i) turn.balls[i] = ShotTable::rack()[i];
-    turn.breakShot = true;
-    Strike s = ComputerOpponent::choose(turn, false, *CueCatalogue::find(1), 0.0, random).strike;
-    Json::Value shot = shotBody(s, 1, true);
-    shot["remaining_time"] = 8000;
+    Json::Value shot = breakShot();
     EXPECT_EQ(call(wt, "PUT", "/play_live_match/" + std::to_string(id), shot).json["error"].asInt(), NOT_YOUR_TURN);
     // The turn-based call would pass the clocks by: a live shot is taken by the live call only.
     Reply bypass = call(mv, "PUT", "/play/" + std::to_string(id), shot);
@@ -356,6 +362,29 @@ TEST_F(LiveRoutesTest, TheTurnAndBothClocksSurviveARestart) {
     // The deadline holds too: past it and its grace the server ends the turn.
     advance(10001ms);
     EXPECT_EQ(pollMove(first, id, 0)["i"].asString(), "lptto");
+}
+
+// A live shot and the turn it starts are one transaction: a shot whose turn cannot be stored is
+// not kept either, so a restart never finds the match a move ahead of its clocks.
+TEST_F(LiveRoutesTest, AShotIsKeptOnlyWithTheTurnItStarts) {
+    Json::Value m = pair();
+    const std::string path = "/play_live_match/" + m["id"].asString();
+    const Player& first = mover(m);
+    execOnFile("CREATE TRIGGER stopped_before_the_turn BEFORE UPDATE ON live_turns "
+               "BEGIN SELECT RAISE(ABORT, 'stopped'); END;");
+    advance(2s);
+    EXPECT_EQ(call(first, "PUT", path, breakShot()).status, 500);
+    EXPECT_EQ(current(first)["lmn"].asInt(), 0) << "the shot was not kept";
+
+    execOnFile("DROP TRIGGER stopped_before_the_turn;");
+    Reply played = call(first, "PUT", path, breakShot());
+    ASSERT_EQ(played.status, 200) << played.body;
+    EXPECT_EQ(played.json["lmn"].asInt(), 1);
+    stop();
+    start();
+    const Json::Value after = current(first);
+    EXPECT_EQ(after["lmn"].asInt(), 1);
+    EXPECT_EQ(after["tr"].asInt64(), 10000) << "the turn the shot started, restored";
 }
 
 }  // namespace

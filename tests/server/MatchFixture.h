@@ -31,8 +31,9 @@ protected:
         settings.seed = seed;
         settings.computerMissRate = missRate;
         settings.computerDelay = std::chrono::milliseconds(0);
-        accounts = std::make_unique<Store>(dir.path() + "server.db");
-        store = std::make_unique<MatchStore>(dir.path() + "server.db");
+        database = std::make_unique<Database>(dir.path() + "server.db");
+        accounts = std::make_unique<Store>(*database);
+        store = std::make_unique<MatchStore>(*database);
         push = std::make_unique<PushQueue>(*accounts);
         service = std::make_unique<MatchService>(*accounts, *store, *push, settings, [this](const std::string& line) {
             std::lock_guard<std::mutex> lock(logMutex);
@@ -44,6 +45,7 @@ protected:
         push.reset();
         store.reset();
         accounts.reset();
+        database.reset();
     }
 
     long long newUser(const std::string& name) {
@@ -95,6 +97,7 @@ protected:
     // What open() starts from; a test changes it and opens again.
     MatchSettings matchSettings;
     TempDir dir{"match-test"};
+    std::unique_ptr<Database> database;
     std::unique_ptr<Store> accounts;
     std::unique_ptr<MatchStore> store;
     std::unique_ptr<PushQueue> push;

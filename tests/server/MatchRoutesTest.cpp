@@ -73,7 +73,8 @@ TEST_F(MatchRoutesTest, WholeMatchAgainstTheComputerAndTheBankAgreesWithTheClien
     Player me = guest();
     // A cue whose attributes pay for legally pocketed balls, one of them by chance.
     {
-        MatchStore store(settings.databasePath);
+        Database database(settings.databasePath);
+        MatchStore store(database);
         store.grantCue(me.id, 5);
     }
     const CueInfo& cue = *CueCatalogue::find(5);

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <ctime>
 #include <limits>
 #include <map>
 #include <set>
@@ -114,6 +115,23 @@ TEST_F(MatchServiceTest, RefusedShotsChangeNothing) {
     refused(shooter, shotFor(m, shooter, random), 409, ACTION_NOT_ALLOWED, "a finished match");
 }
 
+// A random pair leaves the queue only with its match: a start that fails keeps the one who waited
+// in the queue, and the next caller is paired with it.
+TEST_F(MatchServiceTest, ARandomStartThatFailsKeepsTheWaitingPlayerQueued) {
+    const long long waiting = newUser("waiting"), second = newUser("second"), third = newUser("third");
+    ASSERT_TRUE(service->startWithRandom(waiting).body["q"].asBool());
+    database->execute("CREATE TRIGGER stopped_before_the_match BEFORE INSERT ON matches "
+                      "BEGIN SELECT RAISE(ABORT, 'stopped'); END;");
+    EXPECT_THROW(service->startWithRandom(second), StoreError);
+    EXPECT_TRUE(store->isQueued(waiting));
+    EXPECT_FALSE(store->isQueued(second));
+
+    database->execute("DROP TRIGGER stopped_before_the_match;");
+    const ServiceAnswer paired = service->startWithRandom(third);
+    ASSERT_EQ(paired.status, 200);
+    EXPECT_TRUE(matchOf(paired.body["id"].asInt64()).hasPlayer(waiting));
+}
+
 TEST_F(MatchServiceTest, ResentShotWithoutGuidelineTakesTheRecordedBoost) {
     const long long player = newUser("player");
     // Seed 5 gives the player the break.
@@ -213,6 +231,27 @@ TEST_F(MatchRewardTest, GivenUpMatchesPayOnlyOncePlayedAndAPairIsPaidAFewTimesAD
         EXPECT_EQ(leaguePoints[a], c.winnerPoints);
         EXPECT_EQ(leaguePoints[b], 0);
     }
+}
+
+// The result, its rewards and its league points are one transaction: when the league's write
+// fails, the match is still in play, nobody was paid, and the forfeit can be sent again.
+TEST_F(MatchRewardTest, AResultWhoseLeaguePointsFailIsNotKept) {
+    const long long a = newUser("alice"), b = newUser("bobby");
+    const long long id = matchWithShots(a, b, {3, 3});
+    const Balances before = store->balances(a);
+    service->setLeaguePoints([](long long, int, long long) { throw StoreError("stopped"); });
+    EXPECT_THROW(service->forfeit(b, id), StoreError);
+    const MatchRecord m = matchOf(id);
+    EXPECT_EQ(m.winner, -1);
+    EXPECT_TRUE(MatchService::isInPlay(m));
+    EXPECT_EQ(store->balances(a).credits[0], before.credits[0]);
+    EXPECT_EQ(store->balances(a).xp, before.xp);
+    EXPECT_EQ(store->rewardedMatches(a, b, std::time(nullptr) / 86400), 0);
+
+    service->setLeaguePoints([this](long long user, int points, long long) { leaguePoints[user] += points; });
+    ASSERT_EQ(service->forfeit(b, id).status, 200);
+    EXPECT_EQ(store->balances(a).credits[0], before.credits[0] + 100);
+    EXPECT_EQ(leaguePoints[a], 3);
 }
 
 // The league rule on stored results: people's matches that paid give 3 for the win and 1 for the

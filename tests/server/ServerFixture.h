@@ -201,6 +201,18 @@ protected:
         return count;
     }
 
+    // Runs statements on the server's file beside the running server, as another process would:
+    // a trigger that raises stands for a server stopped before that write.
+    void execOnFile(const std::string& sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(settings.databasePath.c_str(), &db), SQLITE_OK);
+        sqlite3_busy_timeout(db, 5000);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(db);
+    }
+
     // Waits for a condition that another thread brings about, up to a generous deadline.
     static bool eventually(const std::function<bool()>& condition) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);

@@ -252,5 +252,23 @@ TEST_F(PurchaseRoutesTest, WithoutAKeyNoPurchaseIsAccepted) {
     }
 }
 
+// A new profile's account, its link and its session are kept together: a sign-in stopped before
+// the session's write leaves no account linked to the profile, and the next one makes it afresh.
+TEST_F(ServiceRoutesTest, ASocialSignInStoppedHalfwayKeepsNoAccount) {
+    const std::string token = socialLogin("Eve_Social").json["access_token"].asString();
+    const long long accounts = rowCount("users");
+    execOnFile("CREATE TRIGGER stopped_before_the_session BEFORE INSERT ON sessions "
+               "BEGIN SELECT RAISE(ABORT, 'stopped'); END;");
+    EXPECT_EQ(signInWithSocial(token).status, 500);
+    EXPECT_EQ(rowCount("users"), accounts);
+    EXPECT_EQ(rowCount("social_links"), 0);
+
+    execOnFile("DROP TRIGGER stopped_before_the_session;");
+    Reply signedIn = signInWithSocial(token);
+    ASSERT_EQ(signedIn.status, 200) << signedIn.body;
+    EXPECT_EQ(signedIn.json["username"].asString(), "Eve_Social");
+    EXPECT_EQ(rowCount("users"), accounts + 1);
+}
+
 }  // namespace
 }  // namespace server

@@ -76,7 +76,7 @@ TEST(CryptoTest, PasswordHashesAreSaltedAndVerifyOnlyTheirPassword) {
 }
 
 TEST(StoreOpen, UnusableFileIsAClearError) {
-    EXPECT_THROW(Store("/nonexistent-folder/for/the/server.db"), StoreError);
+    EXPECT_THROW(Database("/nonexistent-folder/for/the/server.db"), StoreError);
 }
 
 }  // namespace

@@ -844,7 +844,8 @@ class GameDriver : public ::testing::Test {
         bool cueBallInHand = false;
     };
     std::optional<DecidedBalls> serverBallsAfter(long long matchId, int afterMove) {
-        server::MatchStore store(serverDatabasePath());
+        server::Database database(serverDatabasePath());
+        server::MatchStore store(database);
         const std::optional<server::MatchRecord> record = store.findMatch(matchId);
         if (!record || record->lastMoveNum < afterMove)
             return std::nullopt;

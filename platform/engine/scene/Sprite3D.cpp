@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <sstream>
 
 #include "engine/base/Log.h"
@@ -110,12 +112,19 @@ Sprite3D* Sprite3D::create(const std::string& modelPath, const std::string& text
         log("Sprite3D: no model %s", modelPath.c_str());
         return nullptr;
     }
-    ObjMesh mesh;
-    std::string error;
-    if (!ObjMesh::parse(text, mesh, error)) {
-        log("Sprite3D: model %s is broken (%s)", modelPath.c_str(), error.c_str());
-        return nullptr;
+    // A table racks sixteen balls of one model at every turn: each model's text is parsed once.
+    static std::map<std::string, ObjMesh> parsed;
+    auto known = parsed.find(text);
+    if (known == parsed.end()) {
+        ObjMesh mesh;
+        std::string error;
+        if (!ObjMesh::parse(text, mesh, error)) {
+            log("Sprite3D: model %s is broken (%s)", modelPath.c_str(), error.c_str());
+            return nullptr;
+        }
+        known = parsed.emplace(std::move(text), std::move(mesh)).first;
     }
+    const ObjMesh& mesh = known->second;
     Sprite3D* sprite = create();
     // The model's extent across the screen, in model units (a ball: its diameter).
     Vec3 low = mesh.positions.front(), high = low;
@@ -124,7 +133,7 @@ Sprite3D* Sprite3D::create(const std::string& modelPath, const std::string& text
         high = Vec3(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
     }
     sprite->setContentSize(Size(high.x - low.x, high.y - low.y));
-    sprite->mesh_ = std::move(mesh);
+    sprite->mesh_ = mesh;
     if (Texture2D* texture = TextureCache::getInstance()->addImage(texturePath))
         sprite->setTexture(texture);
     else
@@ -170,14 +179,40 @@ void Sprite3D::draw(RenderQueue& queue, const AffineTransform& nodeToWorld) {
     const Mat4& spin = getAdditionalTransform();
     const float depthScale = std::abs(getScaleX());
 
+    const Color3B& tint = getColor();
+    const Color4B color(tint.r, tint.g, tint.b, getOpacity());
+    const AffineTransform& w = nodeToWorld;
+    const AffineTransform& was = projected_.toWorld;
+    const bool unchanged = projected_.valid && projected_.rotation.x == rotation.x &&
+                           projected_.rotation.y == rotation.y && projected_.additional == additional &&
+                           (!additional || std::equal(std::begin(spin.m), std::end(spin.m), projected_.spin.m)) &&
+                           was.a == w.a && was.b == w.b && was.c == w.c && was.d == w.d && was.tx == w.tx &&
+                           was.ty == w.ty && projected_.depthScale == depthScale && projected_.color == color &&
+                           projected_.cullFace == cullFace_;
+    if (!unchanged)
+        project(turn, additional, spin, nodeToWorld, depthScale, color);
+
+    DrawItem item;
+    item.node = this;
+    item.nodeToWorld = nodeToWorld;
+    item.size = getContentSize();
+    item.color = color;
+    item.globalZ = getGlobalZOrder();
+    item.texture = texture_;
+    item.is3D = true;
+    item.depth = RenderQueue::worldDepth(this);
+    item.vertices = projected_.vertices;
+    queue.add(std::move(item));
+}
+
+void Sprite3D::project(const Quaternion& turn, bool additional, const Mat4& spin, const AffineTransform& nodeToWorld,
+                       float depthScale, const Color4B& color) {
     struct Projected {
         Vertex v[3];
         float z;
     };
     std::vector<Projected> triangles;
     triangles.reserve(mesh_.triangleCount());
-    const Color3B& tint = getColor();
-    const Color4B color(tint.r, tint.g, tint.b, getOpacity());
     // A mirrored 2D transform shows the triangles' other side.
     const float orientation = nodeToWorld.a * nodeToWorld.d - nodeToWorld.b * nodeToWorld.c < 0 ? -1.0f : 1.0f;
     for (size_t i = 0; i + 2 < mesh_.corners.size(); i += 3) {
@@ -207,18 +242,18 @@ void Sprite3D::draw(RenderQueue& queue, const AffineTransform& nodeToWorld) {
     std::stable_sort(triangles.begin(), triangles.end(),
                      [](const Projected& a, const Projected& b) { return a.z < b.z; });
 
-    DrawItem item;
-    item.node = this;
-    item.nodeToWorld = nodeToWorld;
-    item.size = getContentSize();
-    item.color = color;
-    item.globalZ = getGlobalZOrder();
-    item.texture = texture_;
-    item.is3D = true;
-    item.depth = RenderQueue::worldDepth(this);
-    item.vertices.reserve(triangles.size() * 3);
-    for (const Projected& t : triangles) item.vertices.insert(item.vertices.end(), {t.v[0], t.v[1], t.v[2]});
-    queue.add(std::move(item));
+    projected_.valid = true;
+    projected_.rotation = getRotation3D();
+    projected_.additional = additional;
+    projected_.spin = spin;
+    projected_.toWorld = nodeToWorld;
+    projected_.depthScale = depthScale;
+    projected_.color = color;
+    projected_.cullFace = cullFace_;
+    projected_.vertices.clear();
+    projected_.vertices.reserve(triangles.size() * 3);
+    for (const Projected& t : triangles)
+        projected_.vertices.insert(projected_.vertices.end(), {t.v[0], t.v[1], t.v[2]});
 }
 
 }  // namespace engine

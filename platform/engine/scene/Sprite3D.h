@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "engine/render/RenderQueue.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -61,7 +62,26 @@ class Sprite3D : public Node {
     bool appliesAdditionalTransformInModelSpace() const override { return true; }
 
   private:
+    void project(const Quaternion& turn, bool additional, const Mat4& spin, const AffineTransform& nodeToWorld,
+                 float depthScale, const Color4B& color);
+
+  private:
+    // What the last draw projected, and from what: a sprite that did not move (a ball at rest)
+    // is not projected again.
+    struct Projection {
+        bool valid = false;
+        Vec3 rotation;
+        bool additional = false;
+        Mat4 spin;
+        AffineTransform toWorld;
+        float depthScale = 0;
+        Color4B color;
+        bool cullFace = true;
+        std::vector<Vertex> vertices;
+    };
+
     ObjMesh mesh_;
+    Projection projected_;
     Texture2D* texture_ = nullptr;
     bool cullFace_ = true;
 };

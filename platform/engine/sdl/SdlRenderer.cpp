@@ -27,6 +27,8 @@ constexpr int MAX_TEXT_PIXELS = 4096;
 constexpr float SCALE_STEPS = 256;
 // Composed masked pictures kept beyond those of the current frame.
 constexpr size_t MAX_MASKED = 64;
+// The side of the cells in which copied pictures are told opaque or not, in texels.
+constexpr int OPAQUE_CELL = 32;
 
 SDL_Color toSdl(const Color4B& c) {
     return SDL_Color{c.r, c.g, c.b, c.a};
@@ -82,13 +84,25 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlTextMeasurer& fonts)
     : renderer_(renderer), fonts_(fonts) {
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    SDL_Window* window = software_ ? SDL_RenderGetWindow(renderer_) : nullptr;
+    const Uint32 native = window ? SDL_GetWindowPixelFormat(window) : static_cast<Uint32>(SDL_PIXELFORMAT_UNKNOWN);
+    if (native == SDL_PIXELFORMAT_RGB888 || native == SDL_PIXELFORMAT_ARGB8888) {
+        opaqueFormat_ = native;
+        alphaFormat_ = SDL_PIXELFORMAT_ARGB8888;
+    } else if (native == SDL_PIXELFORMAT_BGR888 || native == SDL_PIXELFORMAT_ABGR8888) {
+        opaqueFormat_ = native;
+        alphaFormat_ = SDL_PIXELFORMAT_ABGR8888;
+    }
 }
 
 SdlRenderer::~SdlRenderer() {
     if (installed_)
         Director::getInstance()->setDrawHook(nullptr);
-    for (auto& entry : textures_) SDL_DestroyTexture(entry.second.texture);
+    for (auto& entry : textures_) release(entry.second);
     for (auto& entry : masked_) SDL_DestroyTexture(entry.second.texture);
+    for (auto& entry : meshes_)
+        if (entry.second.texture)
+            SDL_DestroyTexture(entry.second.texture);
     for (auto& entry : texts_) {
         if (entry.second.fill)
             SDL_DestroyTexture(entry.second.fill);
@@ -142,7 +156,7 @@ void SdlRenderer::draw(const RenderQueue& queue) {
             continue;  // clipped away entirely
         if (!item->masks.empty())
             drawMasked(*item);
-        else
+        else if (!item->is3D || !drawStillMesh(*item))
             drawItem(*item);
     }
     if (clipping_) {
@@ -344,6 +358,58 @@ void SdlRenderer::drawMasked(const DrawItem& item) {
         masked_.emplace(std::move(key), CachedMasked{result, frame_});
 }
 
+size_t SdlRenderer::getCachedMeshPictureCount() const {
+    size_t count = 0;
+    for (const auto& entry : meshes_) count += entry.second.texture ? 1 : 0;
+    return count;
+}
+
+bool SdlRenderer::drawStillMesh(const DrawItem& item) {
+    // A mesh costs hundreds of small triangles a frame on the software renderer; the balls at
+    // rest (all of them while the player aims) are copies instead. Only meshes of an opaque
+    // picture drawn opaquely are kept: their pixels are either covered or not, so the copy is
+    // exactly what the triangles draw.
+    if (!software_ || clipping_ || item.kind != DrawItem::Kind::SHAPE || !item.node || !item.texture ||
+        item.blend == BlendMode::ADDITIVE || SDL_GetRenderTarget(renderer_))
+        return false;
+    if (!textureFor(item.texture) || !textures_[item.texture->getId()].opaque)
+        return false;
+    for (const Vertex& v : item.vertices)
+        if (v.color.a != 255)
+            return false;
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    SDL_Rect region{0, 0, outW, outH}, bounds;
+    if (!pixelBounds(item, bounds) || !SDL_IntersectRect(&region, &bounds, &region))
+        return false;
+    std::vector<uint8_t> key = maskedKey(item, region);
+    CachedMesh& entry = meshes_[item.node];
+    entry.lastUsed = frame_;
+    if (entry.key != key) {
+        // Moving: drawn as triangles until it stops.
+        if (entry.texture)
+            SDL_DestroyTexture(entry.texture);
+        entry.texture = nullptr;
+        entry.key = std::move(key);
+        return false;
+    }
+    if (!entry.texture) {
+        std::vector<uint8_t> pixels;
+        if (!renderOffscreen({&item}, region, false, pixels))
+            return false;
+        entry.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, region.w,
+                                          region.h);
+        if (!entry.texture)
+            return false;
+        SDL_UpdateTexture(entry.texture, nullptr, pixels.data(), region.w * 4);
+        SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+        // The offscreen pass reset the clip rectangle (there was none).
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+    SDL_RenderCopy(renderer_, entry.texture, nullptr, &region);
+    return true;
+}
+
 std::vector<uint8_t> SdlRenderer::maskedKey(const DrawItem& item, const SDL_Rect& region) {
     std::vector<uint8_t> key;
     auto put = [&key](const void* data, size_t size) {
@@ -401,7 +467,13 @@ void SdlRenderer::drawShape(const DrawItem& item) {
         texture = textureFor(item.texture);
         if (!texture)
             return;  // a picture without pixels draws nothing
-        SDL_SetTextureBlendMode(texture, blendMode(item.blend));
+        CachedTexture& entry = textures_[item.texture->getId()];
+        // An opaque picture drawn opaquely replaces what is below it: no blending needed.
+        bool replaces = entry.opaque && item.blend != BlendMode::ADDITIVE;
+        for (size_t i = 0; replaces && i < count; ++i) replaces = item.vertices[i].color.a == 255;
+        SDL_SetTextureBlendMode(texture, replaces ? SDL_BLENDMODE_NONE : blendMode(item.blend));
+        drawing_ = item.texture;
+        drawingEntry_ = &entry;
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, blendMode(item.blend));
     }
@@ -413,6 +485,8 @@ void SdlRenderer::drawShape(const DrawItem& item) {
         vertices_[i].tex_coord = SDL_FPoint{v.u, v.v};
     }
     drawTriangles(texture, vertices_.data(), count);
+    drawing_ = nullptr;
+    drawingEntry_ = nullptr;
 }
 
 void SdlRenderer::drawTriangles(SDL_Texture* texture, const SDL_Vertex* vertices, size_t count) {
@@ -493,12 +567,117 @@ void SdlRenderer::drawRectangle(SDL_Texture* texture, const SDL_Color& colour, c
     // picture looks alike whichever way it is drawn.
     if (software_)
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    SDL_RenderCopyExF(renderer_, texture, &copy.source, &copy.destination, 0, nullptr,
-                      static_cast<SDL_RendererFlip>(copy.flip));
+    if (!copyInParts(texture, colour, copy)) {
+        // The software renderer turns every copy "with flips" into a copy through temporary
+        // surfaces, even without a flip; a plain copy is a plain blit.
+        if (copy.flip == SDL_FLIP_NONE)
+            SDL_RenderCopyF(renderer_, texture, &copy.source, &copy.destination);
+        else
+            SDL_RenderCopyExF(renderer_, texture, &copy.source, &copy.destination, 0, nullptr,
+                              static_cast<SDL_RendererFlip>(copy.flip));
+    }
     if (software_)
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
+}
+
+bool SdlRenderer::copyInParts(SDL_Texture* texture, const SDL_Color& colour, const RectangleCopy& copy) {
+    // Blending is most of a software copy's cost, and most of a large picture (the table, the
+    // wallpaper's tiles) is opaque: those parts are copied as they are, row by row.
+    if (!software_ || !drawing_ || !drawingEntry_ || colour.a != 255 || copy.flip != SDL_FLIP_NONE ||
+        copy.destination.w != static_cast<float>(copy.source.w) ||
+        copy.destination.h != static_cast<float>(copy.source.h))
+        return false;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    if (SDL_GetTextureBlendMode(texture, &blend) != 0 || blend != SDL_BLENDMODE_BLEND)
+        return false;
+    const std::vector<bool>& cells = opaqueCells(copy.source);
+    if (std::find(cells.begin(), cells.end(), true) == cells.end())
+        return false;
+    SDL_Texture* twin = twinFor(*drawingEntry_, *drawing_);
+    if (!twin)
+        return false;
+    SDL_SetTextureColorMod(twin, colour.r, colour.g, colour.b);
+    const int columns = (copy.source.w + OPAQUE_CELL - 1) / OPAQUE_CELL;
+    const int rows = (copy.source.h + OPAQUE_CELL - 1) / OPAQUE_CELL;
+    for (int row = 0; row < rows; ++row) {
+        const int y = row * OPAQUE_CELL, h = std::min(OPAQUE_CELL, copy.source.h - y);
+        for (int column = 0; column < columns;) {
+            const bool opaque = cells[static_cast<size_t>(row * columns + column)];
+            int end = column + 1;
+            while (end < columns && cells[static_cast<size_t>(row * columns + end)] == opaque) ++end;
+            const int x = column * OPAQUE_CELL, w = std::min(end * OPAQUE_CELL, copy.source.w) - x;
+            const SDL_Rect source{copy.source.x + x, copy.source.y + y, w, h};
+            const SDL_FRect destination{copy.destination.x + static_cast<float>(x),
+                                        copy.destination.y + static_cast<float>(y), static_cast<float>(w),
+                                        static_cast<float>(h)};
+            SDL_RenderCopyF(renderer_, opaque ? twin : texture, &source, &destination);
+            column = end;
+        }
+    }
+    SDL_SetTextureColorMod(twin, 255, 255, 255);
+    return true;
+}
+
+const std::vector<bool>& SdlRenderer::opaqueCells(const SDL_Rect& part) {
+    const auto key = std::make_tuple(part.x, part.y, part.w, part.h);
+    auto known = drawingEntry_->opaqueCells.find(key);
+    if (known != drawingEntry_->opaqueCells.end())
+        return known->second;
+    const int width = drawing_->getPixelsWide(), height = drawing_->getPixelsHigh();
+    const std::vector<uint8_t>& rgba = drawing_->getPixels();
+    const int columns = (part.w + OPAQUE_CELL - 1) / OPAQUE_CELL;
+    const int rows = (part.h + OPAQUE_CELL - 1) / OPAQUE_CELL;
+    std::vector<bool> cells(static_cast<size_t>(columns * rows), false);
+    const bool inside = part.x >= 0 && part.y >= 0 && part.w > 0 && part.h > 0 && part.x + part.w <= width &&
+                        part.y + part.h <= height && rgba.size() >= static_cast<size_t>(width) * height * 4;
+    for (int row = 0; inside && row < rows; ++row)
+        for (int column = 0; column < columns; ++column) {
+            bool opaque = true;
+            const int x0 = part.x + column * OPAQUE_CELL, x1 = std::min(x0 + OPAQUE_CELL, part.x + part.w);
+            const int y0 = part.y + row * OPAQUE_CELL, y1 = std::min(y0 + OPAQUE_CELL, part.y + part.h);
+            for (int y = y0; opaque && y < y1; ++y) {
+                const uint8_t* texel = rgba.data() + (static_cast<size_t>(y) * width + x0) * 4 + 3;
+                for (int x = x0; opaque && x < x1; ++x, texel += 4) opaque = *texel == 255;
+            }
+            cells[static_cast<size_t>(row * columns + column)] = opaque;
+        }
+    return drawingEntry_->opaqueCells.emplace(key, std::move(cells)).first->second;
+}
+
+SDL_Texture* SdlRenderer::twinFor(CachedTexture& entry, const Texture2D& texture) {
+    if (!entry.twin && (entry.twin = upload(texture, opaqueFormat_))) {
+        SDL_SetTextureBlendMode(entry.twin, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(entry.twin, SDL_ScaleModeNearest);
+    }
+    return entry.twin;
+}
+
+SDL_Texture* SdlRenderer::upload(const Texture2D& texture, Uint32 format) {
+    const int width = texture.getPixelsWide(), height = texture.getPixelsHigh();
+    const std::vector<uint8_t>& rgba = texture.getPixels();
+    SDL_Texture* uploaded = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!uploaded) {
+        log("Renderer: could not upload a %dx%d texture: %s", width, height, SDL_GetError());
+        return nullptr;
+    }
+    if (format == SDL_PIXELFORMAT_RGBA32) {
+        SDL_UpdateTexture(uploaded, nullptr, rgba.data(), width * 4);
+    } else {
+        std::vector<uint8_t> converted(rgba.size());
+        SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4, format, converted.data(),
+                          width * 4);
+        SDL_UpdateTexture(uploaded, nullptr, converted.data(), width * 4);
+    }
+    return uploaded;
+}
+
+void SdlRenderer::release(CachedTexture& entry) {
+    SDL_DestroyTexture(entry.texture);
+    if (entry.twin)
+        SDL_DestroyTexture(entry.twin);
+    entry = CachedTexture{};
 }
 
 SDL_Texture* SdlRenderer::textureFor(const Texture2D* texture) {
@@ -506,16 +685,14 @@ SDL_Texture* SdlRenderer::textureFor(const Texture2D* texture) {
         return nullptr;
     auto it = textures_.find(texture->getId());
     if (it == textures_.end()) {
-        SDL_Texture* uploaded = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                                  texture->getPixelsWide(), texture->getPixelsHigh());
-        if (!uploaded) {
-            log("Renderer: could not upload a %dx%d texture: %s", texture->getPixelsWide(),
-                texture->getPixelsHigh(), SDL_GetError());
+        const std::vector<uint8_t>& rgba = texture->getPixels();
+        bool opaque = true;
+        for (size_t i = 3; opaque && i < rgba.size(); i += 4) opaque = rgba[i] == 255;
+        SDL_Texture* uploaded = upload(*texture, opaque ? opaqueFormat_ : alphaFormat_);
+        if (!uploaded)
             return nullptr;
-        }
-        SDL_UpdateTexture(uploaded, nullptr, texture->getPixels().data(), texture->getPixelsWide() * 4);
         SDL_SetTextureScaleMode(uploaded, SDL_ScaleModeLinear);
-        it = textures_.emplace(texture->getId(), CachedTexture{uploaded, 0}).first;
+        it = textures_.emplace(texture->getId(), CachedTexture{uploaded, 0, opaque, nullptr, {}}).first;
     }
     it->second.lastUsed = frame_;
     return it->second.texture;
@@ -672,6 +849,15 @@ SdlRenderer::CachedText SdlRenderer::rasterise(const TextDrawInfo& info, const S
 }
 
 void SdlRenderer::sweepCaches() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (frame_ - it->second.lastUsed > CACHE_FRAMES) {
+            if (it->second.texture)
+                SDL_DestroyTexture(it->second.texture);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (auto it = masked_.begin(); it != masked_.end();) {
         if (frame_ - it->second.lastUsed > CACHE_FRAMES) {
             SDL_DestroyTexture(it->second.texture);
@@ -682,7 +868,7 @@ void SdlRenderer::sweepCaches() {
     }
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (frame_ - it->second.lastUsed > CACHE_FRAMES) {
-            SDL_DestroyTexture(it->second.texture);
+            release(it->second);
             it = textures_.erase(it);
         } else {
             ++it;

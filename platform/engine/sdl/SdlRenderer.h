@@ -11,6 +11,7 @@
 
 namespace engine {
 
+class Node;
 class RenderQueue;
 class SdlTextMeasurer;
 class Texture2D;
@@ -24,7 +25,10 @@ struct TextDrawInfo;
 // custom blending): the item and each stencil are drawn into offscreen targets, read back, and
 // the item's pixels kept where every mask passes. Textures are uploaded on first use and labels are
 // rasterised with SDL_ttf (in the measurer's faces, at their size on screen) and cached; entries
-// unused for a while are dropped. Owned by the host; GUI thread only.
+// unused for a while are dropped. On SDL's software renderer, which does all this on the CPU,
+// pictures are kept in the window's own pixel format, the opaque parts of a picture are copied
+// without blending, and a mesh that stands still is copied from a picture of it; each draws the
+// same pixels as the plain way. Owned by the host; GUI thread only.
 class SdlRenderer {
   public:
     // Entries unused for this many frames are released.
@@ -48,6 +52,9 @@ class SdlRenderer {
     // Masked pictures are composed offscreen (read back from the renderer) only when what they
     // show changed; unchanged ones are drawn from the previous frame's result.
     size_t getCachedMaskedCount() const { return masked_.size(); }
+    // Meshes (balls) are drawn as triangles while they move; one that stands still is drawn
+    // from a picture of it made in its second unchanged frame.
+    size_t getCachedMeshPictureCount() const;
     unsigned long getMaskCompositionCount() const { return compositions_; }
 
   private:
@@ -63,6 +70,13 @@ class SdlRenderer {
     struct CachedTexture {
         SDL_Texture* texture = nullptr;
         unsigned int lastUsed = 0;
+        bool opaque = false;  // every texel's alpha is 255
+        // The picture in the window's own format without its alpha, for its opaque parts; made
+        // on first need.
+        SDL_Texture* twin = nullptr;
+        // For each part copied so far (x, y, w, h): which of its OPAQUE_CELL cells, row by row,
+        // are opaque throughout.
+        std::map<std::tuple<int, int, int, int>, std::vector<bool>> opaqueCells;
     };
     // A label's text rasterised as white coverage masks (fill, and outline when it has one) over
     // a block of pixels, placed at (left, top) in pixels of the label's box.
@@ -76,6 +90,13 @@ class SdlRenderer {
     };
     // A composed masked picture, keyed by the item's and its stencils' geometry, exactly.
     struct CachedMasked {
+        SDL_Texture* texture = nullptr;
+        unsigned int lastUsed = 0;
+    };
+    // A mesh (a ball) as it was last drawn: its exact geometry over its region and, once drawn
+    // unchanged in two frames running, its picture.
+    struct CachedMesh {
+        std::vector<uint8_t> key;
         SDL_Texture* texture = nullptr;
         unsigned int lastUsed = 0;
     };
@@ -109,7 +130,19 @@ class SdlRenderer {
     bool asRectangle(SDL_Texture* texture, const SDL_Vertex* quad, RectangleCopy& out) const;
     // Copies the picture's part (or fills the rectangle, without a texture) in the colour.
     void drawRectangle(SDL_Texture* texture, const SDL_Color& colour, const RectangleCopy& copy);
+    // Copies a part of the picture being drawn (drawing_) that has opaque cells cell by cell: the
+    // opaque runs of cells unblended from its twin, the others blended. False when the copy is
+    // not one to split (scaled, flipped, translucent, or without an opaque cell).
+    bool copyInParts(SDL_Texture* texture, const SDL_Color& colour, const RectangleCopy& copy);
+    const std::vector<bool>& opaqueCells(const SDL_Rect& part);
+    SDL_Texture* twinFor(CachedTexture& entry, const Texture2D& texture);
+    // The picture's pixels in a new static texture of the format; null (logged) on failure.
+    SDL_Texture* upload(const Texture2D& texture, Uint32 format);
+    void release(CachedTexture& entry);
     void drawMasked(const DrawItem& item);
+    // Draws a mesh of an opaque picture that stands still from its picture of the last frames;
+    // false when it is to be drawn as triangles (it moved, or is not one to keep).
+    bool drawStillMesh(const DrawItem& item);
     // The exact description of a masked shape over a region; empty when the item cannot be
     // cached (text).
     static std::vector<uint8_t> maskedKey(const DrawItem& item, const SDL_Rect& region);
@@ -131,13 +164,21 @@ class SdlRenderer {
     SdlTextMeasurer& fonts_;
     bool installed_ = false;
     bool software_ = false;  // SDL's software renderer
+    // Formats pictures are uploaded in: those of the window's own pixels (the software renderer
+    // then copies opaque pictures row by row and blends the others on its fast paths), or RGBA.
+    Uint32 opaqueFormat_ = SDL_PIXELFORMAT_RGBA32;
+    Uint32 alphaFormat_ = SDL_PIXELFORMAT_RGBA32;
     Mapping mapping_;
+    // The picture of the shape being drawn, and its entry; null outside drawShape.
+    const Texture2D* drawing_ = nullptr;
+    CachedTexture* drawingEntry_ = nullptr;
     unsigned int frame_ = 0;
     bool clipping_ = false;
     SDL_Rect clip_{};
     std::map<unsigned long long, CachedTexture> textures_;
     std::map<TextKey, CachedText> texts_;
     std::map<std::vector<uint8_t>, CachedMasked, MaskedKeyLess> masked_;
+    std::map<const Node*, CachedMesh> meshes_;
     unsigned long compositions_ = 0;
     std::vector<SDL_Vertex> vertices_;  // reused from item to item
     std::vector<SDL_Vertex> split_;     // large textured triangles, cut (TriangleSplit.h)

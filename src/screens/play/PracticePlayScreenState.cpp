@@ -1,20 +1,203 @@
 #include "screens/play/PracticePlayScreenState.h"
 
+#include <cmath>
+
+#include "core/ConfigStore.h"
+#include "core/NodeHelper.h"
 #include "core/Singleton.h"
+#include "engine/event/NotificationCenter.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/MenuItem.h"
+#include "model/Match.h"
+#include "model/Player.h"
+#include "model/WallClock.h"
+#include "net/ServerRequest.h"
 #include "screens/menu/TutorialListScreenState.h"
+#include "screens/play/PracticePlayScreen.h"
+#include "table/EightBallGameMode.h"
+#include "table/EightBallGameRule.h"
+#include "table/MatchState.h"
+#include "table/PoolLayer.h"
 
 namespace pool {
+
+namespace {
+
+constexpr long SECONDS_PER_DAY = 86400;
+
+engine::NotificationCenter* center() {
+    return engine::NotificationCenter::getInstance();
+}
+
+}  // namespace
 
 PracticePlayScreenState* PracticePlayScreenState::getInstance() {
     static PracticePlayScreenState* instance = nullptr;
     return refSingleton(instance, [] { return new PracticePlayScreenState(); });
 }
 
-PracticePlayScreenState::PracticePlayScreenState() : LeastFormState("practice", "Practice") {}
+PracticePlayScreenState::~PracticePlayScreenState() {
+    if (practiceMatch)
+        practiceMatch->release();
+}
 
-// Back to the tutorial list.
-ScreenState* PracticePlayScreenState::leadOn() {
-    return TutorialListScreenState::getInstance();
+PracticePlayScreen* PracticePlayScreenState::getView() {
+    return dynamic_cast<PracticePlayScreen*>(BasicScreen::getCurrentScreen());
+}
+
+Match* PracticePlayScreenState::newPracticeMatch() {
+    const int user = ServerRequest::getCurrentUser();
+    auto* match = new Match(0, user, user, OPPONENT_ID,
+                            getStateByRuleAndMode(PracticeTutorialRule::getRule(), PracticeTutorialMode::getMode()));
+    match->practiceInit();
+    match->setCurrentCueId(Player::getDefaultCueId());
+    return match;
+}
+
+void PracticePlayScreenState::replaceMatch() {
+    if (practiceMatch)
+        practiceMatch->release();
+    practiceMatch = newPracticeMatch();
+}
+
+ScreenState* PracticePlayScreenState::show() {
+    // The daily refill is checked once per run, at the first opening.
+    if (!practiceMatch) {
+        replaceMatch();
+        setPracticeBoost();
+    }
+    if (BasicScreen* current = BasicScreen::getCurrentScreen())
+        current->setEnabled(false);
+    PracticePlayScreen* view = PracticePlayScreen::create();
+    view->loadedCallback = [this] {
+        if (PracticePlayScreen* shown = getView())
+            shown->updateBoostButtons(Match::STANDARD_GUIDELINE, false, true);
+        reset();
+    };
+    view->init();
+
+    addListener(PoolLayer::HAS_HIT, [this](engine::EventCustom*) { handleHit(); });
+    addListener(PoolLayer::CUE_RELEASED, [this](engine::EventCustom*) { animatePanelsWhenReleased(); });
+    center()->addObserver(this, [this](engine::Ref* object) { animatePanelsWhenMoving(object); },
+                          PoolLayer::CUE_MOVING);
+    center()->addObserver(this, [this](engine::Ref* object) { handleEndTurn(object); }, PoolLayer::COMPLETED_TURN);
+    return this;
+}
+
+void PracticePlayScreenState::setPracticeBoost() {
+    const long stored = getConfigInt(BOOST_UPDATE_TIME_KEY, 0);
+    const long now = static_cast<long>(getWallClock().tv_sec);
+    // Seconds since the epoch divided by a day's: the UTC day. The stock is set, not added to.
+    if (stored / SECONDS_PER_DAY < now / SECONDS_PER_DAY) {
+        for (BoostType type : {BoostType::EXTENDED, BoostType::TWO_BALL, BoostType::REBOUND})
+            Player::setBoosts(DAILY_PRACTICE_BOOSTS, type, true);
+        setConfigInt(BOOST_UPDATE_TIME_KEY, static_cast<int>(now), true);
+    }
+}
+
+void PracticePlayScreenState::reset() {
+    replaceMatch();
+    if (PracticePlayScreen* view = getView())
+        view->displayBalls(practiceMatch, RACK_CUE_ROTATION);
+}
+
+ScreenState* PracticePlayScreenState::execute(engine::MenuItem* item) {
+    const std::string name = item ? item->getName() : "";
+    PracticePlayScreen* view = getView();
+    if (name == PracticePlayScreen::REFRESH_BUTTON) {
+        if (view) {
+            if (PoolLayer* table = view->getPoolLayer())
+                table->stopPlay();
+            view->setEnabled(true);
+            view->updateBoostButtons(Match::STANDARD_GUIDELINE, false, true);
+        }
+        reset();
+        return this;
+    }
+    if (name == GamePlayScreen::BACK_BUTTON)
+        return back();
+    if (name == GamePlayScreen::REBOUND_BUTTON || name == GamePlayScreen::COLLIDE_BUTTON ||
+        name == GamePlayScreen::AIM_BUTTON)
+        selectBoost(item);
+    return this;
+}
+
+ScreenState* PracticePlayScreenState::back() {
+    BasicScreen* view = BasicScreen::getCurrentScreen();
+    if (view && view->isEnabled())
+        return TutorialListScreenState::getInstance();
+    return this;
+}
+
+void PracticePlayScreenState::selectBoost(engine::MenuItem* item) {
+    const std::string name = item ? item->getName() : "";
+    const int type = name == GamePlayScreen::AIM_BUTTON ? static_cast<int>(BoostType::EXTENDED)
+                     : name == GamePlayScreen::REBOUND_BUTTON ? static_cast<int>(BoostType::REBOUND)
+                                                              : static_cast<int>(BoostType::TWO_BALL);
+    const auto kind = static_cast<BoostType>(type);
+    if (practiceMatch)
+        practiceMatch->setGuidelineType(type);
+    Player::setBoosts(Player::getBoosts(kind, true) - 1, kind, true);
+    if (PracticePlayScreen* view = getView())
+        view->updateBoostButtons(type, false, true);
+}
+
+void PracticePlayScreenState::handleHit() {
+    if (BasicScreen* view = BasicScreen::getCurrentScreen())
+        view->setEnabled(false);
+    // A boost lasts for one shot.
+    if (practiceMatch)
+        practiceMatch->setGuidelineType(Match::STANDARD_GUIDELINE);
+}
+
+void PracticePlayScreenState::handleEndTurn(engine::Ref*) {
+    PracticePlayScreen* view = getView();
+    if (!view)
+        return;
+    view->setEnabled(true);
+    view->updateBoostButtons(Match::STANDARD_GUIDELINE, false, true);
+    view->displayBalls(practiceMatch, PoolLayer::UNINITIALISED_CUE_ROTATION);
+}
+
+void PracticePlayScreenState::animatePanelsWhenMoving(engine::Ref*) {
+    PracticePlayScreen* view = getView();
+    PoolLayer* table = view ? view->getPoolLayer() : nullptr;
+    if (!table)
+        return;
+    table->setCueBallMoveVisible(false);
+    engine::Sprite* cue = table->getCue();
+    if (!cue)
+        return;
+    const engine::Vec2 p = cue->getPosition();
+    const float length = cue->getContentSize().width;
+    const float r = cue->getRotation() * 3.14159265f / 180.0f;
+    const engine::Vec2 q(p.x + length * std::cos(r), p.y - length * std::sin(r));
+
+    engine::Node* banner = view->getObject(PracticePlayScreen::TOP_BANNER);
+    if (banner && isSegmentIntersectRectangle(banner->getBoundingBox(), p, q)) {
+        if (!view->isTopLayerHidden() && !view->isMovingTopLayer())
+            view->animateTopBar(false);
+    } else if (view->isTopLayerHidden() && !view->isMovingTopLayer()) {
+        view->animateTopBar(true);
+    }
+
+    engine::Node* panel = view->getObject(GamePlayScreen::BOOST_PANEL);
+    if (panel && isSegmentIntersectRectangle(panel->getBoundingBox(), p, q)) {
+        if (!view->isLeftSidePanelHidden() && !view->isMovingLeftSidePanel())
+            view->animateLeftSidePanel(false);
+    } else if (view->isLeftSidePanelHidden() && !view->isMovingLeftSidePanel()) {
+        view->animateLeftSidePanel(true);
+    }
+}
+
+void PracticePlayScreenState::animatePanelsWhenReleased() {
+    PracticePlayScreen* view = getView();
+    if (!view)
+        return;
+    if (view->isTopLayerHidden())
+        view->animateTopBar(true);
+    if (view->isLeftSidePanelHidden())
+        view->animateLeftSidePanel(true);
 }
 
 }  // namespace pool

@@ -1,0 +1,126 @@
+#include "server/Database.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <sqlite3.h>
+
+#include "server/SqliteStatement.h"
+
+namespace server {
+
+namespace {
+
+// A reader waits this long for a checkpoint or a recovery of another process; the writer for
+// another process's write lock.
+constexpr int BUSY_TIMEOUT_MS = 5000;
+
+sqlite3* openConnection(const std::string& path, const char* setup) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        std::string message = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        throw StoreError("cannot open the database: " + message);
+    }
+    sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
+    try {
+        server::execute(db, setup);
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
+    }
+    return db;
+}
+
+}  // namespace
+
+Database::Database(const std::string& path) : path_(path) {
+    // The file holds password hashes and session digests: readable by the server's owner only.
+    // Creating it empty first fixes its mode; SQLite keeps the mode of an existing file.
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+    // Write-ahead logging: readers never wait for the writer, and a change commits without
+    // waiting for the disk each time. A crash can lose the last changes but never corrupts the file.
+    writer_ = openConnection(path, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;");
+}
+
+Database::~Database() {
+    for (sqlite3* reader : idleReaders_) sqlite3_close(reader);
+    sqlite3_close(writer_);
+}
+
+Database::Lease::Lease(Lease&& other) noexcept
+    : database_(other.database_), connection_(other.connection_), writing_(other.writing_) {
+    other.database_ = nullptr;
+}
+
+Database::Lease::~Lease() {
+    if (database_) database_->release(*this);
+}
+
+Database::Lease Database::writer() {
+    writeMutex_.lock();
+    if (writerHolds_++ == 0) writerThread_.store(std::this_thread::get_id());
+    return Lease(this, writer_, true);
+}
+
+Database::Lease Database::reader() {
+    if (writerThread_.load() == std::this_thread::get_id()) return writer();
+    {
+        std::lock_guard<std::mutex> lock(readersMutex_);
+        if (!idleReaders_.empty()) {
+            sqlite3* reader = idleReaders_.back();
+            idleReaders_.pop_back();
+            return Lease(this, reader, false);
+        }
+    }
+    // A reader that tried to write would bypass the write lock: it refuses to.
+    return Lease(this, openConnection(path_, "PRAGMA query_only = ON;"), false);
+}
+
+void Database::release(const Lease& lease) {
+    if (lease.writing_) {
+        if (--writerHolds_ == 0) writerThread_.store(std::thread::id());
+        writeMutex_.unlock();
+        return;
+    }
+    std::lock_guard<std::mutex> lock(readersMutex_);
+    idleReaders_.push_back(lease.connection_);
+}
+
+void Database::transaction(const std::function<void()>& work) {
+    Lease connection = writer();
+    if (depth_ > 0) {
+        server::execute(connection, "SAVEPOINT nested;");
+        ++depth_;
+        try {
+            work();
+        } catch (...) {
+            --depth_;
+            sqlite3_exec(connection, "ROLLBACK TO nested; RELEASE nested;", nullptr, nullptr, nullptr);
+            throw;
+        }
+        --depth_;
+        server::execute(connection, "RELEASE nested;");
+        return;
+    }
+    server::execute(connection, "BEGIN IMMEDIATE;");
+    depth_ = 1;
+    try {
+        work();
+        depth_ = 0;
+        server::execute(connection, "COMMIT;");
+    } catch (...) {
+        depth_ = 0;
+        sqlite3_exec(connection, "ROLLBACK;", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void Database::execute(const char* sql) {
+    Lease connection = writer();
+    server::execute(connection, sql);
+}
+
+}  // namespace server
