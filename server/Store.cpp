@@ -165,8 +165,8 @@ bool Store::updateUser(long long id, const std::optional<std::string>& username,
 }
 
 void Store::setLanguage(long long id, const std::string& language) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement update(db_, "UPDATE users SET language = ? WHERE id = ?");
+    Database::Lease db = database_.writer();
+    Statement update(db, "UPDATE users SET language = ? WHERE id = ?");
     update.bind(1, language).bind(2, id).run();
 }
 
