@@ -19,6 +19,7 @@
 #include "screens/start/EntryViewState.h"
 #include "screens/start/FirstScreen.h"
 #include "screens/start/FirstScreenState.h"
+#include "server/Database.h"
 #include "server/Store.h"
 #include "support/GameDriver.h"
 
@@ -53,7 +54,8 @@ class SettingsFlowTest : public GameDriver {
         EXPECT_FALSE(screenshot("i42-" + name + ".png").empty()) << name;
     }
     std::string serverLanguage() {
-        server::Store store(serverDatabasePath());
+        server::Database database(serverDatabasePath());
+        server::Store store(database);
         std::optional<server::UserRecord> user = store.findUser(ServerRequest::getCurrentUser());
         return user ? user->language : "";
     }
