@@ -71,10 +71,9 @@ struct Definition {
 constexpr int DAILY_TEXT = 1;
 constexpr int DAILY_FIRST_ID = 100000;
 constexpr int DAILY_REWARD = 200;
-// The spin tutorial came later: version 2 reaches clients that already hold version 1.
 const std::array<Definition, 5> CATALOGUE = {{
     {GENERAL_TUTORIAL_ACHIEVEMENT_ID, 0, 100, 20, 1, 4, 0, 1, Counter::GENERAL_TUTORIAL},
-    {SPIN_TUTORIAL_ACHIEVEMENT_ID, 0, 100, 20, 1, 4, 0, 2, Counter::SPIN_TUTORIAL},
+    {SPIN_TUTORIAL_ACHIEVEMENT_ID, 0, 100, 20, 1, 4, 0, 1, Counter::SPIN_TUTORIAL},
     {2, 0, 100, 20, 6, 1, 0, 1, Counter::WINS},
     {3, 1, 50, 10, 6, 2, 0, 1, Counter::POTTED},
     {4, 0, 50, 10, 5, 3, 0, 1, Counter::FINISHED},

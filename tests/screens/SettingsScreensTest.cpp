@@ -330,7 +330,7 @@ TEST_F(SettingsScreensTest, ALanguageChosenIsCurrentAtOnceToldToTheServerAndShow
     ASSERT_NE(flag, nullptr);
     EXPECT_FLOAT_EQ(flag->getScale(), 0.75f);
     EXPECT_EQ(text("loc_general_settings"), "Allgemein");
-    EXPECT_EQ(text("loc_setting_1"), "Musik");
+    EXPECT_EQ(text("loc_music_setting"), "Musik");
 }
 
 TEST_F(SettingsScreensTest, LanguagesBeyondTheLayoutsPlacesAreLeftOut) {
