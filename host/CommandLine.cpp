@@ -107,6 +107,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, const Environ
             options.help = true;
         } else if (arg == "--headless") {
             options.headless = true;
+        } else if (arg == "--test-table") {
+            options.testTable = true;
         } else if (arg == "--frames") {
             std::optional<std::string> text;
             if (!value(text))
@@ -222,6 +224,7 @@ std::string usage(const std::string& program) {
            Options::STATUS_URL_VARIABLE + ", else " + Options::DEFAULT_STATUS_URL +
            ")\n"
            "  --screenshot FILE  write the last frame drawn to FILE as PNG\n"
+           "  --test-table    for developers: open the test table once a player is signed in\n"
            "  --local-server PROGRAM  start this game server on a free local port and play against it\n"
            "                  (not when --server or $" +
            Options::SERVER_URL_VARIABLE + " names one)\n"

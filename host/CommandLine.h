@@ -30,6 +30,8 @@ struct Options {
     // points both addresses at it.
     std::string localServerProgram;
     bool startLocalServer = false;
+    // --test-table: the developer's test table once a player is signed in (never a player's way).
+    bool testTable = false;
 };
 
 // Where defaults come from; tests pass their own.

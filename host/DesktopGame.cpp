@@ -88,6 +88,7 @@ bool DesktopGame::start() {
     pool::AppSettings appSettings;
     appSettings.serverBaseUrl = settings_.serverUrl;
     appSettings.serverStatusUrl = settings_.statusUrl;
+    appSettings.developerTestTable = settings_.testTable;
     app_ = std::make_unique<pool::AppDelegate>(appSettings, settings_.sleep);
     if (!app_->applicationDidFinishLaunching()) {
         error_ = "the game did not start";

@@ -40,6 +40,8 @@ class DesktopGame {
         std::string storeKeyFile;
         // No window on screen (SDL's offscreen driver), no sound device, no browser.
         bool headless = false;
+        // The developer's test table once a player is signed in.
+        bool testTable = false;
         // Frame timing (SdlPlatform::Settings).
         bool paced = true;
         bool fixedStep = false;

@@ -219,6 +219,7 @@ int main(int argc, char** argv) {
     settings.statusUrl = statusUrl;
     settings.storeKeyFile = storeKeyFile;
     settings.headless = options.headless;
+    settings.testTable = options.testTable;
     // A counted headless run is a check, not a game: it runs its frames back to back, each a
     // fixed step of game time, so that the same command draws the same screen on any machine.
     settings.paced = !(options.headless && options.frames > 0);

@@ -16,12 +16,11 @@ constexpr double SPINS[][2] = {{0, 0}, {0.3, -PI / 2}, {0.3, PI / 2}};
 constexpr double SPREAD = 0.12 * PI / 180;
 constexpr double MIN_MISS = 1.5 * PI / 180;
 constexpr double MAX_MISS = 4.0 * PI / 180;
-// The first look at a strike: this many seconds of table time at most, ended as soon as a ball
-// drops or the cue ball meets a ball it may not hit first.
+// A strike that has dropped nothing after this many seconds of table time is not played on.
 constexpr int FIRST_LOOK_SECONDS = 3;
-// The strikes that looked like pots are then played out in full, at most this many, to see where
-// the balls come to rest.
-constexpr size_t PLAYED_OUT = 3;
+// The strikes that keep the turn played out to the end, at most this many, to see where the balls
+// come to rest.
+constexpr int PLAYED_OUT = 3;
 // Where a ball-in-hand cue ball goes: this far behind the ghost ball.
 constexpr double PLACE_BEHIND = 260;
 
@@ -118,8 +117,7 @@ bool looksLikeAPot(const EightBallRules::Turn& turn, const ShotResult& sofar) {
     return d.foul == EightBallRules::NO_FOUL && (d.shooterContinues || (d.gameOver && d.shooterWins));
 }
 
-bool firstLookDecided(const EightBallRules::Turn& turn, const ShotResult& sofar) {
-    if (!sofar.pocketed.empty()) return true;
+bool wrongFirstContact(const EightBallRules::Turn& turn, const ShotResult& sofar) {
     return sofar.firstContact > 0 && !EightBallRules::isCorrectBall(turn.balls, turn.shooterGroup, sofar.firstContact);
 }
 
@@ -175,39 +173,45 @@ ComputerOpponent::Choice ComputerOpponent::choose(const EightBallRules::Turn& tu
         double power;
         const double* spin;
     };
-    const size_t considered = std::min<size_t>(pots.size(), CANDIDATES_SIMULATED);
-    // First look: each strike of the easiest pots for a few seconds, kept when a legal ball has
-    // dropped; past a pot whose strikes gave one, the harder pots are not looked at.
-    std::vector<Tried> promising;
-    const bool aimingAtPots = pots.front().ease > 0;
-    for (size_t i = 0; aimingAtPots && i < considered && promising.empty(); ++i) {
-        for (double power : POWERS) {
-            for (const auto& spin : SPINS) {
-                const Strike s = strikeOf(pots[i], power, spin, 0, cue);
-                const ShotResult sofar = ShotTable::simulate(
-                    turn.balls, s, FIRST_LOOK_SECONDS, [&](const ShotResult& r) { return firstLookDecided(turn, r); });
-                ++choice.firstLooks;
-                if (looksLikeAPot(turn, sofar)) promising.push_back({&pots[i], power, spin});
-            }
-        }
-    }
-    // Nothing looked like a pot (or no pot is in sight): the plain strikes of the easiest ones,
-    // played out, to find what fouls least.
-    if (promising.empty()) {
-        for (size_t i = 0; i < considered && promising.size() < PLAYED_OUT; ++i)
-            promising.push_back({&pots[i], POWERS[0], SPINS[0]});
-    }
-
     double best = -1e9;
-    Tried bestTried = promising.front();
-    for (size_t i = 0; i < promising.size() && i < PLAYED_OUT && best < 1e6; ++i) {
-        const Tried& t = promising[i];
-        const double value = score(turn, ShotTable::simulate(turn.balls, strikeOf(*t.candidate, t.power, t.spin, 0, cue)));
+    Tried bestTried{&pots.front(), POWERS[0], SPINS[0]};
+    auto weigh = [&](const Tried& t, const ShotResult& result) {
+        const double value = score(turn, result);
         ++choice.simulations;
         if (value > best) {
             best = value;
             bestTried = t;
         }
+        return value;
+    };
+    const size_t considered = std::min<size_t>(pots.size(), CANDIDATES_SIMULATED);
+    // Each strike of the easiest pots is played while it may still keep the turn: it ends once it
+    // fouls or meets a ball it may not hit first, or when it has dropped nothing after a few
+    // seconds; one that drops a legal ball is played to the end and weighed. Past a pot whose
+    // strikes kept the turn, the harder pots are not looked at.
+    int kept = 0;
+    const bool aimingAtPots = pots.front().ease > 0;
+    for (size_t i = 0; aimingAtPots && i < considered && kept == 0; ++i) {
+        for (double power : POWERS) {
+            for (const auto& spin : SPINS) {
+                if (kept >= PLAYED_OUT || best >= 1e6) break;
+                int seconds = 0;
+                const ShotResult result = ShotTable::simulate(
+                    turn.balls, strikeOf(pots[i], power, spin, 0, cue), ShotTable::FULL_SECONDS,
+                    [&](const ShotResult& sofar) {
+                        if (sofar.pocketed.empty()) return ++seconds >= FIRST_LOOK_SECONDS || wrongFirstContact(turn, sofar);
+                        return !looksLikeAPot(turn, sofar);
+                    });
+                ++choice.firstLooks;
+                if (result.settled && weigh({&pots[i], power, spin}, result) >= 100) ++kept;
+            }
+        }
+    }
+    // Nothing kept the turn (or no pot is in sight): the plain strikes of the easiest ones,
+    // played out, to find what fouls least.
+    if (best < 100) {
+        for (size_t i = 0; i < considered && i < static_cast<size_t>(PLAYED_OUT); ++i)
+            weigh({&pots[i], POWERS[0], SPINS[0]}, ShotTable::simulate(turn.balls, strikeOf(pots[i], POWERS[0], SPINS[0], 0, cue)));
     }
     const Candidate bestCandidate = *bestTried.candidate;
     const double bestPower = bestTried.power;

@@ -27,6 +27,11 @@ CREATE TABLE IF NOT EXISTS social_links (
     profile_id INTEGER NOT NULL UNIQUE REFERENCES social_profiles(id),
     user_id INTEGER NOT NULL UNIQUE REFERENCES users(id)
 );
+CREATE TABLE IF NOT EXISTS social_friends (
+    profile_id INTEGER NOT NULL REFERENCES social_profiles(id),
+    friend_id INTEGER NOT NULL REFERENCES social_profiles(id),
+    PRIMARY KEY (profile_id, friend_id)
+);
 CREATE TABLE IF NOT EXISTS purchases (
     order_id TEXT PRIMARY KEY,
     user_id INTEGER NOT NULL REFERENCES users(id),
@@ -146,6 +151,30 @@ bool ServiceStore::unlink(long long userId) {
     Statement remove(db, "DELETE FROM social_links WHERE user_id = ?");
     remove.bind(1, userId).run();
     return sqlite3_changes(db) > 0;
+}
+
+bool ServiceStore::befriend(const std::string& profileId, const std::string& friendId) {
+    std::optional<long long> a = profileRow(profileId), b = profileRow(friendId);
+    if (!a || !b || *a == *b) return false;
+    Database::Lease db = database_.writer();
+    // Both directions in one statement, so that a friendship is never one-sided.
+    Statement(db, "INSERT OR IGNORE INTO social_friends (profile_id, friend_id) VALUES (?, ?), (?, ?)")
+        .bind(1, *a).bind(2, *b).bind(3, *b).bind(4, *a).run();
+    return true;
+}
+
+std::vector<PlayingFriend> ServiceStore::playingFriends(const std::string& profileId) {
+    std::vector<PlayingFriend> friends;
+    std::optional<long long> row = profileRow(profileId);
+    if (!row) return friends;
+    Database::Lease db = database_.reader();
+    Statement find(db,
+                   "SELECT l.user_id, f.friend_id, (SELECT MAX(created) FROM sessions s WHERE s.user_id = l.user_id) "
+                   "FROM social_friends f JOIN social_links l ON l.profile_id = f.friend_id "
+                   "WHERE f.profile_id = ? ORDER BY l.user_id");
+    find.bind(1, *row);
+    while (find.step()) friends.push_back({find.integer(0), profileText(find.integer(1)), find.integer(2)});
+    return friends;
 }
 
 void ServiceStore::setLiked(long long userId) {

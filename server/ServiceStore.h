@@ -15,6 +15,14 @@ struct SocialProfile {
     std::string name;
 };
 
+// A friend of a sandbox profile who plays: the account the friend's profile is linked to, and when
+// that account last signed in (seconds since the epoch, 0 when never).
+struct PlayingFriend {
+    long long userId = 0;
+    std::string profileId;
+    long long lastSignIn = 0;
+};
+
 // The server's state for the phone's services, in the server's database beside the accounts: the
 // sandbox social network's profiles and access tokens, which game account
 // each profile is linked to, the store purchases the server has verified, and the like and
@@ -43,6 +51,11 @@ public:
     LinkOutcome link(const std::string& profileId, long long userId);
     // False when the account had no profile.
     bool unlink(long long userId);
+
+    // Makes two profiles friends of each other; false for an unknown profile or the same one.
+    bool befriend(const std::string& profileId, const std::string& friendId);
+    // The profile's friends whose profiles are linked to an account, by account id.
+    std::vector<PlayingFriend> playingFriends(const std::string& profileId);
 
     void setLiked(long long userId);
     void setRated(long long userId);

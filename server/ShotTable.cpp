@@ -79,32 +79,36 @@ BallLayout ShotTable::rack() {
     return layout;
 }
 
-ShotResult ShotTable::simulate(const BallLayout& start, const Strike& strike, int seconds) {
-    // The same strike on the same table always ends the same way: the computer's turn plays out
-    // its chosen strike while choosing it, and then once more to store it.
-    struct Played {
-        BallLayout start;
-        Strike strike;
-        int seconds = -1;  // -1: nothing played here yet
-        ShotResult result;
-    };
-    thread_local std::array<Played, 4> recent;
-    thread_local size_t next = 0;
-    auto same = [&](const Played& p) {
+namespace {
+
+// The same strike on the same table always ends the same way: the computer's turn plays out its
+// chosen strike while choosing it, and then once more to store it. The last few whole shots each
+// thread played are kept for that.
+struct Played {
+    BallLayout start;
+    Strike strike;
+    int seconds = -1;  // -1: nothing played here yet
+    ShotResult result;
+};
+thread_local std::array<Played, 4> recentlyPlayed;
+thread_local size_t nextPlayed = 0;
+
+Played* playedBefore(const BallLayout& start, const Strike& strike, int seconds) {
+    for (Played& p : recentlyPlayed) {
         const Strike& a = p.strike;
-        return p.seconds == seconds && p.start == start && a.forceX == strike.forceX && a.forceY == strike.forceY &&
-               a.cueAngle == strike.cueAngle && a.spinRadius == strike.spinRadius && a.spinAngle == strike.spinAngle &&
-               a.cueBall == strike.cueBall && a.maxSpin == strike.maxSpin;
-    };
-    for (const Played& p : recent) {
-        if (same(p)) return p.result;
+        if (p.seconds == seconds && p.start == start && a.forceX == strike.forceX && a.forceY == strike.forceY &&
+            a.cueAngle == strike.cueAngle && a.spinRadius == strike.spinRadius && a.spinAngle == strike.spinAngle &&
+            a.cueBall == strike.cueBall && a.maxSpin == strike.maxSpin)
+            return &p;
     }
-    Played& slot = recent[next++ % recent.size()];
-    slot.result = simulate(start, strike, seconds, nullptr);
-    slot.start = start;
-    slot.strike = strike;
-    slot.seconds = seconds;
-    return slot.result;
+    return nullptr;
+}
+
+}  // namespace
+
+ShotResult ShotTable::simulate(const BallLayout& start, const Strike& strike, int seconds) {
+    if (const Played* p = playedBefore(start, strike, seconds)) return p->result;
+    return simulate(start, strike, seconds, nullptr);
 }
 
 ShotResult ShotTable::simulate(const BallLayout& start, const Strike& strike, int seconds,
@@ -117,11 +121,20 @@ ShotResult ShotTable::simulate(const BallLayout& start, const Strike& strike, in
     engine.setCueBallPos(cue);
     engine.hit(cpv(strike.forceX, strike.forceY), strike.cueAngle, strike.spinRadius, strike.spinAngle,
                strike.maxSpin, cue);
+    bool ended = false;
     for (int frame = 0; frame < seconds && !engine.isDone(); ++frame) {
         engine.play(1.0f);
-        if (enough && !engine.isDone() && enough(resultOf(engine))) break;
+        if (enough && !engine.isDone() && enough(resultOf(engine))) {
+            ended = true;
+            break;
+        }
     }
-    return resultOf(engine);
+    ShotResult result = resultOf(engine);
+    if (!ended) {
+        Played& slot = recentlyPlayed[nextPlayed++ % recentlyPlayed.size()];
+        slot = {start, strike, seconds, result};
+    }
+    return result;
 }
 
 bool ShotTable::isValidCueBallPosition(const BallLayout& layout, TablePoint p, bool breaking) {

@@ -5,6 +5,8 @@
 // - POST graph/sandbox/login {"name"}: signs in to the profile of that name (made on first use)
 //   and answers {"access_token", "id", "name"}; the desktop's social SDK calls it.
 // - POST graph/sandbox/logout {"access_token"}: revokes the token.
+// - POST graph/sandbox/friends {"access_token", "name"}: the token's profile and the profile of
+//   that name (made on first use) become friends; {"id"} of the friend.
 // - GET graph/me?access_token=...&fields=id[,name]: {"id"[, "name"]}; 400 with "error" {"code":
 //   190} for an unknown or revoked token.
 // - GET graph/<id>/picture?width=W&height=H: the profile's picture (PNG).
@@ -14,9 +16,14 @@
 // - POST users/link_facebook {"id", "fb_access_token"}, POST users/unlink_facebook: link and unlink
 //   the signed-in account; POST /users/update_fb_display_name {"fb_access_token"}: the account takes
 //   its linked profile's name.
+// - GET user_details: {"id", "username", "email" ("" for a guest), "has_linked_facebook"}.
+// - POST friends_last_action_time {"fb_access_token"} (the token of the account's own linked
+//   profile): {"u": [{"id", "fb", "t"}]}, the profile's friends who play: their account, their
+//   profile and when the account last signed in (seconds since the epoch, 0 for never).
 #include <json/value.h>
 
 #include <cctype>
+#include <utility>
 
 #include "server/AccountRoutes.h"
 #include "server/Crypto.h"
@@ -39,6 +46,11 @@ constexpr const char* ID = "id";
 constexpr const char* NAME = "name";
 constexpr const char* USERNAME = "username";
 constexpr const char* FACEBOOK_ID = "facebook_id";
+constexpr const char* EMAIL = "email";
+constexpr const char* HAS_LINKED_FACEBOOK = "has_linked_facebook";
+constexpr const char* FRIENDS = "u";
+constexpr const char* FB = "fb";
+constexpr const char* LAST_ACTION = "t";
 constexpr const char* RESERVED_NAME_PREFIX = "guest";
 constexpr size_t MAX_TOKEN = 256;
 
@@ -94,6 +106,28 @@ void sandboxLogout(ServiceContext& services, const Request& request, Response& r
     const std::string token = body ? Framing::text(*body, ACCESS_TOKEN) : "";
     if (!token.empty() && token.size() <= MAX_TOKEN) services.store->revokeSocialToken(Crypto::digest(token));
     Framing::answer(res, Json::Value(Json::objectValue));
+}
+
+void sandboxFriends(ServiceContext& services, const Request& request, Response& res) {
+    std::optional<Json::Value> body = request.jsonBody();
+    std::optional<SocialProfile> profile = profileOf(services, body ? Framing::text(*body, ACCESS_TOKEN) : "");
+    if (!profile) {
+        answerGraphError(res, 400, GRAPH_INVALID_TOKEN, "the access token is invalid or has been revoked");
+        return;
+    }
+    const std::string name = Framing::text(*body, NAME);
+    if (!validProfileName(name)) {
+        answerGraphError(res, 400, GRAPH_INVALID_PARAMETER, "a profile name is 3 to 20 letters, digits, _ . or -");
+        return;
+    }
+    SocialProfile other = services.store->profileNamed(name);
+    if (!services.store->befriend(profile->id, other.id)) {
+        answerGraphError(res, 400, GRAPH_INVALID_PARAMETER, "a profile cannot befriend itself");
+        return;
+    }
+    Json::Value answer(Json::objectValue);
+    answer[ID] = other.id;
+    Framing::answer(res, answer);
 }
 
 void me(ServiceContext& services, const Request& request, Response& res) {
@@ -212,24 +246,68 @@ void unlinkProfile(ServiceContext& services, const Call& call, Response& res) {
     Framing::answer(res, Json::Value(Json::objectValue));
 }
 
-void updateDisplayName(ServiceContext& services, const Call& call, Response& res) {
+void userDetails(ServiceContext& services, const Call& call, Response& res) {
     std::optional<long long> user = Framing::authenticate(call, services.server.store, res);
     if (!user) return;
+    std::optional<UserRecord> record = services.server.store.findUser(*user);
+    if (!record) {
+        Framing::answerError(res, 401, NOT_SIGNED_IN);
+        return;
+    }
+    Json::Value answer(Json::objectValue);
+    answer[ID] = static_cast<Json::Int64>(record->id);
+    answer[USERNAME] = record->username;
+    answer[EMAIL] = record->guest ? "" : record->email;
+    answer[HAS_LINKED_FACEBOOK] = services.store->profileForUser(*user).has_value();
+    Framing::answer(res, answer);
+}
+
+// The signed-in account and the profile of the call's token, which must be the account's own
+// linked profile; nothing (answered) otherwise.
+std::optional<std::pair<long long, SocialProfile>> ownLinkedProfile(ServiceContext& services, const Call& call,
+                                                                     Response& res) {
+    std::optional<long long> user = Framing::authenticate(call, services.server.store, res);
+    if (!user) return std::nullopt;
     std::optional<SocialProfile> profile = profileOf(services, Framing::text(call.params, FB_ACCESS_TOKEN));
     if (!profile) {
         Framing::answerError(res, 422, SOCIAL_TOKEN_INVALID);
-        return;
+        return std::nullopt;
     }
     if (services.store->userForProfile(profile->id) != user) {
         Framing::answerError(res, 422, SOCIAL_NOT_LINKED);
-        return;
+        return std::nullopt;
     }
-    if (!services.store->renameUser(*user, profile->name)) {
+    return std::make_pair(*user, *profile);
+}
+
+void playingFriends(ServiceContext& services, const Call& call, Response& res) {
+    // Only the account's own profile's friends: a token of someone else's tells this account nothing.
+    std::optional<std::pair<long long, SocialProfile>> own = ownLinkedProfile(services, call, res);
+    if (!own) return;
+    const SocialProfile& profile = own->second;
+    Json::Value friends(Json::arrayValue);
+    for (const PlayingFriend& playing : services.store->playingFriends(profile.id)) {
+        Json::Value entry(Json::objectValue);
+        entry[ID] = static_cast<Json::Int64>(playing.userId);
+        entry[FB] = playing.profileId;
+        entry[LAST_ACTION] = static_cast<Json::Int64>(playing.lastSignIn);
+        friends.append(entry);
+    }
+    Json::Value answer(Json::objectValue);
+    answer[FRIENDS] = friends;
+    Framing::answer(res, answer);
+}
+
+void updateDisplayName(ServiceContext& services, const Call& call, Response& res) {
+    std::optional<std::pair<long long, SocialProfile>> own = ownLinkedProfile(services, call, res);
+    if (!own) return;
+    const auto& [user, profile] = *own;
+    if (!services.store->renameUser(user, profile.name)) {
         Framing::answerErrors(res, 422, {USERNAME_TAKEN});
         return;
     }
     Json::Value answer(Json::objectValue);
-    answer[USERNAME] = profile->name;
+    answer[USERNAME] = profile.name;
     Framing::answer(res, answer);
 }
 
@@ -247,6 +325,7 @@ void addSocialRoutes(Router& router, const std::shared_ptr<ServiceContext>& serv
     };
     router.add("POST", "/graph/sandbox/login", plain(sandboxLogin));
     router.add("POST", "/graph/sandbox/logout", plain(sandboxLogout));
+    router.add("POST", "/graph/sandbox/friends", plain(sandboxFriends));
     router.add("GET", "/graph/me", plain(me));
     router.add("GET", "/graph/*/picture", plain(picture));
 
@@ -254,6 +333,8 @@ void addSocialRoutes(Router& router, const std::shared_ptr<ServiceContext>& serv
     router.add("POST", "/users/link_facebook", framed(linkProfile));
     router.add("POST", "/users/unlink_facebook", framed(unlinkProfile));
     router.add("POST", "/users/update_fb_display_name", framed(updateDisplayName));
+    router.add("GET", "/user_details", framed(userDetails));
+    router.add("POST", "/friends_last_action_time", framed(playingFriends));
 }
 
 }  // namespace server

@@ -4,7 +4,7 @@
 INSERT INTO localised_text (text_name, language, label_text) VALUES
     ('loc_practice_mode', 'en', 'Practice'),
     ('loc_new_rack', 'en', 'NEW RACK'),
-    ('loc_practice', 'en', 'PRACTICE TABLE');
+    ('loc_practice', 'en', 'PRACTICE');
 
 INSERT INTO font (screen_name, text_name, font_name, font_size, font_red, font_green, font_blue,
                   font_alignment, shadow, max_width, language) VALUES

@@ -27,6 +27,8 @@
 #include "net/platform/PoolDeviceNotificationHelper.h"
 #include "net/platform/PurchaseHelper.h"
 #include "net/platform/SoundHelper.h"
+#include "physics/GameConfig.h"
+#include "screens/play/PlayTestScreenState.h"
 #include "screens/start/ConfigUpdateScreenState.h"
 #include "screens/start/SplashScreenState.h"
 #include "ui/BasicScreen.h"
@@ -101,7 +103,20 @@ bool AppDelegate::applicationDidFinishLaunching() {
     ScreenState::changeState(SplashScreenState::getInstance());
     ReferenceManager::getInstance()->start();
     DeviceNotificationHelper::dismissNotification();
+    if (settings_.developerTestTable)
+        director->getScheduler()->schedule([this](float) { openTestTableWhenSignedIn(); }, this, TEST_TABLE_CHECK_SECONDS,
+                                           false, TEST_TABLE_KEY);
     return true;
+}
+
+void AppDelegate::openTestTableWhenSignedIn() {
+    // After start-up, with a player and the table's configuration there.
+    ScreenState* current = ScreenState::getCurrentState();
+    if (!ServerRequest::isLoggedIn() || !current || current == SplashScreenState::getInstance() ||
+        EIGHT_BALL_CONFIG.ball_positions.empty())
+        return;
+    engine::Director::getInstance()->getScheduler()->unschedule(TEST_TABLE_KEY, this);
+    ScreenState::changeState(PlayTestScreenState::getInstance());
 }
 
 void AppDelegate::applicationDidEnterBackground() {

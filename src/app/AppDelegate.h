@@ -23,6 +23,8 @@ struct AppSettings {
     // the account name.
     std::string shortMessageAppPage = "twitter://user?screen_name=";
     std::string shortMessageWebPage = "https://twitter.com/";
+    // A developer's build: the test table once start-up is over and a player is signed in.
+    bool developerTestTable = false;
 };
 
 // The application object the engine calls: starts every service of the game in a fixed order,
@@ -40,6 +42,11 @@ class AppDelegate : public engine::Application {
     void applicationWillEnterForeground() override;
 
   private:
+    static constexpr const char* TEST_TABLE_KEY = "developer_test_table";
+    static constexpr float TEST_TABLE_CHECK_SECONDS = 0.25f;
+
+    void openTestTableWhenSignedIn();
+
     AppSettings settings_;
     SleepFunction sleep_;
 };

@@ -6,6 +6,9 @@
 
 #include "physics/ChipmunkAdapter.h"
 
+// The body's fields, for the solver's corrections that Chipmunk adds to a step unchecked.
+#include <chipmunk/chipmunk_structs.h>
+
 namespace pool {
 
 namespace {
@@ -134,6 +137,8 @@ namespace {
 
 bool finite(cpVect v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
+constexpr double MAX_TABLE_VALUE = 1e15;
+
 // A position the table can hold: finite also once rounded to 1e-8 (which scales it up first).
 bool holdable(cpVect p) { return finite(round8(p)); }
 
@@ -165,6 +170,12 @@ std::string Engine::checkConfig(const GameConfig& c) {
         if (!std::isfinite(value)) {
             return "a table value is not finite";
         }
+        // Far beyond any table (a cloth without bounds in tests is 1e12 wide): products of such
+        // values overflow inside Chipmunk's step, which then ends the process on a body it finds
+        // insane.
+        if (std::fabs(value) > MAX_TABLE_VALUE) {
+            return "a table value out of range";
+        }
     }
     // Chipmunk asserts on a negative elasticity or friction.
     for (double value : {c.edge_elasticity, c.edge_friction, c.pocket_elasticity, c.pocket_friction, c.ball_elasticity,
@@ -178,7 +189,7 @@ std::string Engine::checkConfig(const GameConfig& c) {
     }
     // Chipmunk asserts on a body whose inverse mass or moment is not finite.
     const double moment = cpMomentForCircle(c.ball_mass, 0, c.ball_radius, cpv(0, 0));
-    if (!std::isfinite(1 / c.ball_mass) || !(moment > 0) || !std::isfinite(1 / moment)) {
+    if (!std::isfinite(1 / c.ball_mass) || !(moment > 0) || !std::isfinite(moment) || !std::isfinite(1 / moment)) {
         return "a ball's mass or moment out of range";
     }
     for (const TableEdge& e : c.table_edges) {
@@ -539,8 +550,12 @@ void Engine::stepOnce(double k, double thr, double rate, double lim) {
         for (const BallSlot& slot : balls_) {
             const cpVect v = cpBodyGetVelocity(slot.body);
             const cpVect p = cpBodyGetPosition(slot.body);
+            // The angle too: Chipmunk checks it after adding the step's turn (with the solver's
+            // correction of the last step).
+            const cpFloat w = cpBodyGetAngularVelocity(slot.body), angle = cpBodyGetAngle(slot.body);
+            const cpFloat turn = w * STEP + slot.body->w_bias * STEP;
             if (!holdable(v) || !holdable(p) || !holdable(cpv(p.x + v.x * STEP, p.y + v.y * STEP)) ||
-                !std::isfinite(cpBodyGetAngularVelocity(slot.body))) {
+                !std::isfinite(w) || !std::isfinite(angle) || !std::isfinite(turn) || !std::isfinite(angle + turn)) {
                 return true;
             }
         }

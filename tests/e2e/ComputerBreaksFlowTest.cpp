@@ -5,7 +5,9 @@
 // the balls where the server put them.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -19,6 +21,8 @@
 #include "screens/play/FlippingCoinScreenState.h"
 #include "screens/play/StartMatchScreenState.h"
 #include "support/GameDriver.h"
+#include "java/desktop/DesktopPush.h"
+#include "ServerProxy.h"
 
 namespace pool::testing {
 namespace {
@@ -34,10 +38,34 @@ class ComputerBreaksFlowTest : public GameDriver, public ::testing::WithParamInt
         GameDriver::configure(settings);
         settings.match.seed = COMPUTER_BREAKS_SEED;
         // Before and during the toss the test holds the frames until the push is in, so the
-        // computer only has to wait for the start; after the toss it must wait for the whole toss.
-        settings.match.computerDelay =
-            std::chrono::milliseconds(GetParam() == PushAt::AFTER_TOSS ? 7000 : 1200);
+        // computer only has to wait for the start.
+        settings.match.computerDelay = std::chrono::milliseconds(1200);
     }
+
+    // After the toss: the device's push polls are held until the toss is over, however long the
+    // toss takes in real time on a slow build.
+    void SetUp() override {
+        GameDriver::SetUp();
+        if (GetParam() != PushAt::AFTER_TOSS)
+            return;
+        proxy_ = std::make_unique<ServerProxy>(server().port());
+        proxy_->setRule([over = tossOver_](const std::string& method, const std::string& path) {
+            ServerProxy::Verdict verdict;
+            if (method == "GET" && path == std::string("/") + java::DesktopPush::POLL_PATH)
+                verdict.holdUntil = [over] { return over->load(); };
+            return verdict;
+        });
+        baseUrl = proxy_->url();
+        relaunch();
+    }
+    void TearDown() override {
+        *tossOver_ = true;
+        GameDriver::TearDown();
+        proxy_.reset();
+    }
+
+    std::unique_ptr<ServerProxy> proxy_;
+    std::shared_ptr<std::atomic<bool>> tossOver_ = std::make_shared<std::atomic<bool>>(false);
 
     // Holds the game still (no frames run) until the push service has handed over another push:
     // the game takes it at the next frame, wherever it stands now.
@@ -90,8 +118,8 @@ TEST_P(ComputerBreaksFlowTest, TheTableGoesOnToTheOwnTurnWhenTheComputersPushCam
     }
     if (GetParam() == PushAt::AFTER_TOSS) {
         ASSERT_TRUE(until([] { return state() != FlippingCoinScreenState::getInstance(); }));
-        ASSERT_EQ(java::desktopPushPayloadsHandedOver(), handedBefore)
-            << "the computer's push came before the toss was over: the machine is too slow for this case";
+        ASSERT_EQ(java::desktopPushPayloadsHandedOver(), handedBefore) << "a push came through the held polls";
+        *tossOver_ = true;
     }
 
     // On to the player's own turn, through the replay of the computer's turn, never by the list.

@@ -22,25 +22,7 @@
 namespace pool::testing {
 namespace {
 
-class EntryFlowTest : public GameDriver {
-  protected:
-    static std::string text(const char* field) {
-        auto* node = dynamic_cast<CursorTextField*>(object(field));
-        return node ? node->getText() : "(no field)";
-    }
-    bool untilState(ScreenState* next) {
-        return until([next] { return state() == next; });
-    }
-    // Start-up leads a player whom nobody signed in to the entry screen; so does the menu's logout.
-    // The entry view built for this visit is running; the one before may still be on screen.
-    bool enterFirstScreen() {
-        ScreenState::changeState(FirstScreenState::getInstance());
-        return until([] {
-            FirstScreen* entry = EntryViewState::getView();
-            return entry && entry->isRunning() && isShown(FirstScreen::EMAIL_FIELD);
-        });
-    }
-};
+using EntryFlowTest = GameDriver;
 
 TEST_F(EntryFlowTest, AFreshClientSignsUpSignsOutAndSignsInAgainThroughTheScreens) {
     // Every log line of the flow (the refused login's included) is checked for personal data.

@@ -22,6 +22,9 @@ class ServerProxy {
     struct Verdict {
         std::chrono::milliseconds delay{0};
         int failWith = 0;  // a status answered instead of passing the call on; 0 passes it on
+        // Held until this holds (asked every few milliseconds, for a minute at most), after the
+        // delay: for a call that must wait for another's answer however slow the machine.
+        std::function<bool()> holdUntil;
     };
     // Called on the proxy's threads, for every call, with its method and path.
     using Rule = std::function<Verdict(const std::string& method, const std::string& path)>;
@@ -69,6 +72,8 @@ class ServerProxy {
         }
         if (verdict.delay.count() > 0)
             std::this_thread::sleep_for(verdict.delay);
+        for (int i = 0; verdict.holdUntil && i < 6000 && !verdict.holdUntil(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (verdict.failWith != 0) {
             response.status = verdict.failWith;
             response.set_content("{}", "application/json");

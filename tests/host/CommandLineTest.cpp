@@ -36,13 +36,14 @@ TEST(CommandLineTest, DefaultsComeFromTheBuildFolderAndHome) {
     EXPECT_EQ(options.serverUrl, "http://127.0.0.1:8080/");
     EXPECT_EQ(options.statusUrl, "http://127.0.0.1:8080/status");
     EXPECT_EQ(options.screenshotPath, "");
+    EXPECT_FALSE(options.testTable) << "a player's run never opens the developer's table";
 }
 
 TEST(CommandLineTest, EveryFlagIsRead) {
     host::ParseResult result =
         parseCommandLine({"--headless", "--frames", "300", "--assets", "pkg", "--data", "/tmp/d", "--server",
                           "https://pool.example:9000/api", "--status", "https://pool.example:9000/status",
-                          "--screenshot", "shots/../last.png"},
+                          "--screenshot", "shots/../last.png", "--test-table"},
                          fakeEnvironment());
     ASSERT_TRUE(result.ok()) << result.error;
     const Options& options = result.options;
@@ -53,6 +54,7 @@ TEST(CommandLineTest, EveryFlagIsRead) {
     EXPECT_EQ(options.serverUrl, "https://pool.example:9000/api/");  // paths are appended to it
     EXPECT_EQ(options.statusUrl, "https://pool.example:9000/status");
     EXPECT_EQ(options.screenshotPath, "/work/here/last.png");
+    EXPECT_TRUE(options.testTable);
 }
 
 TEST(CommandLineTest, EnvironmentGivesDefaultsThatFlagsOverride) {

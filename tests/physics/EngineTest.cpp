@@ -532,6 +532,9 @@ TEST(EngineRefusalTest, TablesBallsAndStrikesItCannotSimulateAreRefused) {
         {"flat cushion", [](GameConfig& c) { c.table_edges = {TableEdge{}}; }},
         {"NaN pocket", [](GameConfig& c) { c.pockets = {Pocket{std::nan(""), 0, 20, 0, 0, 0, 0}}; }},
         {"NaN rack", [](GameConfig& c) { c.ball_positions = {cpv(std::nan(""), 1)}; }},
+        // Finite but far beyond any table: the step's products overflow inside Chipmunk.
+        {"huge gravity and ball", [](GameConfig& c) { c.gravity = 1.2e308; c.ball_radius = 2.7e298; }},
+        {"huge ball only", [](GameConfig& c) { c.ball_radius = 2.7e298; }},
     };
     for (const Case& table : tables) {
         SCOPED_TRACE(table.name);

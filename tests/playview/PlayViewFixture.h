@@ -105,6 +105,24 @@ class PlayViewFixture : public TableViewFixture {
         step();
     }
 
+    // The table's power bar pulled down by `pull` and let go, a frame a step; false without a bar.
+    bool pullPowerBar(PoolLayer* table, float pull) {
+        engine::Node* tab = table ? table->getObject(table->getPowerBarTabName()) : nullptr;
+        if (!tab)
+            return false;
+        const engine::Vec2 start = tab->getParent()->convertToWorldSpace(tab->getPosition());
+        for (const engine::Vec2& at : {start, start + engine::Vec2(0, -pull / 2), start + engine::Vec2(0, -pull)}) {
+            if (at == start)
+                touches_.began(0, at);
+            else
+                touches_.moved(0, at);
+            step();
+        }
+        touches_.ended(0, start + engine::Vec2(0, -pull));
+        step();
+        return true;
+    }
+
     // Game time in big frames, for waits of many seconds.
     void skip(float seconds) {
         for (float t = 0; t < seconds - 1e-4f; t += 0.25f) step(0.25f);

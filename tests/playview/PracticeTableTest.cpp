@@ -76,19 +76,7 @@ class PracticeTableTest : public PlayViewFixture {
     }
     // The power bar pulled and let go; true once the strike has started.
     bool strike(float pull) {
-        engine::Node* tab = table()->getObject(table()->getPowerBarTabName());
-        if (!tab)
-            return false;
-        const Vec2 start = tab->getParent()->convertToWorldSpace(tab->getPosition());
-        touches_.began(0, start);
-        step();
-        touches_.moved(0, start + Vec2(0, -pull / 2));
-        step();
-        touches_.moved(0, start + Vec2(0, -pull));
-        step();
-        touches_.ended(0, start + Vec2(0, -pull));
-        step();
-        return until([] { return !view()->isEnabled(); }, 120);
+        return pullPowerBar(table(), pull) && until([] { return !view()->isEnabled(); }, 120);
     }
 
     std::unique_ptr<TestPeer> peer_;

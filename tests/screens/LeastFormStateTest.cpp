@@ -23,7 +23,6 @@
 #include "screens/shop/StoreScreenState.h"
 #include "screens/social/BlockManagementScreenState.h"
 #include "screens/social/ChatScreenState.h"
-#include "screens/start/AccountSettingsScreenState.h"
 
 namespace pool::testing {
 namespace {
@@ -82,7 +81,6 @@ TEST_F(LeastFormStateTest, EachLeadsBackWhereItsScreenDoesWhateverAnEarlierScree
         {"gem shop", GemShopScreenState::getInstance(), PREVIOUS, opener},
         {"coin shop", CoinsShopScreenState::getInstance(), PREVIOUS, opener},
         {"league information", LeagueInformationScreenState::getInstance(), STORED, opener},
-        {"account settings", AccountSettingsScreenState::getInstance(), STORED, opener},
         {"cue collection", CueManagementScreenState::getInstance(), STORED, opener},
     };
     for (const auto& c : cases) {

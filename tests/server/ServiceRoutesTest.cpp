@@ -135,6 +135,59 @@ TEST_F(ServiceRoutesTest, LinkingAndUnlinkingTheSignedInAccount) {
     EXPECT_EQ(post("/users/unlink_facebook").status, 401);
 }
 
+// The account settings' questions: whether the account has a linked profile, and how many of
+// its profile's friends play (only for the account's own profile).
+TEST_F(ServiceRoutesTest, UserDetailsAndTheFriendsWhoPlay) {
+    Reply guest = signUpGuest();
+    const long long id = guest.json["id"].asInt64();
+    const std::string session = guest.json["auth_token"].asString();
+    Reply details = get("/user_details", {{"api", "20"}, {"auth_token", session}});
+    ASSERT_EQ(details.status, 200) << details.body;
+    EXPECT_EQ(details.json["id"].asInt64(), id);
+    EXPECT_EQ(details.json["email"].asString(), "") << "a guest's placeholder address is not given out";
+    EXPECT_FALSE(details.json["has_linked_facebook"].asBool());
+    EXPECT_EQ(get("/user_details", {{"api", "20"}}).status, 401);
+
+    const std::string token = socialLogin("Erin").json["access_token"].asString();
+    Json::Value link;
+    link["id"] = static_cast<Json::Int64>(id);
+    link["fb_access_token"] = token;
+    ASSERT_EQ(post("/users/link_facebook", withToken(session, link)).status, 200);
+    EXPECT_TRUE(get("/user_details", {{"api", "20"}, {"auth_token", session}}).json["has_linked_facebook"].asBool());
+
+    // Three friends: one plays (her profile opened an account), one never signed in to the game,
+    // and the third is befriended twice; a stranger who plays does not count.
+    auto befriend = [this, &token](const std::string& name) {
+        Json::Value body;
+        body["access_token"] = token;
+        body["name"] = name;
+        return toReply(client()->Post("/graph/sandbox/friends", compact(body), "application/json"));
+    };
+    ASSERT_EQ(befriend("Fay").status, 200);
+    ASSERT_EQ(befriend("Gus").status, 200);
+    ASSERT_EQ(befriend("Gus").status, 200);
+    EXPECT_EQ(befriend("Erin").status, 400) << "no profile befriends itself";
+    const long long fay = signInWithSocial(socialLogin("Fay").json["access_token"].asString()).json["id"].asInt64();
+    signInWithSocial(socialLogin("Hal").json["access_token"].asString());
+
+    Json::Value ask;
+    ask["fb_access_token"] = token;
+    Reply friends = post("/friends_last_action_time", withToken(session, ask));
+    ASSERT_EQ(friends.status, 200) << friends.body;
+    ASSERT_EQ(friends.json["u"].size(), 1u) << friends.body;
+    EXPECT_EQ(friends.json["u"][0]["id"].asInt64(), fay);
+    EXPECT_EQ(friends.json["u"][0]["fb"], me(socialLogin("Fay").json["access_token"].asString()).json["id"]);
+    EXPECT_GT(friends.json["u"][0]["t"].asInt64(), 0) << "when she last signed in";
+
+    // Someone else's token tells this account nothing; nor does a bad one.
+    ask["fb_access_token"] = socialLogin("Hal").json["access_token"].asString();
+    EXPECT_EQ(post("/friends_last_action_time", withToken(session, ask)).json["error"], Json::Value(SOCIAL_NOT_LINKED));
+    ask["fb_access_token"] = "nonsense";
+    EXPECT_EQ(post("/friends_last_action_time", withToken(session, ask)).json["error"],
+              Json::Value(SOCIAL_TOKEN_INVALID));
+    EXPECT_EQ(post("/friends_last_action_time", ask).status, 401);
+}
+
 TEST_F(ServiceRoutesTest, LikeAndRatingMarksAreKeptPerAccount) {
     Reply guest = signUpGuest();
     const std::string session = guest.json["auth_token"].asString();

@@ -81,11 +81,13 @@
 #include "screens/play/ReplayOpponentScreenState.h"
 #include "screens/play/ReplayScreenState.h"
 #include "screens/start/FirstScreen.h"
+#include "screens/start/EntryViewState.h"
 #include "screens/start/FirstScreenState.h"
 #include "support/TempDir.h"
 #include "table/Move.h"
 #include "table/PoolLayer.h"
 #include "ui/BasicScreen.h"
+#include "ui/CursorTextField.h"
 #include "ui/PoolTutorial.h"
 #include "ui/ScrollableLayer.h"
 
@@ -275,6 +277,24 @@ class GameDriver : public ::testing::Test {
             return state() == FirstScreenState::getInstance() && screen() == FirstScreen::SCREEN_NAME && view() &&
                    view()->isRunning() && view()->isEnabled();
         });
+    }
+
+    // The entry screen, as start-up leads a player whom nobody signed in there and the menu's logout
+    // does; the entry view built for this visit is running (the one before may still be on screen).
+    bool enterFirstScreen() {
+        ScreenState::changeState(FirstScreenState::getInstance());
+        return until([] {
+            FirstScreen* entry = EntryViewState::getView();
+            return entry && entry->isRunning() && isShown(FirstScreen::EMAIL_FIELD);
+        });
+    }
+    bool untilState(ScreenState* next) {
+        return until([next] { return state() == next; });
+    }
+    // The text of the named field of the current view.
+    static std::string text(const char* field) {
+        auto* node = dynamic_cast<CursorTextField*>(object(field));
+        return node ? node->getText() : "(no field)";
     }
 
     // Signed up as a guest through the server client, as the first screen's guest button does.

@@ -73,6 +73,7 @@ ScreenState* PracticePlayScreenState::show() {
         if (PracticePlayScreen* shown = getView())
             shown->updateBoostButtons(Match::STANDARD_GUIDELINE, false, true);
         reset();
+        postStateChangedNotification();
     };
     view->init();
 

@@ -1,0 +1,123 @@
+#include "screens/play/PlayTestScreenState.h"
+
+#include "core/Singleton.h"
+#include "engine/event/NotificationCenter.h"
+#include "engine/ui/MenuItem.h"
+#include "model/Ball.h"
+#include "model/Match.h"
+#include "model/MatchController.h"
+#include "net/ServerRequest.h"
+#include "physics/GameConfig.h"
+#include "screens/play/PlayTestScreen.h"
+#include "table/EightBallGameMode.h"
+#include "table/EightBallGameRule.h"
+#include "table/MatchState.h"
+#include "table/PoolLayer.h"
+
+namespace pool {
+
+namespace {
+
+constexpr int TEST_MATCH_ID = 0;
+
+PlayTestScreen* testView() {
+    return dynamic_cast<PlayTestScreen*>(BasicScreen::getCurrentScreen());
+}
+
+}  // namespace
+
+PlayTestScreenState* PlayTestScreenState::getInstance() {
+    static PlayTestScreenState* instance = nullptr;
+    return refSingleton(instance, [] { return new PlayTestScreenState(); });
+}
+
+PlayTestScreenState::~PlayTestScreenState() {
+    if (testMatch)
+        testMatch->release();
+}
+
+void PlayTestScreenState::makeTestMatch() {
+    if (testMatch)
+        testMatch->release();
+    const int user = ServerRequest::getCurrentUser();
+    testMatch = new Match(TEST_MATCH_ID, user, user, OPPONENT_ID,
+                          getStateByRuleAndMode(PracticeTutorialRule::getRule(), PracticeTutorialMode::getMode()));
+    // The break position of the table's configuration, ball n on point n.
+    const std::vector<cpVect>& rack = EIGHT_BALL_CONFIG.ball_positions;
+    for (size_t n = 0; n < rack.size() && n < 16; ++n)
+        testMatch->addBall(new Ball(static_cast<int>(n), static_cast<int>(n), TEST_MATCH_ID, rack[n].x, rack[n].y));
+    // The controller takes over the first reference; this state keeps one of its own.
+    testMatch->retain();
+    MatchController* controller = MatchController::getInstance();
+    controller->setMatch(testMatch);
+    controller->setCurrentMatchId(TEST_MATCH_ID);
+}
+
+ScreenState* PlayTestScreenState::show() {
+    if (!testMatch)
+        makeTestMatch();
+    if (getCurrentScreenName() == PlayTestScreen::SCREEN_NAME)
+        return this;
+    if (BasicScreen* current = BasicScreen::getCurrentScreen())
+        current->setEnabled(false);
+    PlayTestScreen* view = PlayTestScreen::create();
+    view->loadedCallback = [this] {
+        if (PlayTestScreen* shown = testView())
+            shown->displayBalls(testMatch);
+        engine::NotificationCenter::getInstance()->addObserver(
+            this, [this](engine::Ref* object) { enablePoolLayer(object); }, PoolLayer::COMPLETED_TURN);
+        postStateChangedNotification();
+    };
+    view->init();
+    return this;
+}
+
+void PlayTestScreenState::enablePoolLayer(engine::Ref*) {
+    if (PlayTestScreen* view = testView())
+        view->displayBalls(testMatch);
+}
+
+ScreenState* PlayTestScreenState::execute(engine::MenuItem* item) {
+    const std::string name = item ? item->getName() : "";
+    if (name == "btn_back") {
+        back();
+        return this;
+    }
+    if (name == CUE_SHOP_BUTTON) {
+        storeCurrentState();
+        return CueManagementTestScreenState::getInstance();
+    }
+    return this;
+}
+
+ScreenState* PlayTestScreenState::back() {
+    reset();
+    return this;
+}
+
+void PlayTestScreenState::reset() {
+    makeTestMatch();
+    PlayTestScreen* view = testView();
+    if (!view)
+        return;
+    if (PoolLayer* table = view->getPoolLayer())
+        table->setCueBallMoveVisible(false);
+    view->displayBalls(testMatch);
+}
+
+CueManagementTestScreenState* CueManagementTestScreenState::getInstance() {
+    static CueManagementTestScreenState* instance = nullptr;
+    return refSingleton(instance, [] { return new CueManagementTestScreenState(); });
+}
+
+ScreenState* CueManagementTestScreenState::execute(engine::MenuItem* item) {
+    if (item && item->getName() == BACK_BUTTON)
+        return back();
+    return CueManagementScreenState::getInstance()->execute(item);
+}
+
+ScreenState* CueManagementTestScreenState::leadOn() {
+    return PlayTestScreenState::getInstance();
+}
+
+}  // namespace pool
