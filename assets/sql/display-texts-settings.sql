@@ -4,7 +4,6 @@
 
 INSERT INTO localised_text (text_name, language, label_text) VALUES
     ('loc_general_settings', 'en', 'General Settings'),
-    ('loc_account_settings', 'en', 'Account'),
     ('loc_more_games', 'en', 'More Games'),
     ('loc_tutorial', 'en', 'Tutorials'),
     ('loc_help', 'en', 'Help'),
