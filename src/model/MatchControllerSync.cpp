@@ -9,6 +9,7 @@
 #include "core/ConfigStore.h"
 #include "core/Database.h"
 #include "core/NotificationQueue.h"
+#include "core/StringHelper.h"
 #include "engine/base/Log.h"
 #include "engine/event/NotificationCenter.h"
 #include "model/Achievement.h"

@@ -6,6 +6,7 @@
 
 #include "core/NotificationQueue.h"
 #include "core/PointerWrapper.h"
+#include "core/StringHelper.h"
 #include "engine/base/Log.h"
 #include "engine/event/NotificationCenter.h"
 #include "model/MatchController.h"
@@ -149,7 +150,7 @@ void PackageHelper::creditingAnswered(WebResponse* response) {
         end(PACKAGE_PURCHASE_FAILURE, response);
         return;
     }
-    if (!shouldHandle(status)) {
+    if (!shouldHandle(static_cast<int>(status))) {
         end(PACKAGE_PURCHASE_FAILURE, response);
         return;
     }

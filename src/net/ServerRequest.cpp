@@ -115,11 +115,6 @@ bool isServerUnreachable(long status) {
     }
 }
 
-bool shouldHandle(long status) {
-    return status != WebResponse::STATUS_TIMED_OUT && status != 401 &&
-           (status == 404 || !isServerUnreachable(status));
-}
-
 void ServerRequest::init(int apiVersion, const std::string& base, const std::string& statusUrl, bool ssl) {
     version = apiVersion;
     baseUrl = base;

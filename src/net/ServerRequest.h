@@ -118,8 +118,5 @@ class ServerRequest : public engine::Ref {
 
 // True for the statuses that mean the server could not be reached: -1, 404, 500, 502, 503, 504.
 bool isServerUnreachable(long status);
-// False for the statuses the server client deals with centrally (-255, -1, 401, 500, 502, 503,
-// 504): a screen shows no error of its own for them.
-bool shouldHandle(long status);
 
 }  // namespace pool

@@ -24,6 +24,7 @@
 #include "screens/start/LoginScreenState.h"
 #include "screens/start/SignupScreenState.h"
 #include "ui/CursorTextField.h"
+#include "ui/FailedResponse.h"
 
 namespace pool::testing {
 namespace {
@@ -173,7 +174,7 @@ TEST_F(EntryControllersTest, ARefusedGuestSignInIsToldOnTheVisibleLayerAndGivesI
     peer.script("POST", "/users/sign_up_guest", TestPeer::Reply{422, R"({"error": 10203})"});
     press(FirstScreen::WIDE_BUTTON);
     ASSERT_TRUE(TestPeer::stepUntil([] { return dialog().kind == BasicScreen::ERROR_DIALOG; }));
-    EXPECT_EQ(dialog().duration, FirstScreenState::ERROR_SECONDS);
+    EXPECT_EQ(dialog().duration, FailedResponse::SECONDS);
     EXPECT_TRUE(view()->getFirstLayer()->isVisible());
     EXPECT_FALSE(shown("loc_username_exists")) << "nothing marked on a hidden layer";
     EXPECT_FALSE(shown("cmp_invalid_cross_5"));

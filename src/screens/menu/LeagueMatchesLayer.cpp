@@ -14,13 +14,12 @@
 #include "model/Player.h"
 #include "net/ServerRequest.h"
 #include "net/WebResponse.h"
+#include "ui/FailedResponse.h"
 #include "ui/ScrollableLayer.h"
 
 namespace pool {
 
 namespace {
-
-constexpr float ERROR_SECONDS = 3.0f;
 
 // Templates placed once per row, not as they stand in the layout.
 const std::set<std::string>& rowTemplates() {
@@ -155,8 +154,7 @@ void LeagueMatchesLayer::updateMatches(WebResponse* response) {
         box.x += step;
     }
 
-    if (response && !response->getError().empty() && shouldHandle(static_cast<int>(response->getStatusCode())))
-        showDialog(response->getErrorMessage(), ERROR_DIALOG, ERROR_SECONDS, 0);
+    FailedResponse::show(this, response);
     fetchVisibleAvatars();
 }
 

@@ -19,11 +19,11 @@
 #include "screens/play/PlayScreenState.h"
 #include "screens/play/ReplayOpponentScreenState.h"
 #include "screens/play/StartMatchScreenState.h"
+#include "ui/FailedResponse.h"
 
 namespace pool {
 
 namespace {
-constexpr float ERROR_SECONDS = 3.0f;
 }  // namespace
 
 LeagueMatchesScreenState* LeagueMatchesScreenState::getInstance() {
@@ -159,9 +159,7 @@ ScreenState* LeagueMatchesScreenState::getMatchScreen() {
     Match* match = matches->getCurrentMatch();
     BasicScreen* current = BasicScreen::getCurrentScreen();
     if (!match) {
-        const std::string error = matches->popError();
-        if (!error.empty() && current)
-            current->showDialog(error, BasicScreen::ERROR_DIALOG, ERROR_SECONDS, 0);
+        FailedResponse::show(current, matches->popError());
         return getCurrentState();
     }
     if (match->isValidAction(MatchAction::ACCEPT_CHALLENGE)) {

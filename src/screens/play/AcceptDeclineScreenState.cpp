@@ -13,6 +13,7 @@
 #include "screens/play/MatchPopupHelper.h"
 #include "screens/play/PlayCompletedScreenState.h"
 #include "ui/BasicScreen.h"
+#include "ui/FailedResponse.h"
 
 namespace pool {
 
@@ -89,7 +90,7 @@ void AcceptDeclineScreenState::reject() {
 void AcceptDeclineScreenState::acceptCompletion(engine::Ref* object) {
     engine::NotificationCenter::getInstance()->removeObserver(this, MatchController::HAS_UPDATED);
     if (auto* failure = dynamic_cast<WebResponse*>(object)) {
-        MatchPopupHelper::showRequestFailure(getPopup(), failure);
+        FailedResponse::show(getPopup(), failure, MatchPopupHelper::REQUEST_FAILURE);
         return;
     }
     // Every accepted invitation goes on with the toss, over a new table.
@@ -102,7 +103,7 @@ void AcceptDeclineScreenState::rejectCompletion(engine::Ref* object) {
     engine::NotificationCenter::getInstance()->removeObserver(this, MatchController::HAS_UPDATED);
     BasicScreen* popup = getPopup();
     if (auto* failure = dynamic_cast<WebResponse*>(object)) {
-        MatchPopupHelper::showRequestFailure(popup, failure);
+        FailedResponse::show(popup, failure, MatchPopupHelper::REQUEST_FAILURE);
         return;
     }
     // The wait dialog disabled the popup, and back() closes only an enabled one.

@@ -19,6 +19,7 @@
 #include "screens/play/MatchPopupHelper.h"
 #include "table/MatchState.h"
 #include "ui/BasicScreen.h"
+#include "ui/FailedResponse.h"
 
 namespace pool {
 
@@ -103,7 +104,7 @@ void ForfeitScreenState::archiveLeftMatch(int matchId) {
 void ForfeitScreenState::forfeitCompletion(engine::Ref* object) {
     engine::NotificationCenter::getInstance()->removeObserver(this, MatchController::HAS_UPDATED);
     if (auto* failure = dynamic_cast<WebResponse*>(object)) {
-        MatchPopupHelper::showRequestFailure(getPopup(), failure);
+        FailedResponse::show(getPopup(), failure, MatchPopupHelper::REQUEST_FAILURE);
         return;
     }
     // The popup goes with its wait dialog: a next screen that keeps the current view (the match

@@ -25,6 +25,7 @@
 #include "table/MatchAction.h"
 #include "table/PlayMovementHandler.h"
 #include "table/PoolLayer.h"
+#include "ui/FailedResponse.h"
 
 namespace pool {
 
@@ -179,10 +180,7 @@ void LiveMatchPlayScreenState::handleFailure(engine::Ref* object) {
     // The routing shows the answer's error once its read is under way, and tries again until the
     // live match (or, once over, the match) is read.
     routing.refresh(matchId);
-    if (response && shouldHandle(static_cast<int>(response->getStatusCode())))
-        if (BasicScreen* view = BasicScreen::getCurrentScreen())
-            view->showDialog(response->getErrorMessage(), BasicScreen::ERROR_DIALOG, LiveMatchRouting::ERROR_SECONDS,
-                             0);
+    FailedResponse::show(BasicScreen::getCurrentScreen(), response);
 }
 
 // --- the clocks ---

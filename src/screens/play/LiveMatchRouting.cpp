@@ -4,7 +4,6 @@
 
 #include "core/Localiser.h"
 #include "core/ScreenState.h"
-#include "core/StringHelper.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/event/NotificationCenter.h"
@@ -16,6 +15,7 @@
 #include "screens/play/MatchOverScreenState.h"
 #include "table/MatchAction.h"
 #include "ui/BasicScreen.h"
+#include "ui/FailedResponse.h"
 
 namespace pool {
 
@@ -118,8 +118,7 @@ void LiveMatchRouting::handleFailure(engine::Ref* object) {
     stopObserving();
     if (BasicScreen* view = BasicScreen::getCurrentScreen()) {
         view->hideAllDialogs(0);
-        if (failure && shouldHandle(static_cast<int>(failure->getStatusCode())))
-            view->showDialog(failure->getErrorMessage(), BasicScreen::ERROR_DIALOG, ERROR_SECONDS, 0);
+        FailedResponse::show(view, failure);
     }
     if (readingMatch_)
         MatchController::getInstance()->setCurrentMatchId(matchId_);

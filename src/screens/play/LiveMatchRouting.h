@@ -16,7 +16,6 @@ class WebResponse;
 // GUI thread.
 class LiveMatchRouting {
   public:
-    static constexpr float ERROR_SECONDS = 3.0f;
     static constexpr float FIRST_RETRY_SECONDS = 1.5f;
     static constexpr float MAX_RETRY_SECONDS = 12.0f;
 

@@ -35,6 +35,7 @@
 #include "table/MatchAction.h"
 #include "table/PlayMovementHandler.h"
 #include "table/PoolLayer.h"
+#include "ui/FailedResponse.h"
 
 namespace pool {
 
@@ -325,10 +326,7 @@ void LiveMatchWatchingScreenState::handleFailure(engine::Ref* object) {
     MatchController::getInstance()->setCurrentMatchId(matchId_);
     routing_.refresh(matchId_);
     auto* response = dynamic_cast<WebResponse*>(object);
-    if (response && shouldHandle(static_cast<int>(response->getStatusCode())))
-        if (BasicScreen* view = BasicScreen::getCurrentScreen())
-            view->showDialog(response->getErrorMessage(), BasicScreen::ERROR_DIALOG, LiveMatchRouting::ERROR_SECONDS,
-                             0);
+    FailedResponse::show(BasicScreen::getCurrentScreen(), response);
 }
 
 void LiveMatchWatchingScreenState::handleCurrentLiveMatchUpdated(engine::Ref* object) {

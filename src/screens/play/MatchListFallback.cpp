@@ -6,6 +6,7 @@
 #include "model/MatchController.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
 #include "ui/BasicScreen.h"
+#include "ui/FailedResponse.h"
 
 namespace pool::match_list_fallback {
 
@@ -17,10 +18,7 @@ ScreenState* prepare(ScreenState* from, const std::string& fallbackText) {
         text = Localiser::getText(fallbackText);
     engine::log("Match screen left for the match list: %s", text.c_str());
     ScreenState* list = LeagueMatchesScreenState::getInstance();
-    from->observeStateChange(list, [text] {
-        if (BasicScreen* view = BasicScreen::getCurrentScreen())
-            view->showDialog(text, BasicScreen::ERROR_DIALOG, ERROR_SECONDS, 0);
-    });
+    from->observeStateChange(list, [text] { FailedResponse::show(BasicScreen::getCurrentScreen(), text); });
     list->setShouldForceShow(true);
     return list;
 }

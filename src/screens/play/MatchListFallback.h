@@ -12,8 +12,6 @@ class ScreenState;
 // controller's last error when it has one, else the localised `fallbackText`. GUI thread.
 namespace match_list_fallback {
 
-constexpr float ERROR_SECONDS = 3.0f;
-
 // For a show(): shows the match list and returns it as the controller to make current.
 ScreenState* show(ScreenState* from, const std::string& fallbackText);
 // Anywhere else: changes to the match list.

@@ -27,6 +27,7 @@
 #include "screens/play/ReplayFullGameScreenState.h"
 #include "screens/social/ChatScreenState.h"
 #include "screens/social/StartMatchWithFacebookScreenState.h"
+#include "ui/FailedResponse.h"
 
 namespace pool {
 
@@ -152,7 +153,7 @@ void MatchOverScreenState::rematchCompletion(engine::Ref* object) {
     if (popup)
         popup->hideDialog(0);
     if (auto* failure = dynamic_cast<WebResponse*>(object)) {
-        MatchPopupHelper::showRequestFailure(popup, failure);
+        FailedResponse::show(popup, failure, MatchPopupHelper::REQUEST_FAILURE);
         return;
     }
     if (ScreenState* next = routeNewMatch(MatchController::getInstance()->getCurrentMatch())) {

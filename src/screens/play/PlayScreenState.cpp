@@ -9,6 +9,7 @@
 #include "core/Localiser.h"
 #include "core/NodeHelper.h"
 #include "core/Singleton.h"
+#include "core/StringHelper.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/event/Event.h"
@@ -43,6 +44,7 @@
 #include "table/MatchState.h"
 #include "table/Move.h"
 #include "table/PoolLayer.h"
+#include "ui/FailedResponse.h"
 #include "ui/PoolTutorial.h"
 
 namespace pool {
@@ -68,20 +70,8 @@ void setItemEnabled(engine::Node* node, bool enabled) {
         item->setEnabled(enabled);
 }
 
-// The error of a failed answer as the player is to read it; empty when the central handling
-// speaks for it.
-std::string shownError(WebResponse* response) {
-    if (!response || !shouldHandle(static_cast<int>(response->getStatusCode())))
-        return "";
-    const std::string text = response->getErrorMessage();
-    return text.empty() ? response->getError() : text;
-}
-
 void showErrorOnCurrentScreen(const std::string& text) {
-    if (text.empty())
-        return;
-    if (BasicScreen* screen = BasicScreen::getCurrentScreen())
-        screen->showDialog(text, BasicScreen::ERROR_DIALOG, PlayScreenState::ERROR_DURATION, 0);
+    FailedResponse::show(BasicScreen::getCurrentScreen(), text);
 }
 
 }  // namespace
@@ -290,7 +280,7 @@ void PlayScreenState::matchUpdateCompletion(engine::Ref* object) {
     if (PlayScreen* view = getView())
         view->hideAllDialogs(0);
     MatchController* controller = MatchController::getInstance();
-    const std::string error = shownError(response);
+    const std::string error = FailedResponse::isShown(response) ? FailedResponse::getText(*response) : "";
     if (Match* current = controller->getCurrentMatch()) {
         if (workingMatch)
             current->setState(workingMatch->getState());

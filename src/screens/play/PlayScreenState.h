@@ -29,7 +29,6 @@ class PlayScreenState : public ScreenState {
     static constexpr float WAIT_DIALOG_DELAY = 2.0f;
     // The text of the wait between the balls' rest and the server's answer.
     static constexpr const char* DECIDING_TEXT = "msg_deciding_shot";
-    static constexpr float ERROR_DURATION = 3.0f;
     static constexpr int NO_FOUL_MESSAGE = 1;
 
     static PlayScreenState* getInstance();

@@ -4,7 +4,6 @@
 
 #include "core/Localiser.h"
 #include "core/Singleton.h"
-#include "core/StringHelper.h"
 #include "engine/event/NotificationCenter.h"
 #include "engine/ui/MenuItem.h"
 #include "model/MatchController.h"
@@ -16,6 +15,7 @@
 #include "screens/play/NewMatchRouting.h"
 #include "screens/play/RematchScreen.h"
 #include "screens/play/StartMatchScreenState.h"
+#include "ui/FailedResponse.h"
 
 namespace pool {
 
@@ -91,11 +91,11 @@ void RematchScreenState::getOpponentsCompletion(WebResponse* response) {
     RematchScreen* view = getView();
     // The wait ends for every failure; the others are the central handling's to show.
     view->hideDialog(0);
-    if (!shouldHandle(static_cast<int>(response->getStatusCode())))
+    if (!FailedResponse::isShown(response))
         return;
     view->setEnabled(true);
     changeState(back());
-    MatchPopupHelper::showRequestFailure(BasicScreen::getCurrentScreen(), response);
+    FailedResponse::show(BasicScreen::getCurrentScreen(), response, MatchPopupHelper::REQUEST_FAILURE);
 }
 
 void RematchScreenState::getOpponentsUpdateCompletion(engine::Ref*) {
@@ -122,7 +122,7 @@ void RematchScreenState::rematchCompletion(engine::Ref* object) {
     engine::NotificationCenter::getInstance()->removeObserver(this, MatchController::HAS_UPDATED);
     RematchScreen* view = getView();
     if (auto* failure = dynamic_cast<WebResponse*>(object)) {
-        MatchPopupHelper::showRequestFailure(view, failure);
+        FailedResponse::show(view, failure, MatchPopupHelper::REQUEST_FAILURE);
         return;
     }
     const Match* match = MatchController::getInstance()->getCurrentMatch();

@@ -34,6 +34,7 @@
 #include "table/Move.h"
 #include "table/PoolLayer.h"
 #include "table/ReplayPanel.h"
+#include "ui/FailedResponse.h"
 
 namespace pool {
 
@@ -185,8 +186,8 @@ void ReplayScreenState::requestReplayMoves(const std::string& path, int moveNum,
 void ReplayScreenState::handleReplayMovesResponse(WebResponse* response) {
     Match* match = currentMatch();
     if (!response->getError().empty()) {
-        if (BasicScreen* view = BasicScreen::getCurrentScreen())
-            view->showDialog(response->getErrorMessage(), BasicScreen::ERROR_DIALOG, ERROR_SECONDS, 0);
+        // Told whatever its status, since the replay goes on without the moves it asked for.
+        FailedResponse::show(BasicScreen::getCurrentScreen(), response, {.shown = FailedResponse::Shown::EVERY});
     } else if (match) {
         static const Json::Value NOTHING;
         const Json::Value& data = response->getType() == WebResponseType::JSON && response->getData()

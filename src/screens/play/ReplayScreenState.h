@@ -30,7 +30,6 @@ class ReplayScreenState : public ScreenState {
     static constexpr const char* SCREEN_NAME = "game_replay";
     // Shown on the match list when a replay has nothing it can show.
     static constexpr const char* REPLAY_UNAVAILABLE = "msg_replay_unavailable";
-    static constexpr float ERROR_SECONDS = 3.0f;
     // How far one step back past the window's start reaches.
     static constexpr int STEP_BACK_MOVES = 10;
 

@@ -24,6 +24,7 @@
 #include "screens/play/StartMatchScreenState.h"
 #include "screens/social/StartMatchWithFacebookScreenState.h"
 #include "table/MatchAction.h"
+#include "ui/FailedResponse.h"
 
 namespace pool {
 
@@ -217,11 +218,7 @@ ScreenState* Slider::getMatchScreen() {
     Match* match = controller->getCurrentMatch();
     BasicScreen* current = BasicScreen::getCurrentScreen();
     if (!match) {
-        const std::string error = controller->popError();
-        if (!error.empty() && current) {
-            current->hideDialog(0);
-            current->showDialog(error, BasicScreen::ERROR_DIALOG, DIALOG_SECONDS, 0);
-        }
+        FailedResponse::show(current, controller->popError());
         return nullptr;
     }
     if (match->isValidAction(MatchAction::PLAY_TURN)) {
@@ -266,7 +263,7 @@ void Slider::startRandomCompletion(engine::Ref* object) {
     BasicScreen* current = BasicScreen::getCurrentScreen();
     if (!response->getError().empty()) {
         // Every failure ends the wait, also those the central handling takes over.
-        MatchPopupHelper::showRequestFailure(current, response);
+        FailedResponse::show(current, response, MatchPopupHelper::REQUEST_FAILURE);
         return;
     }
     if (current) {

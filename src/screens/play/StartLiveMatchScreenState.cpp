@@ -5,7 +5,6 @@
 #include "core/Localiser.h"
 #include "core/PointerWrapper.h"
 #include "core/Singleton.h"
-#include "core/StringHelper.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/event/NotificationCenter.h"
@@ -20,6 +19,7 @@
 #include "screens/play/StartLiveMatchScreen.h"
 #include "screens/start/ConfigUpdateScreenState.h"
 #include "ui/BasicScreen.h"
+#include "ui/FailedResponse.h"
 
 namespace pool {
 
@@ -147,8 +147,7 @@ void StartLiveMatchScreenState::startLiveMatchQueued(engine::Ref* object) {
 }
 
 void StartLiveMatchScreenState::failed(WebResponse* response) {
-    if (StartLiveMatchScreen* view = getView(); view && shouldHandle(static_cast<int>(response->getStatusCode())))
-        view->showDialog(response->getErrorMessage(), BasicScreen::ERROR_DIALOG, ERROR_SECONDS, 0);
+    FailedResponse::show(getView(), response);
     retryLater(retryDelay_, reading_ ? &StartLiveMatchScreenState::readLiveMatch : &StartLiveMatchScreenState::startLiveMatch);
     retryDelay_ = std::min(MAX_RETRY_SECONDS, retryDelay_ * 2);
 }

@@ -22,6 +22,7 @@
 #include "screens/social/StartMatchWithFacebookScreenState.h"
 #include "screens/social/StartMatchWithFriendScreenState.h"
 #include "screens/social/StartMatchWithWhitelistScreenState.h"
+#include "ui/FailedResponse.h"
 
 namespace pool {
 
@@ -106,7 +107,7 @@ void StartMatchScreenState::startRandomCompletion(engine::Ref* object) {
     BasicScreen* current = BasicScreen::getCurrentScreen();
     if (!response->getError().empty()) {
         // Every failure ends the wait, also those the central handling takes over.
-        MatchPopupHelper::showRequestFailure(current, response);
+        FailedResponse::show(current, response, MatchPopupHelper::REQUEST_FAILURE);
         return;
     }
     // Queued for a random opponent: the server's message, and the searching random button.
@@ -129,7 +130,7 @@ std::string StartMatchScreenState::getQueuedText(const WebResponse* response) {
 void StartMatchScreenState::startBotCompletion(engine::Ref* object) {
     engine::NotificationCenter::getInstance()->removeObserver(this, MatchController::HAS_UPDATED);
     if (auto* response = dynamic_cast<WebResponse*>(object)) {
-        MatchPopupHelper::showRequestFailure(BasicScreen::getCurrentScreen(), response);
+        FailedResponse::show(BasicScreen::getCurrentScreen(), response, MatchPopupHelper::REQUEST_FAILURE);
         return;
     }
     if (ScreenState* next = routeNewMatch(MatchController::getInstance()->getCurrentMatch()))

@@ -15,6 +15,7 @@
 #include "screens/play/ReplayLastMoveScreenState.h"
 #include "table/MatchAction.h"
 #include "ui/BasicScreen.h"
+#include "ui/FailedResponse.h"
 
 namespace pool {
 
@@ -124,8 +125,7 @@ void TableWaitState::updateCurrentMatchCompletion(engine::Ref*) {
         controller->setCurrentMatchId(watchedMatchId);
         if (view) {
             view->setEnabled(true);
-            if (!error.empty())
-                view->showDialog(error, BasicScreen::ERROR_DIALOG, ERROR_SECONDS, 0);
+            FailedResponse::show(view, error);
         }
         return;
     }

@@ -23,7 +23,6 @@ class TableWaitState : public ScreenState {
     static constexpr const char* SCREEN_NAME = "gameplay";
     // Shown on the match list when the table has no match to show.
     static constexpr const char* MATCH_UNAVAILABLE = "msg_match_unavailable";
-    static constexpr float ERROR_SECONDS = 3.0f;
 
     ScreenState* show() override;
 

@@ -7,7 +7,6 @@
 
 #include "core/Localiser.h"
 #include "core/Singleton.h"
-#include "core/StringHelper.h"
 #include "core/ToString.h"
 #include "engine/ui/MenuItem.h"
 #include "model/MatchController.h"
@@ -19,6 +18,7 @@
 #include "screens/shop/AvatarScreenState.h"
 #include "screens/start/AccountSettingsScreen.h"
 #include "ui/CursorTextField.h"
+#include "ui/FailedResponse.h"
 
 namespace pool {
 
@@ -75,12 +75,6 @@ AccountSettingsScreen* AccountSettingsScreenState::getView() {
 void AccountSettingsScreenState::hideDialog() {
     if (BasicScreen* view = BasicScreen::getCurrentScreen())
         view->hideDialog(0);
-}
-
-void AccountSettingsScreenState::showFailure(WebResponse* response) {
-    BasicScreen* view = BasicScreen::getCurrentScreen();
-    if (view && response && shouldHandle(static_cast<int>(response->getStatusCode())))
-        view->showDialog(response->getErrorMessage(), BasicScreen::ERROR_DIALOG, RESULT_SECONDS, 0);
 }
 
 ScreenState* AccountSettingsScreenState::show() {
@@ -189,7 +183,7 @@ void AccountSettingsScreenState::updatePassword() {
 void AccountSettingsScreenState::updateAccountCompletion(WebResponse* response) {
     hideDialog();
     if (!succeeded(response)) {
-        showFailure(response);
+        FailedResponse::show(BasicScreen::getCurrentScreen(), response);
         return;
     }
     showSuccess(MSG_DETAILS_UPDATED);
@@ -217,7 +211,7 @@ void AccountSettingsScreenState::updateAccountCompletion(WebResponse* response) 
 void AccountSettingsScreenState::updatePasswordCompletion(WebResponse* response) {
     hideDialog();
     if (!succeeded(response)) {
-        showFailure(response);
+        FailedResponse::show(BasicScreen::getCurrentScreen(), response);
         return;
     }
     showSuccess(MSG_PASSWORD_UPDATED);
@@ -256,7 +250,7 @@ void AccountSettingsScreenState::linkFacebookCompletion(WebResponse* response) {
         return;
     hideDialog();
     if (!succeeded(response)) {
-        showFailure(response);
+        FailedResponse::show(BasicScreen::getCurrentScreen(), response);
         return;
     }
     Player* player = Player::getCurrentPlayer();
@@ -277,7 +271,7 @@ void AccountSettingsScreenState::unlinkFacebookCompletion(WebResponse* response)
     // Only an unlink the server made clears the link here; a refused one leaves the account linked.
     if (!succeeded(response)) {
         hideDialog();
-        showFailure(response);
+        FailedResponse::show(BasicScreen::getCurrentScreen(), response);
         return;
     }
     Facebook::getInstance()->logout();
@@ -299,7 +293,7 @@ void AccountSettingsScreenState::fetchPlayerDetailsCompletion(WebResponse* respo
     if (!succeeded(response)) {
         // After an unlink the account is unlinked whatever this answer says: the screen comes back
         // in that state. Statuses the central handling takes stay with it.
-        if (afterUnlink && response && shouldHandle(static_cast<int>(response->getStatusCode())))
+        if (afterUnlink && FailedResponse::isShown(response))
             refreshScreen();
         return;
     }

@@ -69,8 +69,6 @@ class AccountSettingsScreenState : public ScreenState {
     void fetchPlayerDetails(bool afterUnlink);
     // Hides the dialog of the current screen.
     static void hideDialog();
-    // The failure's text for 3.0 s, unless the central handling takes its status.
-    static void showFailure(WebResponse* response);
 };
 
 }  // namespace pool

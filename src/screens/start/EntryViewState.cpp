@@ -18,6 +18,7 @@
 #include "screens/menu/PesterScreenState.h"
 #include "screens/start/FirstScreen.h"
 #include "ui/CursorTextField.h"
+#include "ui/FailedResponse.h"
 
 namespace pool {
 
@@ -93,8 +94,7 @@ void EntryViewState::applySignIn(WebResponse* answer, const SignInSteps& steps) 
 }
 
 void EntryViewState::showRefusal(WebResponse* answer) {
-    const long code = answer ? answer->getStatusCode() : 0;
-    if (!answer || (!shouldHandle(code) && code != 401))
+    if (!FailedResponse::isShown(answer, FailedResponse::Shown::HANDLED_OR_401))
         return;
     hideDialog();
     if (FirstScreen* view = getView())

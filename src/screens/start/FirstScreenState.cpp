@@ -15,6 +15,7 @@
 #include "screens/start/LoginScreenState.h"
 #include "screens/start/SignupScreenState.h"
 #include "ui/CursorTextField.h"
+#include "ui/FailedResponse.h"
 
 namespace pool {
 
@@ -120,7 +121,7 @@ void FirstScreenState::checkEmail() {
 void FirstScreenState::checkEmailCompletion(WebResponse* answer) {
     hideDialog();
     if (!answer || !answer->getError().empty()) {
-        if (answer && shouldHandle(answer->getStatusCode()))
+        if (FailedResponse::isShown(answer))
             if (FirstScreen* view = getView())
                 view->showInvalidEmail();
         return;
@@ -176,14 +177,13 @@ void FirstScreenState::signupOrLoginCompletion(WebResponse* answer, RequestStatu
         applySignIn(answer, steps);
         return;
     }
-    const long code = answer->getStatusCode();
-    if (!shouldHandle(code) && code != 401)
+    const FailedResponse::Options refusal{.shown = FailedResponse::Shown::HANDLED_OR_401};
+    if (!FailedResponse::isShown(answer, refusal.shown))
         return;
     // The refusal is told on the first layer, which the player sees, and the layer is given back
     // when the message goes; nothing is marked on the layers behind it.
     hideDialog();
-    if (BasicScreen* view = BasicScreen::getCurrentScreen())
-        view->showDialog(answer->getErrorMessage(), BasicScreen::ERROR_DIALOG, ERROR_SECONDS, 0);
+    FailedResponse::show(BasicScreen::getCurrentScreen(), answer, refusal);
 }
 
 }  // namespace pool

@@ -22,8 +22,6 @@ class FirstScreenState : public EntryViewState {
     static constexpr const char* USERNAME = "username";
     static constexpr const char* GUEST = "guest";
     static constexpr const char* FACEBOOK = "facebook";
-    // Error dialogs last this long.
-    static constexpr float ERROR_SECONDS = 3.0f;
 
     static FirstScreenState* getInstance();
 

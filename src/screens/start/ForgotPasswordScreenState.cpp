@@ -8,6 +8,7 @@
 #include "screens/start/FirstScreen.h"
 #include "screens/start/LoginScreenState.h"
 #include "ui/CursorTextField.h"
+#include "ui/FailedResponse.h"
 
 namespace pool {
 
@@ -66,8 +67,8 @@ void ForgotPasswordScreenState::sendCompletion(WebResponse* answer) {
             return;
         if (kept->getError().empty())
             view->showDialog(Localiser::getText(MSG_RESET_SENT), BasicScreen::SUCCESS_DIALOG, RESULT_SECONDS, 0);
-        else if (shouldHandle(kept->getStatusCode()))
-            view->showDialog(kept->getErrorMessage(), BasicScreen::ERROR_DIALOG, RESULT_SECONDS, 0);
+        else
+            FailedResponse::show(view, kept.get());
     });
     changeState(login);
 }

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "core/StringHelper.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/event/Event.h"
@@ -22,11 +21,11 @@
 #include "screens/play/MatchOverScreenState.h"
 #include "screens/play/StartLiveMatchScreenState.h"
 #include "ui/BasicScreen.h"
+#include "ui/FailedResponse.h"
 
 namespace pool {
 
 namespace {
-constexpr float ERROR_SECONDS = 3.0f;
 const char* const LIVE_MATCH_PATH = "current_live_match";
 const char* const ROUTE_AFTER_ERROR_KEY = "route_after_live_match_error";
 }  // namespace
@@ -116,15 +115,13 @@ void LiveMatchResumingState::handleLiveMatchRequestEnded(engine::Ref* object) {
     // Without this the controller would wait on its view for ever.
     stopObservingLiveMatch();
     liveMatchId = MatchController::NO_MATCH_ID;
-    BasicScreen* view = BasicScreen::getCurrentScreen();
-    if (!failed || !view || !shouldHandle(response->getStatusCode())) {
+    // The error shows on this controller's own view, then the routing goes on without the match.
+    if (!failed || !FailedResponse::show(BasicScreen::getCurrentScreen(), response)) {
         routeWithoutLiveMatch(nullptr);
         return;
     }
-    // The error shows on this controller's own view, then the routing goes on without the match.
-    view->showDialog(response->getErrorMessage(), BasicScreen::ERROR_DIALOG, ERROR_SECONDS, 0);
     engine::Director::getInstance()->getScheduler()->scheduleOnce(
-        [this](float) { routeWithoutLiveMatch(nullptr); }, this, ERROR_SECONDS, ROUTE_AFTER_ERROR_KEY);
+        [this](float) { routeWithoutLiveMatch(nullptr); }, this, FailedResponse::SECONDS, ROUTE_AFTER_ERROR_KEY);
 }
 
 ScreenState* LiveMatchResumingState::getTournamentOrQueueState(Callback& waiter) {
