@@ -145,6 +145,8 @@ class MatchController : public engine::Ref, private Observer {
     // Moves the sync state by the event; true when it changed.
     bool moveSync(SyncEvent event);
     void updateCachedMatches(engine::Node* node, void* data);
+    // The answer of a queued shot's PUT "play" sent in that refresh round came.
+    void shotAnswered(unsigned long round, int matchId);
     // The queued shots in table order: match id and the fields of their PUT "play".
     static std::vector<std::pair<int, Json::Value>> queuedShots();
     // Throws the database's error.
@@ -189,8 +191,8 @@ class MatchController : public engine::Ref, private Observer {
     timeval lastSyncTime_{};
     std::deque<int> notificationMatchIds_;
     std::set<int> pendingPushMatchIds_;
-    // Queued shots re-sent by the latest refresh and not answered yet, per match id.
-    std::map<int, int> resendsInFlight_;
+    // Queued shots sent (by play, or again by the latest refresh) and not answered yet, per match id.
+    std::map<int, int> shotsInFlight_;
     unsigned long resendRound_ = 0;
     // Sign-outs so far: a merge started before one belongs to the player who left and is dropped.
     unsigned long signOuts_ = 0;

@@ -148,7 +148,15 @@ void MatchController::play(Match* match) {
         engine::log("Shot of match %d not queued: %s", matchId, error.c_str());
     }
     match->setLastMove(nullptr);
-    send(PLAY_PATH, matchId, fields, static_cast<int>(Method::PUT), &MatchController::handleServerResponse);
+    // Unanswered, the row outlives a list merged meanwhile that is only as new as ours (one asked
+    // for before the shot), as a re-sent row does.
+    const unsigned long round = resendRound_;
+    ++shotsInFlight_[matchId];
+    engine::RefPtr<MatchController> self(this);
+    ServerRequest::requestServer(PLAY_PATH, matchId, fields, Method::PUT, [self, round, matchId](WebResponse* response) {
+        self->shotAnswered(round, matchId);
+        self->handleServerResponse(response);
+    });
 }
 
 void MatchController::sendToCurrentMatch(const std::string& path, void (MatchController::*handler)(WebResponse*)) {
@@ -241,27 +249,31 @@ void MatchController::updateCachedMatches(engine::Node*, void*) {
     {
         Lock lock(modelLock_);
         round = ++resendRound_;
-        resendsInFlight_.clear();
+        shotsInFlight_.clear();
     }
     engine::RefPtr<MatchController> self(this);
     for (const auto& [queuedMatchId, fields] : queuedShots()) {
         const int matchId = queuedMatchId;  // a copy: a structured binding cannot be captured
         {
             Lock lock(modelLock_);
-            ++resendsInFlight_[matchId];
+            ++shotsInFlight_[matchId];
         }
         // The list may be answered first, while the server does not hold the shot yet: the row
         // stays until the re-send is answered (or until the server's record is newer than ours),
         // so a re-send that fails is sent again by the next refresh.
-        ServerRequest::requestServer(PLAY_PATH, matchId, fields, Method::PUT, [self, round, matchId](WebResponse*) {
-            Lock lock(self->modelLock_);
-            if (round != self->resendRound_)
-                return;
-            auto it = self->resendsInFlight_.find(matchId);
-            if (it != self->resendsInFlight_.end() && --it->second <= 0)
-                self->resendsInFlight_.erase(it);
-        });
+        ServerRequest::requestServer(PLAY_PATH, matchId, fields, Method::PUT,
+                                     [self, round, matchId](WebResponse*) { self->shotAnswered(round, matchId); });
     }
+}
+
+void MatchController::shotAnswered(unsigned long round, int matchId) {
+    Lock lock(modelLock_);
+    // A later refresh counts its own sends of every row still queued.
+    if (round != resendRound_)
+        return;
+    auto it = shotsInFlight_.find(matchId);
+    if (it != shotsInFlight_.end() && --it->second <= 0)
+        shotsInFlight_.erase(it);
 }
 
 std::vector<std::pair<int, Json::Value>> MatchController::queuedShots() {

@@ -248,8 +248,8 @@ void MatchController::mergeListElement(const Json::Value& e) {
             countIfReady(match);
             return;
         }
-        // A copy only as new as ours may predate a re-sent shot still in flight: its row stays.
-        if (updatedAt > match->getUpdatedAt() || resendsInFlight_.count(id) == 0)
+        // A copy only as new as ours may predate a shot still in flight: its row stays.
+        if (updatedAt > match->getUpdatedAt() || shotsInFlight_.count(id) == 0)
             deleteQueuedShots(id);
         keptCueId = match->getCurrentCueId();
     }

@@ -61,7 +61,11 @@ TEST_F(MainMenuFlowTest, AGuestSeesTheMainMenuAndScrollsItsRow) {
     seconds(0.5f);
     EXPECT_LT(row->getInternalLayer()->getPositionX(), start);
     screenshot("main-menu-scrolled.png");
+    // How far a fling carries depends on the finger's speed, which frames held up by the server
+    // change: the row is scrolled back to its start, where the first tile shows whatever it did.
+    drag({500, 400}, {900, 400});
     seconds(2.0f);
+    EXPECT_FLOAT_EQ(row->getInternalLayer()->getPositionX(), start);
     ASSERT_TRUE(press("btn_challenge"));
     EXPECT_TRUE(untilMatchList());
 }

@@ -176,6 +176,26 @@ TEST_F(MatchSyncTest, AQueuedShotOutlivesAListAnsweredBeforeItsFailedReSend) {
     TestPeer::stepFor(std::chrono::milliseconds(100));
 }
 
+// A list asked for before the shot and answered while the shot's PUT is out is only as new as
+// ours: the shot's row must stay, or a PUT that the server client then drops (a 503) loses the shot.
+TEST_F(MatchSyncTest, AShotInFlightKeepsItsRowThroughAListAskedForBeforeIt) {
+    Match* match = matchWithShot(21, 203, 1.75);
+    TestPeer::Reply heldList{200, R"({"lu": 55, "m": [{"id": 21, "ms": 203, "ua": 100, "cui": 7, "o": 9}], "u": []})"};
+    heldList.held = true;
+    peer.script("GET", "/matches", heldList);
+    TestPeer::Reply dropped{503, "{}"};
+    dropped.held = true;
+    peer.script("PUT", "/play/21", dropped);
+    controller()->updateDataFromServer();
+    controller()->play(match);
+    ASSERT_TRUE(TestPeer::stepUntil([&] { return peer.count("/play/21") == 1 && peer.count("/matches") == 1; }));
+    ASSERT_EQ(rowCount(), 1);
+    peer.releaseHeld();
+    ASSERT_TRUE(hear(MatchController::HAS_UPDATED));
+    TestPeer::stepFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(rowCount(), 1) << "sent again by the next refresh";
+}
+
 // Two answers merged at once (a list refresh and a shot's answer): the screens wait for each one's
 // "has_updated", so the second merge's completion must be heard as well as the first's.
 TEST_F(MatchSyncTest, TheSecondOfTwoMergesInFlightIsHeardToo) {

@@ -71,7 +71,6 @@ TEST_F(LeastFormStateTest, EachLeadsBackWhereItsScreenDoesWhateverAnEarlierScree
         {"events", MiniGameCompetitionSelectionScreenState::getInstance(), NOTHING, home},
         {"mini games", MiniGameSelectionScreenState::getInstance(), NOTHING, home},
         {"store", StoreScreenState::getInstance(), NOTHING, home},
-        {"league", LeagueScreenState::getInstance(), NOTHING, home},
         {"tournaments", KnockoutTournamentSelectionScreenState::getInstance(), NOTHING, home},
         {"tournament ladder", KnockoutTournamentScreenState::getInstance(), NOTHING,
          KnockoutTournamentSelectionScreenState::getInstance()},

@@ -80,6 +80,10 @@ const std::map<std::string, std::vector<std::string>> LAYOUT_SHEETS = {
     {"level_up_popup", {"framed_dialogs"}},
     {"level_up_popup_league", {"framed_dialogs"}},
     {"achievement_list_static", {"achievement_list", "avatar"}},
+    {"league_current_season", {"league", "avatar", "level_icons", "league_icons_large"}},
+    {"league_current_season_info", {"league"}},
+    {"league_previous_season", {"league", "avatar", "level_icons", "league_icons_large"}},
+    {"league_complete_popup", {"framed_dialogs", "avatar"}},
     {"achievement_list_scrollable", {"achievement_list"}},
     {"coming_soon_popup", {"framed_dialogs"}},
     // The general settings' sections are built on that view, with its sheet.

@@ -1,20 +1,49 @@
 #pragma once
 
-#include "screens/LeastFormState.h"
+#include <set>
+
+#include "core/ScreenState.h"
+
+namespace engine {
+class Ref;
+}
 
 namespace pool {
 
-// The league season of the player's division.
-// For now a plain view with its way out; its own screen comes later. GUI thread.
-class LeagueScreenState : public LeastFormState {
+// The league screen's controller: fetches the current conference for a new view, redraws it
+// on every conference reply, challenges ranked players, and opens the season's result when one
+// is due while the screen is open. Back to the main menu with its prompt chain. GUI thread.
+class LeagueScreenState : public ScreenState {
   public:
+    static constexpr const char* BACK_BUTTON = "btn_back";
+    static constexpr const char* INFORMATION_BUTTON = "btn_blue_sml_1";
+    static constexpr const char* PREVIOUS_BUTTON = "btn_blue_sml_2";
+    static constexpr const char* FETCH_TEXT = "msg_conference_fetch";
+    static constexpr const char* INVITE_TEXT = "msg_match_invite";
+    static constexpr const char* CHALLENGE_WAIT_TEXT = "msg_loading";
+    static constexpr float INVITE_SECONDS = 1.0f;
+    static constexpr float ERROR_SECONDS = 3.0f;
+
     static LeagueScreenState* getInstance();
 
-  protected:
-    ScreenState* leadOn() override;
+    ScreenState* show() override;
+    ScreenState* execute(engine::MenuItem* item) override;
+    ScreenState* back() override;
+
+    static void updateLeague();
+    void screenShown();
+    void challenge(engine::MenuItem* item);
+    void showLeagueResult();
+    void updateLeagueCompletion();
+
+    const std::set<int>& getChallengedIds() const { return challenged_; }
 
   private:
-    LeagueScreenState();
+    LeagueScreenState() = default;
+
+    void challengeCompletion(engine::Ref* object);
+
+    std::set<int> challenged_;
 };
 
 }  // namespace pool

@@ -1,0 +1,67 @@
+#include "screens/competition/PreviousLeagueScreenState.h"
+
+#include "core/Localiser.h"
+#include "core/Singleton.h"
+#include "engine/ui/MenuItem.h"
+#include "model/Conference.h"
+#include "screens/competition/LeagueScreenState.h"
+#include "screens/competition/PreviousLeagueScreen.h"
+
+namespace pool {
+
+PreviousLeagueScreenState* PreviousLeagueScreenState::getInstance() {
+    static PreviousLeagueScreenState* instance = nullptr;
+    return refSingleton(instance, [] { return new PreviousLeagueScreenState(); });
+}
+
+ScreenState* PreviousLeagueScreenState::show() {
+    if (getCurrentScreenName() != PreviousLeagueScreen::SCREEN_NAME) {
+        if (BasicScreen* current = BasicScreen::getCurrentScreen())
+            current->setEnabled(false);
+        PreviousLeagueScreen* view = PreviousLeagueScreen::create();
+        view->enterCallback = [this] {
+            updateLeague();
+            screenShown();
+        };
+        view->init();
+    } else {
+        if (BasicScreen* current = BasicScreen::getCurrentScreen())
+            current->setEnabled(true);
+        screenShown();
+    }
+    return this;
+}
+
+ScreenState* PreviousLeagueScreenState::execute(engine::MenuItem* item) {
+    if (item && item->getName() == BACK_BUTTON)
+        return back();
+    return this;
+}
+
+ScreenState* PreviousLeagueScreenState::back() {
+    BasicScreen* current = BasicScreen::getCurrentScreen();
+    if (current && !current->isEnabled())
+        return this;
+    return LeagueScreenState::getInstance();
+}
+
+void PreviousLeagueScreenState::updateLeague() {
+    if (BasicScreen* current = BasicScreen::getCurrentScreen())
+        current->showDialog(Localiser::getText(LeagueScreenState::FETCH_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
+    Conference::getPreviousConference()->updateConferenceFromServer();
+}
+
+void PreviousLeagueScreenState::screenShown() {
+    addListener(Conference::HAS_UPDATED, [this](engine::EventCustom*) { updateLeagueCompletion(); });
+}
+
+void PreviousLeagueScreenState::updateLeagueCompletion() {
+    auto* view = dynamic_cast<PreviousLeagueScreen*>(BasicScreen::getCurrentScreen());
+    if (!view)
+        return;
+    view->hideDialog(0);
+    if (Conference::getPreviousConference()->getDivisionId() != Conference::NO_DIVISION)
+        view->show();
+}
+
+}  // namespace pool
