@@ -71,16 +71,18 @@ std::array<int, 2> MatchService::opponentTurnSpan(const MatchRecord& m, long lon
 
 Json::Value MatchService::matchJson(const MatchRecord& m, long long viewer, bool full) {
     const int side = m.sideOf(viewer);
+    // The record's pocketed lists, like its groups, are the player to move's first: every
+    // viewer gets the same lists and swaps them itself when it is not the one to move.
+    const int currentSide = m.sideOf(m.currentUser);
     Json::Value r(Json::objectValue);
     r["id"] = Json::Int64(m.id);
     r["ua"] = Json::Int64(m.seq);
     r["sslu"] = Json::Int64(std::max<long long>(0, wallClock() - m.changedAt));
     r["cc"] = 0;
-    r["upb"] = intArray(m.pocketed[side]);
-    r["opb"] = intArray(m.pocketed[1 - side]);
+    r["upb"] = intArray(m.pocketed[currentSide]);
+    r["opb"] = intArray(m.pocketed[1 - currentSide]);
     if (!full) return r;
 
-    const int currentSide = m.sideOf(m.currentUser);
     r["ms"] = m.stateId();
     r["cui"] = Json::Int64(m.currentUser);
     r["o"] = Json::Int64(m.opponentOf(viewer));

@@ -189,6 +189,25 @@ TEST_F(MatchRoutesTest, TwoPlayersInvitationFoulBallInHandGroupsAndABlackBallLos
     }
     ASSERT_GT(m["bgcm"].asInt(), 0);
     EXPECT_TRUE(m["cug"].asInt() == 1 || m["cug"].asInt() == 2);
+    {
+        // The pocketed lists are the player to move's first, whoever asks, as the groups are.
+        Json::Value q;
+        q["id"] = std::to_string(id);
+        // What each player pocketed: the replay's lists before its window (the asker's first),
+        // then its moves.
+        const Json::Value replay = call(a, "GET", "/full_replay_moves", q).json;
+        std::map<long long, Json::Value> byMover{{a.id, replay["upb"]}, {b.id, replay["opb"]}};
+        for (const Json::Value& move : replay["mv"])
+            for (const Json::Value& ball : move["pb"])
+                if (ball.asInt() != 0) byMover[move["ui"].asInt64()].append(ball.asInt());
+        const long long mover = m["cui"].asInt64();
+        const long long waiting = mover == a.id ? b.id : a.id;
+        for (const Player* viewer : {&a, &b}) {
+            Json::Value seen = record(*viewer, id);
+            EXPECT_EQ(seen["upb"], byMover[mover]);
+            EXPECT_EQ(seen["opb"], byMover[waiting]);
+        }
+    }
     EXPECT_EQ(m["cug"].asInt() + m["oug"].asInt(), 3) << "one solids, one stripes";
 
     // A strike too soft to reach any ball: a wrong-ball foul, ball in hand for the other player.
