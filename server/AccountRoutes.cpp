@@ -78,11 +78,14 @@ std::string lower(std::string text) {
 
 }  // namespace
 
+bool validLanguage(const std::string& language) {
+    return !language.empty() && language.size() <= 16 &&
+           std::all_of(language.begin(), language.end(), [](unsigned char c) { return std::isalpha(c) || c == '-'; });
+}
+
 std::string languageOf(const Json::Value& object) {
     std::string language = Framing::text(object, LANGUAGE);
-    bool valid = !language.empty() && language.size() <= 16 &&
-                 std::all_of(language.begin(), language.end(), [](unsigned char c) { return std::isalpha(c) || c == '-'; });
-    return valid ? language : DEFAULT_LANGUAGE;
+    return validLanguage(language) ? language : DEFAULT_LANGUAGE;
 }
 
 bool validUsername(const std::string& name) {

@@ -41,6 +41,8 @@ void answerSignIn(ServerContext& context, const UserRecord& user, const std::str
 // The "language" member of a sign-up or sign-in: a code such as "en", "en-UK" or "zh-Hans";
 // anything else falls back to English.
 std::string languageOf(const Json::Value& object);
+// A language code as the game's texts name them ("en", "en-UK", "zh-Hans").
+bool validLanguage(const std::string& language);
 // 3 to 20 letters, digits, "_", "." or "-".
 bool validUsername(const std::string& name);
 

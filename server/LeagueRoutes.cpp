@@ -61,7 +61,7 @@ constexpr std::array<int, 11> TIER_COUNTS = {1, 5, 10, 25, 50, 100, 200, 500, 10
 constexpr std::array<std::pair<int, double>, 7> MULTIPLIERS = {
     {{1, 3.0}, {2, 2.0}, {3, 1.5}, {PROMOTION, 1.2}, {STAYING, 1.0}, {RELEGATION, 0.5}, {0, 0.0}}};
 
-enum class Counter { WINS, POTTED, FINISHED, WINS_TODAY, GENERAL_TUTORIAL };
+enum class Counter { WINS, POTTED, FINISHED, WINS_TODAY, GENERAL_TUTORIAL, SPIN_TUTORIAL };
 
 struct Definition {
     int id, baseTier, baseCredits, baseXp, tiers, category, value, version;
@@ -71,8 +71,9 @@ struct Definition {
 constexpr int DAILY_TEXT = 1;
 constexpr int DAILY_FIRST_ID = 100000;
 constexpr int DAILY_REWARD = 200;
-const std::array<Definition, 4> CATALOGUE = {{
+const std::array<Definition, 5> CATALOGUE = {{
     {GENERAL_TUTORIAL_ACHIEVEMENT_ID, 0, 100, 20, 1, 4, 0, 1, Counter::GENERAL_TUTORIAL},
+    {SPIN_TUTORIAL_ACHIEVEMENT_ID, 0, 100, 20, 1, 4, 0, 1, Counter::SPIN_TUTORIAL},
     {2, 0, 100, 20, 6, 1, 0, 1, Counter::WINS},
     {3, 1, 50, 10, 6, 2, 0, 1, Counter::POTTED},
     {4, 0, 50, 10, 5, 3, 0, 1, Counter::FINISHED},
@@ -362,7 +363,7 @@ struct League {
     }
 
     struct Counts {
-        int wins = 0, finished = 0, potted = 0, winsToday = 0, generalTutorial = 0;
+        int wins = 0, finished = 0, potted = 0, winsToday = 0, generalTutorial = 0, spinTutorial = 0;
         int of(Counter c) const {
             switch (c) {
                 case Counter::WINS: return wins;
@@ -370,6 +371,7 @@ struct League {
                 case Counter::FINISHED: return finished;
                 case Counter::WINS_TODAY: return winsToday;
                 case Counter::GENERAL_TUTORIAL: return generalTutorial;
+                case Counter::SPIN_TUTORIAL: return spinTutorial;
             }
             return 0;
         }
@@ -388,6 +390,7 @@ struct League {
         }
         c.potted = matches.balances(userId).ballsPotted;
         c.generalTutorial = tutorials.isComplete(userId, GENERAL_TUTORIAL_ACHIEVEMENT_ID) ? 1 : 0;
+        c.spinTutorial = tutorials.isComplete(userId, SPIN_TUTORIAL_ACHIEVEMENT_ID) ? 1 : 0;
         return c;
     }
 

@@ -33,6 +33,7 @@ constexpr const char* OTHER_USER_ID = "other_user_id";
 constexpr const char* RELATIONSHIP_TYPE = "relationship_type";
 constexpr const char* USERNAME = "username";
 constexpr const char* EMAIL = "email";
+constexpr const char* LANGUAGE = "language";
 constexpr const char* PASSWORD = "password";
 constexpr const char* EQUIPPED_CUE_ID = "equipped_cue_id";
 constexpr int AVATAR_COUNT = 1000;
@@ -126,6 +127,8 @@ void updateAccount(ServerContext& context, MatchService& service, long long user
         }
     }
     if (p.isMember(PASSWORD) && !validPassword(Framing::text(p, PASSWORD))) problems.push_back(PASSWORD_INVALID);
+    const bool language = p.isMember(LANGUAGE);
+    if (language && !validLanguage(Framing::text(p, LANGUAGE))) problems.push_back(BAD_REQUEST);
     std::optional<long long> cue = MatchService::integerMember(p, EQUIPPED_CUE_ID);
     if (p.isMember(EQUIPPED_CUE_ID) && !cue) problems.push_back(BAD_REQUEST);
     if (!problems.empty()) {
@@ -144,6 +147,7 @@ void updateAccount(ServerContext& context, MatchService& service, long long user
         Framing::answerError(res, 422, username ? USERNAME_TAKEN : EMAIL_TAKEN);
         return;
     }
+    if (language) context.store.setLanguage(user, Framing::text(p, LANGUAGE));
     if (hash) context.log("password changed for user " + std::to_string(user));
     Framing::answer(res, Json::Value(Json::objectValue));
 }

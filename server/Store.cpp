@@ -164,6 +164,12 @@ bool Store::updateUser(long long id, const std::optional<std::string>& username,
     return update.run();
 }
 
+void Store::setLanguage(long long id, const std::string& language) {
+    Database::Lease db = database_.writer();
+    Statement update(db, "UPDATE users SET language = ? WHERE id = ?");
+    update.bind(1, language).bind(2, id).run();
+}
+
 std::optional<UserRecord> Store::findUserByLogin(const std::string& login) {
     Database::Lease db = database_.reader();
     // A user name never holds "@", so the two columns cannot both match different rows.

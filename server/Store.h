@@ -55,6 +55,8 @@ public:
     // account first.
     bool updateUser(long long id, const std::optional<std::string>& username, const std::optional<std::string>& email,
                     const std::optional<std::string>& passwordHash);
+    // The language the account's texts (push messages) are written in.
+    void setLanguage(long long id, const std::string& language);
     // By user name or e-mail address, without regard to case.
     std::optional<UserRecord> findUserByLogin(const std::string& login);
 

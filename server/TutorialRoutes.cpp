@@ -21,7 +21,7 @@ CREATE TABLE IF NOT EXISTS tutorial_completions (
 )sql";
 
 bool isTutorialAchievement(int id) {
-    return id == GENERAL_TUTORIAL_ACHIEVEMENT_ID;
+    return id == GENERAL_TUTORIAL_ACHIEVEMENT_ID || id == SPIN_TUTORIAL_ACHIEVEMENT_ID;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ struct ServerContext;
 
 // The achievement that finishing the gameplay tutorial counts.
 constexpr int GENERAL_TUTORIAL_ACHIEVEMENT_ID = 0;
+constexpr int SPIN_TUTORIAL_ACHIEVEMENT_ID = 1;
 
 // Which tutorials each account has finished, by the achievement that counts them. In the
 // server's database; every value a bound parameter. Thread-safe.

@@ -25,3 +25,21 @@ INSERT INTO font (screen_name, text_name, font_name, font_size, font_red, font_g
     ('tutorial', 'loc_tutorial_congratulation_title', 'Lato', 30, 242, 193, 46, '', 'Y', 400, ''),
     ('tutorial', 'loc_tutorial_text', 'Lato', 24, 255, 255, 255, '', '', 400, ''),
     ('tutorial', 'loc_tutorial_congratulation_text', 'Lato', 24, 255, 255, 255, '', '', 400, '');
+
+INSERT INTO localised_text (text_name, language, label_text) VALUES
+    ('achievement_name_1', 'en', 'Spin Master'),
+    ('achievement_description_1', 'en', 'Finish the spin tutorial');
+
+-- The spin tutorial's step texts (its overlays are of the screen "tutorial" too).
+INSERT INTO localised_text (text_name, language, label_text) VALUES
+    ('loc_side_tutorial_text', 'en', 'Side spin: tap the cue tab, move the red spot onto the left ring, then pull the power bar to the green mark.'),
+    ('loc_backward_tutorial_text', 'en', 'Backward spin: open the spin, move the spot onto the bottom ring and strike to the green mark.'),
+    ('loc_first_forward_tutorial_text', 'en', 'Forward spin: open the spin, move the spot onto the top ring and strike to the green mark.'),
+    ('loc_second_forward_tutorial_text', 'en', 'Now pot the black ball: aim, set the spin and strike.');
+
+INSERT INTO font (screen_name, text_name, font_name, font_size, font_red, font_green, font_blue,
+                  font_alignment, shadow, max_width, language) VALUES
+    ('tutorial', 'loc_side_tutorial_text', 'Lato', 22, 255, 255, 255, '', '', 360, ''),
+    ('tutorial', 'loc_backward_tutorial_text', 'Lato', 22, 255, 255, 255, '', '', 360, ''),
+    ('tutorial', 'loc_first_forward_tutorial_text', 'Lato', 22, 255, 255, 255, '', '', 360, ''),
+    ('tutorial', 'loc_second_forward_tutorial_text', 'Lato', 22, 255, 255, 255, '', '', 360, '');

@@ -4,3 +4,9 @@
 INSERT INTO achievement (id, base_tier, base_credits, base_xp, tiers, achievement_category, value, version,
                          progress, claimed_tier, has_shown)
 VALUES (0, 0, 100, 20, 1, 4, 0, 0, 0, 0, 0);
+
+-- The spin tutorial's achievement, likewise, so that finishing it is told to the server from the
+-- first run on.
+INSERT INTO achievement (id, base_tier, base_credits, base_xp, tiers, achievement_category, value, version,
+                         progress, claimed_tier, has_shown)
+VALUES (1, 0, 100, 20, 1, 4, 0, 0, 0, 0, 0);

@@ -226,13 +226,14 @@ void Localiser::prefetchTextFromDb(const std::string& pattern, const std::option
     std::string asked = language ? *language : getCurrentLanguage();
     applyTextLimit();
     auto rows = db->query("SELECT label_text, language, text_name FROM localised_text WHERE text_name LIKE " +
-                              quote(pattern) + " AND language IN (''," + quote(asked) + ");",
+                              quote(pattern) + " AND language IN ('', 'en', " + quote(asked) + ");",
                           true);
     if (rows) {
-        // Rows of the language first, so that they win over neutral rows; earlier entries stay.
-        for (bool neutralPass : {false, true})
+        // Rows of the language first, then neutral rows, then English for a text the language
+        // lacks (as a single lookup falls back), so that no text is left empty; earlier entries stay.
+        for (const std::string& pass : {asked, std::string(), std::string(ENGLISH)})
             for (const DbRow& row : *rows)
-                if (Database::toString(row, 1).empty() == neutralPass)
+                if (Database::toString(row, 1) == pass)
                     textDetails.emplace(Database::toString(row, 2), Database::toString(row, 0));
     }
     prefetchedTexts.insert(pattern);

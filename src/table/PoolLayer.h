@@ -168,6 +168,11 @@ class PoolLayer : public BasicScreen, public AimTable {
     void setIsMovingBallEnabled(bool enabled);
     void setIsSpinSelectorEnabled(bool enabled) { isSpinSelectorEnabled = enabled; }
     void setIsSpinSpotEnabled(bool enabled) { isSpinSpotEnabled = enabled; }
+    bool getIsPowerBarEnabled() const { return isPowerBarEnabled; }
+    bool getIsMovingCueEnabled() const { return isMovingCueEnabled; }
+    bool getIsMovingBallEnabled() const { return isMovingBallEnabled; }
+    bool getIsSpinSelectorEnabled() const { return isSpinSelectorEnabled; }
+    bool getIsSpinSpotEnabled() const { return isSpinSpotEnabled; }
     void animatePowerArrow();
     void stopAnimatePowerArrow();
     void moveCueByTouch(const engine::Vec2& point);

@@ -65,7 +65,9 @@ TEST_F(LocaliserTest, LoadOfSeveralEnglishRowsTakesTheLast) {
     EXPECT_EQ(Localiser::getText("msg_twice"), "second");
 }
 
-TEST_F(LocaliserTest, PrefetchHasNoEnglishFallbackAndKeepsEarlierEntries) {
+// A prefetched text the language lacks falls back to a neutral row, then to English, as a single
+// lookup does: a partly translated language never shows an empty line.
+TEST_F(LocaliserTest, PrefetchFallsBackToNeutralThenEnglishAndKeepsEarlierEntries) {
     Localiser::setCurrentLanguage(Localiser::GERMAN);
     addText("achievement_name_1", "en", "English");
     addText("achievement_name_1", "", "neutral");
@@ -76,6 +78,7 @@ TEST_F(LocaliserTest, PrefetchHasNoEnglishFallbackAndKeepsEarlierEntries) {
     Localiser::prefetchTextFromDb("achievement_name_%");
     EXPECT_EQ(Localiser::getText("achievement_name_1"), "neutral");
     EXPECT_EQ(Localiser::getText("achievement_name_2"), "zwei");
+    EXPECT_EQ(Localiser::getText("achievement_name_3"), "only English");
 
     // A single load of the same name, after the caches are emptied, falls back to English.
     Localiser::clearAll();

@@ -157,8 +157,9 @@ TEST(TextCatalogueTest, EveryTextNameTheCodeUsesHasAnEnglishRow) {
     EXPECT_TRUE(missing.empty()) << "add these to a display-texts SQL file in assets/sql/:" << missing;
 }
 
-// A text missing from one language shows as an empty line there (a live turn that ran out showed
-// "Foul!", a blank line, then the opponent's turn).
+// A text missing from one language must not show as an empty line there (a live turn that ran out
+// showed "Foul!", a blank line, then the opponent's turn): every shipped language has it, or a
+// neutral row, or the English row that both lookups fall back to.
 TEST(TextCatalogueTest, EveryTextNameTheCodeUsesExistsInEveryShippedLanguage) {
     const Names asked = namesAskedFor();
     EXPECT_TRUE(asked.count("foul_description_1")) << "a name joined from two constants was not found";
@@ -169,7 +170,7 @@ TEST(TextCatalogueTest, EveryTextNameTheCodeUsesExistsInEveryShippedLanguage) {
         if (language.empty())
             continue;
         for (const auto& [name, file] : asked)
-            if (!texts.count(name) && !neutral.count(name))
+            if (!texts.count(name) && !neutral.count(name) && !seeded["en"].count(name))
                 missing += "\n  " + language + ": " + name + " (" + file + ")";
     }
     EXPECT_FALSE(seeded["en"].empty());

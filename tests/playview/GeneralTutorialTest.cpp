@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "PlayViewFixture.h"
 #include "TableCover.h"
+#include "TutorialFixture.h"
 #include "core/ConfigStore.h"
 #include "core/NotificationQueue.h"
 #include "engine/ui/MenuItem.h"
@@ -30,58 +30,18 @@ using Status = GeneralTutorialStatus;
 
 constexpr float AIM = -0.868f;
 
-// The tutorial list, which stores itself as the controller to return to.
-class ListStandIn : public ScreenState {
-  public:
-    ScreenState* show() override { return this; }
-};
-
-class GeneralTutorialTest : public PlayViewFixture {
+class GeneralTutorialTest : public TutorialFixture {
   protected:
     void SetUp() override {
-        PlayViewFixture::SetUp();
-        peer_ = std::make_unique<TestPeer>();
-        ServerRequest::init(20, peer_->url(), peer_->url() + "status", false);
-        ServerRequest::setCurrentUserForTests(ME);
+        TutorialFixture::SetUp();
         peer_->script("POST", "/complete_tutorial", TestPeer::Reply{200, R"({"id": 0})"});
-        const std::string texts = readSourceFile("assets/sql/display-texts-tutorial.sql");
-        for (size_t at = 0, end; (end = texts.find(";\n", at)) != std::string::npos; at = end + 2)
-            exec(texts.substr(at, end - at + 1));
-        java::JavaRegistry::getInstance().registerMethod(
-            java::classPath("analytics/AnalyticsAdapter"), "log", "(ILjava/lang/String;Ljava/lang/String;)V",
-            [](const java::JArgs&) { return java::JValue(); });
         achievement(0);
-        // Presses are told apart by the fixture's clock, which the frames move.
-        BasicScreen::setClock([this] { return static_cast<int64_t>(clock_.tv_sec) * 1000000 + clock_.tv_usec; });
-    }
-    void TearDown() override {
-        TestPeer::stepFor(std::chrono::milliseconds(20));
-        peer_.reset();
-        PlayViewFixture::TearDown();
     }
 
-    // The tutorial's achievement as a sign-in reply gives it, with this progress.
-    static void achievement(int progress) {
-        auto* response = new WebResponse(
-            "achievements", "",
-            new Json::Value(parseJson(R"({"lu": 1, "ac": {"na": [{"id": 0, "bt": 0, "bc": 100, "xp": 20, "t": 1,
-                "c": 4, "v": 1}], "ua": [{"id": 0, "p": )" + std::to_string(progress) + R"(, "ct": 0}]}})")),
-            WebResponseType::JSON, 200);
-        Achievement::handleResponse(response);
-        response->release();
-    }
+    static void achievement(int progress) { TutorialFixture::achievement(0, progress); }
 
     static GeneralTutorialScreen* view() { return GeneralTutorialScreenState::getView(); }
     static PoolLayer* table() { return view() ? view()->getPoolLayer() : nullptr; }
-
-    bool until(const std::function<bool()>& condition, int frames = 1200) {
-        for (int i = 0; i < frames; ++i) {
-            if (condition())
-                return true;
-            step();
-        }
-        return condition();
-    }
 
     // The tutorial shown from the start, its first step ready.
     void open() {
@@ -151,17 +111,7 @@ class GeneralTutorialTest : public PlayViewFixture {
         auto* item = dynamic_cast<engine::MenuItem*>(view()->getObject(name));
         return item && item->isEnabled();
     }
-    size_t completions() const { return peer_->count("/complete_tutorial"); }
-    static size_t completionEvents() {
-        size_t count = 0;
-        for (const auto& call : java::JavaRegistry::getInstance().callsTo("log"))
-            if (call.args.size() > 2 && std::get<std::string>(call.args[1]) == "af_tutorial_completion" &&
-                std::get<std::string>(call.args[2]).find("\"normal\"") != std::string::npos)
-                ++count;
-        return count;
-    }
-
-    std::unique_ptr<TestPeer> peer_;
+    static size_t completionEvents() { return TutorialFixture::completionEvents("normal"); }
 };
 
 TEST_F(GeneralTutorialTest, EachStepAllowsItsControlAndAFailedPowerShotStartsAgainOnAFreshTable) {

@@ -12,13 +12,14 @@
 #include "screens/competition/LeagueScreenState.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/menu/PesterScreenState.h"
-#include "screens/menu/SettingsScreenState.h"
+#include "screens/menu/GameSettingsScreenState.h"
 #include "screens/menu/TutorialListScreenState.h"
 #include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
 #include "screens/minigames/MiniGameSelectionScreenState.h"
 #include "screens/play/PlayCompletedScreenState.h"
 #include "screens/shop/CueManagementScreenState.h"
 #include "screens/shop/StoreScreenState.h"
+#include "screens/social/BlockManagementScreenState.h"
 #include "screens/social/ChatScreenState.h"
 
 namespace pool::testing {
@@ -68,13 +69,12 @@ TEST_F(LeastFormStateTest, EachLeadsBackWhereItsScreenDoesWhateverAnEarlierScree
         {"events", MiniGameCompetitionSelectionScreenState::getInstance(), NOTHING, home},
         {"mini games", MiniGameSelectionScreenState::getInstance(), NOTHING, home},
         {"store", StoreScreenState::getInstance(), NOTHING, home},
-        {"settings", SettingsScreenState::getInstance(), NOTHING, home},
         {"tournaments", KnockoutTournamentSelectionScreenState::getInstance(), NOTHING, home},
         {"tournament ladder", KnockoutTournamentScreenState::getInstance(), NOTHING,
          KnockoutTournamentSelectionScreenState::getInstance()},
         {"chat", ChatScreenState::getInstance(), PREVIOUS, opener},
         {"chat opened by nobody", ChatScreenState::getInstance(), NOTHING, home},
-        {"tutorial list", TutorialListScreenState::getInstance(), PREVIOUS, opener},
+        {"blocked players", BlockManagementScreenState::getInstance(), NOTHING, GameSettingsScreenState::getInstance()},
         {"league information", LeagueInformationScreenState::getInstance(), STORED, opener},
         {"cue collection", CueManagementScreenState::getInstance(), STORED, opener},
     };

@@ -124,6 +124,24 @@ TEST_F(PlayerRoutesTest, AccountChangesOnlyFromTheOwnSession) {
     EXPECT_EQ(sendAs(a, "PUT", "/users/" + std::to_string(a.id), cue).status, 200);
 }
 
+TEST_F(PlayerRoutesTest, ThePlayersLanguageIsStoredAndOnlyACodeIsTaken) {
+    Account a = named("alice");
+    const std::string path = "/users/" + std::to_string(a.id);
+    const std::string chosen = "users WHERE id = " + std::to_string(a.id) + " AND language = 'zh-Hans'";
+    Json::Value change;
+    for (const char* bad : {"", "en'; DROP TABLE users; --", "a/b", "abcdefghijklmnopq"}) {
+        change["language"] = bad;
+        EXPECT_EQ(sendAs(a, "PUT", path, change).status, 422) << bad;
+    }
+    change["language"] = 7;
+    EXPECT_EQ(sendAs(a, "PUT", path, change).status, 422) << "a number";
+    EXPECT_EQ(rowCount(chosen), 0);
+    change["language"] = "zh-Hans";
+    ASSERT_EQ(sendAs(a, "PUT", path, change).status, 200);
+    EXPECT_EQ(rowCount(chosen), 1);
+    EXPECT_EQ(signIn("alice", "secret1").status, 200) << "the rest of the account is untouched";
+}
+
 TEST_F(PlayerRoutesTest, AvatarPictures) {
     auto c = client();
     httplib::Result picture = c->Get("/avatars/7");

@@ -1,4 +1,4 @@
-// The finished gameplay tutorial over loopback: reported once by a signed-in account, it shows as
+// The finished gameplay and spin tutorials over loopback: reported once by a signed-in account, it shows as
 // the progress of the tutorial's achievement, whose one tier is claimed once.
 #include <gtest/gtest.h>
 
@@ -20,11 +20,11 @@ protected:
         if (signedIn) body["auth_token"] = account["auth_token"];
         return post(path, body);
     }
-    int progress() {
+    int progress(int achievement = GENERAL_TUTORIAL_ACHIEVEMENT_ID) {
         httplib::Params params{{"auth_token", account["auth_token"].asString()}};
         const Reply answer = get("/achievements", params);
         for (const Json::Value& record : answer.json["ac"]["ua"])
-            if (record["id"].asInt() == GENERAL_TUTORIAL_ACHIEVEMENT_ID) return record["p"].asInt();
+            if (record["id"].asInt() == achievement) return record["p"].asInt();
         return -1;
     }
     static Json::Value id(int value) {
@@ -37,18 +37,25 @@ protected:
 };
 
 TEST_F(TutorialRoutesTest, AFinishedTutorialIsTheAchievementsProgressAndPaysOnce) {
-    ASSERT_EQ(progress(), 0) << "a new account's tutorial is to do";
-    const Reply done = send("/complete_tutorial", id(GENERAL_TUTORIAL_ACHIEVEMENT_ID));
-    ASSERT_EQ(done.status, 200) << done.body;
-    EXPECT_EQ(done.json["id"].asInt(), GENERAL_TUTORIAL_ACHIEVEMENT_ID);
-    EXPECT_EQ(send("/complete_tutorial", id(GENERAL_TUTORIAL_ACHIEVEMENT_ID)).status, 200) << "again is harmless";
-    EXPECT_EQ(progress(), 1);
+    for (int tutorial : {GENERAL_TUTORIAL_ACHIEVEMENT_ID, SPIN_TUTORIAL_ACHIEVEMENT_ID}) {
+        SCOPED_TRACE(tutorial);
+        account = signUpGuest().json;
+        const int other = tutorial == GENERAL_TUTORIAL_ACHIEVEMENT_ID ? SPIN_TUTORIAL_ACHIEVEMENT_ID
+                                                                      : GENERAL_TUTORIAL_ACHIEVEMENT_ID;
+        ASSERT_EQ(progress(tutorial), 0) << "a new account's tutorial is to do";
+        const Reply done = send("/complete_tutorial", id(tutorial));
+        ASSERT_EQ(done.status, 200) << done.body;
+        EXPECT_EQ(done.json["id"].asInt(), tutorial);
+        EXPECT_EQ(send("/complete_tutorial", id(tutorial)).status, 200) << "again is harmless";
+        EXPECT_EQ(progress(tutorial), 1);
+        EXPECT_EQ(progress(other), 0) << "the other tutorial is still to do";
 
-    EXPECT_EQ(send("/claim_achievement", id(GENERAL_TUTORIAL_ACHIEVEMENT_ID)).status, 200);
-    EXPECT_EQ(send("/claim_achievement", id(GENERAL_TUTORIAL_ACHIEVEMENT_ID)).status, 409) << "one tier";
-    // Another account has still to do it.
-    account = signUpGuest().json;
-    EXPECT_EQ(progress(), 0);
+        EXPECT_EQ(send("/claim_achievement", id(tutorial)).status, 200);
+        EXPECT_EQ(send("/claim_achievement", id(tutorial)).status, 409) << "one tier";
+        // Another account has still to do it.
+        account = signUpGuest().json;
+        EXPECT_EQ(progress(tutorial), 0);
+    }
 }
 
 TEST_F(TutorialRoutesTest, OnlyASignedInAccountReportsOnlyATutorial) {

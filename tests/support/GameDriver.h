@@ -70,6 +70,8 @@
 #include "screens/menu/GeneralTutorialScreen.h"
 #include "screens/menu/GeneralTutorialScreenState.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
+#include "screens/menu/SpinTutorialScreen.h"
+#include "screens/menu/SpinTutorialScreenState.h"
 #include "screens/play/FlippingCoinScreen.h"
 #include "screens/play/FlippingCoinScreenState.h"
 #include "screens/play/MatchOverScreen.h"
@@ -495,6 +497,83 @@ class GameDriver : public ::testing::Test {
         if (!until([&] { return !tutorial(); }))
             return ::testing::AssertionFailure() << "the tutorial did not end; on " << screen();
         return ::testing::AssertionSuccess();
+    }
+
+    // Plays the spin tutorial through, once its first step is up: for each kind of spin the cue
+    // tab tapped to open the selector, the spot dragged past the target's edge, the power bar
+    // pulled to the section's mark (again after a miss); the last shot aimed at the black ball;
+    // a tap on the congratulation. Each step is reported by name as it comes up. True once the
+    // tutorial has handed over to another screen.
+    ::testing::AssertionResult playSpinTutorial(const std::function<void(const std::string&)>& onStep = {}) {
+        using Status = SpinTutorialStatus;
+        auto view = [] { return SpinTutorialScreenState::getView(); };
+        auto reached = [&](Status status) {
+            return until([&] {
+                SpinTutorialScreen* v = view();
+                return v && v->getPoolLayer() && v->isEnabled() && v->getStatus() == status;
+            });
+        };
+        auto report = [&](const std::string& step) {
+            if (onStep)
+                onStep(step);
+        };
+        struct Section {
+            const char* name;
+            Status open, move, shot;
+            engine::Vec2 toward;  // where the spot goes from the selector's centre
+        };
+        const Section sections[] = {
+            {"side", Status::SIDE_OPEN, Status::SIDE_MOVE, Status::SIDE_SHOT, {-1, 0}},
+            {"backward", Status::BACKWARD_OPEN, Status::BACKWARD_MOVE, Status::BACKWARD_SHOT, {0, -1}},
+            {"forward", Status::FORWARD_OPEN, Status::FORWARD_MOVE, Status::FORWARD_SHOT_1, {0, 1}},
+        };
+        for (const Section& section : sections) {
+            for (int tries = 0; tries < 3; ++tries) {
+                if (tries > 0 && !(view() && view()->getStatus() == section.open))
+                    break;  // on to the next section
+                if (!reached(section.open))
+                    return ::testing::AssertionFailure() << "no " << section.name << " section on " << screen();
+                report(std::string(section.name) + "_open");
+                tap(centreOf(view()->getPoolLayer()->getObject("cmp_cue_tab")));
+                if (!reached(section.move))
+                    return ::testing::AssertionFailure() << "the selector did not open for " << section.name;
+                report(std::string(section.name) + "_move");
+                const engine::Vec2 centre = centreOf(view()->getPoolLayer()->getObject("cmp_cueball_target"));
+                drag(centre, centre + section.toward * 200);
+                if (!reached(section.shot))
+                    return ::testing::AssertionFailure() << "the spot was not taken for " << section.name;
+                report(std::string(section.name) + "_shot");
+                if (!strikeOnTutorialTable(pullFor(section.shot)))
+                    return ::testing::AssertionFailure() << "the " << section.name << " shot did not end";
+            }
+        }
+        for (int tries = 0; tries < 3 && view() && view()->getStatus() == Status::FORWARD_SHOT_2; ++tries) {
+            if (!reached(Status::FORWARD_SHOT_2))
+                break;
+            report("last_shot");
+            aimTutorialShot(8);
+            if (!strikeOnTutorialTable(pullFor(Status::FORWARD_SHOT_2)))
+                return ::testing::AssertionFailure() << "the last shot did not end";
+        }
+        if (!reached(Status::CONGRATULATION))
+            return ::testing::AssertionFailure() << "no congratulation; step "
+                                                 << (view() ? static_cast<int>(view()->getStatus()) : -1);
+        report("congratulation");
+        tap({500, 300});
+        if (!until([&] { return !view(); }))
+            return ::testing::AssertionFailure() << "the tutorial did not end; on " << screen();
+        return ::testing::AssertionSuccess();
+    }
+
+    // How far to pull the power bar for the step's shot: down to its power mark.
+    float pullFor(SpinTutorialStatus step) {
+        SpinTutorialScreen* v = SpinTutorialScreenState::getView();
+        PoolLayer* table = v ? v->getPoolLayer() : nullptr;
+        engine::Node* bar = table ? table->getObject(table->getPowerBarName()) : nullptr;
+        engine::Node* mark = v ? v->getObject(SpinTutorialScreen::getPowerMarkName(step)) : nullptr;
+        if (!bar || !mark)
+            return 200;
+        return worldOf(bar).y + bar->getBoundingBox().size.height / 2 - worldOf(mark).y;
     }
 
     // Leaves the gameplay tutorial by its skip button, once its first step is up.
@@ -1134,10 +1213,17 @@ class GameDriver : public ::testing::Test {
         return node->getParent()->convertToWorldSpace(node->getPosition());
     }
 
+    // The view of whichever tutorial is current, else null.
+    static TutorialTableScreen* tutorialView() {
+        if (TutorialTableScreen* general = GeneralTutorialScreenState::getView())
+            return general;
+        return SpinTutorialScreenState::getView();
+    }
+
     // The power bar of the tutorial's table pulled down and let go; true once the balls have
     // stopped (the view takes input again) or the tutorial has moved on.
     bool strikeOnTutorialTable(float pull) {
-        GeneralTutorialScreen* v = GeneralTutorialScreenState::getView();
+        TutorialTableScreen* v = tutorialView();
         PoolLayer* table = v ? v->getPoolLayer() : nullptr;
         engine::Node* tab = table ? table->getObject(table->getPowerBarTabName()) : nullptr;
         if (!tab)
@@ -1145,20 +1231,20 @@ class GameDriver : public ::testing::Test {
         const engine::Vec2 start = centreOf(tab);
         drag(start, start + engine::Vec2(0, -pull));
         if (!until([] {
-                GeneralTutorialScreen* now = GeneralTutorialScreenState::getView();
+                TutorialTableScreen* now = tutorialView();
                 return !now || !now->isEnabled();
             }, 3))
             return false;
         return until([] {
-            GeneralTutorialScreen* now = GeneralTutorialScreenState::getView();
+            TutorialTableScreen* now = tutorialView();
             return !now || now->isEnabled();
         }, 60);
     }
 
-    // The cue of the tutorial's table aimed by a tap at the ghost ball of the object ball and
-    // pocket with the smallest cut.
-    void aimTutorialShot() {
-        GeneralTutorialScreen* v = GeneralTutorialScreenState::getView();
+    // The cue of the tutorial's table aimed by a tap at the ghost ball of an object ball (the one
+    // numbered, else any) and the pocket with the smallest cut.
+    void aimTutorialShot(int number = -1) {
+        TutorialTableScreen* v = tutorialView();
         Match* match = v ? v->getPracticeMatch() : nullptr;
         PoolLayer* table = v ? v->getPoolLayer() : nullptr;
         if (!match || !table || !match->getCueBall())
@@ -1168,7 +1254,7 @@ class GameDriver : public ::testing::Test {
         double best = -2;
         cpVect ghost = c;
         for (Ball* ball : match->getBalls()) {
-            if (ball->getBallNum() == 0 || ball->isPocketed())
+            if (ball->getBallNum() == 0 || ball->isPocketed() || (number != -1 && ball->getBallNum() != number))
                 continue;
             const cpVect b = ball->getPos();
             const double toBall = std::hypot(b.x - c.x, b.y - c.y);

@@ -88,6 +88,11 @@ const std::map<std::string, std::vector<std::string>> LAYOUT_SHEETS = {
     // The two shops share one sheet.
     {"coins_shop", {"credits_store"}},
     {"gem_shop", {"credits_store"}},
+    {"coming_soon_popup", {"framed_dialogs"}},
+    // The general settings' sections are built on that view, with its sheet.
+    {"settings_general_android", {"settings_general"}},
+    {"settings_general_google_play", {"settings_general"}},
+    {"tutorial_spin", {"tutorial"}},
 };
 
 struct Sheet {
@@ -619,6 +624,24 @@ TEST_F(AssetPackTest, EveryCueAndLevelHasItsPictureAndNames) {
         EXPECT_TRUE(pack_.has({"common_components"}, "cmp_level_icon_" + group + ".png"));
     }
     EXPECT_EQ(seedTexts("pool.db", "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'cue'").size(), 1u);
+}
+
+// Every language the game has texts for gets a row of the language list (its name, flag and box
+// places) and a flag; its name is a text of its own.
+TEST_F(AssetPackTest, EveryShippedLanguageHasItsPlaceFlagAndName) {
+    const std::set<std::string> languages =
+        seedTexts("display.db", "SELECT DISTINCT language FROM localised_text WHERE language <> ''");
+    const std::set<std::string> names = seedTexts("display.db", "SELECT text_name FROM localised_text");
+    EXPECT_GE(languages.size(), 2u);
+    const engine::ValueMap layout =
+        engine::FileUtils::getInstance()->getValueMapFromFile((sourceRoot() / "assets/layouts/language.plist").string());
+    for (size_t n = 1; n <= languages.size(); ++n)
+        for (const std::string key : {"pos_language_", "pos_flag_", "pos_tab_"})
+            EXPECT_TRUE(layout.find(key + std::to_string(n)) != layout.end()) << key << n;
+    for (const std::string& code : languages) {
+        EXPECT_TRUE(pack_.has({"language"}, "cmp_" + code + ".png")) << code;
+        EXPECT_TRUE(names.count("language_" + code)) << code;
+    }
 }
 
 }  // namespace

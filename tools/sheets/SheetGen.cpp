@@ -11,7 +11,8 @@
 // SHAPE is rect, round (rounded corners), circle, diamond, ring, gradient (vertical, light at
 // the top), gloss (a soft white highlight), felt (the table-cloth wallpaper), table (the table
 // from above in the reference table's geometry: cloth in the fill, rails in the edge colour),
-// pocket (a dark hole), shadow (a soft round shadow), arrows (two chevrons pointing down), cross,
+// pocket (a dark hole), hbands or vbands (three bands in the fill, edge and ink colours, top to
+// bottom or left to right), shadow (a soft round shadow), arrows (two chevrons pointing down), cross,
 // dotted (a ring of dashes), power (a bar from green at the bottom to red at the top) or boards
 // (floor planks). Colours are
 // RRGGBB or RRGGBBAA in hexadecimal. The caption is drawn centred in the ink colour (white by default).
@@ -300,6 +301,13 @@ Picture draw(const Recipe& recipe, const std::string& name, Colour fill, Colour 
                 Colour light = fill;
                 light.a = static_cast<uint8_t>(fill.a * std::clamp(1 - d, 0.0, 1.0) * 0.85);
                 blend(out, light, c);
+                continue;
+            }
+            if (shape == "hbands" || shape == "vbands") {
+                // Three equal bands in the fill, edge and ink colours: top to bottom or left to
+                // right (a flag).
+                const double along = shape == "hbands" ? (y + 0.5) / h : (x + 0.5) / w;
+                blend(out, along < 1.0 / 3 ? fill : along < 2.0 / 3 ? edge : ink, 1);
                 continue;
             }
             if (shape == "ring") {

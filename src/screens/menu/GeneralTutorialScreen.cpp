@@ -28,16 +28,10 @@ namespace {
 
 using Status = GeneralTutorialStatus;
 
-constexpr const char* GAMEPLAY_SCREEN = "gameplay";
-constexpr const char* PANEL = "cmp_tutorial_panel";
-constexpr const char* TITLE = "loc_tutorial_title";
-constexpr const char* CONGRATULATION_TITLE = "loc_tutorial_congratulation_title";
 constexpr const char* CUE_AIM = "cmp_cue_aim";
 constexpr const char* AIM_ARROW = "cmp_tutorial_arrow_up_1";
 constexpr const char* POWER_ARROW = "cmp_tutorial_arrow_right_2";
 constexpr const char* AIM_CIRCLE_CENTRE = "pos_cue_aim_circle_center";
-constexpr float FRAME_INTERVAL = 1.0f / 60;
-constexpr int OPPONENT_ID = 1;
 constexpr int CUE_ID = 1;
 
 // The practice tables in this table's units (a playing surface of 2000 x 1000 inside the rails):
@@ -114,11 +108,6 @@ int randomObjectBall() {
     return static_cast<int>(lrand48() % 15 + 1);
 }
 
-void setItemEnabled(engine::Node* node, bool enabled) {
-    if (auto* item = dynamic_cast<engine::MenuItem*>(node))
-        item->setEnabled(enabled);
-}
-
 engine::NotificationCenter* center() {
     return engine::NotificationCenter::getInstance();
 }
@@ -131,13 +120,7 @@ GeneralTutorialScreen* GeneralTutorialScreen::create() {
     return screen;
 }
 
-GeneralTutorialScreen::GeneralTutorialScreen() : QuillmoorScreen(SCREEN_NAME) {}
-
-GeneralTutorialScreen::~GeneralTutorialScreen() {
-    releasePracticeMatch();
-    for (auto& [step, overlay] : tutorials)
-        overlay->release();
-}
+GeneralTutorialScreen::~GeneralTutorialScreen() = default;
 
 std::string GeneralTutorialScreen::getTutorialName(GeneralTutorialStatus status) {
     const Step* step = findStep(status);
@@ -149,41 +132,13 @@ std::string GeneralTutorialScreen::getTutorialTextName(GeneralTutorialStatus sta
     return step ? step->text : "";
 }
 
-bool GeneralTutorialScreen::init() {
-    return QuillmoorScreen::init(GAMEPLAY_SCREEN, {"balls", "table_0", "tutorial"}, true, true);
-}
-
 void GeneralTutorialScreen::display() {
-    addObjects(GAMEPLAY_SCREEN, LAYOUT, InitParams(), this);
     AdHelper::setBannerAdVisible(false, this);
-    QuillmoorScreen::display();
-    for (const char* name : {SKIP_PANEL, "loc_tutorial_skip_title", "cmp_tutorial_button_face_1", HINTS_BUTTON,
-                             "loc_back", "cmp_tutorial_button_face_2", SKIP_BUTTON, "loc_skip_all"})
-        align(name, static_cast<int>(Alignment::TOP));
-    engine::Director::getInstance()->setAnimationInterval(FRAME_INTERVAL);
-    addListener(PoolLayer::TOUCHED, [this](engine::EventCustom* event) {
-        hideHints(static_cast<engine::Touch*>(event->getUserData()));
-    });
-}
-
-void GeneralTutorialScreen::onEnter() {
-    QuillmoorScreen::onEnter();
-    // Becoming the shown scene set the default rate again.
-    engine::Director::getInstance()->setAnimationInterval(FRAME_INTERVAL);
-}
-
-PoolLayer* GeneralTutorialScreen::getPoolLayer() const {
-    return dynamic_cast<PoolLayer*>(getChildByTag(TABLE_TAG));
+    TutorialTableScreen::display();
 }
 
 bool GeneralTutorialScreen::showTutorial(GeneralTutorialStatus next) {
-    PoolTutorial* overlay = getTutorial(next);
-    const bool shown = overlay->show(this, nullptr, true, getTutorialArrowAction(next));
-    // A step whose overlay is silenced still gets its table and its controls: without them the
-    // player would be left on a disabled table with no way on.
-    if (!shown)
-        engine::log("Tutorial: the overlay of %s is not shown", overlay->getName().c_str());
-    currentTutorial = overlay;
+    const bool shown = showOverlay(getTutorial(next), true, getTutorialArrowAction(next));
     if (next != status)
         previousStatus = status;
     status = next;
@@ -194,13 +149,9 @@ bool GeneralTutorialScreen::showTutorial(GeneralTutorialStatus next) {
 }
 
 PoolTutorial* GeneralTutorialScreen::getTutorial(GeneralTutorialStatus step) {
-    auto found = tutorials.find(step);
-    if (found != tutorials.end())
-        return found->second;
-    auto* overlay = new PoolTutorial(OVERLAY_SCREEN, getTutorialName(step), OVERLAY_LAYOUT);
-    overlay->addHintName(PANEL);
-    overlay->addHintName(getTutorialTextName(step));
-    overlay->addHintName(step == Status::CONGRATULATION ? CONGRATULATION_TITLE : TITLE);
+    return overlayOf(static_cast<int>(step), [step] {
+    PoolTutorial* overlay = newStepOverlay(OVERLAY_LAYOUT, getTutorialName(step), getTutorialTextName(step),
+                                           step == Status::CONGRATULATION);
     const engine::Vec2 middle(0.5f, 0.5f);
     switch (step) {
         case Status::PLACE:
@@ -218,8 +169,8 @@ PoolTutorial* GeneralTutorialScreen::getTutorial(GeneralTutorialStatus step) {
         default:
             break;
     }
-    tutorials[step] = overlay;
     return overlay;
+    });
 }
 
 engine::ActionInterval* GeneralTutorialScreen::getTutorialArrowAction(GeneralTutorialStatus step) {
@@ -240,10 +191,7 @@ engine::ActionInterval* GeneralTutorialScreen::getTutorialArrowAction(GeneralTut
 }
 
 void GeneralTutorialScreen::buildPracticeMatch(GeneralTutorialStatus step) {
-    const int user = ServerRequest::getCurrentUser();
-    practiceMatch = new Match(0, user, user, OPPONENT_ID,
-                              getStateByRuleAndMode(PracticeTutorialRule::getRule(), PracticeTutorialMode::getMode()));
-    practiceMatch->setCurrentCueId(CUE_ID);
+    newPracticeMatch(CUE_ID);
     switch (step) {
         case Status::POWER:
             practiceMatch->addBall(newBall(0, 0, AIM_SPOT[0], AIM_SPOT[1]));
@@ -264,21 +212,10 @@ void GeneralTutorialScreen::buildPracticeMatch(GeneralTutorialStatus step) {
     }
 }
 
-void GeneralTutorialScreen::releasePracticeMatch() {
-    if (practiceMatch) {
-        practiceMatch->release();
-        practiceMatch = nullptr;
-    }
-}
-
 void GeneralTutorialScreen::showMatch(GeneralTutorialStatus step) {
     if (!practiceMatch) {
         buildPracticeMatch(step);
-        removeChildByTag(TABLE_TAG, true);
-        if (PoolLayer* table = PoolLayer::create()) {
-            table->addTable();
-            addChild(table, 0, TABLE_TAG);
-        }
+        replaceTable();
     }
     PoolLayer* table = getPoolLayer();
     if (!table)
@@ -312,11 +249,6 @@ void GeneralTutorialScreen::showMatch(GeneralTutorialStatus step) {
 void GeneralTutorialScreen::alignArrows(GeneralTutorialStatus step) {
     if (step == Status::POWER)
         align(POWER_ARROW, static_cast<int>(Alignment::RIGHT));
-}
-
-void GeneralTutorialScreen::hideCurrentTutorial() {
-    if (currentTutorial)
-        currentTutorial->hide(this);
 }
 
 void GeneralTutorialScreen::ballMoved(engine::Ref* sender) {
@@ -396,20 +328,9 @@ void GeneralTutorialScreen::hasHitBallFinished(engine::Ref*) {
 }
 
 void GeneralTutorialScreen::setEnabled(bool enabled) {
-    QuillmoorScreen::setEnabled(enabled);
-    PoolLayer* table = getPoolLayer();
+    PoolLayer* table = enableTable(enabled);
     if (!table)
         return;
-    table->setEnabled(enabled);
-    if (!enabled) {
-        setItemEnabled(getObject(HINTS_BUTTON), false);
-        return;
-    }
-    table->setIsMovingBallEnabled(false);
-    table->setIsMovingCueEnabled(false);
-    table->setIsPowerBarEnabled(false);
-    table->setIsSpinSelectorEnabled(false);
-    table->setIsSpinSpotEnabled(false);
     switch (status) {
         case Status::PLACE:
             table->setIsMovingBallEnabled(true);
@@ -430,30 +351,6 @@ void GeneralTutorialScreen::setEnabled(bool enabled) {
             break;
     }
     updateHintsButton();
-}
-
-void GeneralTutorialScreen::updateHintsButton() {
-    setItemEnabled(getObject(HINTS_BUTTON), !(currentTutorial && currentTutorial->isHintShown(this)));
-}
-
-void GeneralTutorialScreen::showHints() {
-    if (currentTutorial)
-        currentTutorial->showHints(this);
-    updateHintsButton();
-}
-
-void GeneralTutorialScreen::hideHints(engine::Touch* touch) {
-    if (touch)
-        if (engine::Node* panel = getObject(SKIP_PANEL)) {
-            const engine::Vec2 at = getAlignedPos(touch->getLocation(), static_cast<int>(Alignment::BOTTOM));
-            if (panel->getBoundingBox().containsPoint(at))
-                return;
-        }
-    if (currentTutorial)
-        currentTutorial->hideHints(this);
-    updateHintsButton();
-    if (status == Status::CONGRATULATION)
-        NotificationQueue::pushEvent(TUTORIAL_FINISHED, nullptr, true);
 }
 
 }  // namespace pool

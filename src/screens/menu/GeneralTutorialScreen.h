@@ -1,9 +1,8 @@
 #pragma once
 
-#include <map>
 #include <string>
 
-#include "ui/QuillmoorScreen.h"
+#include "screens/menu/TutorialTableScreen.h"
 
 namespace engine {
 class ActionInterval;
@@ -20,21 +19,12 @@ class PoolTutorial;
 // The steps of the gameplay tutorial, in the order the player meets them.
 enum class GeneralTutorialStatus : int { PLACE = 0, AIM = 1, POWER = 2, FREE_HIT = 3, CONGRATULATION = 4 };
 
-// The gameplay tutorial's view: a local practice table that never reaches the server, with one
-// hint overlay per step over it and the skip panel at the top. Each step allows only the table
-// control it teaches; the table's notifications move the steps on. GUI thread.
-class GeneralTutorialScreen : public QuillmoorScreen {
+// The gameplay tutorial's view: on the tutorials' practice table, each step allows only the
+// table control it teaches; the table's notifications move the steps on. GUI thread.
+class GeneralTutorialScreen : public TutorialTableScreen {
   public:
-    static constexpr const char* SCREEN_NAME = "gameplay_tutorial";
-    static constexpr const char* LAYOUT = "gameplay_tutorial";
-    static constexpr const char* OVERLAY_SCREEN = "tutorial";
     static constexpr const char* OVERLAY_LAYOUT = "tutorial_general";
-    static constexpr const char* TUTORIAL_FINISHED = "tutorial_finished";
-    static constexpr const char* SKIP_PANEL = "cmp_skip_tutorial_panel";
-    static constexpr const char* HINTS_BUTTON = "btn_framed_blue_sml_1";
-    static constexpr const char* SKIP_BUTTON = "btn_framed_blue_sml_2";
     static constexpr const char* TARGET = "cmp_tutorial_target";
-    static constexpr int TABLE_TAG = 88888;
     // How near the target mark the cue ball must come (squared, design units), and how near the
     // shown direction the cue must turn (radians).
     static constexpr float TARGET_DISTANCE_SQUARED = 400;
@@ -48,11 +38,8 @@ class GeneralTutorialScreen : public QuillmoorScreen {
     static std::string getTutorialName(GeneralTutorialStatus status);
     static std::string getTutorialTextName(GeneralTutorialStatus status);
 
-    bool init();
     void display() override;
-    void onEnter() override;
     void setEnabled(bool enabled) override;
-    std::string getScreenName() const override { return SCREEN_NAME; }
 
     // Enters a step: its overlay, its table and its controls.
     bool showTutorial(GeneralTutorialStatus status);
@@ -66,28 +53,20 @@ class GeneralTutorialScreen : public QuillmoorScreen {
     void cueAimed(engine::Ref* sender);
     void hasHitBall();
     void hasHitBallFinished(engine::Ref* sender);
-    void showHints();
-    void hideHints(engine::Touch* touch);
 
     GeneralTutorialStatus getStatus() const { return status; }
     GeneralTutorialStatus getPreviousStatus() const { return previousStatus; }
-    PoolTutorial* getCurrentTutorial() const { return currentTutorial; }
-    Match* getPracticeMatch() const { return practiceMatch; }
-    PoolLayer* getPoolLayer() const;
+
+  protected:
+    bool isLastStep() const override { return status == GeneralTutorialStatus::CONGRATULATION; }
 
   private:
-    GeneralTutorialScreen();
+    GeneralTutorialScreen() = default;
 
     void buildPracticeMatch(GeneralTutorialStatus status);
-    void releasePracticeMatch();
-    void hideCurrentTutorial();
-    void updateHintsButton();
 
-    Match* practiceMatch = nullptr;
-    PoolTutorial* currentTutorial = nullptr;
     GeneralTutorialStatus status = GeneralTutorialStatus::PLACE;
     GeneralTutorialStatus previousStatus = GeneralTutorialStatus::PLACE;
-    std::map<GeneralTutorialStatus, PoolTutorial*> tutorials;
 };
 
 }  // namespace pool

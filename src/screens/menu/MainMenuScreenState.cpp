@@ -6,6 +6,9 @@
 #include "screens/competition/AchievementScreenState.h"
 #include "screens/competition/LeagueInformationScreenState.h"
 #include "screens/competition/LeagueScreenState.h"
+#include "screens/menu/MainScreen.h"
+#include "screens/menu/MainScreenState.h"
+#include "screens/menu/MenuLayer.h"
 #include "screens/menu/SettingsScreenState.h"
 #include "screens/shop/CoinsShopScreenState.h"
 #include "screens/shop/GemShopScreenState.h"
@@ -14,6 +17,27 @@
 #include "screens/social/StartMatchWithFacebookScreenState.h"
 
 namespace pool {
+
+void MainMenuScreenState::showMenuWith(const std::string& layerName, const std::function<MenuLayer*()>& makeLayer) {
+    MainScreen* shown = shouldForceShow() ? nullptr : MainScreenState::getMainScreen();
+    setShouldForceShow(false);
+    if (!shown) {
+        if (BasicScreen* current = BasicScreen::getCurrentScreen())
+            current->setEnabled(false);
+        MainScreen* screen = MainScreen::create();
+        engine::RefPtr<MainMenuScreenState> self(this);
+        screen->loadedCallback = [self, screen, makeLayer] {
+            screen->addLayer(makeLayer());
+            self->postStateChangedNotification();
+        };
+        screen->init();
+        return;
+    }
+    MenuLayer* layer = shown->getLayer();
+    if (!layer || layer->getScreenName() != layerName)
+        shown->addLayer(makeLayer());
+    postStateChangedNotification();
+}
 
 ScreenState* MainMenuScreenState::execute(engine::MenuItem* item) {
     const std::string name = item ? item->getName() : std::string();

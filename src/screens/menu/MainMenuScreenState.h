@@ -1,8 +1,13 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "core/ScreenState.h"
 
 namespace pool {
+
+class MenuLayer;
 
 // Base of the controllers whose view is the main menu with one of its layers (main, start game,
 // settings, match list, tournament cards): routes the buttons those layers share, the top bar's
@@ -24,6 +29,11 @@ class MainMenuScreenState : public ScreenState {
 
   protected:
     MainMenuScreenState() = default;
+
+    // Shows the main menu hosting the layer of that name: built anew (with the layer once it is
+    // shown) unless it is shown and force-show is clear, else only the layer swapped in where
+    // another is hosted; the state change is posted once the layer is up.
+    void showMenuWith(const std::string& layerName, const std::function<MenuLayer*()>& makeLayer);
 };
 
 }  // namespace pool

@@ -1,40 +1,60 @@
 #include "screens/menu/TutorialListScreenState.h"
 
-#include "core/Localiser.h"
 #include "core/Singleton.h"
-#include "engine/scene/Label.h"
 #include "engine/ui/MenuItem.h"
+#include "model/Achievement.h"
+#include "screens/menu/GeneralTutorialScreenState.h"
+#include "screens/menu/PesterScreenState.h"
+#include "screens/menu/SpinTutorialScreenState.h"
+#include "screens/menu/TutorialListScreen.h"
 #include "screens/play/PracticePlayScreenState.h"
-#include "ui/QuillmoorScreen.h"
 
 namespace pool {
-
-namespace {
-const engine::Vec2 PRACTICE_POSITION{640, 280};
-}  // namespace
 
 TutorialListScreenState* TutorialListScreenState::getInstance() {
     static TutorialListScreenState* instance = nullptr;
     return refSingleton(instance, [] { return new TutorialListScreenState(); });
 }
 
-TutorialListScreenState::TutorialListScreenState() : LeastFormState("tutorial_list", "Tutorials") {}
-
-// Back to the settings menu or the table that opened the list.
-ScreenState* TutorialListScreenState::leadOn() {
-    return previousOrHome();
-}
-
-void TutorialListScreenState::addContent(QuillmoorScreen* view) {
-    view->addObject(PRACTICE_BUTTON, PRACTICE_POSITION, {}, nullptr);
-    if (engine::Label* label = view->addLocalisedLabel(PRACTICE_TEXT, PRACTICE_POSITION, nullptr))
-        label->setLocalZOrder(BasicScreen::MENU_Z_ORDER + 1);
+ScreenState* TutorialListScreenState::show() {
+    if (getCurrentScreenName() != TutorialListScreen::SCREEN_NAME) {
+        if (BasicScreen* current = BasicScreen::getCurrentScreen())
+            current->setEnabled(false);
+        TutorialListScreen* view = TutorialListScreen::create();
+        engine::RefPtr<TutorialListScreenState> self(this);
+        view->loadedCallback = [self] { self->postStateChangedNotification(); };
+        view->init();
+        return this;
+    }
+    if (BasicScreen* current = BasicScreen::getCurrentScreen())
+        current->setEnabled(true);
+    postStateChangedNotification();
+    return this;
 }
 
 ScreenState* TutorialListScreenState::execute(engine::MenuItem* item) {
-    if (item && item->getName() == PRACTICE_BUTTON)
+    const std::string name = item ? item->getName() : std::string();
+    if (name == BACK_BUTTON)
+        return back();
+    storeCurrentState();
+    if (name == SPIN_BUTTON)
+        return SpinTutorialScreenState::getInstance();
+    if (name == PRACTICE_BUTTON)
         return PracticePlayScreenState::getInstance();
-    return LeastFormState::execute(item);
+    if (name == GENERAL_BUTTON)
+        return GeneralTutorialScreenState::getInstance();
+    return this;
+}
+
+ScreenState* TutorialListScreenState::back() {
+    BasicScreen* current = BasicScreen::getCurrentScreen();
+    if (current && !current->isEnabled())
+        return this;
+    if (Achievement::shouldFetchAchievements())
+        Achievement::updateAchievementsFromServer();
+    // An opener that left nothing (a fresh process) has the main menu to go back to.
+    ScreenState* previous = getPreviousState();
+    return previous && previous != this ? previous : PesterScreenState::getInstance();
 }
 
 }  // namespace pool

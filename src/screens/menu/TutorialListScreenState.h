@@ -1,28 +1,30 @@
 #pragma once
 
-#include "screens/LeastFormState.h"
+#include "core/ScreenState.h"
 
 namespace pool {
 
-// The list of tutorials.
-// For now a plain view with its way out and the way to the practice table; its own screen comes
-// later. GUI thread.
-class TutorialListScreenState : public LeastFormState {
+// The tutorial list's controller. Its openers (the settings menu, the play screen's help button)
+// make themselves its previous controller, and its back key returns there; the tutorials and the
+// practice table it opens come back through the stored return controller, which it sets to
+// itself, so that any number of them leave the way back to the opener as it was. GUI thread.
+class TutorialListScreenState : public ScreenState {
   public:
-    static constexpr const char* PRACTICE_BUTTON = "btn_framed_blue";
-    static constexpr const char* PRACTICE_TEXT = "loc_practice";
+    static constexpr const char* BACK_BUTTON = "btn_back";
+    static constexpr const char* GENERAL_BUTTON = "btn_general";
+    static constexpr const char* SPIN_BUTTON = "btn_spin";
+    static constexpr const char* PRACTICE_BUTTON = "btn_practice";
 
     static TutorialListScreenState* getInstance();
 
-    // The practice button opens the practice table, whose back returns here.
+    ScreenState* show() override;
     ScreenState* execute(engine::MenuItem* item) override;
-
-  protected:
-    ScreenState* leadOn() override;
-    void addContent(QuillmoorScreen* view) override;
+    // The opener; on the way out the achievements are read again when a finished tutorial asked
+    // for it. Nothing while a dialog is up.
+    ScreenState* back() override;
 
   private:
-    TutorialListScreenState();
+    TutorialListScreenState() = default;
 };
 
 }  // namespace pool

@@ -32,24 +32,7 @@ StartMatchScreenState* StartMatchScreenState::getInstance() {
 }
 
 ScreenState* StartMatchScreenState::show() {
-    MainScreen* shown = shouldForceShow() ? nullptr : MainScreenState::getMainScreen();
-    setShouldForceShow(false);
-    if (!shown) {
-        if (BasicScreen* current = BasicScreen::getCurrentScreen())
-            current->setEnabled(false);
-        MainScreen* screen = MainScreen::create();
-        engine::RefPtr<StartMatchScreenState> self(this);
-        screen->loadedCallback = [self, screen] {
-            screen->addLayer(StartGameLayer::create());
-            self->postStateChangedNotification();
-        };
-        screen->init();
-    } else {
-        MenuLayer* layer = shown->getLayer();
-        if (!layer || layer->getScreenName() != StartGameLayer::SCREEN_NAME)
-            shown->addLayer(StartGameLayer::create());
-        postStateChangedNotification();
-    }
+    showMenuWith(StartGameLayer::SCREEN_NAME, [] { return StartGameLayer::create(); });
     // So that an ad is ready when the match starts or ends.
     AdDisplayStrategy::prepareAd();
     return this;

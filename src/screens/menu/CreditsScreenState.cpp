@@ -1,0 +1,76 @@
+#include "screens/menu/CreditsScreenState.h"
+
+#include "core/Singleton.h"
+#include "engine/ui/MenuItem.h"
+#include "screens/competition/KnockoutTournamentSelectionScreenState.h"
+#include "screens/menu/CreditsScreen.h"
+#include "screens/menu/MainScreen.h"
+#include "screens/menu/SettingsScreenState.h"
+
+namespace pool {
+
+CreditsScreenState* CreditsScreenState::getInstance() {
+    static CreditsScreenState* instance = nullptr;
+    return refSingleton(instance, [] { return new CreditsScreenState(); });
+}
+
+ScreenState* CreditsScreenState::show() {
+    if (getCurrentScreenName() == CreditsScreen::SCREEN_NAME) {
+        postStateChangedNotification();
+        return this;
+    }
+    if (BasicScreen* current = BasicScreen::getCurrentScreen())
+        current->setEnabled(false);
+    CreditsScreen* view = CreditsScreen::create();
+    engine::RefPtr<CreditsScreenState> self(this);
+    view->loadedCallback = [self] { self->postStateChangedNotification(); };
+    view->init();
+    return this;
+}
+
+ScreenState* CreditsScreenState::execute(engine::MenuItem* item) {
+    if (item && item->getName() == BACK_BUTTON)
+        return back();
+    return this;
+}
+
+ScreenState* CreditsScreenState::back() {
+    BasicScreen* current = BasicScreen::getCurrentScreen();
+    if (current && !current->isEnabled())
+        return this;
+    return SettingsScreenState::getInstance();
+}
+
+ComingSoonDialogState* ComingSoonDialogState::getInstance() {
+    static ComingSoonDialogState* instance = nullptr;
+    return refSingleton(instance, [] { return new ComingSoonDialogState(); });
+}
+
+ScreenState* ComingSoonDialogState::show() {
+    // The tournament cards lie beneath the popup.
+    if (getCurrentScreenName() != MainScreen::SCREEN_NAME)
+        KnockoutTournamentSelectionScreenState::getInstance()->show();
+    BasicScreen* current = BasicScreen::getCurrentScreen();
+    if (current && current->getDialogLayer(ComingSoonDialog::DIALOG_LAYER))
+        current->showDialogLayer(ComingSoonDialog::DIALOG_LAYER);
+    else
+        ComingSoonDialog::create()->open();
+    return this;
+}
+
+ScreenState* ComingSoonDialogState::execute(engine::MenuItem* item) {
+    if (item && item->getName() == CLOSE_BUTTON)
+        return back();
+    return this;
+}
+
+ScreenState* ComingSoonDialogState::back() {
+    BasicScreen* current = BasicScreen::getCurrentScreen();
+    BasicScreen* dialog = current ? current->getDialogLayer(ComingSoonDialog::DIALOG_LAYER) : nullptr;
+    if (!dialog || !dialog->isEnabled())
+        return this;
+    current->removeDialogLayer(ComingSoonDialog::DIALOG_LAYER);
+    return KnockoutTournamentSelectionScreenState::getInstance();
+}
+
+}  // namespace pool
