@@ -45,7 +45,9 @@ Json::Value conference(int count, int own, int secondsLeft = 100 * 3600) {
         if (i != own) {
             Json::Value player;
             player["id"] = 100 + i;
-            player["n"] = "P" + std::to_string(i);
+            // Appended, not "P" + text: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal
+            // before a temporary string.
+            player["n"] = std::string("P").append(std::to_string(i));
             player["av"] = 1;
             players.append(player);
         }
