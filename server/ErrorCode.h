@@ -60,6 +60,13 @@ enum ErrorCode : int {
     ORDER_ALREADY_CREDITED = 10703,  // the store order was credited before
     PRODUCT_MISMATCH = 10704,        // the record is not a pack of this call, or names another product or order
     NO_BOOST_LEFT = 33003,           // the boost's stock is empty; the answer holds the real counts
+
+    // Timed events
+    COMPETITION_NOT_FOUND = 10800,         // no such event
+    COMPETITION_ENDED = 10801,             // the event is over and takes no entry
+    COMPETITION_NOT_ENDED = 10802,         // the event runs still; its result comes after its end
+    COMPETITION_VIDEO_REQUIRED = 10803,    // this entry is paid by watching a video
+    COMPETITION_NOTHING_TO_CLAIM = 10804,  // claimed already, or never entered
 };
 
 // Every code above, so that a test can check each one has its text.
@@ -73,6 +80,8 @@ inline constexpr std::array ALL_ERROR_CODES = {
     MATCH_NOT_FOUND, NOT_YOUR_TURN, ACTION_NOT_ALLOWED, SHOT_OUT_OF_DATE, SHOT_INVALID, CUE_NOT_OWNED,
     PLAYER_NOT_FOUND, CANNOT_PLAY_YOURSELF, RANDOM_QUEUED,
     ITEM_NOT_FOUND, ITEM_ALREADY_OWNED, NOT_ENOUGH_CREDITS, ORDER_ALREADY_CREDITED, PRODUCT_MISMATCH, NO_BOOST_LEFT,
+    COMPETITION_NOT_FOUND, COMPETITION_ENDED, COMPETITION_NOT_ENDED, COMPETITION_VIDEO_REQUIRED,
+    COMPETITION_NOTHING_TO_CLAIM,
 };
 
 }  // namespace server

@@ -14,6 +14,9 @@
 #include "screens/menu/PesterScreenState.h"
 #include "screens/menu/GameSettingsScreenState.h"
 #include "screens/menu/TutorialListScreenState.h"
+#include "screens/minigames/ClearTableScreenState.h"
+#include "screens/minigames/MiniGameCompetitionInformationScreenState.h"
+#include "screens/minigames/MiniGameCompetitionLeaderboardScreenState.h"
 #include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
 #include "screens/minigames/MiniGameSelectionScreenState.h"
 #include "screens/play/PlayCompletedScreenState.h"
@@ -66,7 +69,10 @@ TEST_F(LeastFormStateTest, EachLeadsBackWhereItsScreenDoesWhateverAnEarlierScree
         Remembered remembered;  // what its opener leaves behind
         ScreenState* expected;
     } cases[] = {
-        {"events", MiniGameCompetitionSelectionScreenState::getInstance(), NOTHING, home},
+        {"clear-table run", ClearTableScreenState::getInstance(), NOTHING,
+         MiniGameCompetitionSelectionScreenState::getInstance()},
+        {"event leaderboard", MiniGameCompetitionLeaderboardScreenState::getInstance(), NOTHING,
+         MiniGameCompetitionInformationScreenState::getInstance()},
         {"mini games", MiniGameSelectionScreenState::getInstance(), NOTHING, home},
         {"store", StoreScreenState::getInstance(), NOTHING, home},
         {"tournaments", KnockoutTournamentSelectionScreenState::getInstance(), NOTHING, home},

@@ -93,6 +93,11 @@ const std::map<std::string, std::vector<std::string>> LAYOUT_SHEETS = {
     {"settings_general_android", {"settings_general"}},
     {"settings_general_google_play", {"settings_general"}},
     {"tutorial_spin", {"tutorial"}},
+    // The event details draw the starting balls from the balls' sheet; the reward dialog's panels
+    // are drawn on the dialog, with its sheet.
+    {"events_information", {"events_information", "balls"}},
+    {"events_reward_ranked", {"events_reward"}},
+    {"events_reward_unranked", {"events_reward"}},
 };
 
 struct Sheet {
