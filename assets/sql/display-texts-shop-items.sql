@@ -3,6 +3,8 @@
 
 INSERT INTO localised_text (text_name, language, label_text) VALUES
     ('loc_cues', 'en', 'Cues'),
+    -- The buy-cue dialog's name label shows the cue's own name; the layout's object is never made.
+    ('loc_cue_name', 'en', 'Cue'),
     ('loc_sort_cue_text_standard', 'en', 'Standard'),
     ('loc_sort_cue_text_premium', 'en', 'Premium'),
     ('loc_sort_cue_text_favorite', 'en', 'Favourites'),
