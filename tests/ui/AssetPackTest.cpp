@@ -98,6 +98,10 @@ const std::map<std::string, std::vector<std::string>> LAYOUT_SHEETS = {
     {"events_information", {"events_information", "balls"}},
     {"events_reward_ranked", {"events_reward"}},
     {"events_reward_unranked", {"events_reward"}},
+    // The cue collection's two layouts are shown with its sheet; the avatar shop with the avatars'.
+    {"cue_management_static", {"cue_management"}},
+    {"cue_management_scrollable", {"cue_management"}},
+    {"select_avatar", {"select_avatar", "avatars"}},
 };
 
 struct Sheet {
