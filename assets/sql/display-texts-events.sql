@@ -23,6 +23,8 @@ INSERT INTO localised_text (text_name, language, label_text) VALUES
     ('loc_event_ends_in', 'en', 'Ends in'),
     ('loc_leaderboard', 'en', 'Leaderboard'),
     ('loc_top', 'en', 'Top'),
+    -- The font of a band's best score; its text is the score itself.
+    ('loc_tier_score', 'en', '%1'),
     ('loc_ranking_place_1', 'en', '1st'),
     ('loc_ranking_place_2', 'en', '2nd'),
     ('loc_ranking_place_3', 'en', '3rd'),

@@ -2,6 +2,7 @@
 // the main menu, an event's details, an entry paid in coins that the server takes through its
 // bank, and, once the event has ended, its prize claimed and credited.
 #include "core/ConfigStore.h"
+#include "engine/scene/Label.h"
 #include "engine/ui/MenuItem.h"
 #include "model/MiniGameCompetition.h"
 #include "model/Player.h"
@@ -126,6 +127,16 @@ TEST_F(EventsFlowTest, ThePlayerEntersForCoinsAndClaimsTheEndedEventsPrize) {
     ASSERT_EQ(ended->getId(), eventId);
     EXPECT_EQ(ended->getRanking(), 1);
     EXPECT_TRUE(ended->canClaim());
+    // The main menu's events badge counts the result waiting.
+    ASSERT_TRUE(press("btn_back"));
+    ASSERT_TRUE(untilShown("btn_events"));
+    EXPECT_TRUE(isShown("cmp_claim_reward"));
+    auto* badge = dynamic_cast<engine::Label*>(object("pos_events_reward"));
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->getString(), "1");
+    seconds(0.5f);
+    ASSERT_TRUE(press("btn_events"));
+    ASSERT_TRUE(untilListed(4));
     seconds(1.5f);
     EXPECT_TRUE(isShown("cmp_claim_badge_0"));
     EXPECT_TRUE(isShown("pos_event_expired_0"));
