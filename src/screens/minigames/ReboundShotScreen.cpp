@@ -11,7 +11,6 @@
 #include "model/Ball.h"
 #include "model/Match.h"
 #include "model/ReboundShotGame.h"
-#include "net/platform/DisplayHelper.h"
 #include "table/EightBallGameRule.h"
 #include "table/PoolLayer.h"
 #include "ui/PoolTutorial.h"
@@ -48,7 +47,7 @@ engine::Node* ReboundShotScreen::addHolder(const std::string& name, const std::s
     engine::Sprite* picture = engine::Sprite::createWithSpriteFrameName(frame + ".png");
     if (!picture)
         return nullptr;
-    picture->setAnchorPoint(engine::Vec2(0, 0));
+    // A holder places its picture's centre at its own position (as the table's pictures are).
     engine::Sprite3D* holder = engine::Sprite3D::create();
     holder->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     holder->setPosition(at);
@@ -109,19 +108,18 @@ void ReboundShotScreen::displayBalls(ReboundShotGame* game) {
 void ReboundShotScreen::displayRewards(MiniGame* game) {
     const std::vector<MiniGameConfig> configs = game ? game->getConfigs() : std::vector<MiniGameConfig>();
     const engine::ValueMap& layout = getLayoutPlist(SCREEN_NAME);
-    engine::Node* overlay = getObject(TABLE_OVERLAY);
-    const engine::Vec2 offset(DisplayHelper::getHorizontalAlignOffset(), DisplayHelper::getVerticalAlignOffset());
+    // Over the overlay, at the layout's points: the holder draws its picture round its position,
+    // so the labels go on the view itself, in the table's own points.
     // A prize the answer lacks, or one without values, shows nothing in its place.
-    for (int i = 0; i < REWARD_COUNT && i < static_cast<int>(configs.size()) && overlay; ++i) {
+    for (int i = 0; i < REWARD_COUNT && i < static_cast<int>(configs.size()); ++i) {
         const MiniGameConfig& config = configs[static_cast<size_t>(i)];
         if (config.values.empty())
             continue;
         const std::string text = std::to_string(config.values.front());
         for (const char* end : {"2", "1"}) {
             const std::string name = REWARD_PREFIX + std::to_string(i) + end;
-            const engine::Vec2 at =
-                overlay->convertToNodeSpace(convertToWorldSpace(getPositionFromDict(layout, name))) + offset;
-            engine::Label* label = addLabel(text, at, SCREEN_NAME, name, overlay);
+            const engine::Vec2 at = getPositionFromDict(layout, name);
+            engine::Label* label = addLabel(text, at, SCREEN_NAME, name, this);
             if (!label)
                 continue;
             setObject(name, label);
