@@ -62,12 +62,15 @@ enum ErrorCode : int {
     PRODUCT_MISMATCH = 10704,        // the record is not a pack of this call, or names another product or order
     NO_BOOST_LEFT = 33003,           // the boost's stock is empty; the answer holds the real counts
 
+    // Mini games
+    NO_TICKET_LEFT = 10800,  // neither a free ticket nor a bought one; the answer holds the real counts
+
     // Timed events
-    COMPETITION_NOT_FOUND = 10800,         // no such event
-    COMPETITION_ENDED = 10801,             // the event is over and takes no entry
-    COMPETITION_NOT_ENDED = 10802,         // the event runs still; its result comes after its end
-    COMPETITION_VIDEO_REQUIRED = 10803,    // this entry is paid by watching a video
-    COMPETITION_NOTHING_TO_CLAIM = 10804,  // claimed already, or never entered
+    COMPETITION_NOT_FOUND = 10900,         // no such event
+    COMPETITION_ENDED = 10901,             // the event is over and takes no entry
+    COMPETITION_NOT_ENDED = 10902,         // the event runs still; its result comes after its end
+    COMPETITION_VIDEO_REQUIRED = 10903,    // this entry is paid by watching a video
+    COMPETITION_NOTHING_TO_CLAIM = 10904,  // claimed already, or never entered
 };
 
 // Every code above, so that a test can check each one has its text.
@@ -81,6 +84,7 @@ inline constexpr std::array ALL_ERROR_CODES = {
     MATCH_NOT_FOUND, NOT_YOUR_TURN, ACTION_NOT_ALLOWED, SHOT_OUT_OF_DATE, SHOT_INVALID, CUE_NOT_OWNED,
     PLAYER_NOT_FOUND, CANNOT_PLAY_YOURSELF, RANDOM_QUEUED, AVATAR_NOT_OWNED,
     ITEM_NOT_FOUND, ITEM_ALREADY_OWNED, NOT_ENOUGH_CREDITS, ORDER_ALREADY_CREDITED, PRODUCT_MISMATCH, NO_BOOST_LEFT,
+    NO_TICKET_LEFT,
     COMPETITION_NOT_FOUND, COMPETITION_ENDED, COMPETITION_NOT_ENDED, COMPETITION_VIDEO_REQUIRED,
     COMPETITION_NOTHING_TO_CLAIM,
 };

@@ -19,6 +19,7 @@
 #include "screens/minigames/MiniGameCompetitionLeaderboardScreenState.h"
 #include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
 #include "screens/minigames/MiniGameSelectionScreenState.h"
+#include "screens/minigames/WheelScreenState.h"
 #include "screens/play/PlayCompletedScreenState.h"
 #include "screens/social/BlockManagementScreenState.h"
 #include "screens/social/ChatScreenState.h"
@@ -71,7 +72,7 @@ TEST_F(LeastFormStateTest, EachLeadsBackWhereItsScreenDoesWhateverAnEarlierScree
          MiniGameCompetitionSelectionScreenState::getInstance()},
         {"event leaderboard", MiniGameCompetitionLeaderboardScreenState::getInstance(), NOTHING,
          MiniGameCompetitionInformationScreenState::getInstance()},
-        {"mini games", MiniGameSelectionScreenState::getInstance(), NOTHING, home},
+        {"prize wheel", WheelScreenState::getInstance(), NOTHING, MiniGameSelectionScreenState::getInstance()},
         {"tournaments", KnockoutTournamentSelectionScreenState::getInstance(), NOTHING, home},
         {"tournament ladder", KnockoutTournamentScreenState::getInstance(), NOTHING,
          KnockoutTournamentSelectionScreenState::getInstance()},
