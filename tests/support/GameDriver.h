@@ -48,6 +48,7 @@
 #include "engine/res/FileUtils.h"
 #include "engine/scene/IMEDispatcher.h"
 #include "engine/scene/ImageDecoder.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite3D.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -354,6 +355,12 @@ class GameDriver : public ::testing::Test {
     static bool isShown(const std::string& name) {
         engine::Node* node = object(name);
         return node && shownChain(node);
+    }
+
+    // True when a label of the running scene shows exactly this text, visible along its chain.
+    static bool isTextShown(const std::string& text) {
+        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+        return scene && showsText(scene, text);
     }
 
     // The names of every shown node of the running scene, for failure messages.
@@ -1286,6 +1293,16 @@ class GameDriver : public ::testing::Test {
             listShown(child, names);
     }
 
+    static bool showsText(const engine::Node* node, const std::string& text) {
+        if (!node->isVisible())
+            return false;
+        if (auto* label = dynamic_cast<const engine::Label*>(node); label && label->getString() == text)
+            return true;
+        for (const engine::Node* child : node->getChildren())
+            if (showsText(child, text))
+                return true;
+        return false;
+    }
     static bool shownChain(const engine::Node* node) {
         for (; node; node = node->getParent())
             if (!node->isVisible())

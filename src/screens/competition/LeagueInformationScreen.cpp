@@ -56,7 +56,8 @@ void LeagueInformationScreen::display() {
 
     const Player* player = Player::getCurrentPlayer();
     if (!player || player->getDivisionId() == Conference::NO_DIVISION) {
-        const std::string level = std::to_string(LEAGUE_LEVEL);
+        // The league's fixed level, not the configuration's.
+        const std::string level = std::to_string(Player::LEAGUE_LEVEL);
         InitParams locked;
         locked.formatArguments[LEVEL_TEXT] = {level};
         locked.formatArguments[MIN_LEVEL_TEXT] = {level, Conference::getDivisionName(FIRST_DIVISION)};

@@ -26,8 +26,6 @@ class LeagueInformationScreen : public QuillmoorScreen {
     static constexpr const char* COIN = "cmp_coin";
     static constexpr const char* ICON_PREFIX = "pos_division_icon_";
     static constexpr const char* TITLE_PREFIX = "pos_division_title_";
-    // The league opens at this level whatever the configuration says.
-    static constexpr int LEAGUE_LEVEL = 5;
     static constexpr int FIRST_DIVISION = 1;
     static constexpr int LAST_DIVISION = 9;
     static constexpr int CREDITS_Z = 101;
