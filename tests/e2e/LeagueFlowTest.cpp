@@ -39,20 +39,6 @@ class LeagueFlowTest : public GameDriver {
         settings.wallClock = [] { return static_cast<long long>(getWallClock().tv_sec); };
     }
 
-    // A new guest from the entry screen, led on to the prompt chain.
-    void signInAsGuest() {
-        ASSERT_TRUE(untilScreen("splash_screen"));
-        ScreenState::changeState(FirstScreenState::getInstance());
-        ASSERT_TRUE(until([] {
-            FirstScreen* entry = EntryViewState::getView();
-            return entry && entry->isRunning() && isShown(FirstScreen::WIDE_BUTTON);
-        }));
-        seconds(0.5f);
-        setConfigBool(GeneralTutorialScreenState::HAS_SHOWN_KEY, true, false);
-        ASSERT_TRUE(press(FirstScreen::WIDE_BUTTON));
-        ASSERT_TRUE(until([] { return state() == PesterScreenState::getInstance(); })) << "on " << screen();
-    }
-
     // The experience the player's matches have earned, written as the server keeps it.
     void setXp(long long userId, int xp) {
         server::Database database(serverDatabasePath());
@@ -111,7 +97,7 @@ class LeagueFlowTest : public GameDriver {
 };
 
 TEST_F(LeagueFlowTest, TheLeagueOpensAtLevelFiveWithARankingTheServerComputedAndChallengesStartMatches) {
-    ASSERT_NO_FATAL_FAILURE(signInAsGuest());
+    ASSERT_NO_FATAL_FAILURE(enterAsGuest());
     const long long me = ServerRequest::getCurrentUser();
     ASSERT_NO_FATAL_FAILURE(openMainMenu());
     EXPECT_TRUE(isTextShown("League unlocks at")) << "a new player is told where the league opens";
@@ -208,7 +194,7 @@ class LeagueSeasonEndFlowTest : public LeagueFlowTest {
 };
 
 TEST_F(LeagueSeasonEndFlowTest, TheCountdownReachesZeroAndTheSeasonsResultPopsUpOnce) {
-    ASSERT_NO_FATAL_FAILURE(signInAsGuest());
+    ASSERT_NO_FATAL_FAILURE(enterAsGuest());
     const long long me = ServerRequest::getCurrentUser();
     otherPlayerInTheLeague();
     setXp(me, server::LEAGUE_OPENING_XP);

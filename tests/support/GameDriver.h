@@ -35,6 +35,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/ProcessReset.h"
+#include "core/ConfigStore.h"
 #include "core/Database.h"
 #include "core/Localiser.h"
 #include "core/ScreenState.h"
@@ -71,6 +72,7 @@
 #include "screens/menu/GeneralTutorialScreen.h"
 #include "screens/menu/GeneralTutorialScreenState.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
+#include "screens/menu/PesterScreenState.h"
 #include "screens/menu/SpinTutorialScreen.h"
 #include "screens/menu/SpinTutorialScreenState.h"
 #include "screens/play/FlippingCoinScreen.h"
@@ -296,6 +298,21 @@ class GameDriver : public ::testing::Test {
     static std::string text(const char* field) {
         auto* node = dynamic_cast<CursorTextField*>(object(field));
         return node ? node->getText() : "(no field)";
+    }
+
+    // A new guest from the entry screen's guest button, who has seen the gameplay tutorial, led on
+    // to the prompt chain.
+    void enterAsGuest() {
+        ASSERT_TRUE(untilScreen("splash_screen"));
+        ScreenState::changeState(FirstScreenState::getInstance());
+        ASSERT_TRUE(until([] {
+            FirstScreen* entry = EntryViewState::getView();
+            return entry && entry->isRunning() && isShown(FirstScreen::WIDE_BUTTON);
+        }));
+        seconds(0.5f);
+        setConfigBool(GeneralTutorialScreenState::HAS_SHOWN_KEY, true, false);
+        ASSERT_TRUE(press(FirstScreen::WIDE_BUTTON));
+        ASSERT_TRUE(until([] { return state() == PesterScreenState::getInstance(); })) << "on " << screen();
     }
 
     // Signed up as a guest through the server client, as the first screen's guest button does.
