@@ -163,7 +163,7 @@ void signUp(ServerContext& context, const Call& call, Response& res) {
     }
 
     // The slow hash runs outside the store's lock.
-    std::string hash = context.hashPassword(password);
+    std::string hash = Crypto::hashPassword(password, context.settings.passwordCost);
     UserRecord user;
     std::string token;
     Store::CreateOutcome outcome = Store::CreateOutcome::CREATED;
@@ -214,7 +214,7 @@ void signInWithLogin(ServerContext& context, SignInState& state, const Call& cal
     // Guests have no password and cannot sign in this way. Every failure gives one answer after
     // one hash's work, so the call does not tell which accounts exist.
     const bool hasPassword = user && !user->passwordHash.empty();
-    const bool verified = context.verifyPassword(password, hasPassword ? user->passwordHash : state.decoyHash);
+    const bool verified = Crypto::verifyPassword(password, hasPassword ? user->passwordHash : state.decoyHash);
     if (!hasPassword || !verified) {
         state.limiter.failed(login);
         if (user) state.limiter.failed(accountKey);
@@ -225,7 +225,7 @@ void signInWithLogin(ServerContext& context, SignInState& state, const Call& cal
     state.limiter.succeeded(accountKey);
     // Hashes of the former scheme or of another cost are replaced now that the password is known.
     if (Crypto::needsRehash(user->passwordHash, context.settings.passwordCost)) {
-        user->passwordHash = context.hashPassword(password);
+        user->passwordHash = Crypto::hashPassword(password, context.settings.passwordCost);
         context.store.setPasswordHash(user->id, user->passwordHash);
     }
     signIn(context, *user, res, "password");

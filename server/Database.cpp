@@ -43,74 +43,11 @@ Database::Database(const std::string& path) : path_(path) {
     // Write-ahead logging: readers never wait for the writer, and a change commits without
     // waiting for the disk each time. A crash can lose the last changes but never corrupts the file.
     writer_ = openConnection(path, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;");
-    // A checkpoint waits for the disk (it syncs the log and the file). SQLite runs one by itself
-    // in the commit that makes the log long, under the write lock, so every shot that came to
-    // store its move meanwhile waited for the disk too. This hook replaces that one and hands the
-    // checkpoint to a thread of its own.
-    sqlite3_wal_hook(writer_, &Database::walCommitted, this);
-    checkpointer_ = std::thread([this] { checkpointLoop(); });
 }
 
 Database::~Database() {
-    {
-        std::lock_guard<std::mutex> lock(checkpointMutex_);
-        stopping_ = true;
-    }
-    checkpointWake_.notify_all();
-    checkpointer_.join();
     for (sqlite3* reader : idleReaders_) sqlite3_close(reader);
-    // Closing the last connection copies what is left of the log into the file.
     sqlite3_close(writer_);
-}
-
-int Database::walCommitted(void* database, sqlite3*, const char*, int pages) {
-    auto* self = static_cast<Database*>(database);
-    // A log shorter than what was copied was started over; only what is new since counts.
-    int copied = self->copiedPages_.load();
-    if (pages < copied) {
-        self->copiedPages_.store(0);
-        copied = 0;
-    }
-    if (pages - copied < CHECKPOINT_PAGES) return SQLITE_OK;
-    {
-        std::lock_guard<std::mutex> lock(self->checkpointMutex_);
-        self->checkpointDue_ = true;
-    }
-    self->checkpointWake_.notify_one();
-    return SQLITE_OK;
-}
-
-void Database::checkpointLoop() {
-    sqlite3* connection = nullptr;
-    std::unique_lock<std::mutex> lock(checkpointMutex_);
-    for (;;) {
-        checkpointWake_.wait(lock, [this] { return stopping_ || checkpointDue_; });
-        if (stopping_) break;
-        checkpointDue_ = false;
-        lock.unlock();
-        try {
-            if (!connection) connection = openConnection(path_, "");
-            // Passive: copies what no reader still needs, beside the writes. What they added
-            // meanwhile is copied under the write lock, a short wait for the few pages left, so
-            // that the next write can start the log over (else it would grow for as long as
-            // writes keep coming). A failure is tried at the next long log.
-            int logPages = 0, copied = 0;
-            int rc = sqlite3_wal_checkpoint_v2(connection, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copied);
-            if (rc == SQLITE_OK) {
-                Lease writing = writer();
-                rc = sqlite3_wal_checkpoint_v2(writing, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copied);
-            }
-            if (rc == SQLITE_OK) {
-                copiedPages_.store(copied);
-                checkpoints_.fetch_add(1);
-            }
-        } catch (const StoreError&) {
-            // The file could not be opened now; the next long log tries again.
-        }
-        lock.lock();
-    }
-    lock.unlock();
-    sqlite3_close(connection);
 }
 
 Database::Lease::Lease(Lease&& other) noexcept

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -14,9 +13,8 @@ namespace server {
 
 // The server's one SQLite file, shared by every store: one connection that writes, behind a lock,
 // so that a change touching several stores is one transaction, and connections that only read
-// (WAL), one thread at a time each, so that a read never waits for a write. The write-ahead log is
-// copied back into the file by a thread of its own, so that no write waits for the disk. Owned by
-// the server; any thread.
+// (WAL), one thread at a time each, so that a read never waits for a write. Owned by the server;
+// any thread.
 class Database {
 public:
     // Opens (creating when missing, readable by its owner only) the file; throws StoreError.
@@ -59,15 +57,8 @@ public:
     // Runs statements that return no rows (schemas) on the writing connection; throws StoreError.
     void execute(const char* sql);
 
-    // Pages of the write-ahead log past which it is copied back into the file.
-    static constexpr int CHECKPOINT_PAGES = 1000;
-    // Copies of the log made so far (tests).
-    long long checkpointCount() const { return checkpoints_.load(); }
-
 private:
     void release(const Lease& lease);
-    static int walCommitted(void* database, sqlite3* connection, const char* name, int pages);
-    void checkpointLoop();
 
     std::string path_;
     std::recursive_mutex writeMutex_;
@@ -79,16 +70,6 @@ private:
 
     std::mutex readersMutex_;
     std::vector<sqlite3*> idleReaders_;
-
-    // The checkpoint thread: woken by a commit that left the log long, on a connection of its own
-    // that never takes the write lock (a passive checkpoint goes on beside the writes).
-    std::mutex checkpointMutex_;
-    std::condition_variable checkpointWake_;
-    bool checkpointDue_ = false;
-    bool stopping_ = false;
-    std::atomic<long long> checkpoints_{0};
-    std::atomic<int> copiedPages_{0};  // of the log, by the last checkpoint
-    std::thread checkpointer_;
 };
 
 }  // namespace server

@@ -158,7 +158,7 @@ void updateAccount(ServerContext& context, MatchService& service, long long user
             return;
         }
     }
-    if (p.isMember(PASSWORD)) hash = context.hashPassword(Framing::text(p, PASSWORD));
+    if (p.isMember(PASSWORD)) hash = Crypto::hashPassword(Framing::text(p, PASSWORD), context.settings.passwordCost);
     if ((username || email || hash) && !context.store.updateUser(user, username, email, hash)) {
         Framing::answerError(res, 422, username ? USERNAME_TAKEN : EMAIL_TAKEN);
         return;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <future>
 #include <thread>
 
 #include "server/AccountRoutes.h"
@@ -58,29 +57,7 @@ void ServerContext::offloadHash(const std::shared_ptr<HeldAnswer>& answer, std::
         std::shared_ptr<std::atomic<unsigned>> count;
     };
     auto slot = std::make_shared<Slot>(hashing);
-    hashCalls->post([slot, job = std::move(job)] { job(); });
-}
-
-namespace {
-
-// Runs the work on the pool and waits for it; the pool dropping it unrun (on shutdown) throws.
-template <class Result>
-Result onPool(WorkerPool& pool, std::function<Result()> work) {
-    auto task = std::make_shared<std::packaged_task<Result()>>(std::move(work));
-    std::future<Result> done = task->get_future();
-    pool.post([task] { (*task)(); });
-    return done.get();
-}
-
-}  // namespace
-
-std::string ServerContext::hashPassword(const std::string& password) const {
-    const PasswordCost cost = settings.passwordCost;
-    return onPool<std::string>(workers, [&password, cost] { return Crypto::hashPassword(password, cost); });
-}
-
-bool ServerContext::verifyPassword(const std::string& password, const std::string& stored) const {
-    return onPool<bool>(workers, [&password, &stored] { return Crypto::verifyPassword(password, stored); });
+    workers.post([slot, job = std::move(job)] { job(); });
 }
 
 void ServerContext::log(const std::string& line) const {
@@ -118,12 +95,8 @@ Server::Server(Settings settings) : settings_(std::move(settings)) {
         tableThreads(), [this](const std::string& what) { context_->log("internal error in a shot: " + what); },
         WorkerPool::Priority::CALLS);
     const unsigned hashLimit = settings_.hashesInFlight ? settings_.hashesInFlight : HASHES_PER_THREAD * slowWorkThreads();
-    hashCalls_ = std::make_unique<WorkerPool>(
-        hashLimit, [this](const std::string& what) { context_->log("internal error in a sign-in: " + what); },
-        WorkerPool::Priority::CALLS);
     context_ = std::make_unique<ServerContext>(ServerContext{settings_, *database_, *store_, *push_, *workers_, *table_, {}, {}, {},
                                                              std::make_shared<std::atomic<unsigned>>(0), hashLimit});
-    context_->hashCalls = hashCalls_.get();
     ServerContext* context = context_.get();
 
     addStartRoutes(router_, *context, maintenance_);
@@ -160,9 +133,7 @@ bool Server::isComputerIdle() {
 
 Server::~Server() {
     stop();
-    // The workers first: a job still running may answer through the HTTP layer. The calls that
-    // hash before their hashes, so that none waits for a hash the stopped pool dropped.
-    hashCalls_->stop();
+    // The workers first: a job still running may answer through the HTTP layer.
     workers_->stop();
     table_->stop();
     http_.reset();

@@ -72,23 +72,16 @@ struct ServerContext {
     Database& database;
     Store& store;
     PushQueue& push;
-    // Password hashes (at the lowest priority); shots and live calls. Apart, so that a shot never
-    // waits behind a hash.
+    // Password hashes; shots and live calls. Apart, so that a shot never waits behind a hash.
     WorkerPool& workers;
     WorkerPool& table;
     // printf-style is avoided on purpose: callers pass finished lines without secrets in them.
     // Control bytes are escaped, so no part of a line can forge another.
     void log(const std::string& line) const;
-    // Runs a call that hashes a password on a thread of its own (hashCalls), never on the threads
-    // that answer requests; the held route answers from there. With the most hashes in flight
-    // already, the call is answered 429 at once instead. Any thread.
+    // Runs a call that hashes a password on the hashing threads, never on the threads that answer
+    // requests; the held route answers from there. With the most hashes in flight already, the
+    // call is answered 429 at once instead. Any thread.
     void offloadHash(const std::shared_ptr<HeldAnswer>& answer, std::function<void()> job) const;
-    // The hash of a password, and its check, for such a call: worked out on the hashing threads,
-    // which get only the processor time that nothing else wants, while the call waits. The rest of
-    // the call (its reads and writes of the database) runs at the priority of the others, so a
-    // lock it takes is never held up behind the hashes. Throws when the server stops first.
-    std::string hashPassword(const std::string& password) const;
-    bool verifyPassword(const std::string& password, const std::string& stored) const;
     // Runs other slow work (long computations) on the same threads as the hashes, uncapped.
     void offload(std::function<void()> job) const { workers.post(std::move(job)); }
     // Runs a shot or a live call (work on the server's table) on the table's threads.
@@ -114,9 +107,6 @@ struct ServerContext {
     // play inside the transaction that stores the result, so that both are kept or neither).
     // Any thread; it must take no lock that is held while waiting for the database.
     std::function<void(long long user, int points, long long endedAt)> addLeaguePoints = {};
-    // The calls that hash (sign-ups, sign-ins, password changes), a thread for each hash that may
-    // be in flight: they mostly wait for their hash.
-    WorkerPool* hashCalls = nullptr;
 };
 
 class HttpLayer;
@@ -159,7 +149,6 @@ private:
     std::unique_ptr<PushQueue> push_;
     std::unique_ptr<WorkerPool> workers_;
     std::unique_ptr<WorkerPool> table_;
-    std::unique_ptr<WorkerPool> hashCalls_;
     std::unique_ptr<ServerContext> context_;
     std::shared_ptr<std::atomic<bool>> maintenance_ = std::make_shared<std::atomic<bool>>(false);
     Router router_;

@@ -16,8 +16,7 @@ namespace server {
 class WorkerPool {
 public:
     enum class Priority {
-        SLOW_WORK,  // yields the processor to everything else (password hashes); it must hold no
-                    // lock another thread waits for, or that thread waits on its priority too
+        SLOW_WORK,  // yields the processor to everything else (password hashes)
         CALLS,      // as the threads that answer requests (shots a player waits for)
     };
     // `failed` hears of a job that threw (with what it said); the pool goes on.

@@ -5,10 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <chrono>
-#include <filesystem>
 #include <future>
-#include <string>
 #include <stdexcept>
 #include <thread>
 
@@ -81,40 +78,6 @@ TEST_F(DatabaseTest, ReadsBesideAnOpenTransactionSeeTheCommittedStateWithoutWait
     writer.join();
     other.join();
     EXPECT_EQ(count(), 3);
-}
-
-// The write-ahead log is copied back into the file by the database's own thread, not by the commit
-// that made it long (which held every other write up meanwhile), and is then started over: it stays
-// about one threshold long however much is written.
-TEST_F(DatabaseTest, TheLogIsCopiedBackBesideTheWritesAndStaysShort) {
-    database.execute("CREATE TABLE pages (data BLOB NOT NULL);");
-    const std::string page(3900, 'x');  // about one page of the file each
-    constexpr int ROUNDS = 4;
-    long long inserted = 0;
-    for (int round = 0; round < ROUNDS; ++round) {
-        const long long before = database.checkpointCount();
-        for (int written = 0; written < Database::CHECKPOINT_PAGES + 100; written += 50) {
-            database.transaction([&] {
-                Database::Lease db = database.writer();
-                for (int i = 0; i < 50; ++i) Statement(db, "INSERT INTO pages (data) VALUES (?)").bind(1, page).run();
-            });
-            inserted += 50;
-        }
-        // Waits for the thread, however slow the machine: a minute is no figure of speed.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (database.checkpointCount() == before && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_GT(database.checkpointCount(), before) << "round " << round << " was never copied back";
-    }
-    Database::Lease db = database.reader();
-    Statement size(db, "PRAGMA page_size");
-    size.step();
-    const auto pageSize = static_cast<std::uintmax_t>(size.integer(0));
-    const std::uintmax_t log = std::filesystem::file_size(dir.path() + "server.db-wal");
-    EXPECT_LT(log, 2 * (Database::CHECKPOINT_PAGES + 200) * pageSize) << "the log grew with every round";
-    Statement rows(db, "SELECT COUNT(*) FROM pages");
-    rows.step();
-    EXPECT_EQ(rows.integer(0), inserted);
 }
 
 TEST_F(DatabaseTest, AReadingConnectionRefusesToWrite) {
