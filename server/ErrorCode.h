@@ -61,6 +61,9 @@ enum ErrorCode : int {
     ORDER_ALREADY_CREDITED = 10703,  // the store order was credited before
     PRODUCT_MISMATCH = 10704,        // the record is not a pack of this call, or names another product or order
     NO_BOOST_LEFT = 33003,           // the boost's stock is empty; the answer holds the real counts
+
+    // Mini games
+    NO_TICKET_LEFT = 10800,  // neither a free ticket nor a bought one; the answer holds the real counts
 };
 
 // Every code above, so that a test can check each one has its text.
@@ -74,6 +77,7 @@ inline constexpr std::array ALL_ERROR_CODES = {
     MATCH_NOT_FOUND, NOT_YOUR_TURN, ACTION_NOT_ALLOWED, SHOT_OUT_OF_DATE, SHOT_INVALID, CUE_NOT_OWNED,
     PLAYER_NOT_FOUND, CANNOT_PLAY_YOURSELF, RANDOM_QUEUED, AVATAR_NOT_OWNED,
     ITEM_NOT_FOUND, ITEM_ALREADY_OWNED, NOT_ENOUGH_CREDITS, ORDER_ALREADY_CREDITED, PRODUCT_MISMATCH, NO_BOOST_LEFT,
+    NO_TICKET_LEFT,
 };
 
 }  // namespace server

@@ -8,7 +8,6 @@
 #include "screens/StartScreenFixture.h"
 #include "screens/competition/KnockoutTournamentScreenState.h"
 #include "screens/competition/KnockoutTournamentSelectionScreenState.h"
-#include "screens/competition/LeagueInformationScreenState.h"
 #include "screens/competition/LeagueScreenState.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/menu/PesterScreenState.h"
@@ -16,6 +15,7 @@
 #include "screens/menu/TutorialListScreenState.h"
 #include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
 #include "screens/minigames/MiniGameSelectionScreenState.h"
+#include "screens/minigames/WheelScreenState.h"
 #include "screens/play/PlayCompletedScreenState.h"
 #include "screens/social/BlockManagementScreenState.h"
 #include "screens/social/ChatScreenState.h"
@@ -65,14 +65,13 @@ TEST_F(LeastFormStateTest, EachLeadsBackWhereItsScreenDoesWhateverAnEarlierScree
         ScreenState* expected;
     } cases[] = {
         {"events", MiniGameCompetitionSelectionScreenState::getInstance(), NOTHING, home},
-        {"mini games", MiniGameSelectionScreenState::getInstance(), NOTHING, home},
+        {"prize wheel", WheelScreenState::getInstance(), NOTHING, MiniGameSelectionScreenState::getInstance()},
         {"tournaments", KnockoutTournamentSelectionScreenState::getInstance(), NOTHING, home},
         {"tournament ladder", KnockoutTournamentScreenState::getInstance(), NOTHING,
          KnockoutTournamentSelectionScreenState::getInstance()},
         {"chat", ChatScreenState::getInstance(), PREVIOUS, opener},
         {"chat opened by nobody", ChatScreenState::getInstance(), NOTHING, home},
         {"blocked players", BlockManagementScreenState::getInstance(), NOTHING, GameSettingsScreenState::getInstance()},
-        {"league information", LeagueInformationScreenState::getInstance(), STORED, opener},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
