@@ -218,6 +218,13 @@ bool spendTicket(MiniGames& games, long long user, int game) {
     return true;
 }
 
+// The refusal of a play without a ticket, with the real counts.
+ServiceAnswer noTicketLeft(const Json::Value& counts) {
+    ServiceAnswer refusal = ServiceAnswer::fail(409, NO_TICKET_LEFT);
+    refusal.body = counts;
+    return refusal;
+}
+
 // The balances after a play, beside the tickets and their states.
 void addBalances(MiniGames& games, long long user, Json::Value& answer) {
     const Wallet wallet = games.bank->wallet(user);
@@ -252,11 +259,8 @@ ServiceAnswer spinWheel(MiniGames& games, long long user, const Call& call) {
         return ServiceAnswer::fail(409, WHEEL_OUT_OF_STEP);
     Json::Value answer(Json::objectValue);
     addTickets(games, user, answer, "tk");
-    if (!spent) {
-        ServiceAnswer noTicket = ServiceAnswer::fail(409, NO_TICKET_LEFT);
-        noTicket.body = answer;
-        return noTicket;
-    }
+    if (!spent)
+        return noTicketLeft(answer);
     answer["displacement"] = static_cast<Json::Int64>(*displacement);
     answer["t"] = static_cast<Json::Int64>(secondsToFreeTicket(games, user, PRIZE_WHEEL));
     addBalances(games, user, answer);
@@ -279,11 +283,8 @@ ServiceAnswer playRebound(MiniGames& games, long long user, const Call& call) {
     });
     Json::Value answer(Json::objectValue);
     addTickets(games, user, answer, "tk");
-    if (!spent) {
-        ServiceAnswer noTicket = ServiceAnswer::fail(409, NO_TICKET_LEFT);
-        noTicket.body = answer;
-        return noTicket;
-    }
+    if (!spent)
+        return noTicketLeft(answer);
     const int result = SkillShot::resultIdOf(shot);
     games.server.log("user " + std::to_string(user) + " played the skill shot: " + std::to_string(result));
     answer["r"] = result;

@@ -46,10 +46,7 @@ void Wheel::handleGetSpinResultFromServerResponse(WebResponse* response, const C
         position_ += displacement_;
         setResultId(WheelSectors::sectorOf(position_));
         // The server paid the prize: its balances are the player's.
-        if ((*reply)[CREDITS].isArray())
-            Player::updateCredits(*reply);
-        if ((*reply)[BOOSTS].isArray())
-            Player::updateBoosts(*reply);
+        bookBalances(*reply);
     }
     if (reply)
         bookTickets(*reply, PLAY_TICKETS);
