@@ -8,7 +8,6 @@
 #include "screens/StartScreenFixture.h"
 #include "screens/competition/KnockoutTournamentScreenState.h"
 #include "screens/competition/KnockoutTournamentSelectionScreenState.h"
-#include "screens/competition/LeagueInformationScreenState.h"
 #include "screens/competition/LeagueScreenState.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/menu/PesterScreenState.h"
@@ -73,7 +72,6 @@ TEST_F(LeastFormStateTest, EachLeadsBackWhereItsScreenDoesWhateverAnEarlierScree
         {"chat", ChatScreenState::getInstance(), PREVIOUS, opener},
         {"chat opened by nobody", ChatScreenState::getInstance(), NOTHING, home},
         {"blocked players", BlockManagementScreenState::getInstance(), NOTHING, GameSettingsScreenState::getInstance()},
-        {"league information", LeagueInformationScreenState::getInstance(), STORED, opener},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
