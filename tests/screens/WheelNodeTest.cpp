@@ -142,7 +142,8 @@ TEST_F(WheelNodeTest, TheWheelSlowsOntoTheModelsPositionWithoutTurningBack) {
     ASSERT_EQ(events.size(), 1u);
     const float launched = node->getRotation();
     std::vector<float> seen = run(0.5);
-    ASSERT_TRUE(answered());
+    // The answer applied while the clock stands still: how soon it comes is no part of the motion.
+    ASSERT_TRUE(framesUntil([this] { return wheel->getDisplacement() != 0; }));
     std::vector<float> more = run(8);
     seen.insert(seen.end(), more.begin(), more.end());
     // The end sets the model's position, which differs from the drawn angle only by whole turns.
