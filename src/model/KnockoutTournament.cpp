@@ -20,6 +20,8 @@ namespace {
 std::vector<KnockoutTournament*> offered;
 KnockoutTournament* current = nullptr;
 KnockoutTournament* pending = nullptr;
+// Tournament ids whose prize the local balance has taken.
+std::set<int> prizesShown;
 
 // Holds one reference to what it points at, dropping the previous one.
 void hold(KnockoutTournament*& slot, KnockoutTournament* value) {
@@ -407,7 +409,12 @@ void KnockoutTournament::pollingNewPlayersFromServer() {
     DeviceNotificationHelper::fakeNotification(POLL_PATH, params);
 }
 
+bool KnockoutTournament::takePrizeForDisplay() {
+    return prizesShown.insert(id_).second;
+}
+
 void KnockoutTournament::resetForTests() {
+    prizesShown.clear();
     for (KnockoutTournament* tournament : offered) tournament->release();
     offered.clear();
     hold(current, nullptr);

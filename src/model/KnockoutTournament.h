@@ -3,6 +3,7 @@
 #include <json/value.h>
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "core/Observer.h"
@@ -101,9 +102,9 @@ class KnockoutTournament : public engine::Ref, private Observer {
     void pollingNewPlayersFromServer();
     void handleUserDetailsUpdated(const char* name);
 
-    // Whether the prize of this tournament has been added to the local balance already.
-    bool hasCountedPrize() const { return prizeCounted_; }
-    void setCountedPrize() { prizeCounted_ = true; }
+    // True the first time it is asked for a tournament id, false after (also for a tournament
+    // rebuilt from "kt" with the same id): the result dialog adds the prize to the local balance once.
+    bool takePrizeForDisplay();
 
     static void resetForTests();
 
@@ -122,7 +123,6 @@ class KnockoutTournament : public engine::Ref, private Observer {
     int roundCount_;
     int currentRound_ = 0;
     bool isActive_ = true;
-    bool prizeCounted_ = false;
     std::vector<int> newUserIds_;
     std::map<int, std::map<int, int>> userIds_;
     std::map<int, std::map<int, int>> remainingBalls_;
