@@ -123,8 +123,8 @@ void KnockoutTournament::clearCurrentKnockoutTournament() {
     hold(current, nullptr);
 }
 
-void KnockoutTournament::setPendingKnockoutTournament(int configId) {
-    hold(pending, getKnockoutTournament(configId));
+void KnockoutTournament::setPendingKnockoutTournament(KnockoutTournament* card) {
+    hold(pending, card);
 }
 
 KnockoutTournament* KnockoutTournament::getPendingKnockoutTournament() {

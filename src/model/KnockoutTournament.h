@@ -59,7 +59,7 @@ class KnockoutTournament : public engine::Ref, private Observer {
     // Drops the current tournament (the player left the ladder of one he is out of or that is over).
     static void clearCurrentKnockoutTournament();
     // The card chosen for entry: it becomes the current tournament only once the entry succeeds.
-    static void setPendingKnockoutTournament(int configId);
+    static void setPendingKnockoutTournament(KnockoutTournament* card);
     static KnockoutTournament* getPendingKnockoutTournament();
     static void updateCurrentKnockoutTournament(const Json::Value& kt);
     static void updateConfiguration();

@@ -6,6 +6,8 @@
 // with the runner-up's prize the server credited. Pictures of the cards, the ladder at each round
 // and the result.
 #include <httplib.h>
+#include <atomic>
+#include <chrono>
 #include <json/reader.h>
 
 #include "core/ConfigStore.h"
@@ -38,8 +40,13 @@ class TournamentFlowTest : public GameDriver {
   protected:
     void configure(server::Settings& settings) override {
         GameDriver::configure(settings);
-        // Long enough for both entrants to take their seats, short for the computer's.
-        settings.match.tournamentFillWait = std::chrono::milliseconds(1500);
+        // The computer takes the empty seats once the test has moved the server's clock on.
+        settings.match.tournamentFillWait = std::chrono::minutes(10);
+        settings.wallClockMs = [this] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::system_clock::now().time_since_epoch() + clockAhead_.load())
+                .count();
+        };
         settings.match.computerDelay = std::chrono::milliseconds(20);
         settings.match.seed = 45;
     }
@@ -71,6 +78,7 @@ class TournamentFlowTest : public GameDriver {
     }
 
     OtherPlayer other_;
+    std::atomic<std::chrono::milliseconds> clockAhead_{std::chrono::milliseconds(0)};
 };
 
 TEST_F(TournamentFlowTest, APlayerEntersPlaysTheRoundsAndIsPaidTheRunnerUpsPrize) {
@@ -113,6 +121,7 @@ TEST_F(TournamentFlowTest, APlayerEntersPlaysTheRoundsAndIsPaidTheRunnerUpsPrize
     screenshot("tournament-ladder-waiting.png");
 
     // The computer takes the empty seats after the wait; the entrant poll brings them.
+    clockAhead_ = std::chrono::minutes(11);
     ASSERT_TRUE(until([&] { return tournament->canStartRound(); }, 30.0f)) << "the seats never filled";
     ASSERT_TRUE(until([] { return ladder() && ladder()->getHighlightNames().empty(); }));
     screenshot("tournament-ladder-round-1.png");

@@ -123,7 +123,7 @@ TEST_F(KnockoutTournamentTest, OnlyASuccessfulEntryMakesACurrentTournament) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
         KnockoutTournament::clearCurrentKnockoutTournament();
-        KnockoutTournament::setPendingKnockoutTournament(1);
+        KnockoutTournament::setPendingKnockoutTournament(KnockoutTournament::getKnockoutTournament(1));
         peer.script("POST", "/knockout_tournaments/enter", TestPeer::Reply{c.status, c.body});
         peer.script("GET", "/player_details", TestPeer::Reply{200, R"({"u": [{"id": 30, "n": "Thirty"}]})"});
         KnockoutTournament::getPendingKnockoutTournament()->enter();

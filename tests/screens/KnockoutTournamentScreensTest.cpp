@@ -48,6 +48,14 @@ class KnockoutTournamentScreensTest : public MenuFixture {
         for (int id : {8, 9, 10}) Player::addPlayer(Player::create(id, "P" + std::to_string(id)));
         Player::addPlayer(Player::create(ME, "Me"));
         peer.script("GET", "/knockout_tournaments", {200, OFFERS});
+        // Entrant polls answer as pushes do.
+        PoolDeviceNotificationHelper::create();
+    }
+    // A dialog (wait, error) is up on the current screen.
+    static bool dialogUp() {
+        BasicScreen* view = BasicScreen::getCurrentScreen();
+        engine::Node* dialog = view ? view->getChildByTag(BasicScreen::DIALOG_TAG) : nullptr;
+        return dialog && dialog->isVisible();
     }
 
     KnockoutTournamentSelectionLayer* openCards() {
@@ -105,7 +113,7 @@ TEST_F(KnockoutTournamentScreensTest, TheCardsStepAlongTheRowWithPadlocksFromThe
     KnockoutTournamentSelectionLayer* layer = openCards();
     ASSERT_NE(layer, nullptr);
     ASSERT_EQ(layer->getCardCount(), 4);
-    EXPECT_EQ(BasicScreen::getCurrentScreen()->getDialogCount(), 0) << "the list's wait dialog is gone";
+    EXPECT_FALSE(dialogUp()) << "the list's wait dialog is gone";
     const engine::Vec2 first = card(layer, 0)->getPosition();
     EXPECT_FLOAT_EQ(card(layer, 2)->getPositionX() - first.x, 2 * (card(layer, 1)->getPositionX() - first.x));
     for (int i = 0; i < 4; ++i)
@@ -118,7 +126,7 @@ TEST_F(KnockoutTournamentScreensTest, TheCardsStepAlongTheRowWithPadlocksFromThe
     peer.script("GET", "/knockout_tournaments", {200, R"({"c": []})"});
     ScreenState::changeState(KnockoutTournamentSelectionScreenState::getInstance());
     ASSERT_TRUE(framesUntil([&] { return peer.count("/knockout_tournaments") == 2; }));
-    ASSERT_TRUE(framesUntil([] { return BasicScreen::getCurrentScreen()->getDialogCount() == 0; }))
+    ASSERT_TRUE(framesUntil([] { return !dialogUp(); }))
         << "an empty list still hides the wait dialog";
     KnockoutTournamentSelectionScreenState::getInstance()->show();
     step();
@@ -175,18 +183,20 @@ TEST_F(KnockoutTournamentScreensTest, TheFirstRoundWaitsForItsEntrantsWithFlashi
     EXPECT_EQ(countFrames(ladder, "cmp_player_highlight"), 1u) << "the own avatar";
     for (const std::string& text : labelsOf(ladder)) EXPECT_NE(text, "P8") << "no names in the first round";
     EXPECT_FALSE(view->getObject(KnockoutTournamentScreen::BACK_BUTTON)->isVisible()) << "still in it";
+    view->displayTournamentLadder();
     for (int i = 0; i < 17; ++i) view->flashingWaitHighligh(0);
     EXPECT_EQ(view->getHighlightAlpha(), 0);
     for (int i = 0; i < 17; ++i) view->flashingWaitHighligh(0);
     EXPECT_EQ(view->getHighlightAlpha(), 255);
 
-    // The entrant poll runs once 3 s after the ladder is shown; a message of known entrants asks
-    // for no details and arms the next poll.
+    // The entrant poll runs once 3 s after the ladder is shown; the first message brings the
+    // details of the entrants "kt" restored, a message of known entrants asks for none and arms
+    // the next poll.
     advance(2.9f);
     EXPECT_EQ(peer.count("/knockout_tournaments/polling_new_players"), 0u);
     ASSERT_TRUE(framesUntil([&] { return peer.count("/knockout_tournaments/polling_new_players") == 1; }, 1.0f));
     ASSERT_TRUE(framesUntil([&] { return peer.count("/knockout_tournaments/polling_new_players") == 2; }, 4.0f));
-    EXPECT_EQ(peer.count("/player_details"), 0u);
+    EXPECT_EQ(peer.count("/player_details"), 1u);
 
     // A pushed entrant without a slot takes his place in the list; the full round starts 2 s on.
     peer.script("GET", "/player_details", {200, R"({"u": [{"id": 10, "n": "P10"}]})"});
@@ -200,8 +210,8 @@ TEST_F(KnockoutTournamentScreensTest, TheFirstRoundWaitsForItsEntrantsWithFlashi
     ASSERT_TRUE(framesUntil([&] { return peer.count("/knockout_tournaments/get_match") == 1; }, 2.5f));
 
     // A failed match answer is asked again with back-off, silently at first.
-    ASSERT_TRUE(framesUntil([&] { return peer.count("/knockout_tournaments/get_match") == 4; }, 10.0f));
-    EXPECT_EQ(KnockoutTournamentScreenState::getInstance()->getRetryDelay(), 8.0f);
+    ASSERT_TRUE(framesUntil([] { return KnockoutTournamentScreenState::getInstance()->getRetryDelay() == 8.0f; }, 10.0f));
+    EXPECT_EQ(peer.count("/knockout_tournaments/get_match"), 4u) << "after 1, 2 and 4 s";
     ASSERT_NE(view->getLastDialog(), nullptr);
     EXPECT_EQ(view->getLastDialog()->kind, BasicScreen::ERROR_DIALOG) << "the last quick try failed: the error shows";
 }

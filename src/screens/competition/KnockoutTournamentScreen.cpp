@@ -67,7 +67,7 @@ void KnockoutTournamentScreen::display() {
             setObject(SECOND_PRIZE, second);
     }
     // The coins' plus button stays (it has no action here); the gems' goes.
-    credits_ = CreditsUI::create(true, false);
+    credits_ = CreditsUI::create(false, true);
     if (credits_) {
         addChild(credits_, CREDITS_Z_ORDER);
         credits_->setPosition(getPositionFromDict(layout, CREDITS));
@@ -183,7 +183,8 @@ void KnockoutTournamentScreen::showRound(int round) {
 
     for (int match = 0; match < tournament->getMatchCount(round); ++match) {
         const engine::Vec2 panel = getPositionFromDict(layout, panelKey(round, match));
-        addImage("cmp_round_panel_" + std::to_string(round), panel, ladder_);
+        if (engine::Sprite* picture = addImage("cmp_round_panel_" + std::to_string(round), panel, ladder_))
+            picture->setLocalZOrder(PANEL_Z_ORDER);
         addLocalisedLabel(SCREEN_NAME, "loc_vs", panel + vsOffset, {}, ladder_);
         auto first = ids.find(2 * match);
         auto second = ids.find(2 * match + 1);

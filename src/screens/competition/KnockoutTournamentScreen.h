@@ -31,6 +31,8 @@ class KnockoutTournamentScreen : public QuillmoorScreen {
     static constexpr const char* HIGHLIGHT_PREFIX = "highlight_";
     static constexpr const char* FLASH_KEY = "flashing_wait_highlight";
     static constexpr int CREDITS_Z_ORDER = 101;
+    // The panels lie beneath the avatars.
+    static constexpr int PANEL_Z_ORDER = 90;
     static constexpr int AVATAR_Z_ORDER = 98;
     static constexpr int DIM_Z_ORDER = 99;
     static constexpr int OWN_HIGHLIGHT_Z_ORDER = 101;

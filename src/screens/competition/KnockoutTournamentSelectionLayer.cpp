@@ -55,9 +55,10 @@ void KnockoutTournamentSelectionLayer::showKnockoutTournaments() {
             const std::string index = std::to_string(i);
             auto* card =
                 dynamic_cast<engine::MenuItem*>(addObject(SCREEN_NAME, CARD_PREFIX + index, at("pos_button", i), {}, inner));
-            // The configuration id rather than the object: a later list reply replaces the objects.
+            // The card's place in the list rather than the object: a later list reply replaces the
+            // objects (and the cards with them).
             if (card)
-                card->setUserData(reinterpret_cast<void*>(static_cast<intptr_t>(tournament->getConfigId())));
+                card->setUserData(reinterpret_cast<void*>(static_cast<intptr_t>(i)));
             if (engine::Label* text = addLocalisedLabel(SCREEN_NAME, PRIZE_TEXT, at(PRIZE_TEXT, i), {}, inner))
                 setObject(std::string(PRIZE_TEXT) + "_" + index, text);
             if (engine::Label* amount =

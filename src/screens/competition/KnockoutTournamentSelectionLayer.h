@@ -7,7 +7,7 @@ namespace pool {
 // The tournament cards ("main_tournament_scrollable"): one card per offered knockout tournament,
 // with its first prize and its entry fee in coins, and a padlock from the third card on, as one
 // row of the main menu. The cards come with the offered list (showKnockoutTournaments); each
-// card's button carries its configuration id. Hosted by MainScreen; GUI thread.
+// card's button carries its place in the offered list. Hosted by MainScreen; GUI thread.
 class KnockoutTournamentSelectionLayer : public MenuLayer {
   public:
     static constexpr const char* SCREEN_NAME = "main_tournament_scrollable";

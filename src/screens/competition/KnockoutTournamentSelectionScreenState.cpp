@@ -86,15 +86,17 @@ void KnockoutTournamentSelectionScreenState::handleTournamentConfigUpdate(engine
 }
 
 ScreenState* KnockoutTournamentSelectionScreenState::chooseCard(engine::MenuItem* item) {
-    const int configId = static_cast<int>(reinterpret_cast<intptr_t>(item->getUserData()));
-    KnockoutTournament* card = KnockoutTournament::getKnockoutTournament(configId);
-    if (!card)
+    const auto index = static_cast<size_t>(reinterpret_cast<intptr_t>(item->getUserData()));
+    const std::vector<KnockoutTournament*>& offered = KnockoutTournament::getKnockoutTournaments();
+    if (index >= offered.size())
         return this;
+    KnockoutTournament* card = offered[index];
+    const int configId = card->getConfigId();
     // Shown, not playable yet.
     if (configId >= FIRST_COMING_SOON_ID)
         return ComingSoonDialogState::getInstance();
     // Held apart from the current tournament until the server has taken the entry.
-    KnockoutTournament::setPendingKnockoutTournament(configId);
+    KnockoutTournament::setPendingKnockoutTournament(card);
     stopObservingEntry();
     center()->addObserver(this, [this](engine::Ref* object) { handleTournamentEnterFailure(object); },
                           KnockoutTournament::ENTERED_TOURNAMENT_FAILURE);
@@ -102,7 +104,7 @@ ScreenState* KnockoutTournamentSelectionScreenState::chooseCard(engine::MenuItem
                           KnockoutTournament::HAS_UPDATED_TOURNAMENT_PLAYERS);
     if (Player::getCredits(CreditType::COINS) < card->getEntryCost()) {
         stopObservingEntry();
-        KnockoutTournament::setPendingKnockoutTournament(KnockoutTournament::NO_ID);
+        KnockoutTournament::setPendingKnockoutTournament(nullptr);
         storeCurrentState();
         CoinsShopScreenState::getInstance()->storeCurrentStateAsPreviousState(nullptr);
         return MoreCoinsScreenState::getInstance();
