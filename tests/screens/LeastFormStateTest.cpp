@@ -15,8 +15,6 @@
 #include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
 #include "screens/minigames/MiniGameSelectionScreenState.h"
 #include "screens/play/PlayCompletedScreenState.h"
-#include "screens/shop/CueManagementScreenState.h"
-#include "screens/shop/StoreScreenState.h"
 #include "screens/social/BlockManagementScreenState.h"
 #include "screens/social/ChatScreenState.h"
 
@@ -40,14 +38,14 @@ class LeastFormStateTest : public StartScreenFixture {
 };
 
 TEST_F(LeastFormStateTest, ShowsAPlainViewWithItsTitleAndAWayBack) {
-    ScreenState::changeState(StoreScreenState::getInstance());
-    EXPECT_EQ(ScreenState::getCurrentScreenName(), "store");
+    ScreenState::changeState(BlockManagementScreenState::getInstance());
+    EXPECT_EQ(ScreenState::getCurrentScreenName(), "block_management");
     ASSERT_NE(backButton(), nullptr);
-    EXPECT_EQ(ScreenState::getCurrentState(), StoreScreenState::getInstance());
+    EXPECT_EQ(ScreenState::getCurrentState(), BlockManagementScreenState::getInstance());
 
     // Shown again without force-show, the same view stays.
     BasicScreen* view = BasicScreen::getCurrentScreen();
-    StoreScreenState::getInstance()->show();
+    BlockManagementScreenState::getInstance()->show();
     EXPECT_EQ(BasicScreen::getCurrentScreen(), view);
 }
 
@@ -66,12 +64,10 @@ TEST_F(LeastFormStateTest, EachLeadsBackWhereItsScreenDoesWhateverAnEarlierScree
     } cases[] = {
         {"events", MiniGameCompetitionSelectionScreenState::getInstance(), NOTHING, home},
         {"mini games", MiniGameSelectionScreenState::getInstance(), NOTHING, home},
-        {"store", StoreScreenState::getInstance(), NOTHING, home},
         {"chat", ChatScreenState::getInstance(), PREVIOUS, opener},
         {"chat opened by nobody", ChatScreenState::getInstance(), NOTHING, home},
         {"blocked players", BlockManagementScreenState::getInstance(), NOTHING, GameSettingsScreenState::getInstance()},
         {"league information", LeagueInformationScreenState::getInstance(), STORED, opener},
-        {"cue collection", CueManagementScreenState::getInstance(), STORED, opener},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -95,6 +95,10 @@ const std::map<std::string, std::vector<std::string>> LAYOUT_SHEETS = {
     {"settings_general_android", {"settings_general"}},
     {"settings_general_google_play", {"settings_general"}},
     {"tutorial_spin", {"tutorial"}},
+    // The cue collection's two layouts are shown with its sheet; the avatar shop with the avatars'.
+    {"cue_management_static", {"cue_management"}},
+    {"cue_management_scrollable", {"cue_management"}},
+    {"select_avatar", {"select_avatar", "avatars"}},
 };
 
 struct Sheet {
