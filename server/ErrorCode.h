@@ -62,11 +62,14 @@ enum ErrorCode : int {
     PRODUCT_MISMATCH = 10704,        // the record is not a pack of this call, or names another product or order
     NO_BOOST_LEFT = 33003,           // the boost's stock is empty; the answer holds the real counts
 
+    // Mini games
+    NO_TICKET_LEFT = 10800,  // neither a free ticket nor a bought one; the answer holds the real counts
+
     // Knockout tournaments
-    TOURNAMENT_NOT_FOUND = 10800,   // no such tournament, or not one the caller entered
-    TOURNAMENT_UNAVAILABLE = 10801, // the configuration is not offered, or not open for entry
-    ALREADY_IN_TOURNAMENT = 10802,  // the caller still plays in another tournament
-    ROUND_NOT_READY = 10803,        // the caller's next opponent is not known yet
+    TOURNAMENT_NOT_FOUND = 10900,   // no such tournament, or not one the caller entered
+    TOURNAMENT_UNAVAILABLE = 10901, // the configuration is not offered, or not open for entry
+    ALREADY_IN_TOURNAMENT = 10902,  // the caller still plays in another tournament
+    ROUND_NOT_READY = 10903,        // the caller's next opponent is not known yet
 };
 
 // Every code above, so that a test can check each one has its text.
@@ -80,6 +83,7 @@ inline constexpr std::array ALL_ERROR_CODES = {
     MATCH_NOT_FOUND, NOT_YOUR_TURN, ACTION_NOT_ALLOWED, SHOT_OUT_OF_DATE, SHOT_INVALID, CUE_NOT_OWNED,
     PLAYER_NOT_FOUND, CANNOT_PLAY_YOURSELF, RANDOM_QUEUED, AVATAR_NOT_OWNED,
     ITEM_NOT_FOUND, ITEM_ALREADY_OWNED, NOT_ENOUGH_CREDITS, ORDER_ALREADY_CREDITED, PRODUCT_MISMATCH, NO_BOOST_LEFT,
+    NO_TICKET_LEFT,
     TOURNAMENT_NOT_FOUND, TOURNAMENT_UNAVAILABLE, ALREADY_IN_TOURNAMENT, ROUND_NOT_READY,
 };
 

@@ -13,10 +13,10 @@ INSERT INTO localised_text (text_name, language, label_text) VALUES
     ('loc_tournament_1st_text', 'en', 'You won the tournament!'),
     ('loc_tournament_2nd_text', 'en', 'You finished second!'),
     ('loc_framed_blue_wide', 'en', 'Continue'),
-    ('error_10800', 'en', 'This tournament could not be found.'),
-    ('error_10801', 'en', 'This tournament is not open for entry.'),
-    ('error_10802', 'en', 'You are still playing in another tournament.'),
-    ('error_10803', 'en', 'Your next opponent is not known yet.');
+    ('error_10900', 'en', 'This tournament could not be found.'),
+    ('error_10901', 'en', 'This tournament is not open for entry.'),
+    ('error_10902', 'en', 'You are still playing in another tournament.'),
+    ('error_10903', 'en', 'Your next opponent is not known yet.');
 
 INSERT INTO font (screen_name, text_name, font_name, font_size, font_red, font_green, font_blue,
                   font_alignment, shadow, max_width, language) VALUES

@@ -30,6 +30,8 @@
 #include "screens/shop/BuyCueScreenState.h"
 #include "screens/shop/CueManagementScreen.h"
 #include "screens/shop/CueManagementScreenState.h"
+#include "screens/shop/CuePopupScreen.h"
+#include "screens/shop/CuePopupScreenState.h"
 #include "screens/shop/MoreCoinsScreen.h"
 #include "screens/shop/MoreCoinsScreenState.h"
 #include "screens/shop/StoreScreen.h"
@@ -370,6 +372,17 @@ TEST_F(ShopItemsFlowTest, BoostPackagesAreBoughtIntoTheStockAndUsedInAMatch) {
     EXPECT_TRUE(until([&] { return serverBalances().boosts[0] == stock + 4; })) << "one boost used";
     EXPECT_TRUE(until([&] { return Player::getBoosts(BoostType::EXTENDED, false) == stock + 4; }));
     screenshot("boost-used.png");
+}
+
+TEST_F(ShopItemsFlowTest, TheGetACueReminderLiesOverTheMainMenuAndClosesIntoIt) {
+    ScreenState::changeState(CuePopupScreenState::getInstance());
+    ASSERT_TRUE(untilShown(CuePopupScreen::CLOSE_BUTTON));
+    EXPECT_EQ(screen(), MainScreen::SCREEN_NAME);
+    seconds(0.3f);
+    screenshot("cue-reminder.png");
+    ASSERT_TRUE(press(CuePopupScreen::CLOSE_BUTTON));
+    EXPECT_TRUE(until([] { return screen() == MainScreen::SCREEN_NAME && state() != CuePopupScreenState::getInstance() &&
+                                  !view()->getDialogLayer(CuePopupScreen::DIALOG_LAYER_NAME) && idle(); }));
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ TEST_F(KnockoutTournamentScreensTest, ACardEntersAfterTheCoinsCheckAndOnlyASucce
     EXPECT_EQ(KnockoutTournament::getPendingKnockoutTournament(), nullptr);
 
     Player::setCredits(50, CreditType::COINS);
-    peer.script("POST", "/knockout_tournaments/enter", {422, R"({"error": 10802})"});
+    peer.script("POST", "/knockout_tournaments/enter", {422, R"({"error": 10902})"});
     EXPECT_EQ(cards->execute(card(layer, 2)), cards) << "a padlocked id 1 is entered; coins equal to the fee do";
     ASSERT_TRUE(framesUntil([&] { return peer.count("/knockout_tournaments/enter") == 1; }));
     ASSERT_TRUE(framesUntil([] { return !KnockoutTournament::getPendingKnockoutTournament(); }));
@@ -200,7 +200,7 @@ TEST_F(KnockoutTournamentScreensTest, TheFirstRoundWaitsForItsEntrantsWithFlashi
 
     // A pushed entrant without a slot takes his place in the list; the full round starts 2 s on.
     peer.script("GET", "/player_details", {200, R"({"u": [{"id": 10, "n": "P10"}]})"});
-    peer.script("GET", "/knockout_tournaments/get_match", {422, R"({"error": 10803})"});
+    peer.script("GET", "/knockout_tournaments/get_match", {422, R"({"error": 10903})"});
     Json::Value push = parseJson(R"({"t": "i", "i": "e", "ids": "[{\"id\": 7, \"i\": 0}, {\"id\": 10}, {\"id\": 11, \"i\": 9}]"})");
     NotificationQueue::pushNotification(PoolDeviceNotificationHelper::TOURNAMENT_NOTIFICATION_RECEIVED,
                                         JsonPayloadWrapper::copyOf(push), true);

@@ -18,6 +18,7 @@
 #include "screens/shop/AvatarScreenState.h"
 #include "screens/shop/BoostShopScreen.h"
 #include "screens/shop/BoostShopScreenState.h"
+#include "screens/shop/BuyAvatarScreenState.h"
 #include "screens/shop/BuyBoostScreenState.h"
 #include "screens/shop/CoinsShopScreenState.h"
 #include "screens/shop/CueManagementScreen.h"
@@ -250,6 +251,34 @@ TEST_F(ShopScreensTest, TheReminderClosesOnlyByItsButtonIntoTheReportStep) {
     EXPECT_EQ(reminder->execute(item(CuePopupScreen::CLOSE_BUTTON)), ReportScreenState::getInstance());
     EXPECT_TRUE(ReportScreenState::getInstance()->shouldForceShow());
     EXPECT_FALSE(BasicScreen::getCurrentScreen()->getDialogLayer(CuePopupScreen::DIALOG_LAYER_NAME));
+}
+
+TEST_F(ShopScreensTest, ABoughtAvatarLogsItsSpendingAndABoughtBoostNothing) {
+    peer.script("GET", "/avatars", {200, "[]"});
+    peer.script("GET", "/boosts", {200, "[]"});
+    const std::string answerBody = R"({"cr": [10, 0, 3], "bt": [9, 3, 3], "i": [{"id": 1021, "a": true}]})";
+    BuyAvatarScreenState::getInstance()->setAvatarToBuy({21, 1021, {0, 30, 0}, false});
+    WebResponse* avatarBought = answer(answerBody);
+    BuyAvatarScreenState::getInstance()->buyCompletion(avatarBought);
+    avatarBought->release();
+    EXPECT_EQ(ScreenState::getCurrentState(), AvatarScreenState::getInstance());
+    EXPECT_EQ(Player::getCredits(CreditType::COINS), 10) << "the server's balances";
+    const std::vector<std::string> afterAvatar = customEvents();
+    ASSERT_FALSE(afterAvatar.empty());
+    EXPECT_EQ(afterAvatar.back(),
+              "spent_credits af_content_id=21 af_content_type=avatar af_currency=friend_coins af_price=30");
+
+    Boost boost;
+    boost.itemId = 2001;
+    boost.cost = {100, 0, 0};
+    boost.amount = 5;
+    BuyBoostScreenState::getInstance()->setBoostToBuy(boost);
+    WebResponse* boostBought = answer(answerBody);
+    BuyBoostScreenState::getInstance()->buyCompletion(boostBought);
+    boostBought->release();
+    EXPECT_EQ(ScreenState::getCurrentState(), BoostShopScreenState::getInstance());
+    EXPECT_EQ(Player::getBoosts(BoostType::EXTENDED, false), 9);
+    EXPECT_EQ(customEvents().size(), afterAvatar.size()) << "boosts log no analytics";
 }
 
 TEST(ShopPriceTest, SpentCreditsLogsThePriceShownAndItsCurrency) {

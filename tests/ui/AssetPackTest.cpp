@@ -95,6 +95,11 @@ const std::map<std::string, std::vector<std::string>> LAYOUT_SHEETS = {
     {"settings_general_android", {"settings_general"}},
     {"settings_general_google_play", {"settings_general"}},
     {"tutorial_spin", {"tutorial"}},
+    // The mini games' views are laid out over the skill shot's table with the games' shared sheet.
+    {"mini_game", {"mini_game", "tutorial", "table_rebound_0"}},
+    {"more_turns", {"mini_game"}},
+    {"rebound_shot", {"mini_game", "tutorial", "table_rebound_0"}},
+    {"mini_game_result", {"mini_game_result", "framed_dialogs"}},
     // The cue collection's two layouts are shown with its sheet; the avatar shop with the avatars'.
     {"cue_management_static", {"cue_management"}},
     {"cue_management_scrollable", {"cue_management"}},

@@ -183,6 +183,7 @@ const std::map<std::string, std::vector<std::string>> LAYOUT_SCREENS = {
     {"game_replay_panel", {"game_replay"}},
     {"game_boost", {"boost", "gameplay"}},
     {"game_pool", {"gameplay"}},
+    {"more_turns", {"mini_game"}},
     {"ingame_update", {"gameplay"}},
     {"game_slider", {"gameplay"}},
     {"first_screen_first_layer", {"first_screen"}},
