@@ -109,6 +109,9 @@ struct ServerContext {
     // play inside the transaction that stores the result, so that both are kept or neither).
     // Any thread; it must take no lock that is held while waiting for the database.
     std::function<void(long long user, int points, long long endedAt)> addLeaguePoints = {};
+    // Moves the running league season's end to that many seconds from now (set by the league
+    // routes). Any thread.
+    std::function<void(long long seconds)> endLeagueSeasonIn = {};
 };
 
 class HttpLayer;
@@ -131,6 +134,9 @@ public:
     // Puts the server into maintenance or out of it: the status document and "health" say so
     // from the next call on. Any thread.
     void setMaintenance(bool on);
+    // The switch that ends the running league season `seconds` from now; the next league call
+    // after that closes it (results, rewards, divisions). Any thread.
+    void endLeagueSeasonIn(long long seconds);
 
     Store& store() { return *store_; }
     PushQueue& pushQueue() { return *push_; }

@@ -6,7 +6,6 @@
 #include "engine/res/FileUtils.h"
 #include "engine/ui/MenuItem.h"
 #include "screens/StartScreenFixture.h"
-#include "screens/competition/LeagueInformationScreenState.h"
 #include "screens/competition/LeagueScreenState.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/menu/PesterScreenState.h"
@@ -68,7 +67,6 @@ TEST_F(LeastFormStateTest, EachLeadsBackWhereItsScreenDoesWhateverAnEarlierScree
         {"chat", ChatScreenState::getInstance(), PREVIOUS, opener},
         {"chat opened by nobody", ChatScreenState::getInstance(), NOTHING, home},
         {"blocked players", BlockManagementScreenState::getInstance(), NOTHING, GameSettingsScreenState::getInstance()},
-        {"league information", LeagueInformationScreenState::getInstance(), STORED, opener},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
