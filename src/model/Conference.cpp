@@ -386,14 +386,14 @@ Json::Value Conference::getRankings() const {
     return rankings_;
 }
 
-Json::Value Conference::getRanking(int index) const {
+Json::Value Conference::getRankingRow(int index) const {
     Guard guard(lock);
     if (!rankings_.isArray() || index < 0 || index >= static_cast<int>(rankings_.size()))
         return Json::Value();
     return rankings_[index];
 }
 
-int Conference::getRankingCount() const {
+int Conference::getRankingRowCount() const {
     Guard guard(lock);
     return rankings_.isArray() ? static_cast<int>(rankings_.size()) : 0;
 }

@@ -114,8 +114,8 @@ class Conference : public engine::Ref {
     int getPlayerCount() const;
     Json::Value getRankings() const;
     // One row of the rankings (null outside them) and their number, without copying them all.
-    Json::Value getRanking(int index) const;
-    int getRankingCount() const;
+    Json::Value getRankingRow(int index) const;
+    int getRankingRowCount() const;
     Json::Value getPreviousSeasonTopPlayers() const;
     ConferenceType getType() const { return type_; }
     bool hasNewResult() const;

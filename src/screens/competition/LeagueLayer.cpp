@@ -152,7 +152,7 @@ void LeagueLayer::checkAndAddRank(int visibleIndex) {
     if (!conference_ || rowsAdded_ >= visibleIndex + 2)
         return;
     // A batch copies only its own rows: the whole ranking per row made would cost a frame.
-    const int count = conference_->getRankingCount();
+    const int count = conference_->getRankingRowCount();
     const int end = std::min(count, rowsAdded_ + BATCH);
     for (int i = rowsAdded_; i < end; ++i)
         if (i != ownIndex_)
@@ -245,7 +245,7 @@ void LeagueLayer::addRank(int index) {
         return;
     if (!conference_ || !scroll_)
         return;
-    const Json::Value row = conference_->getRanking(index);
+    const Json::Value row = conference_->getRankingRow(index);
     if (!row.isObject())
         return;
     Player* player = Player::getPlayer(row.get("uid", 0).asInt());
