@@ -18,10 +18,10 @@
 // POST mini_game_competitions/enter {"id", "has_watched_video"}: the run (a match record as the
 //   match calls send it) with "cs" (the run's elapsed milliseconds) and "cr" (balances). A run in
 //   progress is answered again without a fee. 404: no such event; 409: the event has ended
-//   (10901), a video is due (10903), or the coins do not cover the fee (10702); nothing is taken then.
+//   (11001), a video is due (11003), or the coins do not cover the fee (10702); nothing is taken then.
 // POST mini_game_competitions/view_result {"id"}: {"r": balances after the prize}. 409: the event
-//   is still running (10902) or there is nothing to claim, being claimed already or never entered
-//   (10904).
+//   is still running (11002) or there is nothing to claim, being claimed already or never entered
+//   (11004).
 #include "server/CompetitionRoutes.h"
 
 #include <array>

@@ -42,11 +42,11 @@ INSERT INTO localised_text (text_name, language, label_text) VALUES
     ('loc_claim_reward', 'en', 'Claim'),
     ('loc_your_reward', 'en', 'Your reward'),
     ('loc_no_reward', 'en', 'No reward this time'),
-    ('error_10900', 'en', 'This event no longer exists.'),
-    ('error_10901', 'en', 'This event is over.'),
-    ('error_10902', 'en', 'This event is still running.'),
-    ('error_10903', 'en', 'Watch the video to enter again.'),
-    ('error_10904', 'en', 'There is nothing to claim in this event.');
+    ('error_11000', 'en', 'This event no longer exists.'),
+    ('error_11001', 'en', 'This event is over.'),
+    ('error_11002', 'en', 'This event is still running.'),
+    ('error_11003', 'en', 'Watch the video to enter again.'),
+    ('error_11004', 'en', 'There is nothing to claim in this event.');
 
 INSERT INTO font (screen_name, text_name, font_name, font_size, font_red, font_green, font_blue,
                   font_alignment, shadow, max_width, language) VALUES

@@ -114,7 +114,7 @@ TEST_F(MiniGameCompetitionTest, TheListReplyIsReadWithItsNullDefaults) {
 TEST_F(MiniGameCompetitionTest, AFailedFetchKeepsTheEventsAndStillCallsBack) {
     fetch({200, LIST});
     engine::RefPtr<MiniGameCompetition> kept(event(0));
-    const Answer failed = fetch({409, R"({"error": 10900})"});
+    const Answer failed = fetch({409, R"({"error": 11000})"});
     EXPECT_FALSE(failed.error.empty());
     ASSERT_EQ(MiniGameCompetition::getMiniGameCompetitions().size(), 2u);
     EXPECT_EQ(event(0), kept.get());
@@ -233,7 +233,7 @@ TEST_F(MiniGameCompetitionTest, AFailedEnterOrClaimChangesNothingButCallsBack) {
     MiniGameCompetition* second = event(1);
     Player::setCredits(50, CreditType::COINS);
     peer.script("POST", "/mini_game_competitions/enter", {409, R"({"error": 10702, "cr": [0, 0, 0]})"});
-    peer.script("POST", "/mini_game_competitions/view_result", {409, R"({"error": 10904, "r": [9, 9, 9]})"});
+    peer.script("POST", "/mini_game_competitions/view_result", {409, R"({"error": 11004, "r": [9, 9, 9]})"});
     Answer entered, claimed;
     second->enter(recordInto(entered), false);
     second->claim(recordInto(claimed));

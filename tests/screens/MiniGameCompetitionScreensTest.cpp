@@ -75,9 +75,9 @@ class MiniGameCompetitionScreensTest : public MenuFixture {
                  {"loc_not_entered", "Not entered"},
                  {"loc_top", "Top"},
                  {"loc_ranking_place_1", "1st"},
-                 {"error_10900", "This event no longer exists."},
-                 {"error_10901", "This event is over."},
-                 {"error_10904", "There is nothing to claim in this event."}})
+                 {"error_11000", "This event no longer exists."},
+                 {"error_11001", "This event is over."},
+                 {"error_11004", "There is nothing to claim in this event."}})
             addText(name, "en", text);
     }
     void TearDown() override {
@@ -272,7 +272,7 @@ TEST_F(MiniGameCompetitionScreensTest, BackDoesNothingWhileTheFetchHoldsTheList)
 }
 
 TEST_F(MiniGameCompetitionScreensTest, AFailedFetchShowsTheErrorAndNoEntries) {
-    peer.script("GET", "/mini_game_competitions", {409, R"({"error": 10900})"});
+    peer.script("GET", "/mini_game_competitions", {409, R"({"error": 11000})"});
     ScreenState::changeState(MiniGameCompetitionSelectionScreenState::getInstance());
     List* view = nullptr;
     ASSERT_TRUE(framesUntil([&] {
@@ -354,7 +354,7 @@ TEST_F(MiniGameCompetitionScreensTest, ARefusedClaimClosesTheDialogRedrawsTheLis
     ended.rank = 1;
     BasicScreen* dialog = openReward(ended);
     ASSERT_NE(dialog, nullptr);
-    peer.script("POST", "/mini_game_competitions/view_result", {409, R"({"error": 10904})"});
+    peer.script("POST", "/mini_game_competitions/view_result", {409, R"({"error": 11004})"});
     press(dialog, Reward::CLAIM_BUTTON);
     auto* view = dynamic_cast<List*>(BasicScreen::getCurrentScreen());
     ASSERT_TRUE(framesUntil([&] {
@@ -427,7 +427,7 @@ TEST_F(MiniGameCompetitionScreensTest, PlayNowGoesByTheFee) {
 }
 
 TEST_F(MiniGameCompetitionScreensTest, ARefusedEntryShowsWhyAndGivesTheScreenBack) {
-    peer.script("POST", "/mini_game_competitions/enter", {409, R"({"error": 10901})"});
+    peer.script("POST", "/mini_game_competitions/enter", {409, R"({"error": 11001})"});
     Details* view = openDetails(Event{});
     ASSERT_NE(view, nullptr);
     press(view, Details::PLAY_BUTTON);
