@@ -15,7 +15,6 @@
 #include "screens/menu/TutorialListScreenState.h"
 #include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
 #include "screens/minigames/MiniGameSelectionScreenState.h"
-#include "screens/minigames/WheelScreenState.h"
 #include "screens/play/PlayCompletedScreenState.h"
 #include "screens/social/BlockManagementScreenState.h"
 #include "screens/social/ChatScreenState.h"
@@ -65,7 +64,6 @@ TEST_F(LeastFormStateTest, EachLeadsBackWhereItsScreenDoesWhateverAnEarlierScree
         ScreenState* expected;
     } cases[] = {
         {"events", MiniGameCompetitionSelectionScreenState::getInstance(), NOTHING, home},
-        {"prize wheel", WheelScreenState::getInstance(), NOTHING, MiniGameSelectionScreenState::getInstance()},
         {"tournaments", KnockoutTournamentSelectionScreenState::getInstance(), NOTHING, home},
         {"tournament ladder", KnockoutTournamentScreenState::getInstance(), NOTHING,
          KnockoutTournamentSelectionScreenState::getInstance()},
