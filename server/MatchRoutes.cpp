@@ -38,6 +38,7 @@
 #include "server/PlayerRoutes.h"
 #include "server/Server.h"
 #include "server/ServiceContent.h"
+#include "server/TournamentRoutes.h"
 
 namespace server {
 
@@ -188,6 +189,7 @@ void addMatchRoutes(Router& router, ServerContext& context) {
 
     addPlayerRoutes(router, context, service);
     addLiveRoutes(router, context, service);
+    addTournamentRoutes(router, context, service);
 }
 
 }  // namespace server

@@ -180,13 +180,22 @@ void Player::fetchPlayersDetailsFromServer(int id) {
 }
 
 void Player::fetchPlayersDetailsFromServer(const std::vector<int>& ids) {
+    fetchPlayersDetailsFromServer(ids, nullptr);
+}
+
+void Player::fetchPlayersDetailsFromServer(const std::vector<int>& ids,
+                                           const std::function<void(WebResponse*)>& failed) {
     Json::Value params(Json::objectValue);
     params["ids"] = Json::Value();
     for (int id : ids)
         if (id != -1)
             params["ids"].append(std::to_string(id));
     ServerRequest::requestServer(PLAYER_DETAILS_PATH, params, ServerRequest::Method::GET,
-                                 [](WebResponse* response) { updatePlayers(response); });
+                                 [failed](WebResponse* response) {
+                                     updatePlayers(response);
+                                     if (failed && (!response || !response->getError().empty()))
+                                         failed(response);
+                                 });
 }
 
 void Player::fetchPlayersDetailsFromServer(const std::map<int, int>& slots) {
