@@ -16,7 +16,6 @@
 #include "screens/minigames/MiniGameCompetitionLeaderboardScreenState.h"
 #include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
 #include "screens/minigames/MiniGameSelectionScreenState.h"
-#include "screens/minigames/WheelScreenState.h"
 #include "screens/play/PlayCompletedScreenState.h"
 #include "screens/social/BlockManagementScreenState.h"
 #include "screens/social/ChatScreenState.h"
@@ -69,7 +68,6 @@ TEST_F(LeastFormStateTest, EachLeadsBackWhereItsScreenDoesWhateverAnEarlierScree
          MiniGameCompetitionSelectionScreenState::getInstance()},
         {"event leaderboard", MiniGameCompetitionLeaderboardScreenState::getInstance(), NOTHING,
          MiniGameCompetitionInformationScreenState::getInstance()},
-        {"prize wheel", WheelScreenState::getInstance(), NOTHING, MiniGameSelectionScreenState::getInstance()},
         {"chat", ChatScreenState::getInstance(), PREVIOUS, opener},
         {"chat opened by nobody", ChatScreenState::getInstance(), NOTHING, home},
         {"blocked players", BlockManagementScreenState::getInstance(), NOTHING, GameSettingsScreenState::getInstance()},

@@ -106,6 +106,7 @@ const std::map<std::string, std::vector<std::string>> LAYOUT_SHEETS = {
     {"more_turns", {"mini_game"}},
     {"rebound_shot", {"mini_game", "tutorial", "table_rebound_0"}},
     {"mini_game_result", {"mini_game_result", "framed_dialogs"}},
+    {"wheel", {"wheel", "mini_game", "tutorial", "table_rebound_0"}},
     // The cue collection's two layouts are shown with its sheet; the avatar shop with the avatars'.
     {"cue_management_static", {"cue_management"}},
     {"cue_management_scrollable", {"cue_management"}},
