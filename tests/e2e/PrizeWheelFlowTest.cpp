@@ -67,6 +67,20 @@ TEST_F(PrizeWheelFlowTest, TheFreeSpinIsFlungJudgedByTheServerAndShown) {
     Wheel* wheel = controller->getWheel();
     EXPECT_FLOAT_EQ(node->getRotation(), static_cast<float>(wheel->getPosition()));
     EXPECT_EQ(wheel->getResultId(), WheelSectors::sectorOf(wheel->getPosition()));
+    // The sector's label nearest the top, where the peg points, is the prize's sector.
+    int nearest = -1;
+    double best = 1e9;
+    for (int a = 0; a < 12; ++a) {
+        engine::Node* label = wheelView()->getObject("pos_rewards_" + std::to_string(a));
+        ASSERT_NE(label, nullptr);
+        const engine::Vec2 p = label->getParent()->convertToWorldSpace(label->getPosition()) - c;
+        const double fromTop = std::fabs(std::atan2(p.x, p.y));
+        if (fromTop < best) {
+            best = fromTop;
+            nearest = a;
+        }
+    }
+    EXPECT_EQ(nearest, wheel->getResultId()) << "position " << wheel->getPosition();
     screenshot("wheel-at-rest.png");
     ASSERT_TRUE(until([] { return state() == MiniGameResultScreenState::getInstance(); }));
     MiniGameResultScreen* dialog = nullptr;
