@@ -133,7 +133,9 @@ TEST_F(ForfeitScreenTest, AForfeitedTournamentOrEventMatchGoesToItsListWithoutTh
         peer.script("PUT", "/forfeit/40", {{200, listAnswer(R"("ms": )" + std::to_string(c.stateId) + R"(, "cui": 7)")}});
         ASSERT_TRUE(press(popup, ForfeitScreenState::FORFEIT_BUTTON));
         ASSERT_TRUE(until([&] { return state() == c.next; }));
-        EXPECT_EQ(shownDialog(current()), nullptr);
+        // The list may cover itself with its own wait while it loads; the forfeit's notice is not shown.
+        const BasicScreen::Dialog* dialog = shownDialog(current());
+        EXPECT_TRUE(dialog == nullptr || dialog->kind != BasicScreen::SUCCESS_DIALOG) << dialog->text;
     }
 }
 
