@@ -212,7 +212,8 @@ class Player : public BasicPlayer {
     int forfeits_ = 0;
     int totalMoves_ = 0;
     int ballsPotted_ = 0;
-    int topDivisionId_ = 0;
+    // None until the server says otherwise.
+    int topDivisionId_ = NO_DIVISION;
     int topPosition_ = 0;
     int totalPoints_ = 0;
     int divisionId_;

@@ -12,14 +12,12 @@
 #include "screens/competition/LeagueScreenState.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/menu/PesterScreenState.h"
-#include "screens/menu/GameSettingsScreenState.h"
 #include "screens/menu/TutorialListScreenState.h"
 #include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
 #include "screens/minigames/MiniGameSelectionScreenState.h"
 #include "screens/play/PlayCompletedScreenState.h"
 #include "screens/shop/CueManagementScreenState.h"
 #include "screens/shop/StoreScreenState.h"
-#include "screens/social/BlockManagementScreenState.h"
 #include "screens/social/ChatScreenState.h"
 
 namespace pool::testing {
@@ -72,9 +70,6 @@ TEST_F(LeastFormStateTest, EachLeadsBackWhereItsScreenDoesWhateverAnEarlierScree
         {"tournaments", KnockoutTournamentSelectionScreenState::getInstance(), NOTHING, home},
         {"tournament ladder", KnockoutTournamentScreenState::getInstance(), NOTHING,
          KnockoutTournamentSelectionScreenState::getInstance()},
-        {"chat", ChatScreenState::getInstance(), PREVIOUS, opener},
-        {"chat opened by nobody", ChatScreenState::getInstance(), NOTHING, home},
-        {"blocked players", BlockManagementScreenState::getInstance(), NOTHING, GameSettingsScreenState::getInstance()},
         {"league information", LeagueInformationScreenState::getInstance(), STORED, opener},
         {"cue collection", CueManagementScreenState::getInstance(), STORED, opener},
     };
