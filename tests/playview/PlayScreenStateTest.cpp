@@ -13,6 +13,7 @@
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/event/EventListenerTouch.h"
+#include "engine/net/HttpClient.h"
 #include "engine/ui/MenuItem.h"
 #include "net/ServerRequest.h"
 #include "net/TestPeer.h"
@@ -147,6 +148,9 @@ class PlayScreenStateTest : public PlayViewFixture {
 
 TEST_F(PlayScreenStateTest, TheStrikeIsSentAndALateAnswerBringsTheWaitDialogAfterTwoSeconds) {
     script(answer(PLAY_STATE, ME), true);
+    // The answer is held for a few hundred frames; under a sanitizer on a busy machine those take
+    // longer than the transport's wall-clock read time-out, which is not what this test is about.
+    engine::HttpClient::getInstance()->setTimeoutForRead(3600);
     PlayScreen* view = enter();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(ScreenState::getCurrentScreenName(), "gameplay");
