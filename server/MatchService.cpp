@@ -238,16 +238,18 @@ ServiceAnswer MatchService::startWithRandom(long long user) {
     return announceMatch(*created, user);
 }
 
+// A name, id or social id nobody has is refused as input (422): the device handles a 404 as a
+// server fault, centrally, and would never show the player what went wrong.
 ServiceAnswer MatchService::startWithLogin(long long user, const std::string& login) {
     std::optional<UserRecord> other = login.empty() ? std::nullopt : accounts_.findUserByLogin(login);
-    if (!other || other->id == computerId_) return ServiceAnswer::fail(404, PLAYER_NOT_FOUND);
+    if (!other || other->id == computerId_) return ServiceAnswer::fail(422, PLAYER_NOT_FOUND);
     return startWithId(user, other->id);
 }
 
 ServiceAnswer MatchService::startWithId(long long user, long long other) {
     if (other == user) return ServiceAnswer::fail(422, CANNOT_PLAY_YOURSELF);
     if (other == computerId_) return startWithBot(user);
-    if (!accounts_.findUser(other)) return ServiceAnswer::fail(404, PLAYER_NOT_FOUND);
+    if (!accounts_.findUser(other)) return ServiceAnswer::fail(422, PLAYER_NOT_FOUND);
     if (isBlockedBy(user, other)) return ServiceAnswer::fail(403, BLOCKED_BY_PLAYER);
     // Open invitations stay in both match lists until answered, so each side may have only so many.
     if (store_.openInvitations(user, true) >= MAX_INVITATIONS_SENT ||
@@ -262,7 +264,7 @@ ServiceAnswer MatchService::startWithFacebook(long long user, const std::string&
         std::lock_guard<std::recursive_mutex> lock(hooksMutex_);
         if (socialUser_ && !facebookId.empty()) other = socialUser_(facebookId);
     }
-    if (!other) return ServiceAnswer::fail(404, PLAYER_NOT_FOUND);
+    if (!other) return ServiceAnswer::fail(422, PLAYER_NOT_FOUND);
     return startWithId(user, *other);
 }
 

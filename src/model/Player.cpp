@@ -177,13 +177,16 @@ void Player::fetchPlayersDetailsFromServer(int id) {
 }
 
 void Player::fetchPlayersDetailsFromServer(const std::vector<int>& ids) {
+    requestPlayersDetails(ids, [](WebResponse* response) { updatePlayers(response); });
+}
+
+void Player::requestPlayersDetails(const std::vector<int>& ids, const std::function<void(WebResponse*)>& callback) {
     Json::Value params(Json::objectValue);
     params["ids"] = Json::Value();
     for (int id : ids)
         if (id != -1)
             params["ids"].append(std::to_string(id));
-    ServerRequest::requestServer(PLAYER_DETAILS_PATH, params, ServerRequest::Method::GET,
-                                 [](WebResponse* response) { updatePlayers(response); });
+    ServerRequest::requestServer(PLAYER_DETAILS_PATH, params, ServerRequest::Method::GET, callback);
 }
 
 void Player::fetchPlayersDetailsFromServer(const std::map<int, int>& slots) {

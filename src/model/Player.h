@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -113,6 +114,8 @@ class Player : public BasicPlayer {
     // GET "player_details" of the ids (-1 skipped); the answer goes to updatePlayers.
     static void fetchPlayersDetailsFromServer(int id);
     static void fetchPlayersDetailsFromServer(const std::vector<int>& ids);
+    // The same request with the answer handed to the callback instead (which merges it itself).
+    static void requestPlayersDetails(const std::vector<int>& ids, const std::function<void(WebResponse*)>& callback);
     // The map's values in key order (tournament slots).
     static void fetchPlayersDetailsFromServer(const std::map<int, int>& slots);
     void onUpdateCompleted(WebResponse* response) override;

@@ -19,8 +19,9 @@ class SocialFixture : public MenuFixture {
 
     void SetUp() override {
         MenuFixture::SetUp();
-        for (const char* file : {"assets/sql/display-texts.sql", "assets/sql/display-texts-social.sql"})
-            runStatements(readSourceFile(file));
+        for (const char* file : {"assets/sql/display-texts.sql", "assets/sql/display-texts-social.sql",
+                                 "assets/sql/display-texts-league.sql", "assets/sql/display-texts-match-errors.sql"})
+            runFile(file);
         Player::addPlayer(Player::create(ME, "Me", "", 3));
         Player::addPlayer(Player::create(OTHER, "Rowan", "", 4));
     }
@@ -32,6 +33,8 @@ class SocialFixture : public MenuFixture {
         MatchController::getInstance()->setCurrentMatchId(id);
         return match;
     }
+
+    static void runFile(const char* file) { runStatements(readSourceFile(file)); }
 
   private:
     // A seed file's statements, one by one.

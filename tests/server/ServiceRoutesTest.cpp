@@ -187,7 +187,7 @@ TEST_F(ServiceRoutesTest, UserDetailsAndTheFriendsWhoPlay) {
     ASSERT_EQ(started.status, 200) << started.body;
     EXPECT_GT(started.json["id"].asInt64(), 0);
     start["facebook"] = "999999";
-    EXPECT_EQ(post("/start_match_with_facebook", withToken(session, start)).status, 404);
+    EXPECT_EQ(post("/start_match_with_facebook", withToken(session, start)).status, 422);
     Json::Value plays;
     plays["access_token"] = token;
     plays["name"] = "Ivy";

@@ -42,6 +42,7 @@ class PlayerStatsScreen : public QuillmoorScreen {
 
     // Refills the statistics rows.
     void update();
+    using QuillmoorScreen::update;
     // Five stars at the prefix's positions for a rating in half stars (0 to 10).
     void addCueRatings(int halfStars, const std::string& positionPrefix, const engine::ValueMap& layout);
     // The star images a rating shows, first to fifth.
