@@ -7,6 +7,7 @@
 #include "engine/event/NotificationCenter.h"
 #include "model/Match.h"
 #include "model/MatchController.h"
+#include "model/Player.h"
 #include "net/ServerRequest.h"
 #include "screens/menu/LeagueMatchesLayer.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
@@ -16,6 +17,15 @@
 #include "screens/social/BlockUserScreenState.h"
 #include "screens/social/ChatScreen.h"
 #include "screens/social/ChatScreenState.h"
+#include "screens/play/StartMatchScreenState.h"
+#include "screens/social/PlayerStatsScreen.h"
+#include "screens/social/PlayerStatsScreenState.h"
+#include "screens/social/StartMatchWithFacebookScreen.h"
+#include "screens/social/StartMatchWithFacebookScreenState.h"
+#include "screens/social/StartMatchWithFriendScreen.h"
+#include "screens/social/StartMatchWithWhitelistScreen.h"
+#include "screens/social/StartMatchWithWhitelistScreenState.h"
+#include "ui/ScrollableLayer.h"
 #include "server/ErrorCode.h"
 #include "support/GameDriver.h"
 
@@ -149,6 +159,76 @@ TEST_F(SocialFlowTest, AChatMessageIsReadFromTheTableAndABlockRefusesTheSender) 
     ASSERT_TRUE(until([&] { return !object(row); }));
     say(other, id, "friends again?", &status);
     EXPECT_EQ(status, 200);
+}
+
+TEST_F(SocialFlowTest, AMatchStartedByNameReachesTheOtherPlayerAndTheFriendScreensShow) {
+    ASSERT_TRUE(untilStartedUp());
+    ASSERT_TRUE(signUp());
+    const OtherPlayer other = signUpOtherPlayer();
+    ASSERT_GT(other.id, 0);
+    ASSERT_TRUE(enter(StartMatchScreenState::getInstance()));
+
+    // A name nobody has is refused inside the dialog.
+    ASSERT_TRUE(press(StartMatchScreenState::USERNAME_BUTTON));
+    ASSERT_TRUE(untilShown(StartMatchWithFriendScreen::SUBMIT_BUTTON));
+    ASSERT_TRUE(type(StartMatchWithFriendScreen::TEXT_FIELD, "nobody-by-this-name"));
+    ASSERT_TRUE(press(StartMatchWithFriendScreen::SUBMIT_BUTTON));
+    ASSERT_TRUE(untilShown(StartMatchWithFriendScreen::FAIL_LABEL));
+    ASSERT_TRUE(until([] { return isPressable(StartMatchWithFriendScreen::CLOSE_BUTTON); }));
+    seconds(0.5f);
+    screenshot("start-by-name-refused.png");
+    ASSERT_TRUE(press(StartMatchWithFriendScreen::CLOSE_BUTTON));
+    ASSERT_TRUE(until([] { return state() == StartMatchScreenState::getInstance(); }));
+
+    // The other player's name sends the invitation, which reaches their match list.
+    ASSERT_TRUE(until([] { return isPressable(StartMatchScreenState::USERNAME_BUTTON); }));
+    ASSERT_TRUE(press(StartMatchScreenState::USERNAME_BUTTON));
+    ASSERT_TRUE(untilShown(StartMatchWithFriendScreen::SUBMIT_BUTTON));
+    ASSERT_TRUE(type(StartMatchWithFriendScreen::TEXT_FIELD, other.name));
+    seconds(0.3f);
+    screenshot("start-by-name.png");
+    ASSERT_TRUE(press(StartMatchWithFriendScreen::SUBMIT_BUTTON));
+    ASSERT_TRUE(until([] {
+        return state() == StartMatchScreenState::getInstance() && view() && view()->getLastDialog() &&
+               view()->getLastDialog()->kind == BasicScreen::SUCCESS_DIALOG;
+    })) << "on " << screen();
+    const Json::Value theirs = getAsOther(other, "/matches");
+    bool listed = false;
+    for (const Json::Value& match : theirs["m"])
+        listed = listed || match["o"].asInt() == ServerRequest::getCurrentUser();
+    EXPECT_TRUE(listed) << theirs.toStyledString();
+
+    // The profile.
+    ScreenState::changeState(PlayerStatsScreenState::getInstance());
+    ASSERT_TRUE(until([] { return dynamic_cast<PlayerStatsScreen*>(view()) && view()->isEnabled(); }));
+    ASSERT_TRUE(untilShown(std::string(PlayerStatsScreen::STAT_INFO_PREFIX) + "1"));
+    seconds(0.5f);
+    screenshot("profile.png");
+
+    // The other player as a favourite, challenged from the favourites.
+    Player* favourite = Player::getPlayer(other.id);
+    ASSERT_NE(favourite, nullptr);
+    favourite->addToWhitelist();
+    ScreenState::changeState(StartMatchWithWhitelistScreenState::getInstance());
+    const std::string challenge = StartMatchWithWhitelistScreen::rowName(StartMatchWithWhitelistScreen::CHALLENGE_BUTTON, other.id);
+    ASSERT_TRUE(untilShown(challenge)) << shownNames();
+    ASSERT_TRUE(until([] { return view() && view()->isEnabled(); }));
+    seconds(0.5f);
+    screenshot("favourites.png");
+
+    // The social-network friends who play, once the account is linked and the permission given.
+    ScreenState::changeState(StartMatchWithFacebookScreenState::getInstance());
+    ASSERT_TRUE(until([] {
+        auto* friends = dynamic_cast<StartMatchWithFacebookScreen*>(view());
+        return friends && friends->getList() && friends->isEnabled();
+    }, 60)) << "on " << screen();
+    auto* friends = dynamic_cast<StartMatchWithFacebookScreen*>(view());
+    size_t rows = 0;
+    for (const std::string& name : friends->getObjectNames())
+        rows += name.rfind(std::string(StartMatchWithFacebookScreen::CHALLENGE_BUTTON) + "_", 0) == 0;
+    EXPECT_EQ(rows, 3u) << "the desktop's three sandbox friends";
+    seconds(0.5f);
+    screenshot("friends.png");
 }
 
 }  // namespace
