@@ -14,6 +14,7 @@ namespace {
 constexpr int TOP = static_cast<int>(Alignment::TOP);
 constexpr int AVATAR_Z_ORDER = 99;
 constexpr float AVATAR_WIDTH = 100;
+constexpr int PANEL_Z_OFFSET = -10;
 const char* const NAME = "pos_player_name";
 const char* const AVATAR = "pos_player_avatar";
 const char* const RANK = "loc_rank_is";
@@ -67,6 +68,10 @@ void PlayerStatsScreen::display() {
     const Player* player = Player::getCurrentPlayer();
     const int inLevel = player ? player->getXpForCurrentLevel() : 0;
     const int width = player ? player->getXpRequiredToLevelUp() : 0;
+    // The panels lie beneath the avatar (z 99) and the bar's fill over its back.
+    setLocalZOrderOffset("cmp_profile_panel", PANEL_Z_OFFSET);
+    setLocalZOrderOffset("cmp_stats_panel", PANEL_Z_OFFSET);
+    setLocalZOrderOffset(XP_BAR, 1);
     InitParams params;
     params.formatArguments[RANK] = {player ? player->getLevelName() : ""};
     params.formatArguments[XP] = {std::to_string(inLevel), std::to_string(width)};

@@ -19,6 +19,8 @@ namespace {
 constexpr int TOP = static_cast<int>(Alignment::TOP);
 constexpr int AVATAR_Z_ORDER = 99;
 constexpr float AVATAR_WIDTH = 74;
+// A row's panel lies beneath its avatar (z 99).
+constexpr int PANEL_Z_OFFSET = -10;
 
 int lastPlayed(const Json::Value& entry) {
     return entry.isObject() ? json::intOf(entry, "lp", 0) : 0;
@@ -56,6 +58,7 @@ bool StartMatchWithFacebookScreen::init() {
 void StartMatchWithFacebookScreen::display() {
     InitParams params;
     params.skip = {CHALLENGE_BUTTON, CHALLENGE_TEXT, PANEL};
+    setLocalZOrderOffset(PANEL, PANEL_Z_OFFSET);
     addObjects(SCREEN_NAME, SCREEN_NAME, params, this);
     for (const char* name : {INVITE_BUTTON, "loc_invite_friends", "loc_facebook_friends"}) align(name, TOP);
     QuillmoorScreen::display();

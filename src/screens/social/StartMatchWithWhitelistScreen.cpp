@@ -19,6 +19,8 @@ namespace {
 constexpr int TOP = static_cast<int>(Alignment::TOP);
 constexpr int AVATAR_Z_ORDER = 99;
 constexpr float AVATAR_WIDTH = 74;
+// A row's panel lies beneath its avatar (z 99).
+constexpr int PANEL_Z_OFFSET = -10;
 const char* const TOP_BANNER = "cmp_top_banner";
 
 bool isUnder(const engine::Node* node, const engine::Node* ancestor) {
@@ -51,6 +53,7 @@ bool StartMatchWithWhitelistScreen::init() {
 void StartMatchWithWhitelistScreen::display() {
     InitParams params;
     params.skip = {PANEL, CHALLENGE_BUTTON, CHALLENGE_TEXT, REMOVE_BUTTON, REMOVE_TEXT};
+    setLocalZOrderOffset(PANEL, PANEL_Z_OFFSET);
     addObjects(SCREEN_NAME, SCREEN_NAME, params, this);
     align("loc_manage_favorites", TOP);
     QuillmoorScreen::display();
