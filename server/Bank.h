@@ -15,11 +15,12 @@ struct Wallet {
     int xp = 0;
 };
 
-// A store item the bank sells: a cue and its price by balance.
+// A store item the bank sells: a cue or an avatar (the other id 0) and its price by balance.
 struct BankItem {
     long long itemId = 0;
     int cueId = 0;
     std::array<int, 3> cost{0, 0, 0};
+    int avatarId = 0;
 };
 
 // What the economy's calls need of the bank that keeps the balances. Thread-safe.
@@ -34,6 +35,9 @@ public:
     virtual std::optional<BankItem> item(long long itemId) = 0;
     virtual bool owns(long long userId, int cueId) = 0;
     virtual void grant(long long userId, int cueId) = 0;
+    // Avatars that cost nothing are everyone's.
+    virtual bool ownsAvatar(long long userId, int avatarId) = 0;
+    virtual void grantAvatar(long long userId, int avatarId) = 0;
     enum class BoostRecord { RECORDED, NO_MATCH, NOT_IN_PLAY };
     // Records the boost for the player in the match: NO_MATCH when it is not one of the player's,
     // NOT_IN_PLAY when it is not being played.

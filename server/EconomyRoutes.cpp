@@ -5,8 +5,11 @@
 // it); 404: no such item or match; 409: not affordable, already owned, or no boost left (33003
 // with the real counts); 500 (from the router): trouble of its own.
 //
-// PUT buy_item/<item id>: buys the cue of that store item with coins (or gems, as priced).
-//   {"cr": balances, "i": [{"id": item id, "a": true}]}
+// PUT buy_item/<item id>: buys the cue or the avatar of that store item at its price (every
+//   balance must cover its entry). {"cr": balances, "i": [{"id": item id, "a": true}]}
+// GET avatars: the shop's avatars, [{"id", "i_id", "c": price, "a": the caller owns it}].
+// GET boosts: the boost packages, [{"i_id", "c": price, "v": boosts in it, "t": kind 0 to 2}].
+// PUT buy_boost/<item id>: buys that package. {"bt": stocks, "cr": balances}
 // POST use_boost {"match_id", "boost" 0 to 2}: one boost of the stock, recorded for the caller in
 //   the match, which must be in play (409 otherwise); the caller's shots in that match may carry
 //   it from then on. {"bt": stocks}; 409 {"error": 33003, "bt": stocks} when that stock is empty.
@@ -31,6 +34,7 @@
 #include "server/Server.h"
 #include "server/ServiceContent.h"
 #include "server/ServiceStore.h"
+#include "server/ShopCatalogue.h"
 
 namespace server {
 
@@ -92,6 +96,17 @@ Json::Value listOf(const std::array<int, 3>& values) {
     return list;
 }
 
+Json::Value costOf(const std::array<int, 3>& cost) { return listOf(cost); }
+
+// Takes the price off every balance inside the bank's transaction; false when one falls short.
+bool pay(Wallet& wallet, const std::array<int, 3>& cost) {
+    for (size_t i = 0; i < wallet.credits.size(); ++i)
+        if (wallet.credits[i] < cost[i])
+            return false;
+    for (size_t i = 0; i < wallet.credits.size(); ++i) wallet.credits[i] -= cost[i];
+    return true;
+}
+
 void buyItem(Economy& economy, long long user, const Request& request, Response& res) {
     const std::optional<long long> itemId = request.id();
     const std::optional<BankItem> item = itemId ? economy.bank->item(*itemId) : std::nullopt;
@@ -99,34 +114,91 @@ void buyItem(Economy& economy, long long user, const Request& request, Response&
         Framing::answerError(res, 404, ITEM_NOT_FOUND);
         return;
     }
+    const bool avatar = item->avatarId != 0;
     std::optional<ErrorCode> refusal;
     Wallet after;
     economy.bank->transaction([&] {
-        if (economy.bank->owns(user, item->cueId)) {
+        if (avatar ? economy.bank->ownsAvatar(user, item->avatarId) : economy.bank->owns(user, item->cueId)) {
             refusal = ITEM_ALREADY_OWNED;
             return;
         }
         after = economy.bank->wallet(user);
-        for (size_t i = 0; i < after.credits.size(); ++i)
-            if (after.credits[i] < item->cost[i]) {
-                refusal = NOT_ENOUGH_CREDITS;
-                return;
-            }
-        for (size_t i = 0; i < after.credits.size(); ++i) after.credits[i] -= item->cost[i];
+        if (!pay(after, item->cost)) {
+            refusal = NOT_ENOUGH_CREDITS;
+            return;
+        }
         economy.bank->saveWallet(user, after);
-        economy.bank->grant(user, item->cueId);
+        if (avatar)
+            economy.bank->grantAvatar(user, item->avatarId);
+        else
+            economy.bank->grant(user, item->cueId);
     });
     if (refusal) {
         Framing::answerError(res, 409, *refusal);
         return;
     }
-    economy.server.log("user " + std::to_string(user) + " bought cue " + std::to_string(item->cueId));
+    economy.server.log("user " + std::to_string(user) + " bought " + (avatar ? "avatar " : "cue ") +
+                       std::to_string(avatar ? item->avatarId : item->cueId));
     Json::Value answer(Json::objectValue);
     answer[CREDITS] = listOf(after.credits);
     Json::Value owned(Json::objectValue);
     owned["id"] = static_cast<Json::Int64>(item->itemId);
     owned["a"] = true;
     answer[OWNED_ITEMS].append(owned);
+    Framing::answer(res, answer);
+}
+
+void listAvatars(Economy& economy, long long user, Response& res) {
+    Json::Value list(Json::arrayValue);
+    for (const AvatarInfo& avatar : ShopCatalogue::avatars()) {
+        Json::Value entry(Json::objectValue);
+        entry["id"] = avatar.id;
+        entry["i_id"] = static_cast<Json::Int64>(avatar.itemId);
+        entry["c"] = costOf(avatar.cost);
+        entry["a"] = economy.bank->ownsAvatar(user, avatar.id);
+        list.append(entry);
+    }
+    Framing::answer(res, list);
+}
+
+void listBoosts(Response& res) {
+    Json::Value list(Json::arrayValue);
+    for (const BoostPackage& boost : ShopCatalogue::boosts()) {
+        Json::Value entry(Json::objectValue);
+        entry["i_id"] = static_cast<Json::Int64>(boost.itemId);
+        entry["c"] = costOf(boost.cost);
+        entry["v"] = boost.amount;
+        entry["t"] = boost.type;
+        list.append(entry);
+    }
+    Framing::answer(res, list);
+}
+
+void buyBoost(Economy& economy, long long user, const Request& request, Response& res) {
+    const std::optional<long long> itemId = request.id();
+    const BoostPackage* boost = itemId ? ShopCatalogue::boostOfItem(*itemId) : nullptr;
+    if (!boost) {
+        Framing::answerError(res, 404, ITEM_NOT_FOUND);
+        return;
+    }
+    bool paid = false;
+    Wallet after;
+    economy.bank->transaction([&] {
+        after = economy.bank->wallet(user);
+        paid = pay(after, boost->cost);
+        if (!paid)
+            return;
+        after.boosts[static_cast<size_t>(boost->type)] += boost->amount;
+        economy.bank->saveWallet(user, after);
+    });
+    if (!paid) {
+        Framing::answerError(res, 409, NOT_ENOUGH_CREDITS);
+        return;
+    }
+    economy.server.log("user " + std::to_string(user) + " bought boost package " + std::to_string(boost->itemId));
+    Json::Value answer(Json::objectValue);
+    answer[BOOSTS] = listOf(after.boosts);
+    answer[CREDITS] = listOf(after.credits);
     Framing::answer(res, answer);
 }
 
@@ -359,6 +431,17 @@ void addEconomyRoutes(Router& router, ServerContext& context) {
     router.add("PUT", "/buy_item",
                signedIn([](Economy& e, long long user, const Request& request, const Call&, Response& res) {
                    buyItem(e, user, request, res);
+               }),
+               Router::PathId::NUMBER);
+    router.add("GET", "/avatars", signedIn([](Economy& e, long long user, const Request&, const Call&, Response& res) {
+                   listAvatars(e, user, res);
+               }));
+    router.add("GET", "/boosts", signedIn([](Economy&, long long, const Request&, const Call&, Response& res) {
+                   listBoosts(res);
+               }));
+    router.add("PUT", "/buy_boost",
+               signedIn([](Economy& e, long long user, const Request& request, const Call&, Response& res) {
+                   buyBoost(e, user, request, res);
                }),
                Router::PathId::NUMBER);
     router.add("POST", "/use_boost", signedIn([](Economy& e, long long user, const Request&, const Call& call, Response& res) {

@@ -52,10 +52,13 @@ enum ErrorCode : int {
     PLAYER_NOT_FOUND = 10306,     // no such player
     CANNOT_PLAY_YOURSELF = 10307,
     RANDOM_QUEUED = 10308,        // not an error: "message" of the answer that puts the caller in the random queue
-    BLOCKED_BY_PLAYER = 10309,    // the other player has blocked the caller: no messages, no challenges
-    CHAT_MESSAGE_INVALID = 10310, // an empty chat message, or one that is not UTF-8 text
-    CHAT_MESSAGE_TOO_LONG = 10311,
-    CHAT_NOT_FOUND = 10312,       // no such chat message, or not one of the caller's matches
+    AVATAR_NOT_OWNED = 10309,     // an avatar the shop does not have, or one the player does not own
+
+    // Chat and relationships
+    BLOCKED_BY_PLAYER = 10800,     // the other player has blocked the caller: no messages, no challenges
+    CHAT_MESSAGE_INVALID = 10801,  // an empty chat message, or one that is not UTF-8 text
+    CHAT_MESSAGE_TOO_LONG = 10802,
+    CHAT_NOT_FOUND = 10803,        // no such chat message, or not one of the caller's matches
 
     // The bank
     ITEM_NOT_FOUND = 10700,          // no store item of that id
@@ -64,6 +67,9 @@ enum ErrorCode : int {
     ORDER_ALREADY_CREDITED = 10703,  // the store order was credited before
     PRODUCT_MISMATCH = 10704,        // the record is not a pack of this call, or names another product or order
     NO_BOOST_LEFT = 33003,           // the boost's stock is empty; the answer holds the real counts
+
+    // Mini games
+    NO_TICKET_LEFT = 10800,  // neither a free ticket nor a bought one; the answer holds the real counts
 };
 
 // Every code above, so that a test can check each one has its text.
@@ -75,9 +81,10 @@ inline constexpr std::array ALL_ERROR_CODES = {
     SOCIAL_TOKEN_INVALID, SOCIAL_ACCOUNT_TAKEN, SOCIAL_ALREADY_LINKED, SOCIAL_NOT_LINKED,
     PURCHASE_SIGNATURE_INVALID, PURCHASE_RECORD_INVALID, PURCHASE_OF_ANOTHER_ACCOUNT, PURCHASES_UNAVAILABLE,
     MATCH_NOT_FOUND, NOT_YOUR_TURN, ACTION_NOT_ALLOWED, SHOT_OUT_OF_DATE, SHOT_INVALID, CUE_NOT_OWNED,
-    PLAYER_NOT_FOUND, CANNOT_PLAY_YOURSELF, RANDOM_QUEUED, BLOCKED_BY_PLAYER, CHAT_MESSAGE_INVALID,
-    CHAT_MESSAGE_TOO_LONG, CHAT_NOT_FOUND,
+    PLAYER_NOT_FOUND, CANNOT_PLAY_YOURSELF, RANDOM_QUEUED, AVATAR_NOT_OWNED,
+    BLOCKED_BY_PLAYER, CHAT_MESSAGE_INVALID, CHAT_MESSAGE_TOO_LONG, CHAT_NOT_FOUND,
     ITEM_NOT_FOUND, ITEM_ALREADY_OWNED, NOT_ENOUGH_CREDITS, ORDER_ALREADY_CREDITED, PRODUCT_MISMATCH, NO_BOOST_LEFT,
+    NO_TICKET_LEFT,
 };
 
 }  // namespace server

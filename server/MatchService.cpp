@@ -1,5 +1,7 @@
 #include "server/MatchService.h"
 
+#include "server/ShopCatalogue.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -649,6 +651,18 @@ ServiceAnswer MatchService::setEquippedCue(long long user, int cueId) {
     if (CueCatalogue::find(cueId) == nullptr || !store_.ownsCue(user, cueId)) return ServiceAnswer::fail(422, CUE_NOT_OWNED);
     Profile p = store_.profile(user);
     p.equippedCue = cueId;
+    store_.saveProfile(user, p);
+    return ServiceAnswer::ok(Json::Value(Json::objectValue));
+}
+
+ServiceAnswer MatchService::setAvatar(long long user, int avatarId) {
+    if (avatarId != 0) {
+        const AvatarInfo* avatar = ShopCatalogue::findAvatar(avatarId);
+        if (!avatar || (!avatar->isFree() && !store_.ownsAvatar(user, avatarId)))
+            return ServiceAnswer::fail(422, AVATAR_NOT_OWNED);
+    }
+    Profile p = store_.profile(user);
+    p.avatarId = avatarId;
     store_.saveProfile(user, p);
     return ServiceAnswer::ok(Json::Value(Json::objectValue));
 }

@@ -109,6 +109,8 @@ public:
     }
     Json::Value playerRecord(long long id) { return playerJson(id); }
     ServiceAnswer setEquippedCue(long long user, int cueId);
+    // An avatar of the shop the user owns (422 otherwise), or 0: the social-network picture.
+    ServiceAnswer setAvatar(long long user, int avatarId);
 
     // This module's members of the configuration answer.
     // Without a user, only the members that need no player.

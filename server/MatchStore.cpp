@@ -103,6 +103,11 @@ CREATE TABLE IF NOT EXISTS owned_cues (
     cue_id INTEGER NOT NULL,
     PRIMARY KEY (user_id, cue_id)
 );
+CREATE TABLE IF NOT EXISTS owned_avatars (
+    user_id INTEGER NOT NULL,
+    avatar_id INTEGER NOT NULL,
+    PRIMARY KEY (user_id, avatar_id)
+);
 CREATE TABLE IF NOT EXISTS live_turns (
     match_id INTEGER PRIMARY KEY,
     move_num INTEGER NOT NULL,
@@ -585,6 +590,19 @@ void MatchStore::grantCue(long long userId, int cueId) {
     Database::Lease db = database_.writer();
     Statement insert(db, "INSERT OR IGNORE INTO owned_cues (user_id, cue_id) VALUES (?, ?)");
     insert.bind(1, userId).bind(2, cueId).run();
+}
+
+bool MatchStore::ownsAvatar(long long userId, int avatarId) {
+    Database::Lease db = database_.reader();
+    Statement query(db, "SELECT 1 FROM owned_avatars WHERE user_id = ? AND avatar_id = ?");
+    query.bind(1, userId).bind(2, avatarId);
+    return query.step();
+}
+
+void MatchStore::grantAvatar(long long userId, int avatarId) {
+    Database::Lease db = database_.writer();
+    Statement insert(db, "INSERT OR IGNORE INTO owned_avatars (user_id, avatar_id) VALUES (?, ?)");
+    insert.bind(1, userId).bind(2, avatarId).run();
 }
 
 Profile MatchStore::profile(long long userId) {

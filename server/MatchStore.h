@@ -155,6 +155,9 @@ public:
     // Every player owns the default cue; other cues are granted (bought) one by one.
     bool ownsCue(long long userId, int cueId);
     void grantCue(long long userId, int cueId);
+    // Bought avatars only (the free ones are the shop catalogue's to tell).
+    bool ownsAvatar(long long userId, int avatarId);
+    void grantAvatar(long long userId, int avatarId);
 
     Profile profile(long long userId);
     void saveProfile(long long userId, const Profile& profile);

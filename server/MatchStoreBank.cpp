@@ -4,6 +4,7 @@
 #include "server/CueCatalogue.h"
 #include "server/MatchService.h"
 #include "server/MatchStore.h"
+#include "server/ShopCatalogue.h"
 
 namespace server {
 
@@ -29,11 +30,18 @@ public:
     std::optional<BankItem> item(long long itemId) override {
         for (const CueInfo& cue : CueCatalogue::cues())
             if (cue.itemId == itemId)
-                return BankItem{cue.itemId, cue.id, cue.cost};
+                return BankItem{cue.itemId, cue.id, cue.cost, 0};
+        if (const AvatarInfo* avatar = ShopCatalogue::avatarOfItem(itemId))
+            return BankItem{avatar->itemId, 0, avatar->cost, avatar->id};
         return std::nullopt;
     }
     bool owns(long long userId, int cueId) override { return store_.ownsCue(userId, cueId); }
     void grant(long long userId, int cueId) override { store_.grantCue(userId, cueId); }
+    bool ownsAvatar(long long userId, int avatarId) override {
+        const AvatarInfo* avatar = ShopCatalogue::findAvatar(avatarId);
+        return avatar && (avatar->isFree() || store_.ownsAvatar(userId, avatarId));
+    }
+    void grantAvatar(long long userId, int avatarId) override { store_.grantAvatar(userId, avatarId); }
     BoostRecord recordBoost(long long userId, long long matchId, int boost) override {
         BoostRecord outcome = BoostRecord::NO_MATCH;
         store_.transaction([&] {

@@ -7,8 +7,10 @@
 // GET recent_opponents: {"u", "cid", "rv"}: the people of the caller's latest matches (at most 6),
 //   latest first, each with "sslp", the seconds since that match last changed.
 // POST update_user_relationship {"other_user_id", "relationship_type": 1 favourite, 0 none}: {}.
-// PUT users/<id> {"username", "email", "password", "equipped_cue_id"}: {} (each member optional);
-//   only the account's own session (403 otherwise), checked as at sign-up (422 with the codes).
+// PUT users/<id> {"username", "email", "password", "equipped_cue_id", "avatar_id", "use_fb_avatar"}:
+//   {} (each member optional); only the account's own session (403 otherwise), checked as at
+//   sign-up (422 with the codes); "use_fb_avatar" true chooses the social picture (avatar 0), else
+//   "avatar_id" one of the shop's avatars the player owns.
 // GET avatars/<n>: the server's avatar picture n (1 to 1000), a PNG.
 #include "server/PlayerRoutes.h"
 
@@ -36,6 +38,8 @@ constexpr const char* EMAIL = "email";
 constexpr const char* LANGUAGE = "language";
 constexpr const char* PASSWORD = "password";
 constexpr const char* EQUIPPED_CUE_ID = "equipped_cue_id";
+constexpr const char* AVATAR_ID = "avatar_id";
+constexpr const char* USE_FB_AVATAR = "use_fb_avatar";
 constexpr int AVATAR_COUNT = 1000;
 constexpr int AVATAR_SIZE = 64;
 
@@ -131,6 +135,11 @@ void updateAccount(ServerContext& context, MatchService& service, long long user
     if (language && !validLanguage(Framing::text(p, LANGUAGE))) problems.push_back(BAD_REQUEST);
     std::optional<long long> cue = MatchService::integerMember(p, EQUIPPED_CUE_ID);
     if (p.isMember(EQUIPPED_CUE_ID) && !cue) problems.push_back(BAD_REQUEST);
+    std::optional<long long> avatar;
+    if (p[USE_FB_AVATAR].isBool() && p[USE_FB_AVATAR].asBool())
+        avatar = 0;
+    else if (p.isMember(AVATAR_ID) && !(avatar = MatchService::integerMember(p, AVATAR_ID)))
+        problems.push_back(BAD_REQUEST);
     if (!problems.empty()) {
         Framing::answerErrors(res, 422, problems);
         return;
@@ -139,6 +148,13 @@ void updateAccount(ServerContext& context, MatchService& service, long long user
         ServiceAnswer equipped = service.setEquippedCue(user, static_cast<int>(*cue));
         if (equipped.status != 200) {
             answerWith(res, equipped);
+            return;
+        }
+    }
+    if (avatar) {
+        ServiceAnswer chosen = service.setAvatar(user, static_cast<int>(*avatar));
+        if (chosen.status != 200) {
+            answerWith(res, chosen);
             return;
         }
     }

@@ -10,6 +10,7 @@
 #include "server/Framing.h"
 #include "server/HttpLayer.h"
 #include "server/LeagueRoutes.h"
+#include "server/MiniGameRoutes.h"
 #include "server/TutorialRoutes.h"
 #include "server/MatchRoutes.h"
 #include "server/PushRoutes.h"
@@ -108,6 +109,7 @@ Server::Server(Settings settings) : settings_(std::move(settings)) {
     addEconomyRoutes(router_, *context);
     addLeagueRoutes(router_, *context);
     addTutorialRoutes(router_, *context);
+    addMiniGameRoutes(router_, *context);
 
     HttpHooks hooks;
     hooks.dispatch = [this](Request request, std::shared_ptr<HeldAnswer> answer) {

@@ -63,6 +63,8 @@ struct Settings {
                                           .count());
     };
     int leagueSeasonSeconds = 7 * 24 * 3600;
+    // How long after a free mini-game ticket is used the next one comes (the wall clock above).
+    int freeTicketSeconds = 24 * 3600;
 };
 
 // What the route groups share.

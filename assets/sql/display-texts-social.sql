@@ -50,10 +50,10 @@ INSERT INTO localised_text (text_name, language, label_text) VALUES
     ('loc_remove', 'en', 'Remove'),
     ('msg_player_details', 'en', 'Loading your favourites...'),
     ('msg_user_whitelist_removed', 'en', '%1 is no longer a favourite.'),
-    ('error_10309', 'en', 'This player does not take your messages or challenges.'),
-    ('error_10310', 'en', 'A message must be text.'),
-    ('error_10311', 'en', 'That message is too long.'),
-    ('error_10312', 'en', 'This message could not be found.');
+    ('error_10800', 'en', 'This player does not take your messages or challenges.'),
+    ('error_10801', 'en', 'A message must be text.'),
+    ('error_10802', 'en', 'That message is too long.'),
+    ('error_10803', 'en', 'This message could not be found.');
 
 INSERT INTO font (screen_name, text_name, font_name, font_size, font_red, font_green, font_blue,
                   font_alignment, shadow, max_width, language) VALUES

@@ -11,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "model/Match.h"
 #include "model/MatchController.h"
+#include "model/ProfileChoice.h"
 #include "net/ServerRequest.h"
 #include "net/WebResponse.h"
 
@@ -18,7 +19,6 @@ namespace pool {
 
 namespace {
 
-const char* const EQUIPPED_CUE_ID = "equipped_cue_id";
 constexpr float NO_RAND_VALUE = 1.0f;
 
 // The server's random values, drawn by the cue attributes on the GUI thread while a merge on
@@ -108,8 +108,10 @@ void Player::updatePlayers(const Json::Value& reply, bool inBackground) {
     if (Database::getInstance()->isOpen())
         loadPlayers(unknown);
 
-    // A reply without a cue leaves the equipped one: 0 would go out with the next shot.
-    if (reply["cid"].isInt())
+    // A reply without a cue leaves the equipped one: 0 would go out with the next shot. A choice
+    // the server has not taken yet is the player's, not the reply's.
+    const bool ownAvatarUnsent = ProfileChoice::hasUnsentAvatar();
+    if (reply["cid"].isInt() && !ProfileChoice::hasUnsentCue())
         setDefaultCueId(reply["cid"].asInt(), false);
     if (!reply["vxp"].isNull())
         setConfigInt(VIEWED_XP_KEY, intOf(reply["vxp"]), true);
@@ -135,7 +137,8 @@ void Player::updatePlayers(const Json::Value& reply, bool inBackground) {
         if (player) {
             if (!name.empty())
                 player->setName(name);
-            player->setAvatarId(avatarId);
+            if (!(ownAvatarUnsent && id == ServerRequest::getCurrentUser()))
+                player->setAvatarId(avatarId);
             player->setFacebookId(socialId);
             if (player->divisionId_ != divisionId) {
                 player->divisionId_ = divisionId;
@@ -285,13 +288,8 @@ int Player::getDefaultCueId() {
 
 void Player::setDefaultCueId(int id, bool send) {
     setConfigInt(DEFAULT_CUE_ID_KEY, id, true);
-    if (!send)
-        return;
-    Json::Value params(Json::objectValue);
-    params[EQUIPPED_CUE_ID] = id;
-    // The answer is not examined.
-    ServerRequest::requestServer(USERS_PATH, ServerRequest::getCurrentUser(), params, ServerRequest::Method::PUT,
-                                 nullptr);
+    if (send)
+        ProfileChoice::sendEquippedCue(id);
 }
 
 float Player::nextRandValue() {

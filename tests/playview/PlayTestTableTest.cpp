@@ -74,6 +74,11 @@ TEST_F(PlayTestTableTest, TheCueCollectionLeadsBackToTheTestTableWithItsMatch) {
     ScreenState::changeState(next);
     ASSERT_EQ(ScreenState::getCurrentScreenName(), "cue_management");
     EXPECT_EQ(ScreenState::getStoredState(), tester());
+    // The collection's sheets load in the background; its back button comes with them.
+    ASSERT_TRUE(until([] {
+        BasicScreen* collection = BasicScreen::getCurrentScreen();
+        return collection && collection->getObject("btn_back") && collection->isEnabled();
+    }));
 
     auto* back = dynamic_cast<engine::MenuItem*>(BasicScreen::getCurrentScreen()->getObject("btn_back"));
     ASSERT_NE(back, nullptr);

@@ -340,8 +340,13 @@ TEST_F(AccountSettingsTest, BackReturnsToTheStoredStateAndTheAvatarShopComesBack
     player("");
     open();
     type(View::USERNAME_FIELD, "unsaved");
+    peer->script("GET", "/avatars", TestPeer::Reply{200, "[]"});
     EXPECT_EQ(press(View::CHANGE_AVATAR_BUTTON), AvatarScreenState::getInstance());
-    ASSERT_TRUE(until([] { return ScreenState::getCurrentScreenName() == "select_avatar" && view() == nullptr; }));
+    // Once the shop's view is in and takes input, its back button leads back.
+    ASSERT_TRUE(until([] {
+        BasicScreen* shop = BasicScreen::getCurrentScreen();
+        return ScreenState::getCurrentScreenName() == "select_avatar" && view() == nullptr && shop && shop->isEnabled();
+    }));
     ScreenState::changeState(AvatarScreenState::getInstance()->back());
     ASSERT_TRUE(until([] { return settled(); }));
     EXPECT_EQ(text(View::USERNAME_FIELD), "ann") << "the stored name, not the unsaved edit";

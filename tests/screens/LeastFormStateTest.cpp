@@ -15,9 +15,8 @@
 #include "screens/menu/TutorialListScreenState.h"
 #include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
 #include "screens/minigames/MiniGameSelectionScreenState.h"
+#include "screens/minigames/WheelScreenState.h"
 #include "screens/play/PlayCompletedScreenState.h"
-#include "screens/shop/CueManagementScreenState.h"
-#include "screens/shop/StoreScreenState.h"
 #include "screens/social/ChatScreenState.h"
 
 namespace pool::testing {
@@ -40,14 +39,14 @@ class LeastFormStateTest : public StartScreenFixture {
 };
 
 TEST_F(LeastFormStateTest, ShowsAPlainViewWithItsTitleAndAWayBack) {
-    ScreenState::changeState(StoreScreenState::getInstance());
-    EXPECT_EQ(ScreenState::getCurrentScreenName(), "store");
+    ScreenState::changeState(BlockManagementScreenState::getInstance());
+    EXPECT_EQ(ScreenState::getCurrentScreenName(), "block_management");
     ASSERT_NE(backButton(), nullptr);
-    EXPECT_EQ(ScreenState::getCurrentState(), StoreScreenState::getInstance());
+    EXPECT_EQ(ScreenState::getCurrentState(), BlockManagementScreenState::getInstance());
 
     // Shown again without force-show, the same view stays.
     BasicScreen* view = BasicScreen::getCurrentScreen();
-    StoreScreenState::getInstance()->show();
+    BlockManagementScreenState::getInstance()->show();
     EXPECT_EQ(BasicScreen::getCurrentScreen(), view);
 }
 
@@ -65,13 +64,11 @@ TEST_F(LeastFormStateTest, EachLeadsBackWhereItsScreenDoesWhateverAnEarlierScree
         ScreenState* expected;
     } cases[] = {
         {"events", MiniGameCompetitionSelectionScreenState::getInstance(), NOTHING, home},
-        {"mini games", MiniGameSelectionScreenState::getInstance(), NOTHING, home},
-        {"store", StoreScreenState::getInstance(), NOTHING, home},
+        {"prize wheel", WheelScreenState::getInstance(), NOTHING, MiniGameSelectionScreenState::getInstance()},
         {"tournaments", KnockoutTournamentSelectionScreenState::getInstance(), NOTHING, home},
         {"tournament ladder", KnockoutTournamentScreenState::getInstance(), NOTHING,
          KnockoutTournamentSelectionScreenState::getInstance()},
         {"league information", LeagueInformationScreenState::getInstance(), STORED, opener},
-        {"cue collection", CueManagementScreenState::getInstance(), STORED, opener},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

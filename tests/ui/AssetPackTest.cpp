@@ -95,6 +95,15 @@ const std::map<std::string, std::vector<std::string>> LAYOUT_SHEETS = {
     {"tutorial_spin", {"tutorial"}},
     // The profile's locked league panel is built on the profile, with its sheet.
     {"player_statistics_league_locked", {"player_statistics"}},
+    // The mini games' views are laid out over the skill shot's table with the games' shared sheet.
+    {"mini_game", {"mini_game", "tutorial", "table_rebound_0"}},
+    {"more_turns", {"mini_game"}},
+    {"rebound_shot", {"mini_game", "tutorial", "table_rebound_0"}},
+    {"mini_game_result", {"mini_game_result", "framed_dialogs"}},
+    // The cue collection's two layouts are shown with its sheet; the avatar shop with the avatars'.
+    {"cue_management_static", {"cue_management"}},
+    {"cue_management_scrollable", {"cue_management"}},
+    {"select_avatar", {"select_avatar", "avatars"}},
 };
 
 struct Sheet {

@@ -183,6 +183,7 @@ const std::map<std::string, std::vector<std::string>> LAYOUT_SCREENS = {
     {"game_replay_panel", {"game_replay"}},
     {"game_boost", {"boost", "gameplay"}},
     {"game_pool", {"gameplay"}},
+    {"more_turns", {"mini_game"}},
     {"ingame_update", {"gameplay"}},
     {"game_slider", {"gameplay"}},
     {"first_screen_first_layer", {"first_screen"}},
@@ -200,6 +201,8 @@ const std::map<std::string, std::vector<std::string>> LAYOUT_SCREENS = {
     {"broadcast_right", {"broadcast_centre"}},
     {"achievement_list_static", {"achievement_list"}},
     {"achievement_list_scrollable", {"achievement_list"}},
+    {"cue_management_static", {"cue_management"}},
+    {"cue_management_scrollable", {"cue_management"}},
 };
 
 // Layouts drawn over the table view, whose texts may lie on the table itself.
@@ -225,6 +228,10 @@ const std::set<std::pair<std::string, std::string>> CODE_TEXTS = {
 // button replaces its progress and its completed mark.
 const std::set<std::pair<std::string, std::string>> SHOWN_APART = {
     {"achievement_list_scrollable", "btn_framed_blue_claim"},
+    // A cue panel's buy button stands where the level lock and the owned cue's ticks do; an
+    // avatar's price only on one not owned, the choice's marker only on one owned.
+    {"cue_management_scrollable", "btn_framed_blue"},
+    {"select_avatar", "cmp_avatar_selected"},
 };
 
 struct Panel {

@@ -130,6 +130,14 @@ Track wheel(double seconds, double firstGap, double lastGap) {
     return t;
 }
 
+// A rising chime of `notes` notes from C.
+Track landing(int notes) {
+    const int steps[] = {3, 7, 10, 15, 19};
+    Track t(0.15 * notes + 0.5);
+    for (int i = 0; i < notes && i < 5; ++i) t.tone(0.15 * i, 0.45, note(steps[i]), 0.5, 0.3, {0.3, 0.1});
+    return t;
+}
+
 Track clink(double length, const std::vector<double>& starts, double freq) {
     Track t(length);
     for (double at : starts) {
@@ -206,6 +214,15 @@ const std::map<std::string, std::function<Track()>>& recipes() {
              t.tone(0, 0.3, 1500, 0.8, 0.08, {0.3, 0.1});
              return t;
          }},
+        // Where the skill shot's cue ball came to rest, one chime per prize: the rarer the prize,
+        // the more notes rise.
+        {"skill_shot_landing_1.mp3", [] { return landing(5); }},
+        {"skill_shot_landing_2.mp3", [] { return landing(4); }},
+        {"skill_shot_landing_3.mp3", [] { return landing(3); }},
+        {"skill_shot_landing_4.mp3", [] { return landing(3); }},
+        {"skill_shot_landing_5.mp3", [] { return landing(2); }},
+        {"skill_shot_landing_6.mp3", [] { return landing(2); }},
+        {"skill_shot_landing_7.mp3", [] { return landing(1); }},
         {"flipping_coin_start.mp3",
          [] {
              Track t(1.5);

@@ -1,7 +1,12 @@
 #include "screens/minigames/MiniGameSelectionScreenState.h"
 
 #include "core/Singleton.h"
+#include "engine/ui/MenuItem.h"
 #include "screens/menu/PesterScreenState.h"
+#include "screens/minigames/MiniGameSelectionScreen.h"
+#include "screens/minigames/ReboundShotScreenState.h"
+#include "screens/minigames/WheelScreenState.h"
+#include "ui/BasicScreen.h"
 
 namespace pool {
 
@@ -10,9 +15,29 @@ MiniGameSelectionScreenState* MiniGameSelectionScreenState::getInstance() {
     return refSingleton(instance, [] { return new MiniGameSelectionScreenState(); });
 }
 
-MiniGameSelectionScreenState::MiniGameSelectionScreenState() : LeastFormState("mini_game_selection", "Mini games") {}
+ScreenState* MiniGameSelectionScreenState::show() {
+    if (getCurrentScreenName() != MiniGameSelectionScreen::SCREEN_NAME) {
+        if (BasicScreen* current = BasicScreen::getCurrentScreen())
+            current->setEnabled(false);
+        MiniGameSelectionScreen::create()->init();
+    }
+    if (BasicScreen* current = BasicScreen::getCurrentScreen())
+        current->setEnabled(true);
+    return this;
+}
 
-ScreenState* MiniGameSelectionScreenState::leadOn() {
+ScreenState* MiniGameSelectionScreenState::execute(engine::MenuItem* item) {
+    const std::string name = item ? item->getName() : "";
+    if (name == BACK_BUTTON)
+        return back();
+    if (name == PRIZE_WHEEL_BUTTON)
+        return WheelScreenState::getInstance();
+    if (name == SKILL_SHOT_BUTTON)
+        return ReboundShotScreenState::getInstance();
+    return this;
+}
+
+ScreenState* MiniGameSelectionScreenState::back() {
     return PesterScreenState::getInstance();
 }
 

@@ -1,20 +1,26 @@
 #pragma once
 
-#include "screens/LeastFormState.h"
+#include "core/ScreenState.h"
 
 namespace pool {
 
-// The choice of mini games.
-// For now a plain view with its way out; its own screen comes later. GUI thread.
-class MiniGameSelectionScreenState : public LeastFormState {
+// The mini-game choice's controller: the skill shot's and the prize wheel's buttons open their
+// games; back leads to the main menu through its prompt chain. A view already shown is only
+// enabled again. GUI thread.
+class MiniGameSelectionScreenState : public ScreenState {
   public:
+    static constexpr const char* BACK_BUTTON = "btn_back";
+    static constexpr const char* SKILL_SHOT_BUTTON = "btn_skill_shot";
+    static constexpr const char* PRIZE_WHEEL_BUTTON = "btn_prize_wheel";
+
     static MiniGameSelectionScreenState* getInstance();
 
-  protected:
-    ScreenState* leadOn() override;
+    ScreenState* show() override;
+    ScreenState* execute(engine::MenuItem* item) override;
+    ScreenState* back() override;
 
   private:
-    MiniGameSelectionScreenState();
+    MiniGameSelectionScreenState() = default;
 };
 
 }  // namespace pool

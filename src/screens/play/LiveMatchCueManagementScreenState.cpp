@@ -5,18 +5,13 @@
 #include "model/Match.h"
 #include "model/MatchController.h"
 #include "screens/play/PlayScreen.h"
+#include "screens/shop/CueManagementScreen.h"
 #include "screens/start/ConfigUpdateScreenState.h"
 #include "table/MatchAction.h"
 #include "table/TimerUI.h"
 #include "ui/BasicScreen.h"
 
 namespace pool {
-
-namespace {
-constexpr const char* TIMER_NAME = "live_turn_timer";
-// Top centre, clear of the collection's back button.
-const engine::Vec2 TIMER_POSITION{640.0f, 610.0f};
-}  // namespace
 
 LiveMatchCueManagementScreenState* LiveMatchCueManagementScreenState::getInstance() {
     static LiveMatchCueManagementScreenState* instance = nullptr;
@@ -37,7 +32,7 @@ void LiveMatchCueManagementScreenState::screenShown() {
 
 TimerUI* LiveMatchCueManagementScreenState::getTimer() const {
     BasicScreen* view = BasicScreen::getCurrentScreen();
-    return view ? dynamic_cast<TimerUI*>(view->getChildByName(TIMER_NAME)) : nullptr;
+    return view ? dynamic_cast<TimerUI*>(view->getChildByName(CueManagementScreen::TIMER_NAME)) : nullptr;
 }
 
 void LiveMatchCueManagementScreenState::startTimer() {
@@ -49,16 +44,9 @@ void LiveMatchCueManagementScreenState::startTimer() {
     engine::NotificationCenter* center = engine::NotificationCenter::getInstance();
     center->removeObserver(this, PlayScreen::TURN_ENDED);
     center->addObserver(this, [this](engine::Ref* object) { handleTurnTimedOut(object); }, PlayScreen::TURN_ENDED);
-    TimerUI* timer = getTimer();
-    if (!timer) {
-        timer = TimerUI::create();
-        if (!timer)
-            return;
-        timer->setName(TIMER_NAME);
-        timer->setPosition(TIMER_POSITION);
-        view->addChild(timer, TIMER_Z_ORDER);
-    }
-    timer->startTimer();
+    // The collection's own clock: made once, started on every show.
+    if (auto* collection = dynamic_cast<CueManagementScreen*>(view))
+        collection->addTimer();
 }
 
 void LiveMatchCueManagementScreenState::handleTurnTimedOut(engine::Ref*) {

@@ -116,7 +116,10 @@ ScreenState* CueManagementTestScreenState::execute(engine::MenuItem* item) {
     return CueManagementScreenState::getInstance()->execute(item);
 }
 
-ScreenState* CueManagementTestScreenState::leadOn() {
+ScreenState* CueManagementTestScreenState::back() {
+    BasicScreen* view = BasicScreen::getCurrentScreen();
+    if (view && !view->isEnabled())
+        return this;
     return PlayTestScreenState::getInstance();
 }
 

@@ -50,9 +50,8 @@ class CueManagementTestScreenState : public CueManagementScreenState {
     static CueManagementTestScreenState* getInstance();
 
     ScreenState* execute(engine::MenuItem* item) override;
-
-  protected:
-    ScreenState* leadOn() override;
+    // To the test table, while the collection takes input.
+    ScreenState* back() override;
 
   private:
     CueManagementTestScreenState() = default;

@@ -1,18 +1,150 @@
 #include "screens/shop/AvatarScreenState.h"
 
+#include <cstdint>
+
 #include "core/Singleton.h"
+#include "engine/ui/MenuItem.h"
+#include "model/Player.h"
+#include "model/ProfileChoice.h"
+#include "net/ServerRequest.h"
+#include "net/WebResponse.h"
+#include "screens/menu/PesterScreenState.h"
+#include "screens/shop/AvatarScreen.h"
+#include "screens/shop/BuyAvatarScreenState.h"
+#include "screens/shop/CoinsShopScreenState.h"
+#include "screens/shop/GemShopScreenState.h"
+#include "screens/shop/MoreCoinsScreenState.h"
+#include "ui/FailedResponse.h"
 
 namespace pool {
+
+namespace {
+
+AvatarScreen* shownView() {
+    return dynamic_cast<AvatarScreen*>(BasicScreen::getCurrentScreen());
+}
+
+void showFailure(WebResponse* response) {
+    FailedResponse::show(BasicScreen::getCurrentScreen(), response);
+}
+
+}  // namespace
 
 AvatarScreenState* AvatarScreenState::getInstance() {
     static AvatarScreenState* instance = nullptr;
     return refSingleton(instance, [] { return new AvatarScreenState(); });
 }
 
-AvatarScreenState::AvatarScreenState() : LeastFormState("select_avatar", "Avatars") {}
+AvatarScreenState::AvatarScreenState() {
+    MoreCoinsScreenState::getInstance()->setReturnRoute(MoreCoinsScreenState::AVATAR_SHOP_SCREEN,
+                                                        [] { return AvatarScreenState::getInstance(); });
+}
 
-ScreenState* AvatarScreenState::leadOn() {
-    return previousOrHome();
+ScreenState* AvatarScreenState::show() {
+    if (getCurrentScreenName() == AvatarScreen::SCREEN_NAME) {
+        postStateChangedNotification();
+        return this;
+    }
+    if (BasicScreen* current = BasicScreen::getCurrentScreen())
+        current->setEnabled(false);
+    AvatarScreen* view = AvatarScreen::create();
+    view->loadedCallback = [this] {
+        postStateChangedNotification();
+        showAvatars();
+    };
+    view->init();
+    selectedAvatarId = Player::getCurrentPlayer()->getAvatarId();
+    ProfileChoice::resendUnsent(showFailure);
+    fetchAvailableAvatarFromServer();
+    return this;
+}
+
+void AvatarScreenState::fetchAvailableAvatarFromServer() {
+    avatarsById.clear();
+    heldAvatars.reset();
+    ServerRequest::requestServer(AVATARS_PATH, Json::Value(), ServerRequest::Method::GET,
+                                 [this](WebResponse* response) { onFetchCompleted(response); });
+}
+
+void AvatarScreenState::onFetchCompleted(WebResponse* response) {
+    // A reply after the player has left belongs to no screen shown now.
+    AvatarScreen* view = shownView();
+    if (!view || !response)
+        return;
+    if (!response->getError().empty()) {
+        FailedResponse::show(view, response);
+        return;
+    }
+    const Json::Value* data = response->getType() == WebResponseType::JSON
+                                  ? static_cast<const Json::Value*>(response->getData())
+                                  : nullptr;
+    heldAvatars = Avatar::listOf(data ? *data : Json::Value());
+    for (const Avatar& avatar : *heldAvatars) avatarsById[avatar.id] = avatar;
+    if (view->isDisplayed())
+        showAvatars();
+}
+
+void AvatarScreenState::showAvatars() {
+    AvatarScreen* view = shownView();
+    if (!view || !view->isDisplayed() || !heldAvatars)
+        return;
+    for (const Avatar& avatar : *heldAvatars) view->showAvatar(avatar);
+    heldAvatars.reset();
+}
+
+ScreenState* AvatarScreenState::execute(engine::MenuItem* item) {
+    const std::string name = item ? item->getName() : std::string();
+    if (name == BACK_BUTTON)
+        return back();
+    if (name == COINS_PLUS) {
+        CoinsShopScreenState::getInstance()->storeCurrentStateAsPreviousState(nullptr);
+        return CoinsShopScreenState::getInstance();
+    }
+    if (name == GEMS_PLUS) {
+        GemShopScreenState::getInstance()->storeCurrentStateAsPreviousState(nullptr);
+        return GemShopScreenState::getInstance();
+    }
+    return item ? selectAvatar(item) : this;
+}
+
+ScreenState* AvatarScreenState::selectAvatar(engine::MenuItem* item) {
+    const int id = static_cast<int>(reinterpret_cast<intptr_t>(item->getUserData()));
+    auto found = avatarsById.find(id);
+    if (id == 0 || (found != avatarsById.end() && found->second.owned)) {
+        selectedAvatarId = id;
+        if (AvatarScreen* view = shownView())
+            view->moveMarker(item->getPosition());
+        return this;
+    }
+    if (found == avatarsById.end())
+        return this;
+    buyPosition = item->getPosition();
+    CoinsShopScreenState::getInstance()->storeCurrentStateAsPreviousState(nullptr);
+    BuyAvatarScreenState::getInstance()->setAvatarToBuy(found->second);
+    return BuyAvatarScreenState::getInstance();
+}
+
+void AvatarScreenState::updateBoughtAvatar(int id) {
+    auto found = avatarsById.find(id);
+    if (found != avatarsById.end())
+        found->second.owned = true;
+    selectedAvatarId = id;
+    if (AvatarScreen* view = shownView())
+        view->moveMarker(buyPosition);
+}
+
+ScreenState* AvatarScreenState::back() {
+    BasicScreen* view = BasicScreen::getCurrentScreen();
+    if (view && !view->isEnabled())
+        return this;
+    Player* player = Player::getCurrentPlayer();
+    if (player && player->getAvatarId() != selectedAvatarId) {
+        player->setAvatarId(selectedAvatarId);
+        player->save(true);
+        ProfileChoice::sendAvatar(selectedAvatarId, showFailure);
+    }
+    ScreenState* previous = getPreviousState();
+    return previous && previous != this ? previous : PesterScreenState::getInstance();
 }
 
 }  // namespace pool

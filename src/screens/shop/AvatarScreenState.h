@@ -1,20 +1,55 @@
 #pragma once
 
-#include "screens/LeastFormState.h"
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "core/ScreenState.h"
+#include "engine/base/Types.h"
+#include "model/Avatar.h"
 
 namespace pool {
 
-// The avatar shop; returns to the controller that opened it (its previous state).
-// For now a plain view with its way out; its own screen comes later. GUI thread.
-class AvatarScreenState : public LeastFormState {
+class WebResponse;
+
+// The avatar shop's controller: fetches the server's avatars ("avatars"), lets the player choose
+// an owned one (or the social picture, avatar 0) and opens the buy-avatar dialog for one not
+// owned. The choice is sent (PUT "users/<id>") only on leaving and only when it changed; a failed
+// send is shown and kept for a resend. The openers set its return state
+// (storeCurrentStateAsPreviousState). GUI thread.
+class AvatarScreenState : public ScreenState {
   public:
+    static constexpr const char* BACK_BUTTON = "btn_back";
+    static constexpr const char* COINS_PLUS = "btn_framed_blue_plus_1";
+    static constexpr const char* GEMS_PLUS = "btn_framed_blue_plus_2";
+    static constexpr const char* AVATARS_PATH = "avatars";
+
     static AvatarScreenState* getInstance();
 
-  protected:
-    ScreenState* leadOn() override;
+    ScreenState* show() override;
+    ScreenState* execute(engine::MenuItem* item) override;
+    // While the shop takes input: sends a changed choice and returns to the opener.
+    ScreenState* back() override;
+
+    void fetchAvailableAvatarFromServer();
+    void onFetchCompleted(WebResponse* response);
+    ScreenState* selectAvatar(engine::MenuItem* item);
+    void updateBoughtAvatar(int id);
+
+    int getSelectedAvatarId() const { return selectedAvatarId; }
+    const std::map<int, Avatar>& getAvatarsById() const { return avatarsById; }
 
   private:
     AvatarScreenState();
+
+    // The avatars of the reply on the view, once it has been built.
+    void showAvatars();
+
+    int selectedAvatarId = 0;
+    engine::Vec2 buyPosition;
+    std::map<int, Avatar> avatarsById;
+    // A reply that came before the view was built, held until it is.
+    std::optional<std::vector<Avatar>> heldAvatars;
 };
 
 }  // namespace pool

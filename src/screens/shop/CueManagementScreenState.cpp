@@ -1,18 +1,111 @@
 #include "screens/shop/CueManagementScreenState.h"
 
 #include "core/Singleton.h"
+#include "core/StringHelper.h"
+#include "core/Tutorial.h"
+#include "engine/ui/MenuItem.h"
+#include "model/Achievement.h"
+#include "model/Cue.h"
+#include "model/Player.h"
+#include "model/ProfileChoice.h"
+#include "screens/menu/PesterScreenState.h"
+#include "screens/shop/BuyCueScreenState.h"
+#include "screens/shop/CoinsShopScreenState.h"
+#include "screens/shop/CueManagementScreen.h"
+#include "screens/shop/GemShopScreenState.h"
+#include "ui/FailedResponse.h"
+#include "ui/QMCheckBox.h"
 
 namespace pool {
+
+namespace {
+
+void showFailure(WebResponse* response) {
+    FailedResponse::show(BasicScreen::getCurrentScreen(), response);
+}
+
+}  // namespace
 
 CueManagementScreenState* CueManagementScreenState::getInstance() {
     static CueManagementScreenState* instance = nullptr;
     return refSingleton(instance, [] { return new CueManagementScreenState(); });
 }
 
-CueManagementScreenState::CueManagementScreenState() : LeastFormState("cue_management", "Cues") {}
+ScreenState* CueManagementScreenState::show() {
+    if (getCurrentScreenName() == CueManagementScreen::SCREEN_NAME) {
+        // Back from a dialog over the collection: its view stays as it is.
+        postStateChangedNotification();
+        return this;
+    }
+    if (BasicScreen* current = BasicScreen::getCurrentScreen())
+        current->setEnabled(false);
+    CueManagementScreen* view = CueManagementScreen::create();
+    setCurrentScreenName(CueManagementScreen::SCREEN_NAME);
+    view->loadedCallback = [this] { postStateChangedNotification(); };
+    view->init();
+    ProfileChoice::resendUnsent(showFailure);
+    return this;
+}
 
-ScreenState* CueManagementScreenState::leadOn() {
-    return storedOrHome();
+ScreenState* CueManagementScreenState::execute(engine::MenuItem* item) {
+    const std::string name = item ? item->getName() : std::string();
+    if (name == BACK_BUTTON)
+        return back();
+    if (name == COINS_PLUS) {
+        CoinsShopScreenState::getInstance()->storeCurrentStateAsPreviousState(nullptr);
+        return CoinsShopScreenState::getInstance();
+    }
+    if (name == GEMS_PLUS) {
+        GemShopScreenState::getInstance()->storeCurrentStateAsPreviousState(nullptr);
+        return GemShopScreenState::getInstance();
+    }
+    if (startsWith(name, EQUIP_PREFIX)) {
+        setEquippedCue(dynamic_cast<QMCheckBox*>(item));
+        return this;
+    }
+    if (startsWith(name, FAVOURITE_PREFIX)) {
+        setFavoriteCue(dynamic_cast<QMCheckBox*>(item));
+        return this;
+    }
+    if (startsWith(name, BUY_PREFIX))
+        return buyCue(static_cast<Cue*>(item->getUserData()));
+    if (name == CueManagementScreen::PREMIUM_TAB)
+        Tutorial::setShouldShow(CueManagementScreen::PREMIUM_TUTORIAL, false);
+    return this;
+}
+
+ScreenState* CueManagementScreenState::back() {
+    BasicScreen* view = BasicScreen::getCurrentScreen();
+    if (view && !view->isEnabled())
+        return this;
+    ScreenState* stored = getStoredState();
+    return stored && stored != this ? stored : PesterScreenState::getInstance();
+}
+
+void CueManagementScreenState::setEquippedCue(QMCheckBox* tick) {
+    const Cue* cue = tick ? static_cast<const Cue*>(tick->getUserData()) : nullptr;
+    if (!cue)
+        return;
+    // Stored first, so the choice stands on the device whatever the server answers.
+    Player::setDefaultCueId(cue->getId(), false);
+    ProfileChoice::sendEquippedCue(cue->getId(), showFailure);
+}
+
+void CueManagementScreenState::setFavoriteCue(QMCheckBox* tick) {
+    Cue* cue = tick ? static_cast<Cue*>(tick->getUserData()) : nullptr;
+    if (!cue)
+        return;
+    cue->setIsFavourite(tick->isChecked());
+    cue->save();
+}
+
+ScreenState* CueManagementScreenState::buyCue(Cue* cue) {
+    if (!cue)
+        return this;
+    CoinsShopScreenState::getInstance()->storeCurrentStateAsPreviousState(nullptr);
+    BuyCueScreenState::getInstance()->setCueToBuy(cue);
+    Achievement::setShouldFetchAchievements();
+    return BuyCueScreenState::getInstance();
 }
 
 }  // namespace pool

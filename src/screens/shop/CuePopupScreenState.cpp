@@ -1,20 +1,25 @@
 #include "screens/shop/CuePopupScreenState.h"
 
 #include "core/Singleton.h"
+#include "engine/ui/MenuItem.h"
 #include "model/Cue.h"
 #include "model/Player.h"
 #include "net/platform/PesterHelper.h"
 #include "screens/menu/CustomiseAccountScreenState.h"
+#include "screens/menu/PesterScreenState.h"
 #include "screens/menu/ReportScreenState.h"
+#include "screens/shop/CuePopupScreen.h"
 
 namespace pool {
+
+namespace {
+constexpr const char* MAIN_MENU_SCREEN = "main_menu";
+}
 
 CuePopupScreenState* CuePopupScreenState::getInstance() {
     static CuePopupScreenState* instance = nullptr;
     return refSingleton(instance, [] { return new CuePopupScreenState(); });
 }
-
-CuePopupScreenState::CuePopupScreenState() : LeastFormState("cue_popup", "Get a cue") {}
 
 bool CuePopupScreenState::shouldShow() {
     if (PesterHelper::hasPesteredToday() || PesterHelper::hasPesteredWithinDays(CustomiseAccountScreenState::PESTER_DATE,
@@ -27,10 +32,29 @@ bool CuePopupScreenState::shouldShow() {
 ScreenState* CuePopupScreenState::show() {
     // The same date as the customise prompt: the two share their 30-day gap.
     PesterHelper::pesterComplete(CustomiseAccountScreenState::PESTER_DATE);
-    return LeastFormState::show();
+    if (getCurrentScreenName() != MAIN_MENU_SCREEN)
+        PesterScreenState::getInstance()->show();
+    BasicScreen* current = BasicScreen::getCurrentScreen();
+    if (current && current->getDialogLayer(CuePopupScreen::DIALOG_LAYER_NAME))
+        current->showDialogLayer(CuePopupScreen::DIALOG_LAYER_NAME);
+    else
+        CuePopupScreen::create()->init();
+    return this;
 }
 
-ScreenState* CuePopupScreenState::leadOn() {
+ScreenState* CuePopupScreenState::execute(engine::MenuItem* item) {
+    if (item && item->getName() == CuePopupScreen::CLOSE_BUTTON)
+        return back();
+    return this;
+}
+
+ScreenState* CuePopupScreenState::back() {
+    BasicScreen* current = BasicScreen::getCurrentScreen();
+    BasicScreen* dialog = current ? current->getDialogLayer(CuePopupScreen::DIALOG_LAYER_NAME) : nullptr;
+    if (!dialog || !dialog->isEnabled())
+        return this;
+    current->removeDialogLayer(CuePopupScreen::DIALOG_LAYER_NAME);
+    ReportScreenState::getInstance()->setShouldForceShow(true);
     return ReportScreenState::getInstance();
 }
 

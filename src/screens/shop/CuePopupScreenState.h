@@ -1,29 +1,32 @@
 #pragma once
 
-#include "screens/LeastFormState.h"
+#include "core/ScreenState.h"
 
 namespace pool {
 
-// The reminder to get a cue, shown over the main menu by the prompt chain; back to the report
-// step. For now a plain view with its way out; its own dialog comes later. GUI thread.
-class CuePopupScreenState : public LeastFormState {
+// The reminder to get a cue, one step of the main menu's prompt chain: shown over the main menu
+// to a player with a completed match and fewer than two cues, at most once a day among the
+// prompts and once in 30 days with the customise prompt; closing it goes on to the report step.
+// GUI thread.
+class CuePopupScreenState : public ScreenState {
   public:
     static constexpr int MIN_COMPLETED_MATCHES = 1;
     static constexpr int ENOUGH_CUES = 2;
 
     static CuePopupScreenState* getInstance();
 
-    // No prompt today, none on the date within 30 days, at least one completed match and fewer
-    // than two owned cues.
+    // No prompt today, none on the shared date within 30 days, at least one completed match and
+    // fewer than two owned cues.
     static bool shouldShow();
-    // Records the prompt's day first.
+    // Records the prompt's day, builds the main menu beneath when it is not shown, and shows the
+    // dialog over it.
     ScreenState* show() override;
-
-  protected:
-    ScreenState* leadOn() override;
+    ScreenState* execute(engine::MenuItem* item) override;
+    // While the dialog takes input: removes it and goes on to the report step (shown again).
+    ScreenState* back() override;
 
   private:
-    CuePopupScreenState();
+    CuePopupScreenState() = default;
 };
 
 }  // namespace pool

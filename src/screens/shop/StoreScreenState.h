@@ -1,20 +1,25 @@
 #pragma once
 
-#include "screens/LeastFormState.h"
+#include "core/ScreenState.h"
 
 namespace pool {
 
-// The store hub.
-// For now a plain view with its way out; its own screen comes later. GUI thread.
-class StoreScreenState : public LeastFormState {
+// The store hub's controller: leads to the cue collection (through the stored return state) and to
+// the four shops (each told to return here); back leads to the main menu with its prompt chain.
+// A new hub view is built each time it is shown. GUI thread.
+class StoreScreenState : public ScreenState {
   public:
+    static constexpr const char* BACK_BUTTON = "btn_back";
+
     static StoreScreenState* getInstance();
 
-  protected:
-    ScreenState* leadOn() override;
+    ScreenState* show() override;
+    ScreenState* execute(engine::MenuItem* item) override;
+    // The main menu while the hub takes input; the hub otherwise.
+    ScreenState* back() override;
 
   private:
-    StoreScreenState();
+    StoreScreenState() = default;
 };
 
 }  // namespace pool

@@ -1,0 +1,287 @@
+// The ticket mini games. Every call needs a session ("auth_token"; 401 without).
+//
+// GET mini_game_config {"type": 0 skill shot, 1 prize wheel}:
+//   {"t": tickets by game, "c": [{"id", "r", "v"}] the game's prizes, "rft", "wft": each game's
+//    ticket state (0 a free ticket is there, 1 bought tickets only, 2 none at all)}; the skill
+//   shot adds its match id "id" and the ball positions "bp" [{"x", "y"}] as decimal texts.
+// POST play_rebound {"cue_id", "force_x", "force_y", "cue_angle", "spin_radius", "spin_angle",
+//   "guideline_type"}: spends a ticket of the skill shot, the free one first, plays the shot on
+//   the server's table from the sent cue values and pays the prize of where the cue ball stops.
+//   {"r": the prize's id, 50001 nothing won, 60001 the right cushion never reached; "t": seconds
+//    to the next free ticket; "cr": balances, "bt": boost stocks, "tk": tickets by game; "rft",
+//    "wft"}. 409 {"error": 10800, "tk", "rft", "wft"} without a ticket; 422 for a shot the
+//   table cannot take or a cue the player does not own.
+// GET is_free_ticket_available {"type"}: {"a": whether the game's free ticket is there}.
+// A free ticket comes back freeTicketSeconds after the last one was used.
+#include "server/MiniGameRoutes.h"
+
+#include <cmath>
+#include <memory>
+
+#include "server/Bank.h"
+#include "server/CueCatalogue.h"
+#include "server/EconomyStore.h"
+#include "server/Framing.h"
+#include "server/MatchRoutes.h"
+#include "server/MiniGameStore.h"
+#include "server/Server.h"
+#include "server/SkillShot.h"
+
+namespace server {
+
+namespace {
+
+constexpr int SKILL_SHOT = 0;
+constexpr int GAMES = EconomyStore::TICKET_GAMES;
+constexpr int FREE = 0;
+constexpr int BOUGHT_ONLY = 1;
+constexpr int NO_TICKET = 2;
+// The skill shot's match: its own id, never one of a real match (those count up from 1).
+constexpr int REBOUND_MATCH_ID = -8080;
+constexpr int CREDIT_PRIZE = 0;
+constexpr int BOOST_PRIZE = 1;
+constexpr int TICKET_PRIZE = 3;
+constexpr double MAX_SPIN_RADIUS = 0.5;
+constexpr double MAX_SPIN_ANGLE = 2 * 3.14159265358979323846;
+constexpr double MAX_CUE_ANGLE = 3.14159265358979323846 / 2;
+constexpr double FORCE_TOLERANCE = 1e-9;
+constexpr const char* STATE_KEYS[GAMES] = {"rft", "wft"};
+
+struct MiniGames {
+    ServerContext& server;
+    std::unique_ptr<Bank> bank;
+    EconomyStore ledger;
+    MiniGameStore clock;
+};
+
+using Games = std::shared_ptr<MiniGames>;
+
+Json::Value listOf(const std::array<int, 3>& values) {
+    Json::Value list(Json::arrayValue);
+    for (int value : values) list.append(value);
+    return list;
+}
+
+std::optional<int> gameOf(const Json::Value& params) {
+    std::optional<long long> type = MatchService::integerMember(params, "type");
+    if (!type || *type < 0 || *type >= GAMES)
+        return std::nullopt;
+    return static_cast<int>(*type);
+}
+
+long long now(const MiniGames& games) {
+    return games.server.settings.wallClock();
+}
+
+// Seconds until the game's free ticket is there again; 0 while it is.
+long long secondsToFreeTicket(MiniGames& games, long long user, int game) {
+    const long long used = games.clock.freeTicketUsedAt(user, game);
+    if (used == 0)
+        return 0;
+    const long long due = used + games.server.settings.freeTicketSeconds;
+    return std::max(0LL, due - now(games));
+}
+
+int ticketState(MiniGames& games, long long user, int game, const std::array<int, GAMES>& tickets) {
+    if (secondsToFreeTicket(games, user, game) == 0)
+        return FREE;
+    return tickets[static_cast<size_t>(game)] > 0 ? BOUGHT_ONLY : NO_TICKET;
+}
+
+void addTickets(MiniGames& games, long long user, Json::Value& answer, const char* key) {
+    const std::array<int, GAMES> tickets = games.ledger.tickets(user);
+    for (int game = 0; game < GAMES; ++game) {
+        answer[key].append(tickets[static_cast<size_t>(game)]);
+        answer[STATE_KEYS[game]] = ticketState(games, user, game, tickets);
+    }
+}
+
+Json::Value prizesOf(int game) {
+    Json::Value list(Json::arrayValue);
+    // The prize wheel's prizes are its own model's; only the skill shot's are listed here.
+    if (game != SKILL_SHOT)
+        return list;
+    for (const MiniGamePrize& prize : SkillShot::prizes()) {
+        Json::Value entry(Json::objectValue);
+        entry["id"] = prize.id;
+        entry["r"] = prize.rewardType;
+        entry["v"] = Json::Value(Json::arrayValue);
+        for (int value : prize.values) entry["v"].append(value);
+        list.append(entry);
+    }
+    return list;
+}
+
+std::string decimal(double value) {
+    return std::to_string(value);
+}
+
+ServiceAnswer configuration(MiniGames& games, long long user, const Call& call) {
+    const std::optional<int> game = gameOf(call.params);
+    if (!game)
+        return ServiceAnswer::fail(400, BAD_REQUEST);
+    Json::Value answer(Json::objectValue);
+    addTickets(games, user, answer, "t");
+    answer["c"] = prizesOf(*game);
+    if (*game == SKILL_SHOT) {
+        answer["id"] = REBOUND_MATCH_ID;
+        const TablePoint cue = SkillShot::cueBall();
+        Json::Value ball(Json::objectValue);
+        ball["x"] = decimal(cue.x);
+        ball["y"] = decimal(cue.y);
+        answer["bp"].append(ball);
+    }
+    return ServiceAnswer::ok(answer);
+}
+
+ServiceAnswer freeTicketAvailable(MiniGames& games, long long user, const Call& call) {
+    const std::optional<int> game = gameOf(call.params);
+    if (!game)
+        return ServiceAnswer::fail(400, BAD_REQUEST);
+    Json::Value answer(Json::objectValue);
+    answer["a"] = secondsToFreeTicket(games, user, *game) == 0;
+    return ServiceAnswer::ok(answer);
+}
+
+bool finite(const std::optional<double>& value) {
+    return value && std::isfinite(*value);
+}
+
+// The strike of the call, or the refusal.
+std::optional<Strike> strikeOf(MiniGames& games, long long user, const Json::Value& params, ServiceAnswer& refusal) {
+    const std::optional<long long> cueId = MatchService::integerMember(params, "cue_id");
+    const std::optional<double> fx = MatchService::numberMember(params, "force_x");
+    const std::optional<double> fy = MatchService::numberMember(params, "force_y");
+    const std::optional<double> ca = MatchService::numberMember(params, "cue_angle");
+    const std::optional<double> sr = MatchService::numberMember(params, "spin_radius");
+    const std::optional<double> sa = MatchService::numberMember(params, "spin_angle");
+    if (!cueId || !finite(fx) || !finite(fy) || !finite(ca) || !finite(sr) || !finite(sa)) {
+        refusal = ServiceAnswer::fail(422, SHOT_INVALID);
+        return std::nullopt;
+    }
+    const CueInfo* cue = CueCatalogue::find(static_cast<int>(*cueId));
+    if (!cue || !games.bank->owns(user, cue->id)) {
+        refusal = ServiceAnswer::fail(422, CUE_NOT_OWNED);
+        return std::nullopt;
+    }
+    const double force = std::sqrt(*fx * *fx + *fy * *fy);
+    if (!(force > 0) || force > cue->maxForce() * (1 + FORCE_TOLERANCE) || *sr < 0 ||
+        *sr > MAX_SPIN_RADIUS * (1 + FORCE_TOLERANCE) || std::fabs(*sa) > MAX_SPIN_ANGLE || *ca < 0 ||
+        *ca > MAX_CUE_ANGLE) {
+        refusal = ServiceAnswer::fail(422, SHOT_INVALID);
+        return std::nullopt;
+    }
+    Strike strike;
+    strike.forceX = *fx;
+    strike.forceY = *fy;
+    strike.cueAngle = *ca;
+    strike.spinRadius = *sr;
+    strike.spinAngle = *sa;
+    strike.maxSpin = cue->maxSpin();
+    strike.cueBall = SkillShot::cueBall();
+    return strike;
+}
+
+void pay(MiniGames& games, long long user, const MiniGamePrize& prize) {
+    auto valueAt = [&prize](size_t i) { return i < prize.values.size() ? prize.values[i] : 0; };
+    if (prize.rewardType == CREDIT_PRIZE || prize.rewardType == BOOST_PRIZE) {
+        Wallet wallet = games.bank->wallet(user);
+        std::array<int, 3>& into = prize.rewardType == CREDIT_PRIZE ? wallet.credits : wallet.boosts;
+        for (size_t i = 0; i < into.size(); ++i) into[i] += valueAt(i);
+        games.bank->saveWallet(user, wallet);
+    } else if (prize.rewardType == TICKET_PRIZE) {
+        std::array<int, GAMES> added{};
+        added[SKILL_SHOT] = valueAt(1);
+        games.ledger.addTickets(user, added);
+    }
+}
+
+ServiceAnswer playRebound(MiniGames& games, long long user, const Call& call) {
+    ServiceAnswer refusal;
+    const std::optional<Strike> strike = strikeOf(games, user, call.params, refusal);
+    if (!strike)
+        return refusal;
+    // The same strike always ends the same way, so it is played before anything is spent.
+    const SkillShotResult shot = SkillShot::play(*strike);
+    const std::optional<MiniGamePrize> prize = SkillShot::prizeOf(shot);
+    bool spent = false;
+    games.server.database.transaction([&] {
+        if (secondsToFreeTicket(games, user, SKILL_SHOT) == 0) {
+            games.clock.setFreeTicketUsedAt(user, SKILL_SHOT, now(games));
+            spent = true;
+        } else if (games.ledger.tickets(user)[SKILL_SHOT] > 0) {
+            std::array<int, GAMES> taken{};
+            taken[SKILL_SHOT] = -1;
+            games.ledger.addTickets(user, taken);
+            spent = true;
+        }
+        if (spent && prize)
+            pay(games, user, *prize);
+    });
+    Json::Value answer(Json::objectValue);
+    addTickets(games, user, answer, "tk");
+    if (!spent) {
+        ServiceAnswer noTicket = ServiceAnswer::fail(409, NO_TICKET_LEFT);
+        noTicket.body = answer;
+        return noTicket;
+    }
+    const int result = SkillShot::resultIdOf(shot);
+    games.server.log("user " + std::to_string(user) + " played the skill shot: " + std::to_string(result));
+    answer["r"] = result;
+    answer["t"] = static_cast<Json::Int64>(secondsToFreeTicket(games, user, SKILL_SHOT));
+    const Wallet wallet = games.bank->wallet(user);
+    answer["cr"] = listOf(wallet.credits);
+    answer["bt"] = listOf(wallet.boosts);
+    return ServiceAnswer::ok(answer);
+}
+
+void answerKeepingMembers(Response& res, const ServiceAnswer& answer) {
+    // A refusal with members of its own (the real counts) keeps them beside its code.
+    if (answer.status != 200 && !answer.body.empty())
+        Framing::answerError(res, answer.status, static_cast<ErrorCode>(answer.error), answer.body);
+    else
+        answerWith(res, answer);
+}
+
+// A shot: played on the server's table threads, as the match shots are.
+HeldHandler onTable(ServerContext& context, UserCall call) {
+    ServerContext* ctx = &context;
+    return Framing::framedHeld(context.settings.minimumApi, [ctx, call](const Request& request, const Call& c,
+                                                                       std::shared_ptr<HeldAnswer> answer) {
+        Response refusal;
+        std::optional<long long> user = Framing::authenticate(c, ctx->store, refusal);
+        if (!user) {
+            answer->send(std::move(refusal));
+            return;
+        }
+        ctx->offloadTable([ctx, call, request, c, answer, user] {
+            Response res;
+            try {
+                answerKeepingMembers(res, call(*user, request, c));
+            } catch (const std::exception& e) {
+                ctx->log("internal error on " + request.method + " " + request.path + ": " + e.what());
+                Framing::answerError(res, 500, INTERNAL_ERROR);
+            }
+            answer->send(std::move(res));
+        });
+    });
+}
+
+}  // namespace
+
+void addMiniGameRoutes(Router& router, ServerContext& context) {
+    auto games = std::shared_ptr<MiniGames>(
+        new MiniGames{context, openBank(context.database), EconomyStore(context.database), MiniGameStore(context.database)});
+    router.add("GET", "/mini_game_config", signedIn(context, [games](long long user, const Request&, const Call& call) {
+                   return configuration(*games, user, call);
+               }));
+    router.add("GET", "/is_free_ticket_available",
+               signedIn(context, [games](long long user, const Request&, const Call& call) {
+                   return freeTicketAvailable(*games, user, call);
+               }));
+    router.addHeld("POST", "/play_rebound", onTable(context, [games](long long user, const Request&, const Call& call) {
+                   return playRebound(*games, user, call);
+               }));
+}
+
+}  // namespace server

@@ -1,0 +1,40 @@
+#include "server/MiniGameStore.h"
+
+#include <sqlite3.h>
+
+#include "server/SqliteStatement.h"
+
+namespace server {
+
+namespace {
+
+const char* const SCHEMA = R"sql(
+CREATE TABLE IF NOT EXISTS free_tickets (
+    user_id INTEGER NOT NULL,
+    game INTEGER NOT NULL,
+    used_at INTEGER NOT NULL,
+    PRIMARY KEY (user_id, game)
+);
+)sql";
+
+}  // namespace
+
+MiniGameStore::MiniGameStore(Database& database) : database_(database) {
+    database_.execute(SCHEMA);
+}
+
+long long MiniGameStore::freeTicketUsedAt(long long userId, int game) {
+    Database::Lease db = database_.reader();
+    Statement find(db, "SELECT used_at FROM free_tickets WHERE user_id = ? AND game = ?");
+    find.bind(1, userId).bind(2, game);
+    return find.step() ? find.integer(0) : 0;
+}
+
+void MiniGameStore::setFreeTicketUsedAt(long long userId, int game, long long at) {
+    Database::Lease db = database_.writer();
+    Statement upsert(db, "INSERT OR REPLACE INTO free_tickets (user_id, game, used_at) VALUES (?, ?, ?)");
+    upsert.bind(1, userId).bind(2, game).bind(3, at);
+    upsert.run();
+}
+
+}  // namespace server

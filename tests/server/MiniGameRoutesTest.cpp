@@ -1,0 +1,191 @@
+// The ticket mini games over loopback: the configuration with the player's tickets and ticket
+// states, the skill shot judged on the server's own table (the prize paid where the same shot
+// stops, nothing without the right cushion), tickets spent free first and refused when none is
+// left, and the free-ticket clock.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+
+#include "physics/ReboundTable.h"
+#include "server/CueCatalogue.h"
+#include "server/ErrorCode.h"
+#include "server/ShotTable.h"
+#include "server/SkillShot.h"
+#include "tests/server/ServerFixture.h"
+
+namespace server {
+namespace {
+
+class MiniGameRoutesTest : public ServerFixture {
+protected:
+    static constexpr int DAY = 24 * 3600;
+
+    void SetUp() override {
+        ServerFixture::SetUp();
+        stop();
+        settings.wallClock = [this] { return now.load(); };
+        settings.freeTicketSeconds = DAY;
+        start();
+        me = guest();
+    }
+
+    Json::Value config(int type = 0) {
+        Reply r = callAs(me, "GET", "/mini_game_config", body("type", type));
+        EXPECT_EQ(r.status, 200) << r.body;
+        return r.json;
+    }
+    static Json::Value body(const char* key, int value) {
+        Json::Value b(Json::objectValue);
+        b[key] = value;
+        return b;
+    }
+    static Json::Value shot(double forceX, double forceY, int cue = 1) {
+        Json::Value b(Json::objectValue);
+        b["cue_id"] = cue;
+        b["force_x"] = forceX;
+        b["force_y"] = forceY;
+        b["cue_angle"] = 0.0;
+        b["spin_radius"] = 0.0;
+        b["spin_angle"] = 0.0;
+        b["guideline_type"] = -100;
+        return b;
+    }
+    Reply play(const Json::Value& strike) { return callAs(me, "POST", "/play_rebound", strike); }
+    void giveTickets(int count) {
+        execOnFile("INSERT INTO tickets (user_id, rebound_shot, wheel) VALUES (" + std::to_string(me.id) + ", " +
+                   std::to_string(count) + ", 0) ON CONFLICT(user_id) DO UPDATE SET rebound_shot = " +
+                   std::to_string(count));
+    }
+    static Strike strikeOf(double forceX, double forceY) {
+        Strike s;
+        s.forceX = forceX;
+        s.forceY = forceY;
+        s.maxSpin = CueCatalogue::find(1)->maxSpin();
+        s.cueBall = SkillShot::cueBall();
+        return s;
+    }
+
+    std::atomic<long long> now{1700000000};
+    Player me;
+};
+
+TEST_F(MiniGameRoutesTest, TheConfigurationListsTicketsStatesPrizesAndTheTable) {
+    const Json::Value c = config();
+    ASSERT_EQ(c["t"].size(), 2u) << c;
+    EXPECT_EQ(c["t"][0], 0);
+    EXPECT_EQ(c["t"][1], 0);
+    EXPECT_EQ(c["rft"], 0) << "a new player's free ticket is there";
+    EXPECT_EQ(c["wft"], 0);
+    ASSERT_EQ(c["c"].size(), SkillShot::prizes().size());
+    EXPECT_EQ(c["c"][0]["id"], SkillShot::prizes()[0].id);
+    EXPECT_EQ(c["c"][0]["v"][0], SkillShot::prizes()[0].values[0]);
+    EXPECT_LT(c["id"].asInt(), 0) << "never the id of a real match";
+    ASSERT_EQ(c["bp"].size(), 1u);
+    EXPECT_DOUBLE_EQ(std::stod(c["bp"][0]["x"].asString()), pool::ReboundTable::CUE_BALL_X);
+    EXPECT_DOUBLE_EQ(std::stod(c["bp"][0]["y"].asString()), pool::ReboundTable::CUE_BALL_Y);
+    EXPECT_EQ(config(1)["c"].size(), 0u) << "the wheel lists no skill-shot prizes";
+
+    for (const char* type : {"2", "-1", "x"}) {
+        httplib::Params params{{"auth_token", me.token}, {"type", type}};
+        EXPECT_EQ(get("/mini_game_config", params).status, 400) << type;
+    }
+    EXPECT_EQ(get("/mini_game_config", {{"type", "0"}}).status, 401);
+}
+
+// The server plays each strike itself: the answer's prize is the one of where its own table
+// stops the cue ball, and the bank pays exactly that prize.
+TEST_F(MiniGameRoutesTest, TheServerJudgesEachShotOnItsOwnTableAndPaysThePrize) {
+    const double full = CueCatalogue::find(1)->maxForce();
+    giveTickets(20);
+    int prizes = 0, missed = 0;
+    for (double fraction : {0.05, 0.3, 0.5, 0.7, 0.9, 1.0}) {
+        SCOPED_TRACE(fraction);
+        const SkillShotResult expected = SkillShot::play(strikeOf(full * fraction, 0));
+        const Json::Value before = get("/config_updates_all", {{"auth_token", me.token}}).json;
+        Reply r = play(shot(full * fraction, 0));
+        ASSERT_EQ(r.status, 200) << r.body;
+        EXPECT_EQ(r.json["r"].asInt(), SkillShot::resultIdOf(expected));
+        const std::optional<MiniGamePrize> prize = SkillShot::prizeOf(expected);
+        missed += !expected.reachedRightEdge;
+        prizes += prize.has_value();
+        if (prize && prize->rewardType == 0)
+            EXPECT_EQ(r.json["cr"][0].asInt(), before["cr"][0].asInt() + prize->values[0]);
+        else
+            EXPECT_EQ(r.json["cr"], before["cr"]);
+        EXPECT_EQ(get("/config_updates_all", {{"auth_token", me.token}}).json["cr"], r.json["cr"]);
+        EXPECT_EQ(r.json["tk"].size(), 2u);
+        EXPECT_TRUE(r.json.isMember("bt"));
+    }
+    EXPECT_GE(missed, 1) << "the softest shot stops short of the right cushion";
+    EXPECT_GE(prizes, 2);
+    EXPECT_EQ(SkillShot::resultIdOf(SkillShot::play(strikeOf(full * 0.05, 0))), SkillShot::MISSED_RIGHT_EDGE);
+}
+
+TEST_F(MiniGameRoutesTest, TheFreeTicketGoesFirstThenBoughtOnesThenTheShotIsRefused) {
+    const double force = CueCatalogue::find(1)->maxForce() * 0.5;
+    giveTickets(1);
+    Reply first = play(shot(force, 0));
+    ASSERT_EQ(first.status, 200) << first.body;
+    EXPECT_EQ(first.json["tk"][0], 1) << "the free ticket went first";
+    EXPECT_EQ(first.json["rft"], 1);
+    EXPECT_EQ(first.json["t"], DAY) << "the next free ticket comes a day later";
+
+    Reply second = play(shot(force, 0));
+    ASSERT_EQ(second.status, 200) << second.body;
+    EXPECT_EQ(second.json["tk"][0], 0);
+    EXPECT_EQ(second.json["rft"], 2);
+
+    const Json::Value before = get("/config_updates_all", {{"auth_token", me.token}}).json;
+    Reply refused = play(shot(force, 0));
+    EXPECT_EQ(refused.status, 409);
+    EXPECT_EQ(refused.json["error"], NO_TICKET_LEFT);
+    EXPECT_EQ(refused.json["tk"][0], 0) << "the real counts come with the refusal";
+    EXPECT_EQ(refused.json["rft"], 2);
+    EXPECT_EQ(get("/config_updates_all", {{"auth_token", me.token}}).json["cr"], before["cr"]) << "nothing paid";
+    EXPECT_EQ(config()["rft"], 2);
+}
+
+TEST_F(MiniGameRoutesTest, TheFreeTicketClockComesRoundAfterADay) {
+    ASSERT_EQ(play(shot(CueCatalogue::find(1)->maxForce() * 0.5, 0)).status, 200);
+    auto available = [this] {
+        return callAs(me, "GET", "/is_free_ticket_available", body("type", 0)).json["a"];
+    };
+    EXPECT_EQ(available(), false);
+    EXPECT_EQ(callAs(me, "GET", "/is_free_ticket_available", body("type", 1)).json["a"], true)
+        << "each game has its own clock";
+    now += DAY - 1;
+    EXPECT_EQ(available(), false);
+    now += 1;
+    EXPECT_EQ(available(), true);
+    EXPECT_EQ(config()["rft"], 0);
+    EXPECT_EQ(callAs(me, "GET", "/is_free_ticket_available", body("type", 5)).status, 400);
+}
+
+TEST_F(MiniGameRoutesTest, ShotsTheTableCannotTakeAreRefusedAndSpendNothing) {
+    const double full = CueCatalogue::find(1)->maxForce();
+    Json::Value noForce = shot(full, 0);
+    noForce.removeMember("force_x");
+    Json::Value spin = shot(full / 2, 0);
+    spin["spin_radius"] = 3.0;
+    const struct {
+        const char* name;
+        Json::Value body;
+        int status;
+    } cases[] = {
+        {"no force", noForce, 422},
+        {"too strong", shot(full * 2, 0), 422},
+        {"no force at all", shot(0, 0), 422},
+        {"spin beyond the ball", spin, 422},
+        {"a cue not owned", shot(full / 2, 0, 9), 422},
+        {"a cue that does not exist", shot(full / 2, 0, 999), 422},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(play(c.body).status, c.status);
+    }
+    EXPECT_EQ(config()["rft"], 0) << "the free ticket is still there";
+}
+
+}  // namespace
+}  // namespace server
