@@ -39,14 +39,14 @@ class LeastFormStateTest : public StartScreenFixture {
 };
 
 TEST_F(LeastFormStateTest, ShowsAPlainViewWithItsTitleAndAWayBack) {
-    ScreenState::changeState(BlockManagementScreenState::getInstance());
-    EXPECT_EQ(ScreenState::getCurrentScreenName(), "block_management");
+    ScreenState::changeState(MiniGameCompetitionSelectionScreenState::getInstance());
+    EXPECT_EQ(ScreenState::getCurrentScreenName(), "mini_game_competitions");
     ASSERT_NE(backButton(), nullptr);
-    EXPECT_EQ(ScreenState::getCurrentState(), BlockManagementScreenState::getInstance());
+    EXPECT_EQ(ScreenState::getCurrentState(), MiniGameCompetitionSelectionScreenState::getInstance());
 
     // Shown again without force-show, the same view stays.
     BasicScreen* view = BasicScreen::getCurrentScreen();
-    BlockManagementScreenState::getInstance()->show();
+    MiniGameCompetitionSelectionScreenState::getInstance()->show();
     EXPECT_EQ(BasicScreen::getCurrentScreen(), view);
 }
 
