@@ -24,9 +24,6 @@ INSERT INTO localised_text (text_name, language, label_text) VALUES
     ('msg_block_unblock', 'en', 'Unblocking...'),
     ('msg_user_unblocked', 'en', 'Player unblocked.'),
     ('loc_player_statistics', 'en', 'Profile'),
-    ('loc_achievements', 'en', 'Achievements'),
-    ('loc_rank_is', 'en', 'Rank: %1'),
-    ('loc_xp', 'en', '%1 / %2 XP'),
     ('loc_cue_power', 'en', 'Power'),
     ('loc_cue_aim', 'en', 'Aim'),
     ('loc_cue_spin', 'en', 'Spin'),
@@ -50,10 +47,10 @@ INSERT INTO localised_text (text_name, language, label_text) VALUES
     ('loc_remove', 'en', 'Remove'),
     ('msg_player_details', 'en', 'Loading your favourites...'),
     ('msg_user_whitelist_removed', 'en', '%1 is no longer a favourite.'),
-    ('error_10800', 'en', 'This player does not take your messages or challenges.'),
-    ('error_10801', 'en', 'A message must be text.'),
-    ('error_10802', 'en', 'That message is too long.'),
-    ('error_10803', 'en', 'This message could not be found.');
+    ('error_10900', 'en', 'This player does not take your messages or challenges.'),
+    ('error_10901', 'en', 'A message must be text.'),
+    ('error_10902', 'en', 'That message is too long.'),
+    ('error_10903', 'en', 'This message could not be found.');
 
 INSERT INTO font (screen_name, text_name, font_name, font_size, font_red, font_green, font_blue,
                   font_alignment, shadow, max_width, language) VALUES

@@ -22,8 +22,8 @@
 #include "screens/shop/GemShopScreenState.h"
 #include "screens/shop/MoreCoinsScreen.h"
 #include "screens/shop/MoreCoinsScreenState.h"
-#include "screens/social/ChatScreenState.h"
-#include "screens/social/PlayerStatsScreenState.h"
+#include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
+#include "screens/competition/LeagueInformationScreenState.h"
 #include "support/GameDriver.h"
 #include "ui/CreditsUI.h"
 
@@ -41,7 +41,7 @@ class ShopFlowTest : public GameDriver {
         store_ = java::getDesktopStore();
         ASSERT_TRUE(store_ && store_->hasKey());
         // The screen the shops are opened from.
-        ScreenState::changeState(ChatScreenState::getInstance());
+        ScreenState::changeState(MiniGameCompetitionSelectionScreenState::getInstance());
         ASSERT_TRUE(untilShown("btn_back"));
     }
     void TearDown() override {
@@ -49,9 +49,9 @@ class ShopFlowTest : public GameDriver {
         GameDriver::TearDown();
     }
 
-    // Opens the shop from the chat screen and waits until its packs show their prices.
+    // Opens the shop from the events' least form and waits until its packs show their prices.
     void openShop(CreditsShopScreenState* shop) {
-        shop->storeCurrentStateAsPreviousState(ChatScreenState::getInstance());
+        shop->storeCurrentStateAsPreviousState(MiniGameCompetitionSelectionScreenState::getInstance());
         ScreenState::changeState(shop);
         ASSERT_TRUE(until([&] { return shop->getPackageDetails().size() == 6 && idle(); })) << shownNames();
     }
@@ -165,7 +165,7 @@ TEST_F(ShopFlowTest, CoinPacksAreBoughtThroughTheStoreAndCreditedByTheServerOnce
     ASSERT_TRUE(until(idle));
 
     ASSERT_TRUE(press("btn_back"));
-    EXPECT_TRUE(untilScreen("chat"));
+    EXPECT_TRUE(untilScreen("mini_game_competitions"));
 }
 
 TEST_F(ShopFlowTest, ThePlayerChoosesInTheStoresOwnSheetHowAPurchaseEnds) {
@@ -228,7 +228,7 @@ TEST_F(ShopFlowTest, TheGemShopIsReachedByThePlusButtonAndLeadsBackPastTheCoinSh
     ASSERT_TRUE(until(idle));
 
     ASSERT_TRUE(press("btn_back"));
-    EXPECT_TRUE(untilScreen("chat")) << "not back to the coin shop";
+    EXPECT_TRUE(untilScreen("mini_game_competitions")) << "not back to the coin shop";
 }
 
 TEST_F(ShopFlowTest, DetailsThatFailOrComeLateReachNoOtherView) {
@@ -239,7 +239,7 @@ TEST_F(ShopFlowTest, DetailsThatFailOrComeLateReachNoOtherView) {
     // The store's details failing: back to where the shop was opened from, the store's failure
     // text over it for 3 s.
     shop->detailsFetchFailed();
-    ASSERT_TRUE(untilScreen("chat"));
+    ASSERT_TRUE(untilScreen("mini_game_competitions"));
     ASSERT_TRUE(until([] { return BasicScreen::getCurrentScreen()->getLastDialog(); }));
     EXPECT_EQ(lastDialogText(), PurchaseHelper::getInstance()->getFailureMessage());
     EXPECT_EQ(BasicScreen::getCurrentScreen()->getLastDialog()->duration, 3.0f);
@@ -253,7 +253,7 @@ TEST_F(ShopFlowTest, DetailsThatFailOrComeLateReachNoOtherView) {
     frames(3);
     EXPECT_EQ(BasicScreen::getCurrentScreen(), chat);
     EXPECT_EQ(chat->getChildrenCount(), chatChildren);
-    EXPECT_EQ(ScreenState::getCurrentState(), ChatScreenState::getInstance());
+    EXPECT_EQ(ScreenState::getCurrentState(), MiniGameCompetitionSelectionScreenState::getInstance());
     EXPECT_GT(children, 0u);
 }
 
@@ -277,9 +277,9 @@ TEST_F(ShopFlowTest, TheNotEnoughCreditsDialogLeadsToTheCoinShopOrBackByScreenNa
 
     // Over a screen with a route of its own (as the avatar shop, boost shop and event details
     // register theirs), and over one without: there closing only removes the dialog.
-    ScreenState::changeState(PlayerStatsScreenState::getInstance());
-    ASSERT_TRUE(untilScreen("player_stats"));
-    dialog->setReturnRoute("player_stats", [] { return ChatScreenState::getInstance(); });
+    ScreenState::changeState(LeagueInformationScreenState::getInstance());
+    ASSERT_TRUE(untilScreen("league_information"));
+    dialog->setReturnRoute("league_information", [] { return MiniGameCompetitionSelectionScreenState::getInstance(); });
     ScreenState::changeState(dialog);
     ASSERT_TRUE(untilShown(MoreCoinsScreen::CLOSE_BUTTON));
     // The back key while the dialog is covered by a message does nothing.
@@ -289,10 +289,10 @@ TEST_F(ShopFlowTest, TheNotEnoughCreditsDialogLeadsToTheCoinShopOrBackByScreenNa
     EXPECT_EQ(dialog->back(), dialog);
     layer->setEnabled(true);
     ASSERT_TRUE(press(MoreCoinsScreen::CLOSE_BUTTON));
-    EXPECT_TRUE(untilScreen("chat"));
-    dialog->setReturnRoute("player_stats", nullptr);
-    ScreenState::changeState(PlayerStatsScreenState::getInstance());
-    ASSERT_TRUE(untilScreen("player_stats"));
+    EXPECT_TRUE(untilScreen("mini_game_competitions"));
+    dialog->setReturnRoute("league_information", nullptr);
+    ScreenState::changeState(LeagueInformationScreenState::getInstance());
+    ASSERT_TRUE(untilScreen("league_information"));
     CoinsShopScreenState::getInstance()->storeCurrentStateAsPreviousState(nullptr);
     ScreenState::changeState(dialog);
     ASSERT_TRUE(untilShown(MoreCoinsScreen::CLOSE_BUTTON));
@@ -307,7 +307,7 @@ TEST_F(ShopFlowTest, TheNotEnoughCreditsDialogLeadsToTheCoinShopOrBackByScreenNa
     ASSERT_TRUE(press(MoreCoinsScreen::SHOP_BUTTON));
     ASSERT_TRUE(until([] { return ScreenState::getCurrentScreenName() == "coins_shop" && idle(); }));
     ASSERT_TRUE(press("btn_back"));
-    EXPECT_TRUE(untilScreen("player_stats"));
+    EXPECT_TRUE(untilScreen("league_information"));
 }
 
 }  // namespace
