@@ -1,8 +1,9 @@
 // League seasons and achievements. Every call needs a session ("auth_token"; 401 without).
 //
-// The league runs seasons of a fixed length back to back. A player joins the running season in
-// the division of the profile (1 to 9) at the first call that shows it, or when a match gives it
-// points; each division of a season is one conference, ranked by points kept per member and
+// The league runs seasons of a fixed length back to back. It opens for a player at the game's
+// level 5 (LEAGUE_OPENING_XP): before that the player has no division ("did" -1) and a conference
+// answer ranks nobody. A player joins the running season in the division of the profile (1 to 9,
+// 1 at first) at the first call that shows it, or when a match gives it points; each division of a season is one conference, ranked by points kept per member and
 // added when a match ends (the match play's rule: 3 for a win and 1 for a loss in a match between
 // people that paid its rewards), ties by the lower user id. A conference answer lists the top of
 // the division and the caller's neighbours, each row with its rank; "pc" counts every member. When a season has ended, the next call closes it: each
@@ -123,8 +124,17 @@ struct League {
     // A match that ended gives the player points in the running season; called inside the
     // transaction that stores the match's result.
     void addPoints(long long userId, int points) {
+        const int division = matches.leagueDivision(userId);
+        if (division == NO_DIVISION) return;
         const Season season = current();
-        store.addPoints(season.number, userId, matches.profile(userId).divisionId, points);
+        store.addPoints(season.number, userId, division, points);
+    }
+
+    // Moves the running season's end to `seconds` from now (tests and demonstrations end a
+    // season at once); the next call after it closes the season.
+    void endSeasonIn(long long seconds) {
+        const Season season = current();
+        store.setSeasonEnd(season.number, now() + std::max<long long>(0, seconds));
     }
 
     long long now() const { return server.settings.wallClock(); }
@@ -218,7 +228,7 @@ struct League {
         p["n"] = user ? user->username : std::string();
         const Profile profile = matches.profile(id);
         p["a"] = profile.avatarId;
-        p["did"] = profile.divisionId;
+        p["did"] = matches.leagueDivision(id);
         p["xp"] = matches.balances(id).xp;
         return p;
     }
@@ -285,7 +295,9 @@ struct League {
     // turn is a transaction.
     Json::Value currentConference(long long userId) {
         const Season season = current();
-        const int division = store.join(season.number, userId, matches.profile(userId).divisionId);
+        const int opened = matches.leagueDivision(userId);
+        if (opened == NO_DIVISION) return lockedConference(season, userId);
+        const int division = store.join(season.number, userId, opened);
         const int count = store.memberCount(season.number, division);
         const std::optional<Ranked> own = store.standing(season.number, userId);
         Json::Value object(Json::objectValue);
@@ -317,6 +329,22 @@ struct League {
             top.append(entry);
         }
         object["puc"] = top;
+        addRewards(object);
+        return object;
+    }
+
+    // A player the league has not opened for yet: no division, no ranking, the own record so the
+    // game learns that, and the rewards its league information shows.
+    Json::Value lockedConference(const Season& season, long long userId) {
+        Json::Value object(Json::objectValue);
+        object["did"] = NO_DIVISION;
+        object["sn"] = season.number;
+        object["det"] = static_cast<Json::Int64>(std::max<long long>(0, season.endsAt - now()));
+        object["uc"] = Json::Value(Json::arrayValue);
+        object["puc"] = Json::Value(Json::arrayValue);
+        Json::Value players(Json::arrayValue);
+        players.append(playerRecord(userId));
+        addPlayers(object, players, userId);
         addRewards(object);
         return object;
     }
@@ -558,6 +586,7 @@ void addLeagueRoutes(Router& router, ServerContext& context) {
 
     context.addSignInMembers([league](long long user, Json::Value& answer) { league->addMembers(user, 0, answer); });
     context.addLeaguePoints = [league](long long user, int points, long long) { league->addPoints(user, points); };
+    context.endLeagueSeasonIn = [league](long long seconds) { league->endSeasonIn(seconds); };
     // Composed with what other route groups add.
     auto configMembers = context.addConfigMembers;
     context.addConfigMembers = [configMembers, league](long long user, const Json::Value& params, Json::Value& answer) {

@@ -104,6 +104,12 @@ void LeagueStore::addSeason(const Season& season) {
     insert.bind(1, season.number).bind(2, season.startsAt).bind(3, season.endsAt).run();
 }
 
+void LeagueStore::setSeasonEnd(int number, long long endsAt) {
+    Database::Lease db = database_.writer();
+    Statement update(db, "UPDATE league_seasons SET ends_at = ? WHERE number = ?");
+    update.bind(1, endsAt).bind(2, number).run();
+}
+
 int LeagueStore::join(int season, long long userId, int divisionId) {
     Database::Lease db = database_.writer();
     Statement insert(db, "INSERT OR IGNORE INTO league_members (season, user_id, division_id) VALUES (?, ?, ?)");

@@ -51,6 +51,7 @@ public:
     std::optional<Season> latestSeason();
     void addSeason(const Season& season);
     std::optional<Season> season(int number);
+    void setSeasonEnd(int number, long long endsAt);
 
     // Puts the player into the season's division unless already in; gives the division played.
     int join(int season, long long userId, int divisionId);

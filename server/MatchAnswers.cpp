@@ -159,7 +159,7 @@ Json::Value MatchService::playerJson(long long id) {
     p["fb"] = "";
     const Profile profile = store_.profile(id);
     p["a"] = profile.avatarId;
-    p["did"] = profile.divisionId;
+    p["did"] = store_.leagueDivision(id);
     p["xp"] = store_.balances(id).xp;
     return p;
 }

@@ -618,6 +618,10 @@ Profile MatchStore::profile(long long userId) {
     return p;
 }
 
+int MatchStore::leagueDivision(long long userId) {
+    return balances(userId).xp >= LEAGUE_OPENING_XP ? profile(userId).divisionId : NO_DIVISION;
+}
+
 void MatchStore::saveProfile(long long userId, const Profile& p) {
     Database::Lease db = database_.writer();
     Statement upsert(db,

@@ -81,6 +81,11 @@ struct Profile {
     int divisionId = 1;
 };
 
+// The league opens at the game's level 5, which starts at this much experience (the game's widths
+// of levels 1 to 4 summed); below it a player has no division.
+constexpr int LEAGUE_OPENING_XP = 25 + 343 + 716 + 1153;
+constexpr int NO_DIVISION = -1;
+
 // The match side of the server's database: matches and their moves, balances, the random values each player's cue rewards
 // draw from, favourites, the random-opponent queue and profiles. WAL mode; every change is one
 // transaction; every value goes in as a bound parameter. Ball positions are stored as IEEE
@@ -160,6 +165,8 @@ public:
     void grantAvatar(long long userId, int avatarId);
 
     Profile profile(long long userId);
+    // The profile's division once the player's experience has opened the league, NO_DIVISION before.
+    int leagueDivision(long long userId);
     void saveProfile(long long userId, const Profile& profile);
 
     // Stores the live turn unless a later one of the match is stored already.

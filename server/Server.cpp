@@ -182,6 +182,10 @@ bool Server::listen() {
     return http_->listen();
 }
 
+void Server::endLeagueSeasonIn(long long seconds) {
+    if (context_->endLeagueSeasonIn) context_->endLeagueSeasonIn(seconds);
+}
+
 void Server::setMaintenance(bool on) {
     maintenance_->store(on);
 }

@@ -114,6 +114,9 @@ struct ServerContext {
     // player's record as the match answers list it (the match routes fill it in). Any thread.
     std::function<std::optional<long long>(const std::string& profileId)> userForSocialProfile = {};
     std::function<Json::Value(long long user)> playerRecord = {};
+    // Moves the running league season's end to that many seconds from now (set by the league
+    // routes). Any thread.
+    std::function<void(long long seconds)> endLeagueSeasonIn = {};
 };
 
 class HttpLayer;
@@ -136,6 +139,9 @@ public:
     // Puts the server into maintenance or out of it: the status document and "health" say so
     // from the next call on. Any thread.
     void setMaintenance(bool on);
+    // The switch that ends the running league season `seconds` from now; the next league call
+    // after that closes it (results, rewards, divisions). Any thread.
+    void endLeagueSeasonIn(long long seconds);
 
     Store& store() { return *store_; }
     PushQueue& pushQueue() { return *push_; }

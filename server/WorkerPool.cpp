@@ -1,5 +1,7 @@
 #include "server/WorkerPool.h"
 
+#include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -9,7 +11,19 @@
 namespace server {
 
 namespace {
-constexpr int NICENESS = 10;
+
+// The least a thread may ask for without privileges: it runs on the processor time that nothing
+// else wants. Batch scheduling keeps it from preempting a woken thread as well.
+constexpr int NICENESS = 19;
+
+void yieldToEverythingElse() {
+    sched_param none{};
+    none.sched_priority = 0;
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &none);
+    // On Linux the niceness is each thread's own.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), NICENESS);
+}
+
 }  // namespace
 
 WorkerPool::WorkerPool(unsigned threads, std::function<void(const std::string&)> failed, Priority priority)
@@ -48,8 +62,8 @@ void WorkerPool::stop() {
 
 void WorkerPool::run() {
     // Slow work yields the processor to the threads that answer requests: under load the calls
-    // stay quick and only the slow work waits. (On Linux the niceness is each thread's own.)
-    if (priority_ == Priority::SLOW_WORK) setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), NICENESS);
+    // stay quick and only the slow work waits.
+    if (priority_ == Priority::SLOW_WORK) yieldToEverythingElse();
     for (;;) {
         std::function<void()> job;
         {

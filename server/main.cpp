@@ -1,6 +1,8 @@
-// pool-server --port N --db FILE [--purchase-key FILE]: the local game server on 127.0.0.1:N with
-// its state in FILE, checking purchases against the store's public key in the key file.
-// Ends on SIGINT or SIGTERM.
+// pool-server --port N --db FILE [--purchase-key FILE] [--computer-delay MS]: the local game server
+// on 127.0.0.1:N with its state in FILE, checking purchases against the store's public key in the
+// key file; the computer plays MS milliseconds after the player's shot was answered (700 unless
+// given). Ends on SIGINT or SIGTERM.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +16,7 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: pool-server --port N --db FILE [--purchase-key FILE]\n");
+    std::fprintf(stderr, "usage: pool-server --port N --db FILE [--purchase-key FILE] [--computer-delay MS]\n");
     return 2;
 }
 
@@ -36,6 +38,11 @@ int main(int argc, char** argv) {
             settings.databasePath = value;
         } else if (flag == "--purchase-key") {
             settings.purchaseKeyFile = value;
+        } else if (flag == "--computer-delay") {
+            // Up to an hour: a longer wait is no setting anyone means.
+            std::optional<long long> delay = server::Framing::parseInteger(value);
+            if (!delay || *delay < 0 || *delay > 3600000) return usage();
+            settings.match.computerDelay = std::chrono::milliseconds(*delay);
         } else {
             return usage();
         }

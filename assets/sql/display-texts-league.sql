@@ -77,3 +77,30 @@ INSERT INTO font (screen_name, text_name, font_name, font_size, font_red, font_g
     ('league_complete_popup', 'pos_relegating', 'LiberationSans-Bold', 28, 224, 138, 143, 'c', 'Y', 560, ''),
     ('league_complete_popup', 'pos_staying', 'LiberationSans-Bold', 28, 255, 255, 255, 'c', 'Y', 560, ''),
     ('league_complete_popup', 'loc_view_previous_season', 'LiberationSans-Bold', 24, 255, 255, 255, 'c', 'Y', 240, '');
+
+-- The league information.
+INSERT INTO localised_text (text_name, language, label_text) VALUES
+    ('loc_league_info_min_level', 'en', 'The league opens at level %1: you start in %2.'),
+    ('loc_league_info_unlocked', 'en', 'Win matches for league points: the best move up a division'),
+    ('loc_league_info_unlocked_2', 'en', 'when the season ends, the last move down.'),
+    ('loc_division_info_header', 'en', 'First place reward in your division'),
+    ('loc_division_info_detail', 'en', '%1: %2');
+
+INSERT INTO font (screen_name, text_name, font_name, font_size, font_red, font_green, font_blue,
+                  font_alignment, shadow, max_width, language) VALUES
+    ('league_info', 'loc_league_information', 'LiberationSans-Bold', 40, 232, 193, 90, 'c', 'Y', 500, ''),
+    ('league_info', 'loc_level', 'LiberationSans-Bold', 44, 232, 193, 90, 'c', 'Y', 400, ''),
+    ('league_info', 'loc_league_info_min_level', 'Lato', 28, 255, 255, 255, 'c', 'N', 1100, ''),
+    ('league_info', 'loc_league_info_unlocked', 'Lato', 28, 255, 255, 255, 'c', 'N', 1100, ''),
+    ('league_info', 'loc_league_info_unlocked_2', 'Lato', 28, 255, 255, 255, 'c', 'N', 1100, ''),
+    ('league_info', 'loc_division_info_header', 'LiberationSans-Bold', 26, 232, 193, 90, 'c', 'N', 800, ''),
+    ('league_info', 'loc_division_info_detail', 'LiberationSans-Bold', 30, 255, 255, 255, 'c', 'Y', 600, ''),
+    ('league_info', 'pos_division_title_1', 'Lato', 22, 255, 255, 255, 'c', 'N', 130, ''),
+    ('league_info', 'pos_division_title_2', 'Lato', 22, 255, 255, 255, 'c', 'N', 130, ''),
+    ('league_info', 'pos_division_title_3', 'Lato', 22, 255, 255, 255, 'c', 'N', 130, ''),
+    ('league_info', 'pos_division_title_4', 'Lato', 22, 255, 255, 255, 'c', 'N', 130, ''),
+    ('league_info', 'pos_division_title_5', 'Lato', 22, 255, 255, 255, 'c', 'N', 130, ''),
+    ('league_info', 'pos_division_title_6', 'Lato', 22, 255, 255, 255, 'c', 'N', 130, ''),
+    ('league_info', 'pos_division_title_7', 'Lato', 22, 255, 255, 255, 'c', 'N', 130, ''),
+    ('league_info', 'pos_division_title_8', 'Lato', 22, 255, 255, 255, 'c', 'N', 130, ''),
+    ('league_info', 'pos_division_title_9', 'Lato', 22, 255, 255, 255, 'c', 'N', 130, '');

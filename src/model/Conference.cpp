@@ -386,6 +386,18 @@ Json::Value Conference::getRankings() const {
     return rankings_;
 }
 
+Json::Value Conference::getRankingRow(int index) const {
+    Guard guard(lock);
+    if (!rankings_.isArray() || index < 0 || index >= static_cast<int>(rankings_.size()))
+        return Json::Value();
+    return rankings_[index];
+}
+
+int Conference::getRankingRowCount() const {
+    Guard guard(lock);
+    return rankings_.isArray() ? static_cast<int>(rankings_.size()) : 0;
+}
+
 Json::Value Conference::getPreviousSeasonTopPlayers() const {
     Guard guard(lock);
     return previousTopPlayers_;

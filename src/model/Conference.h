@@ -113,6 +113,9 @@ class Conference : public engine::Ref {
     int getRelegationDivisionId() const;
     int getPlayerCount() const;
     Json::Value getRankings() const;
+    // One row of the rankings (null outside them) and their number, without copying them all.
+    Json::Value getRankingRow(int index) const;
+    int getRankingRowCount() const;
     Json::Value getPreviousSeasonTopPlayers() const;
     ConferenceType getType() const { return type_; }
     bool hasNewResult() const;

@@ -41,12 +41,12 @@ TEST_F(MainMenuFlowTest, AGuestSeesTheMainMenuAndScrollsItsRow) {
     ASSERT_TRUE(until([] { return state() == PesterScreenState::getInstance(); })) << "on " << screen();
     EXPECT_GT(ServerRequest::getCurrentUser(), 0);
     EXPECT_GT(Conference::getSeasonSecondsRemaining(), 0) << "the local server's season runs";
-    EXPECT_EQ(Conference::getCurrentConference()->getDivisionId(), 1);
+    EXPECT_EQ(Conference::getCurrentConference()->getDivisionId(), Conference::NO_DIVISION) << "the league opens at level 5";
 
     ScreenState::changeState(MainScreenState::getInstance());
     ASSERT_TRUE(untilShown("btn_challenge")) << shownNames();
     EXPECT_TRUE(isShown("btn_settings"));
-    EXPECT_TRUE(isShown("pos_league_timer_hrs_min")) << "every player plays in a division here";
+    EXPECT_TRUE(isTextShown("League unlocks at")) << "a new player is told where the league opens";
     seconds(1.0f);
     const std::string path = screenshot("main-menu.png");
     ASSERT_FALSE(path.empty());

@@ -12,6 +12,8 @@
 #include "net/ServerRequest.h"
 #include "net/WebResponse.h"
 #include "screens/competition/AchievementScreenState.h"
+#include "screens/competition/LeagueInformationScreen.h"
+#include "screens/competition/LeagueInformationScreenState.h"
 #include "screens/competition/LevelUpDialog.h"
 #include "screens/competition/LevelUpDialogScreenState.h"
 #include "screens/menu/CustomiseAccountScreenState.h"
@@ -74,8 +76,13 @@ TEST_F(PromptFlowTest, TheLevelUpDialogShowsTheRiseAndItsCloseIsSeenOnce) {
     levelUp->storeCurrentStateAsPreviousState(MiniGameCompetitionSelectionScreenState::getInstance());
     open(levelUp, LevelUpDialogScreenState::LEAGUE_BUTTON, "level-up-league.png");
     ASSERT_TRUE(press(LevelUpDialogScreenState::LEAGUE_BUTTON));
-    EXPECT_TRUE(untilScreen("league_information"));
+    ASSERT_TRUE(untilScreen(LeagueInformationScreen::SCREEN_NAME));
     EXPECT_FALSE(Player::hasLevelledUp());
+    // Its back leads where closing the dialog would have.
+    ASSERT_TRUE(untilShown(LeagueInformationScreenState::BACK_BUTTON));
+    seconds(0.5f);
+    ASSERT_TRUE(press(LeagueInformationScreenState::BACK_BUTTON));
+    EXPECT_TRUE(until([] { return ScreenState::getCurrentState() == ChatScreenState::getInstance(); }));
 }
 
 TEST_F(PromptFlowTest, EachPromptIsDrawnAndClosesByTouch) {

@@ -8,7 +8,6 @@
 #include "screens/StartScreenFixture.h"
 #include "screens/competition/KnockoutTournamentScreenState.h"
 #include "screens/competition/KnockoutTournamentSelectionScreenState.h"
-#include "screens/competition/LeagueInformationScreenState.h"
 #include "screens/competition/LeagueScreenState.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/menu/PesterScreenState.h"
@@ -68,7 +67,6 @@ TEST_F(LeastFormStateTest, EachLeadsBackWhereItsScreenDoesWhateverAnEarlierScree
         {"tournaments", KnockoutTournamentSelectionScreenState::getInstance(), NOTHING, home},
         {"tournament ladder", KnockoutTournamentScreenState::getInstance(), NOTHING,
          KnockoutTournamentSelectionScreenState::getInstance()},
-        {"league information", LeagueInformationScreenState::getInstance(), STORED, opener},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

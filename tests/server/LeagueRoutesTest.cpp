@@ -30,6 +30,16 @@ protected:
         first = signUpGuest().json;
         second = signUpGuest().json;
         ASSERT_TRUE(first["auth_token"].isString());
+        // Both have reached the level the league opens at.
+        for (const Json::Value* account : {&first, &second}) setXp((*account)["id"].asInt64(), LEAGUE_OPENING_XP);
+    }
+
+    void setXp(long long userId, int xp) {
+        Database database(settings.databasePath);
+        MatchStore matches(database);
+        Balances balances = matches.balances(userId);
+        balances.xp = xp;
+        matches.saveBalances(userId, balances);
     }
 
     // A finished match between the two that paid its rewards, won by `winner`, at the server's
@@ -68,11 +78,13 @@ protected:
 };
 
 TEST_F(LeagueRoutesTest, SignInAndConfigurationCarryTheLeagueAndTheAchievements) {
-    for (const Json::Value& answer : {first, call("/config_updates_all", first).json}) {
+    const Json::Value config = call("/config_updates_all", first).json;
+    EXPECT_EQ(first["conf"]["did"].asInt(), -1) << "signed up before the league opened";
+    EXPECT_EQ(config["conf"]["did"].asInt(), 1);
+    for (const Json::Value& answer : {first, config}) {
         SCOPED_TRACE(answer.toStyledString().substr(0, 200));
         EXPECT_TRUE(answer["cr"].isArray()) << "the bank's members stay";
         EXPECT_EQ(answer["sn"].asInt(), 1);
-        EXPECT_EQ(answer["conf"]["did"].asInt(), 1);
         EXPECT_EQ(answer["conf"]["sn"].asInt(), 1);
         EXPECT_EQ(answer["conf"]["cid"].asInt(), 1) << "its players come with the caller's equipped cue";
         EXPECT_TRUE(answer["pcr"].isObject());
@@ -85,6 +97,48 @@ TEST_F(LeagueRoutesTest, SignInAndConfigurationCarryTheLeagueAndTheAchievements)
     ASSERT_EQ(later["ac"]["na"].size(), 1u);
     EXPECT_EQ(later["ac"]["na"][0]["c"].asInt(), 0);
     EXPECT_EQ(get("/conference/player_current_conference").status, 401);
+}
+
+// Below the game's level 5 a player has no division: nobody ranked, the own record says -1, not a
+// member of the season. From that level on the player is ranked in division 1.
+TEST_F(LeagueRoutesTest, TheLeagueOpensAtLevelFive) {
+    const Json::Value third = signUpGuest().json;
+    const long long id = third["id"].asInt64();
+    for (int xp : {0, LEAGUE_OPENING_XP - 1}) {
+        SCOPED_TRACE(xp);
+        setXp(id, xp);
+        const Json::Value conf = call("/conference/player_current_conference", third).json;
+        EXPECT_EQ(conf["did"].asInt(), -1);
+        EXPECT_EQ(conf["uc"].size(), 0u);
+        ASSERT_EQ(conf["u"].size(), 1u);
+        EXPECT_EQ(conf["u"][0]["id"].asInt64(), id);
+        EXPECT_EQ(conf["u"][0]["did"].asInt(), -1);
+        EXPECT_EQ(conf["d"].size(), 9u) << "the rewards the league information shows";
+        EXPECT_GT(conf["det"].asInt64(), 0);
+    }
+    EXPECT_EQ(rowCount("league_members WHERE user_id = " + std::to_string(id)), 0);
+
+    setXp(id, LEAGUE_OPENING_XP);
+    const Json::Value conf = call("/conference/player_current_conference", third).json;
+    EXPECT_EQ(conf["did"].asInt(), 1);
+    EXPECT_EQ(conf["dr"].asInt(), 1);
+    bool ranked = false;
+    for (const Json::Value& row : conf["uc"]) ranked = ranked || row["uid"].asInt64() == id;
+    EXPECT_TRUE(ranked);
+}
+
+// The switch moves the running season's end; the first call after it closes the season.
+TEST_F(LeagueRoutesTest, TheSwitchEndsTheSeasonSecondsFromNow) {
+    call("/conference/player_current_conference", first);
+    finish(first["id"].asInt64());
+    server->endLeagueSeasonIn(5);
+    EXPECT_EQ(call("/conference/player_current_conference", first).json["det"].asInt64(), 5);
+    EXPECT_TRUE(call("/conference/previous_result", first).json["pcr"].empty()) << "not ended yet";
+    now += 5;
+    const Json::Value result = call("/conference/previous_result", first).json["pcr"];
+    EXPECT_EQ(result["sn"].asInt(), 1);
+    EXPECT_EQ(result["dr"].asInt(), 1);
+    EXPECT_EQ(result["det"].asInt64(), 7 * DAY) << "the next season runs its full length";
 }
 
 TEST_F(LeagueRoutesTest, PlayersAreRankedByTheirResultsInTheSeason) {
@@ -112,6 +166,7 @@ TEST_F(LeagueRoutesTest, PlayersAreRankedByTheirResultsInTheSeason) {
 // side, each with its rank, and counts every member.
 TEST_F(LeagueRoutesTest, AConferenceListsTheTopAndTheCallersNeighbours) {
     call("/conference/player_current_conference", first);
+    call("/conference/player_current_conference", second);
     Database database(settings.databasePath);
     LeagueStore league(database);
     const int season = league.latestSeason()->number;

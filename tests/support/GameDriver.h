@@ -35,6 +35,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/ProcessReset.h"
+#include "core/ConfigStore.h"
 #include "core/Database.h"
 #include "core/Localiser.h"
 #include "core/ScreenState.h"
@@ -48,6 +49,7 @@
 #include "engine/res/FileUtils.h"
 #include "engine/scene/IMEDispatcher.h"
 #include "engine/scene/ImageDecoder.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite3D.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -70,6 +72,7 @@
 #include "screens/menu/GeneralTutorialScreen.h"
 #include "screens/menu/GeneralTutorialScreenState.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
+#include "screens/menu/PesterScreenState.h"
 #include "screens/menu/SpinTutorialScreen.h"
 #include "screens/menu/SpinTutorialScreenState.h"
 #include "screens/play/FlippingCoinScreen.h"
@@ -297,6 +300,21 @@ class GameDriver : public ::testing::Test {
         return node ? node->getText() : "(no field)";
     }
 
+    // A new guest from the entry screen's guest button, who has seen the gameplay tutorial, led on
+    // to the prompt chain.
+    void enterAsGuest() {
+        ASSERT_TRUE(untilScreen("splash_screen"));
+        ScreenState::changeState(FirstScreenState::getInstance());
+        ASSERT_TRUE(until([] {
+            FirstScreen* entry = EntryViewState::getView();
+            return entry && entry->isRunning() && isShown(FirstScreen::WIDE_BUTTON);
+        }));
+        seconds(0.5f);
+        setConfigBool(GeneralTutorialScreenState::HAS_SHOWN_KEY, true, false);
+        ASSERT_TRUE(press(FirstScreen::WIDE_BUTTON));
+        ASSERT_TRUE(until([] { return state() == PesterScreenState::getInstance(); })) << "on " << screen();
+    }
+
     // Signed up as a guest through the server client, as the first screen's guest button does.
     bool signUp() {
         bool done = false;
@@ -354,6 +372,12 @@ class GameDriver : public ::testing::Test {
     static bool isShown(const std::string& name) {
         engine::Node* node = object(name);
         return node && shownChain(node);
+    }
+
+    // True when a label of the running scene shows exactly this text, visible along its chain.
+    static bool isTextShown(const std::string& text) {
+        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+        return scene && showsText(scene, text);
     }
 
     // The names of every shown node of the running scene, for failure messages.
@@ -1286,6 +1310,16 @@ class GameDriver : public ::testing::Test {
             listShown(child, names);
     }
 
+    static bool showsText(const engine::Node* node, const std::string& text) {
+        if (!node->isVisible())
+            return false;
+        if (auto* label = dynamic_cast<const engine::Label*>(node); label && label->getString() == text)
+            return true;
+        for (const engine::Node* child : node->getChildren())
+            if (showsText(child, text))
+                return true;
+        return false;
+    }
     static bool shownChain(const engine::Node* node) {
         for (; node; node = node->getParent())
             if (!node->isVisible())

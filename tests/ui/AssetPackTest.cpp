@@ -84,6 +84,7 @@ const std::map<std::string, std::vector<std::string>> LAYOUT_SHEETS = {
     {"league_current_season_info", {"league"}},
     {"league_previous_season", {"league", "avatar", "level_icons", "league_icons_large"}},
     {"league_complete_popup", {"framed_dialogs", "avatar"}},
+    {"league_info", {"league", "league_icons_large"}},
     {"achievement_list_scrollable", {"achievement_list"}},
     // The two shops share one sheet.
     {"coins_shop", {"credits_store"}},

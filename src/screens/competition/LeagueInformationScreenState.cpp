@@ -1,6 +1,13 @@
 #include "screens/competition/LeagueInformationScreenState.h"
 
 #include "core/Singleton.h"
+#include "engine/ui/MenuItem.h"
+#include "model/Conference.h"
+#include "screens/competition/LeagueInformationScreen.h"
+#include "screens/menu/PesterScreenState.h"
+#include "screens/shop/CoinsShopScreenState.h"
+#include "screens/shop/GemShopScreenState.h"
+#include "screens/shop/StoreScreenState.h"
 
 namespace pool {
 
@@ -9,11 +16,43 @@ LeagueInformationScreenState* LeagueInformationScreenState::getInstance() {
     return refSingleton(instance, [] { return new LeagueInformationScreenState(); });
 }
 
-LeagueInformationScreenState::LeagueInformationScreenState() : LeastFormState("league_information", "League") {}
+ScreenState* LeagueInformationScreenState::show() {
+    if (getCurrentScreenName() == LeagueInformationScreen::SCREEN_NAME) {
+        if (BasicScreen* current = BasicScreen::getCurrentScreen())
+            current->setEnabled(true);
+        return this;
+    }
+    if (BasicScreen* current = BasicScreen::getCurrentScreen())
+        current->setEnabled(false);
+    LeagueInformationScreen* view = LeagueInformationScreen::create();
+    // The rewards only add a line: the screen is usable while they are asked for.
+    view->loadedCallback = [] { Conference::updateDivisionRewards(); };
+    view->init();
+    return this;
+}
 
-// Back to the stored return state (the main menu's league button stores itself).
-ScreenState* LeagueInformationScreenState::leadOn() {
-    return storedOrHome();
+ScreenState* LeagueInformationScreenState::execute(engine::MenuItem* item) {
+    const std::string name = item ? item->getName() : "";
+    if (name == BACK_BUTTON)
+        return back();
+    if (name == COINS_PLUS) {
+        // The coin shop's back leads to the store hub rather than here.
+        CoinsShopScreenState::getInstance()->storeCurrentStateAsPreviousState(StoreScreenState::getInstance());
+        return CoinsShopScreenState::getInstance();
+    }
+    if (name == GEMS_PLUS) {
+        GemShopScreenState::getInstance()->storeCurrentStateAsPreviousState(nullptr);
+        return GemShopScreenState::getInstance();
+    }
+    return this;
+}
+
+ScreenState* LeagueInformationScreenState::back() {
+    BasicScreen* current = BasicScreen::getCurrentScreen();
+    if (current && !current->isEnabled())
+        return this;
+    ScreenState* stored = getStoredState();
+    return stored && stored != this ? stored : PesterScreenState::getInstance();
 }
 
 }  // namespace pool

@@ -1,20 +1,26 @@
 #pragma once
 
-#include "screens/LeastFormState.h"
+#include "core/ScreenState.h"
 
 namespace pool {
 
-// How the league works; the way out is the stored return state.
-// For now a plain view with its way out; its own screen comes later. GUI thread.
-class LeagueInformationScreenState : public LeastFormState {
+// How the league works: makes the league information view, which asks for the division rewards
+// once per new view, and leads to the coin and gem shops from its plus buttons. Back to the
+// stored state (the main menu, the league screen or the level-up dialog's way on). GUI thread.
+class LeagueInformationScreenState : public ScreenState {
   public:
+    static constexpr const char* BACK_BUTTON = "btn_back";
+    static constexpr const char* COINS_PLUS = "btn_framed_blue_plus_1";
+    static constexpr const char* GEMS_PLUS = "btn_framed_blue_plus_2";
+
     static LeagueInformationScreenState* getInstance();
 
-  protected:
-    ScreenState* leadOn() override;
+    ScreenState* show() override;
+    ScreenState* execute(engine::MenuItem* item) override;
+    ScreenState* back() override;
 
   private:
-    LeagueInformationScreenState();
+    LeagueInformationScreenState() = default;
 };
 
 }  // namespace pool

@@ -151,8 +151,8 @@ void LeagueLayer::show(float height, Conference* conference) {
 void LeagueLayer::checkAndAddRank(int visibleIndex) {
     if (!conference_ || rowsAdded_ >= visibleIndex + 2)
         return;
-    const Json::Value rows = conference_->getRankings();
-    const int count = rows.isArray() ? static_cast<int>(rows.size()) : 0;
+    // A batch copies only its own rows: the whole ranking per row made would cost a frame.
+    const int count = conference_->getRankingRowCount();
     const int end = std::min(count, rowsAdded_ + BATCH);
     for (int i = rowsAdded_; i < end; ++i)
         if (i != ownIndex_)
@@ -245,10 +245,9 @@ void LeagueLayer::addRank(int index) {
         return;
     if (!conference_ || !scroll_)
         return;
-    const Json::Value rows = conference_->getRankings();
-    if (!rows.isArray() || index < 0 || index >= static_cast<int>(rows.size()) || !rows[index].isObject())
+    const Json::Value row = conference_->getRankingRow(index);
+    if (!row.isObject())
         return;
-    const Json::Value& row = rows[index];
     Player* player = Player::getPlayer(row.get("uid", 0).asInt());
     const bool own = row.get("uid", 0).asInt() == ServerRequest::getCurrentUser();
     engine::Node* inner = scroll_->getInternalLayer();

@@ -39,8 +39,9 @@ void LeagueResultPopUpScreen::display() {
             addLabel(player ? player->getName() : "", getPositionFromDict(layout, NAME), DIALOG_LAYER, NAME, this))
         name->setAnchorPoint(engine::Vec2(0, 0.5f));
     const engine::Node* panel = getObject(PANEL);
+    // Over the player panel: its picture here is solid, with no window for an avatar beneath.
     if (player)
-        addAvatar(player, getPositionFromDict(layout, AVATAR), panel ? panel->getLocalZOrder() - 1 : 0, AVATAR_SIZE,
+        addAvatar(player, getPositionFromDict(layout, AVATAR), panel ? panel->getLocalZOrder() + 1 : 0, AVATAR_SIZE,
                   nullptr);
     QuillmoorScreen::display();
     Conference* previous = Conference::getPreviousConference();

@@ -135,8 +135,14 @@ void TableWaitState::updateCurrentMatchCompletion(engine::Ref*) {
     }
     if (view)
         view->setEnabled(true);
-    if (again)
+    if (again) {
         refresh();
+        return;
+    }
+    // The opponent has still to play: the refresh took the table's sign of it down with the
+    // others, so it comes back.
+    if (auto* table = dynamic_cast<PlayScreen*>(view))
+        table->showOpponentPlaying();
 }
 
 ScreenState* TableWaitState::executeShared(engine::MenuItem* item, bool handToTurn) {
