@@ -82,7 +82,7 @@ TEST_F(PromptFlowTest, TheLevelUpDialogShowsTheRiseAndItsCloseIsSeenOnce) {
     ASSERT_TRUE(untilShown(LeagueInformationScreenState::BACK_BUTTON));
     seconds(0.5f);
     ASSERT_TRUE(press(LeagueInformationScreenState::BACK_BUTTON));
-    EXPECT_TRUE(until([] { return ScreenState::getCurrentState() == ChatScreenState::getInstance(); }));
+    EXPECT_TRUE(until([] { return ScreenState::getCurrentState() == MiniGameCompetitionSelectionScreenState::getInstance(); }));
 }
 
 TEST_F(PromptFlowTest, EachPromptIsDrawnAndClosesByTouch) {
