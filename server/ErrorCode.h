@@ -70,6 +70,13 @@ enum ErrorCode : int {
 
     // Mini games
     NO_TICKET_LEFT = 10800,  // neither a free ticket nor a bought one; the answer holds the real counts
+    WHEEL_OUT_OF_STEP = 10801,  // the spin names another player or a wheel position the server does not hold
+
+    // Knockout tournaments
+    TOURNAMENT_NOT_FOUND = 10900,   // no such tournament, or not one the caller entered
+    TOURNAMENT_UNAVAILABLE = 10901, // the configuration is not offered, or not open for entry
+    ALREADY_IN_TOURNAMENT = 10902,  // the caller still plays in another tournament
+    ROUND_NOT_READY = 10903,        // the caller's next opponent is not known yet
 };
 
 // Every code above, so that a test can check each one has its text.
@@ -84,7 +91,8 @@ inline constexpr std::array ALL_ERROR_CODES = {
     PLAYER_NOT_FOUND, CANNOT_PLAY_YOURSELF, RANDOM_QUEUED, AVATAR_NOT_OWNED,
     BLOCKED_BY_PLAYER, CHAT_MESSAGE_INVALID, CHAT_MESSAGE_TOO_LONG, CHAT_NOT_FOUND,
     ITEM_NOT_FOUND, ITEM_ALREADY_OWNED, NOT_ENOUGH_CREDITS, ORDER_ALREADY_CREDITED, PRODUCT_MISMATCH, NO_BOOST_LEFT,
-    NO_TICKET_LEFT,
+    NO_TICKET_LEFT, WHEEL_OUT_OF_STEP,
+    TOURNAMENT_NOT_FOUND, TOURNAMENT_UNAVAILABLE, ALREADY_IN_TOURNAMENT, ROUND_NOT_READY,
 };
 
 }  // namespace server

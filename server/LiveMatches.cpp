@@ -18,6 +18,8 @@ namespace {
 // Modes of the stored match, and the live modes a client reads in their place.
 constexpr int PLAY_MODE = 2, COMPLETED_MODE = 3, FORFEITED_MODE = 4, REJECTED_MODE = 5;
 constexpr int LIVE_PLAY_MODE = 20, LIVE_COMPLETED_MODE = 21, LIVE_FORFEITED_MODE = 22;
+// A knockout match shows as such in play and once over, however it ended.
+constexpr int KNOCKOUT_PLAY_MODE = 10, KNOCKOUT_COMPLETED_MODE = 11;
 
 // A turn's aim samples kept for a watcher who polls; a turn ends long before.
 constexpr size_t MAX_AIM_SAMPLES = 1000;
@@ -352,7 +354,8 @@ void LiveMatches::changed(const MatchRecord& match, long long actor) {
         if (it != turns_.end()) since = it->second.moveNum;
     }
     const long long other = m.opponentOf(actor);
-    push_.queue(other, movePayload(m, other, since));
+    // The computer's seats of a tournament watch nothing.
+    if (!service_.isComputer(other)) push_.queue(other, movePayload(m, other, since));
     bool started = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -387,7 +390,9 @@ Json::Value LiveMatches::movePayload(const MatchRecord& m, long long viewer, int
 
 void LiveMatches::decorate(const MatchRecord& m, long long viewer, Json::Value& r) {
     if (!isLive(m)) return;
-    const int mode = m.mode == PLAY_MODE        ? LIVE_PLAY_MODE
+    const bool knockout = m.kind == MatchRecord::KIND_KNOCKOUT;
+    const int mode = m.mode == PLAY_MODE        ? (knockout ? KNOCKOUT_PLAY_MODE : LIVE_PLAY_MODE)
+                     : knockout                 ? KNOCKOUT_COMPLETED_MODE
                      : m.mode == COMPLETED_MODE ? LIVE_COMPLETED_MODE
                                                 : LIVE_FORFEITED_MODE;
     r["ms"] = mode * 100 + m.rule;

@@ -57,7 +57,7 @@ public:
     // The moves from `moveNum` to the last, in the replay answer's format.
     ServiceAnswer replayMoves(long long user, long long matchId, long long moveNum);
 
-    static bool isLive(const MatchRecord& match) { return match.kind == KIND_LIVE; }
+    static bool isLive(const MatchRecord& match) { return match.isPlayedLive(); }
 
 private:
     struct Turn {

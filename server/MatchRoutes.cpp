@@ -40,6 +40,7 @@
 #include "server/PlayerRoutes.h"
 #include "server/Server.h"
 #include "server/ServiceContent.h"
+#include "server/TournamentRoutes.h"
 
 namespace server {
 
@@ -197,6 +198,7 @@ void addMatchRoutes(Router& router, ServerContext& context) {
 
     addPlayerRoutes(router, context, service);
     addLiveRoutes(router, context, service);
+    addTournamentRoutes(router, context, service);
 }
 
 }  // namespace server

@@ -50,6 +50,9 @@ constexpr int MAX_INVITATIONS_RECEIVED = 30;
 constexpr const char* COMPUTER_NAME = "Computer";
 constexpr const char* COMPUTER_EMAIL = "computer@players.invalid";
 constexpr const char* COMPUTER_SETTING = "computer_user";
+constexpr const char* COMPUTER_SEAT_SETTING = "computer_seat_";
+// More seats than the largest bracket has.
+constexpr int MOST_COMPUTER_SEATS = 1024;
 constexpr int COMPUTER_AVATAR = -1001;
 
 // Shot members.
@@ -114,6 +117,12 @@ MatchService::MatchService(Store& accounts, MatchStore& store, PushQueue& push, 
         store_.saveProfile(computerId_, profile);
     });
     (void)COMPUTER_EMAIL;
+    // The seats made before a restart are the computer's still.
+    for (int n = 0; n < MOST_COMPUTER_SEATS; ++n) {
+        std::optional<long long> seat = store_.setting(COMPUTER_SEAT_SETTING + std::to_string(n));
+        if (!seat) break;
+        seats_.insert(*seat);
+    }
 
     ComputerTurns::Timing timing;
     timing.delay = settings_.computerDelay;
@@ -125,7 +134,63 @@ MatchService::MatchService(Store& accounts, MatchStore& store, PushQueue& push, 
     // Its first sweep finds the turns the computer owed when the server last stopped.
     computer_ = std::make_unique<ComputerTurns>(
         threads, timing, [this](long long matchId) { return playComputerTurn(matchId); },
-        [this] { return store_.matchesAwaiting(computerId_); }, log_);
+        [this] {
+            std::vector<long long> due = store_.matchesAwaiting(computerId_);
+            for (long long seat : computerSeats()) {
+                const std::vector<long long> more = store_.matchesAwaiting(seat);
+                due.insert(due.end(), more.begin(), more.end());
+            }
+            return due;
+        },
+        log_);
+}
+
+bool MatchService::isComputer(long long userId) {
+    if (userId == computerId_) return true;
+    std::lock_guard<std::mutex> lock(seatsMutex_);
+    return seats_.count(userId) != 0;
+}
+
+std::vector<long long> MatchService::computerSeats() {
+    std::lock_guard<std::mutex> lock(seatsMutex_);
+    return std::vector<long long>(seats_.begin(), seats_.end());
+}
+
+long long MatchService::computerSeat(int number) {
+    const std::string setting = std::string(COMPUTER_SEAT_SETTING) + std::to_string(number);
+    long long seat = 0;
+    // The seat's account, the setting that names it and its profile are kept together or not at all.
+    store_.transaction([&] {
+        if (std::optional<long long> id = store_.setting(setting); id && accounts_.findUser(*id)) {
+            seat = *id;
+            return;
+        }
+        for (int attempt = 1; seat == 0 && attempt < 100; ++attempt) {
+            const std::string suffix = attempt == 1 ? "" : "-" + std::to_string(attempt);
+            const std::string name = std::string(COMPUTER_NAME) + " " + std::to_string(number + 1) + suffix;
+            UserRecord created;
+            if (accounts_.createUser(name, "computer-seat" + std::to_string(number) + suffix + "@players.invalid", "",
+                                     "en", &created) == Store::CreateOutcome::CREATED)
+                seat = created.id;
+        }
+        if (seat == 0) throw StoreError("cannot create a computer seat's account");
+        store_.saveSetting(setting, seat);
+        Profile profile;
+        profile.avatarId = COMPUTER_AVATAR;
+        profile.equippedCue = CueCatalogue::COMPUTER_CUE_ID;
+        store_.saveProfile(seat, profile);
+    });
+    std::lock_guard<std::mutex> lock(seatsMutex_);
+    seats_.insert(seat);
+    return seat;
+}
+
+MatchRecord MatchService::startKnockoutMatch(long long first, long long second, const WithChange& withMatch) {
+    return insertMatch(first, second, MatchRecord::KIND_KNOCKOUT, false, withMatch);
+}
+
+void MatchService::playIfComputer(const MatchRecord& match) {
+    if (inPlay(match) && isComputer(match.currentUser)) scheduleComputer(match.id, true);
 }
 
 MatchService::~MatchService() {
@@ -214,7 +279,7 @@ ServiceAnswer MatchService::createMatch(long long user, long long other, bool in
 
 ServiceAnswer MatchService::announceMatch(const MatchRecord& m, long long user) {
     notifyOther(m, user);
-    if (m.kind == MatchRecord::KIND_COMPUTER && m.currentUser == computerId_) scheduleComputer(m.id, true);
+    if (m.kind == MatchRecord::KIND_COMPUTER && isComputer(m.currentUser)) scheduleComputer(m.id, true);
     Json::Value answer = listAnswer(user, 0);
     answer["id"] = Json::Int64(m.id);
     return ServiceAnswer::ok(answer);
@@ -310,7 +375,7 @@ void MatchService::finish(MatchRecord& m, long long winner, bool byForfeit) {
     if (paid) store_.recordReward(m, day);
     for (int side = 0; side < 2; ++side) {
         const long long player = m.players[side];
-        if (player == computerId_) continue;
+        if (isComputer(player)) continue;
         const bool won = player == winner;
         Balances b = store_.balances(player);
         int xp = won ? (computer ? COMPUTER_WIN_XP : WIN_XP) : (computer ? COMPUTER_LOSS_XP : LOSS_XP);
@@ -328,7 +393,9 @@ void MatchService::finish(MatchRecord& m, long long winner, bool byForfeit) {
 
 int MatchService::leaguePointsOf(const MatchRecord& m, int side) {
     // Only matches between people that paid the player count; a paid side has experience.
-    if (m.kind == MatchRecord::KIND_COMPUTER || m.winner == -1 || m.results[side][XP] <= 0) return 0;
+    if (m.kind == MatchRecord::KIND_COMPUTER || m.kind == MatchRecord::KIND_KNOCKOUT || m.winner == -1 ||
+        m.results[side][XP] <= 0)
+        return 0;
     return m.winner == m.players[side] ? LEAGUE_WIN_POINTS : LEAGUE_LOSS_POINTS;
 }
 
@@ -403,7 +470,7 @@ ServiceAnswer MatchService::autoForfeitTurn(long long user, long long matchId, c
     }, withChange))
         return ServiceAnswer::fail(409, SHOT_OUT_OF_DATE);
     notifyOther(*m, user);
-    if (m->currentUser == computerId_) scheduleComputer(m->id, true);
+    if (isComputer(m->currentUser)) scheduleComputer(m->id, true);
     return recordAnswer(*m, user);
 }
 
@@ -411,7 +478,7 @@ ServiceAnswer MatchService::playTurnBased(long long user, long long matchId, con
     ServiceAnswer failure;
     std::optional<MatchRecord> m = participantMatch(user, matchId, &failure);
     if (!m) return failure;
-    if (m->kind == MatchRecord::KIND_LIVE) return ServiceAnswer::fail(409, ACTION_NOT_ALLOWED);
+    if (m->isPlayedLive()) return ServiceAnswer::fail(409, ACTION_NOT_ALLOWED);
     return play(user, matchId, params);
 }
 
@@ -479,7 +546,7 @@ ServiceAnswer MatchService::play(long long user, long long matchId, const Json::
     notifyOther(*after, user);
     Json::Value answer = listAnswer(user, lu);
     answer["id"] = Json::Int64(after->id);
-    if (inPlay(*after) && after->currentUser == computerId_) scheduleComputer(after->id, true);
+    if (inPlay(*after) && isComputer(after->currentUser)) scheduleComputer(after->id, true);
     return ServiceAnswer::ok(answer);
 }
 
@@ -522,7 +589,7 @@ std::optional<MatchRecord> MatchService::applyShot(const MatchRecord& before, lo
                 if (ball != EightBallRules::CUE_BALL) m.pocketed[side].push_back(ball);
             m.rule = d.nextRule;
 
-            if (user != computerId_) {
+            if (!isComputer(user)) {
                 // The sunk-ball rewards, exactly as the client counts them when the balls drop.
                 Balances b = store_.balances(user);
                 const CueInfo* cue = CueCatalogue::find(cueId);
@@ -577,7 +644,7 @@ bool MatchService::commitChange(MatchRecord& match, const std::function<void()>&
                 const int points = leaguePointsOf(match, side);
                 if (points > 0) leaguePoints(match.players[side], points, match.changedAt);
             }
-            if (match.kind == MatchRecord::KIND_LIVE) store_.deleteLiveTurn(match.id);
+            if (match.isPlayedLive()) store_.deleteLiveTurn(match.id);
         });
     } catch (const Conflict&) {
         match = original;
@@ -592,7 +659,7 @@ void MatchService::notifyOther(const MatchRecord& match, long long actor) {
         if (changed_) changed_(match, actor);
     }
     const long long other = match.opponentOf(actor);
-    if (other == computerId_) return;
+    if (isComputer(other)) return;
     const int ready = static_cast<int>(store_.matchesAwaiting(other).size());
     push_.queue(other, PushQueue::matchPayload(match.id, ready));
 }
@@ -681,8 +748,9 @@ void MatchService::waitForComputer() {
 
 ComputerTurns::Outcome MatchService::playComputerTurn(long long matchId) {
     std::optional<MatchRecord> m = store_.findMatch(matchId);
-    if (!m || !inPlay(*m) || m->currentUser != computerId_) return ComputerTurns::Outcome::DONE;
-    const int side = m->sideOf(computerId_);
+    if (!m || !inPlay(*m) || !isComputer(m->currentUser)) return ComputerTurns::Outcome::DONE;
+    const long long mover = m->currentUser;
+    const int side = m->sideOf(mover);
     EightBallRules::Turn turn;
     turn.balls = m->balls;
     turn.breakShot = m->rule == EightBallRules::START_RULE;
@@ -693,12 +761,12 @@ ComputerTurns::Outcome MatchService::playComputerTurn(long long matchId) {
     std::mt19937_64 random(seedFor(m->id, m->lastMoveNum, 1));
     ComputerOpponent::Choice choice =
         ComputerOpponent::choose(turn, ballInHand, *cue, settings_.computerMissRate, random);
-    std::optional<MatchRecord> after = applyShot(*m, computerId_, cue->id, choice.strike, NO_BOOST, {});
+    std::optional<MatchRecord> after = applyShot(*m, mover, cue->id, choice.strike, NO_BOOST, {});
     // Another change came first: the turn is looked at again with the match as it is now.
     if (!after) return ComputerTurns::Outcome::RETRY;
-    notifyOther(*after, computerId_);
+    notifyOther(*after, mover);
     // One shot at a time, each a little after the last, so the player can watch them come in.
-    if (inPlay(*after) && after->currentUser == computerId_) return ComputerTurns::Outcome::PLAY_AGAIN;
+    if (inPlay(*after) && isComputer(after->currentUser)) return ComputerTurns::Outcome::PLAY_AGAIN;
     return ComputerTurns::Outcome::DONE;
 }
 

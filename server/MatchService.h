@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -117,6 +118,15 @@ public:
     Json::Value configMembers(std::optional<long long> user);
 
     long long computerUserId() const { return computerId_; }
+    // The computer also plays tournament seats, each an account of its own (so that a bracket
+    // tells them apart): the account of seat `number` (from 0), made the first time it is asked for.
+    long long computerSeat(int number);
+    // The computer's own account or one of its seats.
+    bool isComputer(long long userId);
+    // A knockout tournament's match in play between the two, stored with what `withMatch` stores.
+    // The caller starts the computer on it (playIfComputer) once that transaction is committed.
+    MatchRecord startKnockoutMatch(long long first, long long second, const WithChange& withMatch);
+    void playIfComputer(const MatchRecord& match);
     // Blocks until the computer has no turn waiting or under way (for tests and shutdown).
     void waitForComputer();
     // True while the computer has no turn waiting or under way.
@@ -159,7 +169,7 @@ public:
     }
     // The server's league rule: a win gives 3 points and a loss 1 in a match between people that
     // paid its rewards (not one given up before both sides played a few shots, nor one past the
-    // pair's daily count); the one who gave up and matches against the computer get none.
+    // pair's daily count); the one who gave up, matches against the computer and tournament matches get none.
     static int leaguePointsOf(const MatchRecord& match, int side);
 
     // What live play builds on. The caller's match, or nothing with a 404 in `failure` (also for
@@ -208,6 +218,7 @@ private:
     std::array<int, 2> opponentTurnSpan(const MatchRecord& match, long long viewer);
 
     void scheduleComputer(long long matchId, bool delayed);
+    std::vector<long long> computerSeats();
     ComputerTurns::Outcome playComputerTurn(long long matchId);
     unsigned long long seedFor(long long matchId, int moveNum, int salt) const;
 
@@ -225,6 +236,8 @@ private:
     std::mutex leaguePointsMutex_;
     LeaguePoints leaguePoints_;
     long long computerId_ = 0;
+    std::mutex seatsMutex_;
+    std::set<long long> seats_;
     unsigned long long seed_ = 0;
 
     std::mutex randomMutex_;

@@ -28,6 +28,9 @@ struct MatchSettings {
     std::chrono::milliseconds liveMatchClock{600000};
     std::chrono::milliseconds liveGrace{3000};
     std::chrono::milliseconds liveQueueTimeout{60000};
+    // Knockout tournaments: how long a tournament waits for entrants before the computer takes
+    // the seats still empty.
+    std::chrono::milliseconds tournamentFillWait{20000};
 };
 
 }  // namespace server

@@ -16,6 +16,8 @@ struct MatchRecord {
     static constexpr int KIND_PLAYERS = 0;
     static constexpr int KIND_COMPUTER = 1;
     static constexpr int KIND_LIVE = 2;
+    // A knockout tournament's match: played live, on the clock, as KIND_LIVE is.
+    static constexpr int KIND_KNOCKOUT = 3;
 
     long long id = 0;
     std::array<long long, 2> players{0, 0};
@@ -40,6 +42,7 @@ struct MatchRecord {
     bool hasPlayer(long long userId) const { return players[0] == userId || players[1] == userId; }
     long long opponentOf(long long userId) const { return players[0] == userId ? players[1] : players[0]; }
     int stateId() const { return mode < 0 ? mode * 100 : mode * 100 + rule; }
+    bool isPlayedLive() const { return kind == KIND_LIVE || kind == KIND_KNOCKOUT; }
 };
 
 // One stored shot: the strike, what the server judged, and where the balls stood before it.

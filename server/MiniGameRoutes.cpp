@@ -11,6 +11,11 @@
 //    to the next free ticket; "cr": balances, "bt": boost stocks, "tk": tickets by game; "rft",
 //    "wft"}. 409 {"error": 10800, "tk", "rft", "wft"} without a ticket; 422 for a shot the
 //   table cannot take or a cue the player does not own.
+// POST spin_wheel {"displacement", "pos", "id"}: spends a spin of the prize wheel, the free one
+//   first, turns the player's wheel by the displacement asked for and pays the prize of the sector
+//   it stops on. "id" must be the caller and "pos" the position the server holds (each wheel
+//   configuration sets it to 0): 409 {"error": 10801} otherwise. {"displacement", "t", "cr", "bt",
+//   "tk", "rft", "wft"}; 409 {"error": 10800, ...} without a spin.
 // GET is_free_ticket_available {"type"}: {"a": whether the game's free ticket is there}.
 // A free ticket comes back freeTicketSeconds after the last one was used.
 #include "server/MiniGameRoutes.h"
@@ -25,6 +30,7 @@
 #include "server/MatchRoutes.h"
 #include "server/MiniGameStore.h"
 #include "server/Server.h"
+#include "server/PrizeWheel.h"
 #include "server/SkillShot.h"
 
 namespace server {
@@ -32,6 +38,7 @@ namespace server {
 namespace {
 
 constexpr int SKILL_SHOT = 0;
+constexpr int PRIZE_WHEEL = 1;
 constexpr int GAMES = EconomyStore::TICKET_GAMES;
 constexpr int FREE = 0;
 constexpr int BOUGHT_ONLY = 1;
@@ -98,10 +105,7 @@ void addTickets(MiniGames& games, long long user, Json::Value& answer, const cha
 
 Json::Value prizesOf(int game) {
     Json::Value list(Json::arrayValue);
-    // The prize wheel's prizes are its own model's; only the skill shot's are listed here.
-    if (game != SKILL_SHOT)
-        return list;
-    for (const MiniGamePrize& prize : SkillShot::prizes()) {
+    for (const MiniGamePrize& prize : game == SKILL_SHOT ? SkillShot::prizes() : PrizeWheel::prizes()) {
         Json::Value entry(Json::objectValue);
         entry["id"] = prize.id;
         entry["r"] = prize.rewardType;
@@ -123,6 +127,9 @@ ServiceAnswer configuration(MiniGames& games, long long user, const Call& call) 
     Json::Value answer(Json::objectValue);
     addTickets(games, user, answer, "t");
     answer["c"] = prizesOf(*game);
+    // Each visit of the wheel starts it at 0, as the device's model does.
+    if (*game == PRIZE_WHEEL)
+        games.clock.setWheelPosition(user, 0);
     if (*game == SKILL_SHOT) {
         answer["id"] = REBOUND_MATCH_ID;
         const TablePoint cue = SkillShot::cueBall();
@@ -182,7 +189,7 @@ std::optional<Strike> strikeOf(MiniGames& games, long long user, const Json::Val
     return strike;
 }
 
-void pay(MiniGames& games, long long user, const MiniGamePrize& prize) {
+void pay(MiniGames& games, long long user, const MiniGamePrize& prize, int game) {
     auto valueAt = [&prize](size_t i) { return i < prize.values.size() ? prize.values[i] : 0; };
     if (prize.rewardType == CREDIT_PRIZE || prize.rewardType == BOOST_PRIZE) {
         Wallet wallet = games.bank->wallet(user);
@@ -191,9 +198,73 @@ void pay(MiniGames& games, long long user, const MiniGamePrize& prize) {
         games.bank->saveWallet(user, wallet);
     } else if (prize.rewardType == TICKET_PRIZE) {
         std::array<int, GAMES> added{};
-        added[SKILL_SHOT] = valueAt(1);
+        added[static_cast<size_t>(game)] = valueAt(1);
         games.ledger.addTickets(user, added);
     }
+}
+
+// Spends the game's free ticket if it is there, else a bought one; false when there is none.
+// Inside the caller's transaction.
+bool spendTicket(MiniGames& games, long long user, int game) {
+    if (secondsToFreeTicket(games, user, game) == 0) {
+        games.clock.setFreeTicketUsedAt(user, game, now(games));
+        return true;
+    }
+    if (games.ledger.tickets(user)[static_cast<size_t>(game)] <= 0)
+        return false;
+    std::array<int, GAMES> taken{};
+    taken[static_cast<size_t>(game)] = -1;
+    games.ledger.addTickets(user, taken);
+    return true;
+}
+
+// The refusal of a play without a ticket, with the real counts.
+ServiceAnswer noTicketLeft(const Json::Value& counts) {
+    ServiceAnswer refusal = ServiceAnswer::fail(409, NO_TICKET_LEFT);
+    refusal.body = counts;
+    return refusal;
+}
+
+// The balances after a play, beside the tickets and their states.
+void addBalances(MiniGames& games, long long user, Json::Value& answer) {
+    const Wallet wallet = games.bank->wallet(user);
+    answer["cr"] = listOf(wallet.credits);
+    answer["bt"] = listOf(wallet.boosts);
+}
+
+ServiceAnswer spinWheel(MiniGames& games, long long user, const Call& call) {
+    const std::optional<long long> displacement = MatchService::integerMember(call.params, "displacement");
+    const std::optional<long long> position = MatchService::integerMember(call.params, "pos");
+    const std::optional<long long> id = MatchService::integerMember(call.params, "id");
+    if (!displacement || !position || !id || *displacement < -PrizeWheel::MAX_DISPLACEMENT ||
+        *displacement > PrizeWheel::MAX_DISPLACEMENT)
+        return ServiceAnswer::fail(400, BAD_REQUEST);
+    bool inStep = true, spent = false;
+    long long after = 0;
+    games.server.database.transaction([&] {
+        // The wheel is the server's: the device's own view of it is checked, never taken.
+        const long long held = games.clock.wheelPosition(user);
+        if (*id != user || *position != held) {
+            inStep = false;
+            return;
+        }
+        spent = spendTicket(games, user, PRIZE_WHEEL);
+        if (!spent)
+            return;
+        after = held + *displacement;
+        games.clock.setWheelPosition(user, after);
+        pay(games, user, PrizeWheel::prizeAt(after), PRIZE_WHEEL);
+    });
+    if (!inStep)
+        return ServiceAnswer::fail(409, WHEEL_OUT_OF_STEP);
+    Json::Value answer(Json::objectValue);
+    addTickets(games, user, answer, "tk");
+    if (!spent)
+        return noTicketLeft(answer);
+    answer["displacement"] = static_cast<Json::Int64>(*displacement);
+    answer["t"] = static_cast<Json::Int64>(secondsToFreeTicket(games, user, PRIZE_WHEEL));
+    addBalances(games, user, answer);
+    return ServiceAnswer::ok(answer);
 }
 
 ServiceAnswer playRebound(MiniGames& games, long long user, const Call& call) {
@@ -206,32 +277,19 @@ ServiceAnswer playRebound(MiniGames& games, long long user, const Call& call) {
     const std::optional<MiniGamePrize> prize = SkillShot::prizeOf(shot);
     bool spent = false;
     games.server.database.transaction([&] {
-        if (secondsToFreeTicket(games, user, SKILL_SHOT) == 0) {
-            games.clock.setFreeTicketUsedAt(user, SKILL_SHOT, now(games));
-            spent = true;
-        } else if (games.ledger.tickets(user)[SKILL_SHOT] > 0) {
-            std::array<int, GAMES> taken{};
-            taken[SKILL_SHOT] = -1;
-            games.ledger.addTickets(user, taken);
-            spent = true;
-        }
+        spent = spendTicket(games, user, SKILL_SHOT);
         if (spent && prize)
-            pay(games, user, *prize);
+            pay(games, user, *prize, SKILL_SHOT);
     });
     Json::Value answer(Json::objectValue);
     addTickets(games, user, answer, "tk");
-    if (!spent) {
-        ServiceAnswer noTicket = ServiceAnswer::fail(409, NO_TICKET_LEFT);
-        noTicket.body = answer;
-        return noTicket;
-    }
+    if (!spent)
+        return noTicketLeft(answer);
     const int result = SkillShot::resultIdOf(shot);
     games.server.log("user " + std::to_string(user) + " played the skill shot: " + std::to_string(result));
     answer["r"] = result;
     answer["t"] = static_cast<Json::Int64>(secondsToFreeTicket(games, user, SKILL_SHOT));
-    const Wallet wallet = games.bank->wallet(user);
-    answer["cr"] = listOf(wallet.credits);
-    answer["bt"] = listOf(wallet.boosts);
+    addBalances(games, user, answer);
     return ServiceAnswer::ok(answer);
 }
 
@@ -241,6 +299,16 @@ void answerKeepingMembers(Response& res, const ServiceAnswer& answer) {
         Framing::answerError(res, answer.status, static_cast<ErrorCode>(answer.error), answer.body);
     else
         answerWith(res, answer);
+}
+
+// A call answered at once whose refusal may carry members of its own.
+Handler signedInKeepingMembers(ServerContext& context, UserCall call) {
+    ServerContext* ctx = &context;
+    return Framing::framed(context.settings.minimumApi, [ctx, call](const Request& request, const Call& c, Response& res) {
+        std::optional<long long> user = Framing::authenticate(c, ctx->store, res);
+        if (user)
+            answerKeepingMembers(res, call(*user, request, c));
+    });
 }
 
 // A shot: played on the server's table threads, as the match shots are.
@@ -278,6 +346,9 @@ void addMiniGameRoutes(Router& router, ServerContext& context) {
     router.add("GET", "/is_free_ticket_available",
                signedIn(context, [games](long long user, const Request&, const Call& call) {
                    return freeTicketAvailable(*games, user, call);
+               }));
+    router.add("POST", "/spin_wheel", signedInKeepingMembers(context, [games](long long user, const Request&, const Call& call) {
+                   return spinWheel(*games, user, call);
                }));
     router.addHeld("POST", "/play_rebound", onTable(context, [games](long long user, const Request&, const Call& call) {
                    return playRebound(*games, user, call);

@@ -15,6 +15,10 @@ CREATE TABLE IF NOT EXISTS free_tickets (
     used_at INTEGER NOT NULL,
     PRIMARY KEY (user_id, game)
 );
+CREATE TABLE IF NOT EXISTS wheel_positions (
+    user_id INTEGER PRIMARY KEY,
+    position INTEGER NOT NULL
+);
 )sql";
 
 }  // namespace
@@ -34,6 +38,20 @@ void MiniGameStore::setFreeTicketUsedAt(long long userId, int game, long long at
     Database::Lease db = database_.writer();
     Statement upsert(db, "INSERT OR REPLACE INTO free_tickets (user_id, game, used_at) VALUES (?, ?, ?)");
     upsert.bind(1, userId).bind(2, game).bind(3, at);
+    upsert.run();
+}
+
+long long MiniGameStore::wheelPosition(long long userId) {
+    Database::Lease db = database_.reader();
+    Statement find(db, "SELECT position FROM wheel_positions WHERE user_id = ?");
+    find.bind(1, userId);
+    return find.step() ? find.integer(0) : 0;
+}
+
+void MiniGameStore::setWheelPosition(long long userId, long long position) {
+    Database::Lease db = database_.writer();
+    Statement upsert(db, "INSERT OR REPLACE INTO wheel_positions (user_id, position) VALUES (?, ?)");
+    upsert.bind(1, userId).bind(2, position);
     upsert.run();
 }
 

@@ -4,8 +4,8 @@
 
 namespace server {
 
-// When each player last used the free ticket of each mini game, in the server's database; every
-// value a bound parameter. Thread-safe.
+// When each player last used the free ticket of each mini game, and where each player's prize
+// wheel stands, in the server's database; every value a bound parameter. Thread-safe.
 class MiniGameStore {
 public:
     // Makes its table when missing; throws StoreError.
@@ -16,6 +16,9 @@ public:
     // Seconds since the epoch of the last free ticket of the game, or 0 when none was used yet.
     long long freeTicketUsedAt(long long userId, int game);
     void setFreeTicketUsedAt(long long userId, int game, long long at);
+    // The player's prize-wheel position in degrees as the server last set it (0 when none).
+    long long wheelPosition(long long userId);
+    void setWheelPosition(long long userId, long long position);
 
 private:
     Database& database_;

@@ -29,7 +29,8 @@ INSERT INTO localised_text (text_name, language, label_text) VALUES
     ('loc_try_again', 'en', 'Try again'),
     ('loc_buy_tickets', 'en', 'Buy tickets'),
     ('loc_buy_spins', 'en', 'Buy spins'),
-    ('error_10800', 'en', 'You have no ticket left for this game.');
+    ('error_10800', 'en', 'You have no ticket left for this game.'),
+    ('error_10801', 'en', 'The wheel has moved on since. Please try again.');
 
 INSERT INTO font (screen_name, text_name, font_name, font_size, font_red, font_green, font_blue, font_alignment, shadow, max_width, language) VALUES
     ('mini_game_selection', 'loc_mini_games', 'LiberationSans-Bold', 44, 232, 193, 90, 'c', 'Y', 700, ''),

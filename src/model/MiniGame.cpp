@@ -79,6 +79,13 @@ bool MiniGame::bookTickets(const Json::Value& reply, const char* key) {
     return booked;
 }
 
+void MiniGame::bookBalances(const Json::Value& reply) {
+    if (reply[CREDITS].isArray())
+        Player::updateCredits(reply);
+    if (reply[BOOSTS].isArray())
+        Player::updateBoosts(reply);
+}
+
 const Json::Value* MiniGame::replyOf(WebResponse* response) {
     if (!response || response->getType() != WebResponseType::JSON || !response->getData())
         return nullptr;

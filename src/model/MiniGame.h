@@ -75,6 +75,8 @@ class MiniGame : public engine::Ref {
     // Sets the player's tickets from the list under the key and both free-ticket flags from
     // "rft" and "wft", where the reply holds them; true when it held tickets.
     static bool bookTickets(const Json::Value& reply, const char* key);
+    // The balances a play's successful answer holds ("cr", "bt"): the server paid the prize.
+    static void bookBalances(const Json::Value& reply);
     // The answer's JSON object (a refusal's too), or null when it holds none.
     static const Json::Value* replyOf(WebResponse* response);
 

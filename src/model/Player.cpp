@@ -180,7 +180,16 @@ void Player::fetchPlayersDetailsFromServer(int id) {
 }
 
 void Player::fetchPlayersDetailsFromServer(const std::vector<int>& ids) {
-    requestPlayersDetails(ids, [](WebResponse* response) { updatePlayers(response); });
+    fetchPlayersDetailsFromServer(ids, nullptr);
+}
+
+void Player::fetchPlayersDetailsFromServer(const std::vector<int>& ids,
+                                           const std::function<void(WebResponse*)>& failed) {
+    requestPlayersDetails(ids, [failed](WebResponse* response) {
+        updatePlayers(response);
+        if (failed && (!response || !response->getError().empty()))
+            failed(response);
+    });
 }
 
 void Player::requestPlayersDetails(const std::vector<int>& ids, const std::function<void(WebResponse*)>& callback) {

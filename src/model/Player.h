@@ -118,6 +118,9 @@ class Player : public BasicPlayer {
     static void requestPlayersDetails(const std::vector<int>& ids, const std::function<void(WebResponse*)>& callback);
     // The map's values in key order (tournament slots).
     static void fetchPlayersDetailsFromServer(const std::map<int, int>& slots);
+    // The same, telling `failed` of an answer that failed (HAS_UPDATED follows only a success).
+    static void fetchPlayersDetailsFromServer(const std::vector<int>& ids,
+                                              const std::function<void(WebResponse*)>& failed);
     void onUpdateCompleted(WebResponse* response) override;
 
     // Makes records of the table's rows of the ids (an empty list does nothing).

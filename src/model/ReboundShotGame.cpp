@@ -81,10 +81,7 @@ void ReboundShotGame::handlePlayServerResponse(WebResponse* response) {
         setResultId(json::intOf(*reply, RESULT, NO_PRIZE));
         setRemainingTime(json::intOf(*reply, REMAINING_TIME, 0));
         // The server paid the prize: its balances are the player's.
-        if ((*reply)[CREDITS].isArray())
-            Player::updateCredits(*reply);
-        if ((*reply)[BOOSTS].isArray())
-            Player::updateBoosts(*reply);
+        bookBalances(*reply);
     }
     // A refusal for want of a ticket carries the real counts too.
     if (reply)

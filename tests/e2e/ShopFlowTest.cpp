@@ -23,7 +23,7 @@
 #include "screens/shop/MoreCoinsScreen.h"
 #include "screens/shop/MoreCoinsScreenState.h"
 #include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
-#include "screens/competition/KnockoutTournamentSelectionScreenState.h"
+#include "screens/minigames/WheelScreenState.h"
 #include "support/GameDriver.h"
 #include "ui/CreditsUI.h"
 
@@ -277,9 +277,9 @@ TEST_F(ShopFlowTest, TheNotEnoughCreditsDialogLeadsToTheCoinShopOrBackByScreenNa
 
     // Over a screen with a route of its own (as the avatar shop, boost shop and event details
     // register theirs), and over one without: there closing only removes the dialog.
-    ScreenState::changeState(KnockoutTournamentSelectionScreenState::getInstance());
-    ASSERT_TRUE(untilScreen("main_tournament"));
-    dialog->setReturnRoute("main_tournament", [] { return MiniGameCompetitionSelectionScreenState::getInstance(); });
+    ScreenState::changeState(WheelScreenState::getInstance());
+    ASSERT_TRUE(untilScreen(WheelScreenState::SCREEN_NAME));
+    dialog->setReturnRoute(WheelScreenState::SCREEN_NAME, [] { return MiniGameCompetitionSelectionScreenState::getInstance(); });
     ScreenState::changeState(dialog);
     ASSERT_TRUE(untilShown(MoreCoinsScreen::CLOSE_BUTTON));
     // The back key while the dialog is covered by a message does nothing.
@@ -290,9 +290,9 @@ TEST_F(ShopFlowTest, TheNotEnoughCreditsDialogLeadsToTheCoinShopOrBackByScreenNa
     layer->setEnabled(true);
     ASSERT_TRUE(press(MoreCoinsScreen::CLOSE_BUTTON));
     EXPECT_TRUE(untilScreen("mini_game_competitions"));
-    dialog->setReturnRoute("main_tournament", nullptr);
-    ScreenState::changeState(KnockoutTournamentSelectionScreenState::getInstance());
-    ASSERT_TRUE(untilScreen("main_tournament"));
+    dialog->setReturnRoute(WheelScreenState::SCREEN_NAME, nullptr);
+    ScreenState::changeState(WheelScreenState::getInstance());
+    ASSERT_TRUE(untilScreen(WheelScreenState::SCREEN_NAME));
     CoinsShopScreenState::getInstance()->storeCurrentStateAsPreviousState(nullptr);
     ScreenState::changeState(dialog);
     ASSERT_TRUE(untilShown(MoreCoinsScreen::CLOSE_BUTTON));
@@ -307,7 +307,7 @@ TEST_F(ShopFlowTest, TheNotEnoughCreditsDialogLeadsToTheCoinShopOrBackByScreenNa
     ASSERT_TRUE(press(MoreCoinsScreen::SHOP_BUTTON));
     ASSERT_TRUE(until([] { return ScreenState::getCurrentScreenName() == "coins_shop" && idle(); }));
     ASSERT_TRUE(press("btn_back"));
-    EXPECT_TRUE(untilScreen("main_tournament"));
+    EXPECT_TRUE(untilScreen(WheelScreenState::SCREEN_NAME));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "model/Player.h"
 #include "model/ReboundShotGame.h"
 #include "model/WallClock.h"
+#include "model/Wheel.h"
 #include "net/ServerClientFixture.h"
 #include "net/WebResponse.h"
 #include "table/Move.h"
@@ -190,6 +191,44 @@ TEST_F(MiniGameTest, AFailedShotKeepsTheVerdictAndStillTellsTheController) {
     EXPECT_EQ(game->getResultId(), 7);
     EXPECT_EQ(Player::getTickets(MiniGameType::WHEEL), 3) << "the refusal's real counts";
     EXPECT_FALSE(Player::hasFreeTickets(MiniGameType::REBOUND_SHOT));
+}
+
+// The spin carries the predicted displacement, the model's position and the user; the server's
+// displacement moves the position, and the sector runs against the angle.
+TEST_F(MiniGameTest, TheWheelMovesByTheServersDisplacementAndFindsItsSector) {
+    engine::RefPtr<Wheel> wheel(new Wheel(0));
+    wheel->release();
+    EXPECT_EQ(MiniGame::getCurrentMiniGame(), wheel.get());
+    EXPECT_EQ(wheel->getGameType(), 1);
+    const struct {
+        int displacement, position, sector;
+    } cases[] = {{725, 725, 11}, {-735, -10, 0}, {360, 350, 0}, {40, 390, 10}};
+    int spins = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.displacement);
+        peer.script("POST", "/spin_wheel", {200, R"({"displacement": )" + std::to_string(c.displacement) + R"(, "t": 60})"});
+        const int before = wheel->getPosition();
+        int answered = 0;
+        wheel->getSpinResultFromServer(c.displacement + 5, 123, [&](WebResponse*) { ++answered; });
+        ASSERT_TRUE(TestPeer::stepUntil([&] { return answered > 0; }));
+        EXPECT_EQ(wheel->getLaunchRotation(), 123);
+        const Json::Value body = parseJson(peer.received("/spin_wheel").back().body);
+        EXPECT_EQ(body["displacement"], c.displacement + 5) << "the node's prediction";
+        EXPECT_EQ(body["pos"], before);
+        EXPECT_EQ(body["id"], 7);
+        EXPECT_EQ(wheel->getDisplacement(), c.displacement);
+        EXPECT_EQ(wheel->getPosition(), c.position);
+        EXPECT_EQ(wheel->getResultId(), c.sector);
+        EXPECT_EQ(wheel->getRemainingTime(), 60);
+        ++spins;
+    }
+    peer.script("POST", "/spin_wheel", {409, R"({"error": 10801})"});
+    int answered = 0;
+    wheel->getSpinResultFromServer(90, 0, [&](WebResponse* response) { answered += !response->getError().empty(); });
+    ASSERT_TRUE(TestPeer::stepUntil([&] { return answered > 0; }));
+    EXPECT_EQ(wheel->getPosition(), 390) << "a refused spin moves nothing";
+    EXPECT_EQ(wheel->getResultId(), 10);
+    EXPECT_EQ(spins, 4);
 }
 
 }  // namespace

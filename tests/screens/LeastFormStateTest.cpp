@@ -6,8 +6,6 @@
 #include "engine/res/FileUtils.h"
 #include "engine/ui/MenuItem.h"
 #include "screens/StartScreenFixture.h"
-#include "screens/competition/KnockoutTournamentScreenState.h"
-#include "screens/competition/KnockoutTournamentSelectionScreenState.h"
 #include "screens/competition/LeagueScreenState.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/menu/PesterScreenState.h"
@@ -64,9 +62,6 @@ TEST_F(LeastFormStateTest, EachLeadsBackWhereItsScreenDoesWhateverAnEarlierScree
     } cases[] = {
         {"events", MiniGameCompetitionSelectionScreenState::getInstance(), NOTHING, home},
         {"prize wheel", WheelScreenState::getInstance(), NOTHING, MiniGameSelectionScreenState::getInstance()},
-        {"tournaments", KnockoutTournamentSelectionScreenState::getInstance(), NOTHING, home},
-        {"tournament ladder", KnockoutTournamentScreenState::getInstance(), NOTHING,
-         KnockoutTournamentSelectionScreenState::getInstance()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -198,7 +198,7 @@ TEST_F(SettingsScreensTest, TheComingSoonPopupIsBuiltOnceAndClosesToTheTournamen
     BasicScreen* dialog = dialogLayer(ComingSoonDialog::DIALOG_LAYER);
     ASSERT_NE(dialog, nullptr);
     BasicScreen* under = BasicScreen::getCurrentScreen();
-    EXPECT_EQ(ScreenState::getCurrentScreenName(), "main_tournament") << "the tournament cards beneath";
+    EXPECT_EQ(ScreenState::getCurrentScreenName(), "main_menu") << "the tournament cards beneath";
     popup->show();
     step();
     EXPECT_EQ(under->getDialogLayer(ComingSoonDialog::DIALOG_LAYER), dialog) << "the same layer again";

@@ -11,7 +11,9 @@
 #include "server/CueCatalogue.h"
 #include "server/ErrorCode.h"
 #include "server/ShotTable.h"
+#include "server/PrizeWheel.h"
 #include "server/SkillShot.h"
+#include "physics/WheelSectors.h"
 #include "tests/server/ServerFixture.h"
 
 namespace server {
@@ -84,7 +86,10 @@ TEST_F(MiniGameRoutesTest, TheConfigurationListsTicketsStatesPrizesAndTheTable) 
     ASSERT_EQ(c["bp"].size(), 1u);
     EXPECT_DOUBLE_EQ(std::stod(c["bp"][0]["x"].asString()), pool::ReboundTable::CUE_BALL_X);
     EXPECT_DOUBLE_EQ(std::stod(c["bp"][0]["y"].asString()), pool::ReboundTable::CUE_BALL_Y);
-    EXPECT_EQ(config(1)["c"].size(), 0u) << "the wheel lists no skill-shot prizes";
+    const Json::Value wheel = config(1);
+    ASSERT_EQ(wheel["c"].size(), 12u) << "one prize per sector";
+    for (Json::ArrayIndex i = 0; i < 12; ++i) EXPECT_EQ(wheel["c"][i]["id"], static_cast<int>(i));
+    EXPECT_FALSE(wheel.isMember("bp"));
 
     for (const char* type : {"2", "-1", "x"}) {
         httplib::Params params{{"auth_token", me.token}, {"type", type}};
@@ -185,6 +190,54 @@ TEST_F(MiniGameRoutesTest, ShotsTheTableCannotTakeAreRefusedAndSpendNothing) {
         EXPECT_EQ(play(c.body).status, c.status);
     }
     EXPECT_EQ(config()["rft"], 0) << "the free ticket is still there";
+}
+
+// The wheel is the server's: it starts at 0 with each configuration, turns by the displacement
+// asked for, pays the prize of the sector it stops on, and refuses a spin that names another
+// player or a position it does not hold.
+TEST_F(MiniGameRoutesTest, TheWheelTurnsOnTheServerAndPaysItsSector) {
+    config(1);
+    auto spin = [this](int displacement, long long pos, long long id) {
+        Json::Value b(Json::objectValue);
+        b["displacement"] = displacement;
+        b["pos"] = static_cast<Json::Int64>(pos);
+        b["id"] = static_cast<Json::Int64>(id);
+        return callAs(me, "POST", "/spin_wheel", b);
+    };
+    execOnFile("INSERT INTO tickets (user_id, rebound_shot, wheel) VALUES (" + std::to_string(me.id) + ", 0, 1)");
+    const Json::Value before = get("/config_updates_all", {{"auth_token", me.token}}).json;
+    Reply first = spin(725, 0, me.id);
+    ASSERT_EQ(first.status, 200) << first.body;
+    EXPECT_EQ(first.json["displacement"], 725);
+    EXPECT_EQ(first.json["tk"][1], 1) << "the free spin went first";
+    EXPECT_EQ(first.json["wft"], 1);
+    const MiniGamePrize& prize = PrizeWheel::prizeAt(725);
+    EXPECT_EQ(prize.id, pool::WheelSectors::sectorOf(725));
+    EXPECT_EQ(prize.id, 11);
+    if (prize.rewardType == 0) {
+        EXPECT_EQ(first.json["cr"][0].asInt(), before["cr"][0].asInt() + prize.values[0]);
+    }
+
+    EXPECT_EQ(spin(30, 0, me.id).status, 409) << "the wheel stands at 725 now";
+    EXPECT_EQ(spin(30, 725, me.id + 1).json["error"], WHEEL_OUT_OF_STEP) << "another player's id";
+    EXPECT_EQ(spin(PrizeWheel::MAX_DISPLACEMENT + 1, 725, me.id).status, 400);
+    Reply second = spin(-10, 725, me.id);
+    ASSERT_EQ(second.status, 200) << second.body;
+    EXPECT_EQ(second.json["tk"][1], 0);
+    Reply none = spin(90, 715, me.id);
+    EXPECT_EQ(none.status, 409);
+    EXPECT_EQ(none.json["error"], NO_TICKET_LEFT);
+    EXPECT_EQ(none.json["wft"], 2);
+    config(1);
+    EXPECT_EQ(spin(90, 0, me.id).json["error"], NO_TICKET_LEFT) << "a new visit starts the wheel at 0";
+}
+
+TEST(WheelSectorsTest, TheSectorRunsAgainstTheAngle) {
+    const struct {
+        long long position;
+        int sector;
+    } cases[] = {{0, 11}, {29, 11}, {30, 10}, {359, 0}, {725, 11}, {-10, 0}, {-360, 11}, {-361, 0}, {360 + 45, 10}};
+    for (const auto& c : cases) EXPECT_EQ(pool::WheelSectors::sectorOf(c.position), c.sector) << c.position;
 }
 
 }  // namespace

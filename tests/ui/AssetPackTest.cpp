@@ -90,6 +90,8 @@ const std::map<std::string, std::vector<std::string>> LAYOUT_SHEETS = {
     {"coins_shop", {"credits_store"}},
     {"gem_shop", {"credits_store"}},
     {"coming_soon_popup", {"framed_dialogs"}},
+    // The tournament result is shown over the ladder, with its sheet.
+    {"tournament_popup", {"framed_dialogs", "tournament"}},
     // The general settings' sections are built on that view, with its sheet.
     {"settings_general_android", {"settings_general"}},
     {"settings_general_google_play", {"settings_general"}},

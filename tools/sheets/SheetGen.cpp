@@ -13,7 +13,8 @@
 // from above in the reference table's geometry: cloth in the fill, rails in the edge colour),
 // pocket (a dark hole), hbands or vbands (three bands in the fill, edge and ink colours, top to
 // bottom or left to right), shadow (a soft round shadow), arrows (two chevrons pointing down), cross,
-// dotted (a ring of dashes), power (a bar from green at the bottom to red at the top) or boards
+// dotted (a ring of dashes), sectors (a wheel of twelve 30-degree sectors in the fill and
+// ink colours, the first centred at the top, in a rim of the edge colour), power (a bar from green at the bottom to red at the top) or boards
 // (floor planks). Colours are
 // RRGGBB or RRGGBBAA in hexadecimal. The caption is drawn centred in the ink colour (white by default).
 // Everything is computed from the recipe alone, so builds are byte for byte the same.
@@ -308,6 +309,19 @@ Picture draw(const Recipe& recipe, const std::string& name, Colour fill, Colour 
                 // right (a flag).
                 const double along = shape == "hbands" ? (y + 0.5) / h : (x + 0.5) / w;
                 blend(out, along < 1.0 / 3 ? fill : along < 2.0 / 3 ? edge : ink, 1);
+                continue;
+            }
+            if (shape == "sectors") {
+                // A wheel of twelve 30-degree sectors alternating the fill and ink colours, sector
+                // a centred 30a degrees clockwise from the top, inside a rim in the edge colour.
+                const double outer = coverage("circle", x, y, w, h, 0);
+                const double inner = coverage("circle", x, y, w, h, border);
+                double angle = std::atan2(cx, -cy) * 180.0 / 3.14159265358979323846;
+                if (angle < 0)
+                    angle += 360;
+                const int sector = static_cast<int>(std::floor((angle + 15) / 30)) % 12;
+                blend(out, edge, std::max(0.0, outer - inner));
+                blend(out, sector % 2 == 0 ? fill : ink, inner);
                 continue;
             }
             if (shape == "ring") {

@@ -1,19 +1,143 @@
 #include "screens/competition/KnockoutTournamentSelectionScreenState.h"
 
+#include <cstdint>
+
+#include "core/Localiser.h"
 #include "core/Singleton.h"
+#include "core/StringHelper.h"
+#include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
+#include "engine/event/NotificationCenter.h"
+#include "engine/ui/MenuItem.h"
+#include "model/KnockoutTournament.h"
+#include "model/Player.h"
+#include "net/WebResponse.h"
+#include "screens/competition/KnockoutTournamentScreenState.h"
+#include "screens/competition/KnockoutTournamentSelectionLayer.h"
+#include "screens/menu/CreditsScreenState.h"
+#include "screens/menu/MainScreen.h"
+#include "screens/menu/MainScreenState.h"
 #include "screens/menu/PesterScreenState.h"
+#include "screens/shop/CoinsShopScreenState.h"
+#include "screens/shop/MoreCoinsScreenState.h"
+#include "ui/FailedResponse.h"
 
 namespace pool {
+
+namespace {
+
+engine::NotificationCenter* center() {
+    return engine::NotificationCenter::getInstance();
+}
+
+}  // namespace
 
 KnockoutTournamentSelectionScreenState* KnockoutTournamentSelectionScreenState::getInstance() {
     static KnockoutTournamentSelectionScreenState* instance = nullptr;
     return refSingleton(instance, [] { return new KnockoutTournamentSelectionScreenState(); });
 }
 
-KnockoutTournamentSelectionScreenState::KnockoutTournamentSelectionScreenState() : LeastFormState("main_tournament", "Tournaments") {}
+ScreenState* KnockoutTournamentSelectionScreenState::show() {
+    showMenuWith(
+        KnockoutTournamentSelectionLayer::SCREEN_NAME, [] { return KnockoutTournamentSelectionLayer::create(); },
+        [this] { updateTournamentConfig(); });
+    return this;
+}
 
-ScreenState* KnockoutTournamentSelectionScreenState::leadOn() {
+ScreenState* KnockoutTournamentSelectionScreenState::execute(engine::MenuItem* item) {
+    const std::string name = item ? item->getName() : std::string();
+    if (name == BACK_BUTTON)
+        return PesterScreenState::getInstance();
+    if (startsWith(name, KnockoutTournamentSelectionLayer::CARD_PREFIX))
+        return chooseCard(item);
+    return MainMenuScreenState::execute(item);
+}
+
+ScreenState* KnockoutTournamentSelectionScreenState::back() {
+    BasicScreen* current = BasicScreen::getCurrentScreen();
+    if (current && !current->isEnabled())
+        return this;
     return PesterScreenState::getInstance();
+}
+
+void KnockoutTournamentSelectionScreenState::updateTournamentConfig() {
+    center()->removeObserver(this, KnockoutTournament::HAS_UPDATED_TOURNAMENT);
+    center()->addObserver(this, [this](engine::Ref* object) { handleTournamentConfigUpdate(object); },
+                          KnockoutTournament::HAS_UPDATED_TOURNAMENT);
+    if (BasicScreen* current = BasicScreen::getCurrentScreen())
+        current->showDialog(Localiser::getText(LIST_WAIT_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
+    KnockoutTournament::updateConfiguration();
+}
+
+void KnockoutTournamentSelectionScreenState::handleTournamentConfigUpdate(engine::Ref* object) {
+    center()->removeObserver(this, KnockoutTournament::HAS_UPDATED_TOURNAMENT);
+    auto* response = dynamic_cast<WebResponse*>(object);
+    MainScreen* menu = MainScreenState::getMainScreen();
+    auto* layer = menu ? dynamic_cast<KnockoutTournamentSelectionLayer*>(menu->getLayer()) : nullptr;
+    if (response && response->getError().empty()) {
+        if (layer)
+            layer->showKnockoutTournaments();
+        return;
+    }
+    if (menu) {
+        menu->hideAllDialogs(0);
+        FailedResponse::show(menu, response);
+    }
+}
+
+ScreenState* KnockoutTournamentSelectionScreenState::chooseCard(engine::MenuItem* item) {
+    const auto index = static_cast<size_t>(reinterpret_cast<intptr_t>(item->getUserData()));
+    const std::vector<KnockoutTournament*>& offered = KnockoutTournament::getKnockoutTournaments();
+    if (index >= offered.size())
+        return this;
+    KnockoutTournament* card = offered[index];
+    const int configId = card->getConfigId();
+    // Shown, not playable yet.
+    if (configId >= FIRST_COMING_SOON_ID)
+        return ComingSoonDialogState::getInstance();
+    // Held apart from the current tournament until the server has taken the entry.
+    KnockoutTournament::setPendingKnockoutTournament(card);
+    stopObservingEntry();
+    center()->addObserver(this, [this](engine::Ref* object) { handleTournamentEnterFailure(object); },
+                          KnockoutTournament::ENTERED_TOURNAMENT_FAILURE);
+    center()->addObserver(this, [this](engine::Ref*) { handleTournamentEnterComplete(); },
+                          KnockoutTournament::HAS_UPDATED_TOURNAMENT_PLAYERS);
+    if (Player::getCredits(CreditType::COINS) < card->getEntryCost()) {
+        stopObservingEntry();
+        KnockoutTournament::setPendingKnockoutTournament(nullptr);
+        storeCurrentState();
+        CoinsShopScreenState::getInstance()->storeCurrentStateAsPreviousState(nullptr);
+        return MoreCoinsScreenState::getInstance();
+    }
+    if (BasicScreen* current = BasicScreen::getCurrentScreen())
+        current->showDialog(Localiser::getText(ENTRY_WAIT_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
+    card->enter();
+    return this;
+}
+
+void KnockoutTournamentSelectionScreenState::stopObservingEntry() {
+    center()->removeObserver(this, KnockoutTournament::ENTERED_TOURNAMENT_FAILURE);
+    center()->removeObserver(this, KnockoutTournament::HAS_UPDATED_TOURNAMENT_PLAYERS);
+}
+
+void KnockoutTournamentSelectionScreenState::handleTournamentEnterFailure(engine::Ref* object) {
+    stopObservingEntry();
+    if (BasicScreen* current = BasicScreen::getCurrentScreen()) {
+        current->hideAllDialogs(0);
+        FailedResponse::show(current, dynamic_cast<WebResponse*>(object));
+    }
+}
+
+void KnockoutTournamentSelectionScreenState::handleTournamentEnterComplete() {
+    stopObservingEntry();
+    KnockoutTournamentScreenState* ladder = KnockoutTournamentScreenState::getInstance();
+    observeStateChange(ladder, [ladder] {
+        KnockoutTournament* tournament = KnockoutTournament::getCurrentKnockoutTournament();
+        // The entry filled the last seat: the round's match follows once the ladder is up.
+        if (tournament && tournament->canStartRound())
+            ladder->scheduleMatchStart(MATCH_START_DELAY);
+    });
+    changeState(ladder);
 }
 
 }  // namespace pool

@@ -1,20 +1,44 @@
 #pragma once
 
-#include "screens/LeastFormState.h"
+#include "screens/menu/MainMenuScreenState.h"
+
+namespace engine {
+class Ref;
+}
 
 namespace pool {
 
-// The tournament cards.
-// For now a plain view with its way out; its own screen comes later. GUI thread.
-class KnockoutTournamentSelectionScreenState : public LeastFormState {
+// The tournament cards' controller: the main menu hosting the cards, the offered list asked for
+// each time the page is built, a tap on a card entering its tournament (configuration ids 2 and
+// above open the coming-soon dialog; too few coins the not-enough-credits dialog) and the ladder
+// once the entrants are known. Back to the main menu with its prompt chain. GUI thread.
+class KnockoutTournamentSelectionScreenState : public MainMenuScreenState {
   public:
+    static constexpr const char* BACK_BUTTON = "btn_back";
+    static constexpr const char* LIST_WAIT_TEXT = "msg_user_fetch_details";
+    static constexpr const char* ENTRY_WAIT_TEXT = "msg_loading";
+    // Configurations from this id on are not playable yet.
+    static constexpr int FIRST_COMING_SOON_ID = 2;
+    static constexpr float ERROR_SECONDS = 3.0f;
+    // After the ladder is shown, a full first round's match is asked for this much later.
+    static constexpr float MATCH_START_DELAY = 2.0f;
+
     static KnockoutTournamentSelectionScreenState* getInstance();
 
-  protected:
-    ScreenState* leadOn() override;
+    ScreenState* show() override;
+    ScreenState* execute(engine::MenuItem* item) override;
+    ScreenState* back() override;
+
+    void updateTournamentConfig();
+    void handleTournamentConfigUpdate(engine::Ref* object);
+    void handleTournamentEnterFailure(engine::Ref* object);
+    void handleTournamentEnterComplete();
 
   private:
-    KnockoutTournamentSelectionScreenState();
+    KnockoutTournamentSelectionScreenState() = default;
+
+    ScreenState* chooseCard(engine::MenuItem* item);
+    void stopObservingEntry();
 };
 
 }  // namespace pool

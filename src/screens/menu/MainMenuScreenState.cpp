@@ -18,7 +18,8 @@
 
 namespace pool {
 
-void MainMenuScreenState::showMenuWith(const std::string& layerName, const std::function<MenuLayer*()>& makeLayer) {
+void MainMenuScreenState::showMenuWith(const std::string& layerName, const std::function<MenuLayer*()>& makeLayer,
+                                       const std::function<void()>& layerAdded) {
     MainScreen* shown = shouldForceShow() ? nullptr : MainScreenState::getMainScreen();
     setShouldForceShow(false);
     if (!shown) {
@@ -26,16 +27,21 @@ void MainMenuScreenState::showMenuWith(const std::string& layerName, const std::
             current->setEnabled(false);
         MainScreen* screen = MainScreen::create();
         engine::RefPtr<MainMenuScreenState> self(this);
-        screen->loadedCallback = [self, screen, makeLayer] {
+        screen->loadedCallback = [self, screen, makeLayer, layerAdded] {
             screen->addLayer(makeLayer());
+            if (layerAdded)
+                layerAdded();
             self->postStateChangedNotification();
         };
         screen->init();
         return;
     }
     MenuLayer* layer = shown->getLayer();
-    if (!layer || layer->getScreenName() != layerName)
+    if (!layer || layer->getScreenName() != layerName) {
         shown->addLayer(makeLayer());
+        if (layerAdded)
+            layerAdded();
+    }
     postStateChangedNotification();
 }
 

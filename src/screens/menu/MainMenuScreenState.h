@@ -32,8 +32,10 @@ class MainMenuScreenState : public ScreenState {
 
     // Shows the main menu hosting the layer of that name: built anew (with the layer once it is
     // shown) unless it is shown and force-show is clear, else only the layer swapped in where
-    // another is hosted; the state change is posted once the layer is up.
-    void showMenuWith(const std::string& layerName, const std::function<MenuLayer*()>& makeLayer);
+    // another is hosted; the state change is posted once the layer is up. `layerAdded` runs
+    // whenever a new layer has been hosted, before the state change is posted.
+    void showMenuWith(const std::string& layerName, const std::function<MenuLayer*()>& makeLayer,
+                      const std::function<void()>& layerAdded = {});
 };
 
 }  // namespace pool

@@ -113,7 +113,7 @@ void ForfeitScreenState::forfeitCompletion(engine::Ref* object) {
         screen->removeDialogLayer(ForfeitScreen::DIALOG_LAYER_NAME);
     Match* match = match_.get();
     if (match && match->isKnockoutTournamentMatch()) {
-        changeState(KnockoutTournamentScreenState::getInstance());
+        KnockoutTournamentScreenState::returnFromMatch(match, true);
         return;
     }
     if (match && match->isValidAction(MatchAction::TIMED_COMPLETION_MATCH)) {

@@ -304,13 +304,8 @@ void LiveMatchPlayScreenState::onMatchTimedOutResponse(engine::Ref* object) {
 }
 
 void LiveMatchPlayScreenState::knockoutHandOver(bool store) {
-    // The ladder is still a plain view: it is where the match leads, and it reads the
-    // tournament itself.
-    ScreenState* ladder = KnockoutTournamentScreenState::getInstance();
-    if (store)
-        storeState(ladder);
-    else
-        changeState(ladder);
+    // With a tip up the ladder waits as the stored controller, the round already counted.
+    KnockoutTournamentScreenState::returnFromMatch(currentMatch(), false, store);
 }
 
 // --- routing after the turn ---

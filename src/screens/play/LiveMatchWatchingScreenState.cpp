@@ -525,9 +525,11 @@ void LiveMatchWatchingScreenState::onMatchTimedOutReceived(engine::Ref* object) 
     Match* current = currentMatch();
     if (!current || !current->isValidAction(MatchAction::ARCHIVE))
         return;
-    // The ladder is still a plain view that reads the tournament itself.
-    changeState(current->isKnockoutTournamentMatch() ? static_cast<ScreenState*>(KnockoutTournamentScreenState::getInstance())
-                                                     : MatchOverScreenState::getInstance());
+    if (current->isKnockoutTournamentMatch()) {
+        KnockoutTournamentScreenState::returnFromMatch(current, false);
+        return;
+    }
+    changeState(MatchOverScreenState::getInstance());
 }
 
 // --- keys ---

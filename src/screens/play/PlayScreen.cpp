@@ -120,8 +120,8 @@ bool PlayScreen::init() {
     std::string table = "table_0";
     Match* match = MatchController::getInstance()->getCurrentMatch();
     if (match && match->isKnockoutTournamentMatch())
-        if (const Json::Value* tournament = KnockoutTournament::getCurrentKnockoutTournament())
-            table = "table_tournament_" + std::to_string(json::intOf(*tournament, "cid", 0));
+        if (const KnockoutTournament* tournament = KnockoutTournament::getCurrentKnockoutTournament())
+            table = "table_tournament_" + std::to_string(tournament->getConfigId());
     return QuillmoorScreen::init(SCREEN_NAME, {"balls", "avatar", "level_icons", "tutorial", table}, true, true);
 }
 

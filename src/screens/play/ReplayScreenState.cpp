@@ -540,7 +540,9 @@ void ReplayScreenState::showMatch(engine::Ref*) {
             match->copyBallsRotation(replayMatch);
         next = MatchStatsScreenState::getInstance();
     } else if (match->isKnockoutTournamentMatch()) {
-        next = KnockoutTournamentScreenState::getInstance();
+        KnockoutTournamentScreenState::returnFromMatch(match, false);
+        releaseReplayMatch();
+        return;
     } else {
         if (GamePlayScreen* table = getTableScreen())
             table->clearTable();

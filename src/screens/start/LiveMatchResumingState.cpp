@@ -125,7 +125,8 @@ void LiveMatchResumingState::handleLiveMatchRequestEnded(engine::Ref* object) {
 }
 
 ScreenState* LiveMatchResumingState::getTournamentOrQueueState(Callback& waiter) {
-    if (KnockoutTournament::getCurrentKnockoutTournament()) {
+    // Only a tournament the server knows has a ladder to show.
+    if (KnockoutTournament::getRunningKnockoutTournament()) {
         waiter = [] { KnockoutTournamentScreenState::getInstance()->updateMatchStats(0); };
         return KnockoutTournamentScreenState::getInstance();
     }
