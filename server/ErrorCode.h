@@ -55,10 +55,10 @@ enum ErrorCode : int {
     AVATAR_NOT_OWNED = 10309,     // an avatar the shop does not have, or one the player does not own
 
     // Chat and relationships
-    BLOCKED_BY_PLAYER = 10900,     // the other player has blocked the caller: no messages, no challenges
-    CHAT_MESSAGE_INVALID = 10901,  // an empty chat message, or one that is not UTF-8 text
-    CHAT_MESSAGE_TOO_LONG = 10902,
-    CHAT_NOT_FOUND = 10903,        // no such chat message, or not one of the caller's matches
+    BLOCKED_BY_PLAYER = 11400,     // the other player has blocked the caller: no messages, no challenges
+    CHAT_MESSAGE_INVALID = 11401,  // an empty chat message, or one that is not UTF-8 text
+    CHAT_MESSAGE_TOO_LONG = 11402,
+    CHAT_NOT_FOUND = 11403,        // no such chat message, or not one of the caller's matches
 
     // The bank
     ITEM_NOT_FOUND = 10700,          // no store item of that id

@@ -4,6 +4,9 @@
 // their next message and challenge, and the blocked-players list unblocks them.
 #include <json/value.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/event/NotificationCenter.h"
 #include "model/Match.h"
 #include "model/MatchController.h"
@@ -218,10 +221,16 @@ TEST_F(SocialFlowTest, AMatchStartedByNameReachesTheOtherPlayerAndTheFriendScree
 
     // The social-network friends who play, once the account is linked and the permission given.
     ScreenState::changeState(StartMatchWithFacebookScreenState::getInstance());
-    ASSERT_TRUE(until([] {
+    // The desktop's social login runs on a thread of its own, which the driver's waits do not
+    // count as the server's: waited for in real time too, however slow the machine.
+    auto friendsShown = [] {
         auto* friends = dynamic_cast<StartMatchWithFacebookScreen*>(view());
         return friends && friends->getList() && friends->isEnabled();
-    }, 60)) << "on " << screen();
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!until(friendsShown, 1.0f) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(friendsShown()) << "on " << screen();
     auto* friends = dynamic_cast<StartMatchWithFacebookScreen*>(view());
     size_t rows = 0;
     for (const std::string& name : friends->getObjectNames())

@@ -168,7 +168,7 @@ TEST_F(ChatScreenTest, ARefusedMessageKeepsItsTextForAnotherTry) {
     addMatch();
     ChatScreen* view = open(conversation({}, false));
     ASSERT_NE(view, nullptr);
-    peer.script("PUT", "/chat/40", {422, R"({"error": 10902})"});
+    peer.script("PUT", "/chat/40", {422, R"({"error": 11402})"});
     type(view, "too long, says the server");
     press(view, ChatScreen::SEND_BUTTON);
     ASSERT_TRUE(framesUntil([&] { return view->getLastDialog()->kind == BasicScreen::ERROR_DIALOG; }));
