@@ -77,6 +77,13 @@ enum ErrorCode : int {
     TOURNAMENT_UNAVAILABLE = 10901, // the configuration is not offered, or not open for entry
     ALREADY_IN_TOURNAMENT = 10902,  // the caller still plays in another tournament
     ROUND_NOT_READY = 10903,        // the caller's next opponent is not known yet
+
+    // Timed events
+    COMPETITION_NOT_FOUND = 11000,         // no such event
+    COMPETITION_ENDED = 11001,             // the event is over and takes no entry
+    COMPETITION_NOT_ENDED = 11002,         // the event runs still; its result comes after its end
+    COMPETITION_VIDEO_REQUIRED = 11003,    // this entry is paid by watching a video
+    COMPETITION_NOTHING_TO_CLAIM = 11004,  // claimed already, or never entered
 };
 
 // Every code above, so that a test can check each one has its text.
@@ -93,6 +100,8 @@ inline constexpr std::array ALL_ERROR_CODES = {
     ITEM_NOT_FOUND, ITEM_ALREADY_OWNED, NOT_ENOUGH_CREDITS, ORDER_ALREADY_CREDITED, PRODUCT_MISMATCH, NO_BOOST_LEFT,
     NO_TICKET_LEFT, WHEEL_OUT_OF_STEP,
     TOURNAMENT_NOT_FOUND, TOURNAMENT_UNAVAILABLE, ALREADY_IN_TOURNAMENT, ROUND_NOT_READY,
+    COMPETITION_NOT_FOUND, COMPETITION_ENDED, COMPETITION_NOT_ENDED, COMPETITION_VIDEO_REQUIRED,
+    COMPETITION_NOTHING_TO_CLAIM,
 };
 
 }  // namespace server

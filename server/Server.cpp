@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "server/AccountRoutes.h"
+#include "server/CompetitionRoutes.h"
 #include "server/EconomyRoutes.h"
 #include "server/Framing.h"
 #include "server/HttpLayer.h"
@@ -110,6 +111,7 @@ Server::Server(Settings settings) : settings_(std::move(settings)) {
     addLeagueRoutes(router_, *context);
     addTutorialRoutes(router_, *context);
     addMiniGameRoutes(router_, *context);
+    addCompetitionRoutes(router_, *context);
 
     HttpHooks hooks;
     hooks.dispatch = [this](Request request, std::shared_ptr<HeldAnswer> answer) {

@@ -42,6 +42,8 @@ INSERT INTO font (screen_name, text_name, font_name, font_size, font_red, font_g
     ('mini_game', 'loc_more_turns_title_spin', 'LiberationSans-Bold', 36, 232, 193, 90, 'c', 'Y', 500, ''),
     ('mini_game', 'loc_more_turns_text', 'Lato', 26, 255, 255, 255, 'c', '', 480, ''),
     ('mini_game', 'loc_more_turns_buy', 'Lato', 26, 255, 255, 255, 'c', 'Y', 200, ''),
+    ('wheel', 'pos_coin_amount', 'LiberationSans-Bold', 24, 242, 211, 90, 'c', 'Y', 120, ''),
+    ('wheel', 'pos_rewards', 'LiberationSans-Bold', 24, 255, 255, 255, 'c', 'Y', 90, ''),
     ('rebound_shot', 'pos_rewards', 'LiberationSans-Bold', 22, 255, 244, 200, 'c', 'Y', 150, ''),
     ('mini_game_result', 'pos_title', 'LiberationSans-Bold', 40, 232, 193, 90, 'c', 'Y', 500, ''),
     ('mini_game_result', 'pos_winnings', 'Lato', 30, 255, 255, 255, 'c', 'Y', 500, ''),

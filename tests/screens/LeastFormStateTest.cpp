@@ -10,9 +10,11 @@
 #include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/menu/PesterScreenState.h"
 #include "screens/menu/TutorialListScreenState.h"
+#include "screens/minigames/ClearTableScreenState.h"
+#include "screens/minigames/MiniGameCompetitionInformationScreenState.h"
+#include "screens/minigames/MiniGameCompetitionLeaderboardScreenState.h"
 #include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
 #include "screens/minigames/MiniGameSelectionScreenState.h"
-#include "screens/minigames/WheelScreenState.h"
 #include "screens/play/PlayCompletedScreenState.h"
 #include "screens/social/ChatScreenState.h"
 
@@ -60,8 +62,10 @@ TEST_F(LeastFormStateTest, EachLeadsBackWhereItsScreenDoesWhateverAnEarlierScree
         Remembered remembered;  // what its opener leaves behind
         ScreenState* expected;
     } cases[] = {
-        {"events", MiniGameCompetitionSelectionScreenState::getInstance(), NOTHING, home},
-        {"prize wheel", WheelScreenState::getInstance(), NOTHING, MiniGameSelectionScreenState::getInstance()},
+        {"clear-table run", ClearTableScreenState::getInstance(), NOTHING,
+         MiniGameCompetitionSelectionScreenState::getInstance()},
+        {"event leaderboard", MiniGameCompetitionLeaderboardScreenState::getInstance(), NOTHING,
+         MiniGameCompetitionInformationScreenState::getInstance()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

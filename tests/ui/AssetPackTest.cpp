@@ -98,11 +98,17 @@ const std::map<std::string, std::vector<std::string>> LAYOUT_SHEETS = {
     {"tutorial_spin", {"tutorial"}},
     // The profile's locked league panel is built on the profile, with its sheet.
     {"player_statistics_league_locked", {"player_statistics"}},
+    // The event details draw the starting balls from the balls' sheet; the reward dialog's panels
+    // are drawn on the dialog, with its sheet.
+    {"events_information", {"events_information", "balls"}},
+    {"events_reward_ranked", {"events_reward"}},
+    {"events_reward_unranked", {"events_reward"}},
     // The mini games' views are laid out over the skill shot's table with the games' shared sheet.
     {"mini_game", {"mini_game", "tutorial", "table_rebound_0"}},
     {"more_turns", {"mini_game"}},
     {"rebound_shot", {"mini_game", "tutorial", "table_rebound_0"}},
     {"mini_game_result", {"mini_game_result", "framed_dialogs"}},
+    {"wheel", {"wheel", "mini_game", "tutorial", "table_rebound_0"}},
     // The cue collection's two layouts are shown with its sheet; the avatar shop with the avatars'.
     {"cue_management_static", {"cue_management"}},
     {"cue_management_scrollable", {"cue_management"}},

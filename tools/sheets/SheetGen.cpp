@@ -11,6 +11,7 @@
 // SHAPE is rect, round (rounded corners), circle, diamond, ring, gradient (vertical, light at
 // the top), gloss (a soft white highlight), felt (the table-cloth wallpaper), table (the table
 // from above in the reference table's geometry: cloth in the fill, rails in the edge colour),
+// inset_table (the same with a 6.266-pixel margin and dark pocket holes, a picture on a panel),
 // pocket (a dark hole), hbands or vbands (three bands in the fill, edge and ink colours, top to
 // bottom or left to right), shadow (a soft round shadow), arrows (two chevrons pointing down), cross,
 // dotted (a ring of dashes), sectors (a wheel of twelve 30-degree sectors in the fill and
@@ -38,6 +39,9 @@
 #include "TablePicture.h"
 
 namespace {
+
+// The margin of an inset table: the event details draw balls onto it with this margin.
+constexpr double INSET_TABLE_MARGIN = 6.266;
 
 struct Colour {
     uint8_t r = 0, g = 0, b = 0, a = 255;
@@ -202,11 +206,23 @@ Picture draw(const Recipe& recipe, const std::string& name, Colour fill, Colour 
     picture.pixels.assign(static_cast<size_t>(recipe.width * recipe.height), Colour{0, 0, 0, 0});
     const double w = recipe.width, h = recipe.height;
     const double border = std::max(2.0, std::min(w, h) / 16);
-    if (recipe.shape == "table") {
+    if (recipe.shape == "table" || recipe.shape == "inset_table") {
+        // The inset table keeps a thin margin and shows its pockets as dark holes: it is a
+        // picture on a panel, with no pocket pictures beneath.
+        const bool inset = recipe.shape == "inset_table";
+        const double margin = inset ? INSET_TABLE_MARGIN : sheets::BORDER;
         const auto pixels = sheets::drawTablePicture(recipe.width, recipe.height, {fill.r, fill.g, fill.b, fill.a},
-                                                     {edge.r, edge.g, edge.b, edge.a});
-        for (size_t i = 0; i < pixels.size(); ++i)
+                                                     {edge.r, edge.g, edge.b, edge.a}, margin);
+        for (size_t i = 0; i < pixels.size(); ++i) {
             picture.pixels[i] = Colour{pixels[i].r, pixels[i].g, pixels[i].b, pixels[i].a};
+            const int px = static_cast<int>(i % static_cast<size_t>(recipe.width));
+            const int py = static_cast<int>(i / static_cast<size_t>(recipe.width));
+            if (inset && px >= margin && px < w - margin && py >= margin && py < h - margin) {
+                Colour hole{24, 24, 24, 255};
+                blend(hole, picture.pixels[i], 1);
+                picture.pixels[i] = hole;
+            }
+        }
         drawCaption(picture, font, caption, ink);
         return picture;
     }

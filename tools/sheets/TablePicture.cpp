@@ -102,14 +102,14 @@ Shade opaque(Rgba c, double factor) {
 }
 
 // The colour of one point of the table (table units, y up).
-Shade shadeAt(const Geometry& g, Point p, double pixelsPerUnit, Rgba cloth, Rgba rail) {
+Shade shadeAt(const Geometry& g, Point p, double pixelsPerUnit, Rgba cloth, Rgba rail, double border) {
     // Rounded outer outline of the rails; outside it the table's shadow on the floor.
     const double hx = g.width / 2, hy = g.height / 2;
     const double qx = std::abs(p.x - hx) - (hx - CORNER_ROUNDING), qy = std::abs(p.y - hy) - (hy - CORNER_ROUNDING);
     const double outline = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) -
                            CORNER_ROUNDING;
     if (outline > 0) {
-        const double fade = std::max(0.0, 1 - outline * pixelsPerUnit / BORDER);
+        const double fade = std::max(0.0, 1 - outline * pixelsPerUnit / border);
         return {0, 0, 0, 120 * fade * fade};
     }
     for (const Geometry::Pocket& pocket : g.pockets) {
@@ -171,9 +171,9 @@ Shade shadeAt(const Geometry& g, Point p, double pixelsPerUnit, Rgba cloth, Rgba
 
 }  // namespace
 
-std::vector<Rgba> drawTablePicture(int width, int height, Rgba cloth, Rgba rail) {
+std::vector<Rgba> drawTablePicture(int width, int height, Rgba cloth, Rgba rail, double border) {
     const Geometry g = readGeometry();
-    const double pixelsPerUnit = (height - 2.0 * BORDER) / g.height;
+    const double pixelsPerUnit = (height - 2.0 * border) / g.height;
     std::vector<Rgba> out(static_cast<size_t>(width) * static_cast<size_t>(height));
     for (int py = 0; py < height; ++py)
         for (int px = 0; px < width; ++px) {
@@ -181,8 +181,8 @@ std::vector<Rgba> drawTablePicture(int width, int height, Rgba cloth, Rgba rail)
             for (int sy = 0; sy < SAMPLES; ++sy)
                 for (int sx = 0; sx < SAMPLES; ++sx) {
                     const double x = px + (sx + 0.5) / SAMPLES, y = py + (sy + 0.5) / SAMPLES;
-                    const Point p{(x - BORDER) / pixelsPerUnit, (height - BORDER - y) / pixelsPerUnit};
-                    const Shade s = shadeAt(g, p, pixelsPerUnit, cloth, rail);
+                    const Point p{(x - border) / pixelsPerUnit, (height - border - y) / pixelsPerUnit};
+                    const Shade s = shadeAt(g, p, pixelsPerUnit, cloth, rail, border);
                     const double alpha = s.a / 255;
                     sum.r += s.r * alpha, sum.g += s.g * alpha, sum.b += s.b * alpha, sum.a += s.a;
                 }

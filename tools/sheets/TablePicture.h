@@ -15,6 +15,6 @@ struct Rgba {
 // one table unit is (height - 2 * BORDER) / table_size_1 pixels. Pocket holes are transparent
 // (the pocket pictures show through from below). Rows run top to bottom.
 constexpr int BORDER = 27;
-std::vector<Rgba> drawTablePicture(int width, int height, Rgba cloth, Rgba rail);
+std::vector<Rgba> drawTablePicture(int width, int height, Rgba cloth, Rgba rail, double border = BORDER);
 
 }  // namespace sheets

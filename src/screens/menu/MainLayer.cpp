@@ -9,6 +9,7 @@
 #include "engine/ui/MenuItem.h"
 #include "model/MatchController.h"
 #include "model/MiniGame.h"
+#include "model/MiniGameCompetition.h"
 #include "model/Player.h"
 #include "model/WallClock.h"
 #include "net/platform/AdHelper.h"
@@ -87,11 +88,16 @@ void MainLayer::display() {
             addMiniGameBadge(at);
         } else if (button == "btn_events") {
             const engine::Vec2 badge = at + getPositionFromDict(dictionary, "pos_events_badge_offset");
+            // The events whose result waits to be claimed, as the event list last fetched them.
+            const auto& events = MiniGameCompetition::getMiniGameCompetitions();
+            const auto claimable = std::count_if(events.begin(), events.end(),
+                                                 [](const MiniGameCompetition* e) { return e->canClaim(); });
             if (engine::Node* icon = addObject(SCREEN_NAME, "cmp_claim_reward", badge, {}, row.inner)) {
                 icon->setLocalZOrder(BADGE_Z_ORDER);
-                icon->setVisible(false);
+                icon->setVisible(claimable > 0);
             }
-            if (engine::Label* label = addLabel("", badge, SCREEN_NAME, EVENTS_REWARD, row.inner))
+            if (engine::Label* label =
+                    addLabel(claimable > 0 ? std::to_string(claimable) : "", badge, SCREEN_NAME, EVENTS_REWARD, row.inner))
                 setObject(EVENTS_REWARD, label);
         }
     }

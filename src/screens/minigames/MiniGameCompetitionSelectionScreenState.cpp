@@ -1,7 +1,18 @@
 #include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
 
+#include "core/Localiser.h"
 #include "core/Singleton.h"
+#include "core/StringHelper.h"
+#include "engine/ui/MenuItem.h"
+#include "model/MiniGameCompetition.h"
+#include "net/WebResponse.h"
 #include "screens/menu/PesterScreenState.h"
+#include "screens/minigames/MiniGameCompetitionInformationScreenState.h"
+#include "screens/minigames/MiniGameCompetitionRewardDialogState.h"
+#include "screens/minigames/MiniGameCompetitionSelectionScreen.h"
+#include "screens/shop/CoinsShopScreenState.h"
+#include "screens/shop/GemShopScreenState.h"
+#include "ui/FailedResponse.h"
 
 namespace pool {
 
@@ -10,12 +21,79 @@ MiniGameCompetitionSelectionScreenState* MiniGameCompetitionSelectionScreenState
     return refSingleton(instance, [] { return new MiniGameCompetitionSelectionScreenState(); });
 }
 
-MiniGameCompetitionSelectionScreenState::MiniGameCompetitionSelectionScreenState() : LeastFormState("mini_game_competitions", "Events") {}
+ScreenState* MiniGameCompetitionSelectionScreenState::show() {
+    if (getCurrentScreenName() != MiniGameCompetitionSelectionScreen::SCREEN_NAME) {
+        if (BasicScreen* current = BasicScreen::getCurrentScreen())
+            current->setEnabled(false);
+        MiniGameCompetitionSelectionScreen* view = MiniGameCompetitionSelectionScreen::create();
+        view->enterCallback = [this] { screenShown(); };
+        view->init();
+    } else {
+        screenShown();
+    }
+    return this;
+}
 
-// The event list leads back to the main menu through the prompt chain, whatever return
-// state a table stored before.
-ScreenState* MiniGameCompetitionSelectionScreenState::leadOn() {
+void MiniGameCompetitionSelectionScreenState::screenShown() {
+    updateMiniGameCompetitionConfig();
+    postStateChangedNotification();
+}
+
+ScreenState* MiniGameCompetitionSelectionScreenState::execute(engine::MenuItem* item) {
+    const std::string name = item ? item->getName() : "";
+    if (name == BACK_BUTTON)
+        return back();
+    if (name == COINS_PLUS) {
+        CoinsShopScreenState::getInstance()->storeCurrentStateAsPreviousState(nullptr);
+        return CoinsShopScreenState::getInstance();
+    }
+    if (name == GEMS_PLUS) {
+        GemShopScreenState::getInstance()->storeCurrentStateAsPreviousState(nullptr);
+        return GemShopScreenState::getInstance();
+    }
+    if (startsWith(name, MiniGameCompetitionSelectionScreen::BUTTON_PREFIX))
+        if (auto* event = static_cast<MiniGameCompetition*>(item->getUserData()))
+            return getNextState(event);
+    return this;
+}
+
+ScreenState* MiniGameCompetitionSelectionScreenState::getNextState(MiniGameCompetition* event) {
+    if (event->getSecondsRemaining() < 1) {
+        MiniGameCompetitionRewardDialogState::getInstance()->setMiniGameCompetition(event);
+        return MiniGameCompetitionRewardDialogState::getInstance();
+    }
+    MiniGameCompetitionInformationScreenState::getInstance()->setMiniGameCompetition(event);
+    return MiniGameCompetitionInformationScreenState::getInstance();
+}
+
+ScreenState* MiniGameCompetitionSelectionScreenState::back() {
+    BasicScreen* current = BasicScreen::getCurrentScreen();
+    if (current && !current->isEnabled())
+        return this;
     return PesterScreenState::getInstance();
+}
+
+void MiniGameCompetitionSelectionScreenState::updateMiniGameCompetitionConfig() {
+    if (BasicScreen* current = BasicScreen::getCurrentScreen())
+        current->showDialog(Localiser::getText(FETCH_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
+    MiniGameCompetition::updateConfiguration(
+        [this](WebResponse* response) { handleMiniGameCompetitionConfigUpdate(response); });
+}
+
+void MiniGameCompetitionSelectionScreenState::handleMiniGameCompetitionConfigUpdate(WebResponse* response) {
+    auto* view = dynamic_cast<MiniGameCompetitionSelectionScreen*>(BasicScreen::getCurrentScreen());
+    // A reply that reaches another screen changes nothing there.
+    if (!view || getCurrentState() != this)
+        return;
+    const std::string pending = std::move(pendingError_);
+    pendingError_.clear();
+    if (response && response->getError().empty()) {
+        view->showMiniGameCompetitions();
+        if (!pending.empty())
+            FailedResponse::show(view, pending);
+        return;
+    }
+    FailedResponse::show(view, response);
 }
 
 }  // namespace pool

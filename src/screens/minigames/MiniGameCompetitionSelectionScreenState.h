@@ -1,20 +1,43 @@
 #pragma once
 
-#include "screens/LeastFormState.h"
+#include <string>
+
+#include "core/ScreenState.h"
 
 namespace pool {
 
-// The list of timed events.
-// For now a plain view with its way out; its own screen comes later. GUI thread.
-class MiniGameCompetitionSelectionScreenState : public LeastFormState {
+class MiniGameCompetition;
+class WebResponse;
+
+// The event list's controller: fetches the events whenever it is shown (also over its own view,
+// after a claim), opens a running event's details or an ended event's reward dialog, and the
+// coin and gem shops. Back to the main menu with its prompt chain, but not while a dialog or a
+// fetch holds the screen. GUI thread.
+class MiniGameCompetitionSelectionScreenState : public ScreenState {
   public:
+    static constexpr const char* BACK_BUTTON = "btn_back";
+    static constexpr const char* COINS_PLUS = "btn_framed_blue_plus_1";
+    static constexpr const char* GEMS_PLUS = "btn_framed_blue_plus_2";
+    static constexpr const char* FETCH_TEXT = "msg_user_fetch_details";
+
     static MiniGameCompetitionSelectionScreenState* getInstance();
 
-  protected:
-    ScreenState* leadOn() override;
+    ScreenState* show() override;
+    ScreenState* execute(engine::MenuItem* item) override;
+    ScreenState* back() override;
+
+    void screenShown();
+    void updateMiniGameCompetitionConfig();
+    void handleMiniGameCompetitionConfigUpdate(WebResponse* response);
+    // The reward dialog for an event that has ended, else its details; each with the event set.
+    ScreenState* getNextState(MiniGameCompetition* event);
+    // A failure to tell the player once the next fetch has drawn the list (a refused claim).
+    void setPendingError(std::string text) { pendingError_ = std::move(text); }
 
   private:
-    MiniGameCompetitionSelectionScreenState();
+    MiniGameCompetitionSelectionScreenState() = default;
+
+    std::string pendingError_;
 };
 
 }  // namespace pool

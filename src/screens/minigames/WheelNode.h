@@ -4,10 +4,10 @@
 #include <functional>
 
 #include "engine/base/Ref.h"
+#include "engine/event/EventListenerTouch.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
-class EventListenerTouchOneByOne;
 class Touch;
 }  // namespace engine
 

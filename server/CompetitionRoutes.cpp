@@ -1,0 +1,360 @@
+// Timed events. Every call needs a session ("auth_token"; 401 without).
+//
+// The catalogue below holds a few clear-table events, each with its own table, ball layout,
+// length and reward bands. Each kind runs one event at a time: when it has ended, the next call
+// that lists the events starts the next one for the kind's full length. A player enters an event
+// as often as the fees allow: the first entry is free, the next two need a watched video, later
+// ones cost coins (100, 200, 500, then 500 more for each entry). An entry is a run: a match of
+// the player alone on the event's table (state 5051, a timed clear-table run), whose id comes from
+// a range of its own. Entrants are ranked by their best finished run, the lower time first (ties
+// by the lower user id); once the event has ended its result can be claimed once, and pays the
+// prize of the band that holds the rank.
+//
+// GET mini_game_competitions: {"c": [{"id", "cid" table, "ms" run state, "tr" seconds left, "e"
+//   entries made, "r" rank or null, "mid" run in progress or null, "s" best score or null,
+//   "rs": [{"br", "wr", "c": prize by balance, "i", "s" best score within the band or null}],
+//   "b": [{"x", "y"} or {} for a ball off the table]}]}: the ended events whose result the caller
+//   has not claimed, then every running event.
+// POST mini_game_competitions/enter {"id", "has_watched_video"}: the run (a match record as the
+//   match calls send it) with "cs" (the run's elapsed milliseconds) and "cr" (balances). A run in
+//   progress is answered again without a fee. 404: no such event; 409: the event has ended
+//   (11001), a video is due (11003), or the coins do not cover the fee (10702); nothing is taken then.
+// POST mini_game_competitions/view_result {"id"}: {"r": balances after the prize}. 409: the event
+//   is still running (11002) or there is nothing to claim, being claimed already or never entered
+//   (11004).
+#include "server/CompetitionRoutes.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "server/Bank.h"
+#include "server/CompetitionStore.h"
+#include "server/Framing.h"
+#include "server/Server.h"
+
+namespace server {
+
+namespace {
+
+constexpr int RUN_STATE = 5051;  // a timed clear-table run: mode 50, rule 51
+constexpr int FREE_ENTRY = 0;
+constexpr int WATCH_VIDEO = -1;
+constexpr std::array<int, 6> ENTRY_CREDITS = {0, 100, 100, 100, 200, 500};
+constexpr int HOUR = 3600;
+constexpr int DAY = 24 * HOUR;
+
+struct Band {
+    int bestRank, worstRank;
+    std::array<int, 3> prize;  // coins, friend coins, gems
+};
+
+struct Kind {
+    int kind;
+    int tableId;
+    int seconds;
+    std::vector<std::pair<int, TablePoint>> balls;  // ball number and spot; others are off the table
+    std::vector<Band> bands;
+};
+
+// Spots in table units (2200 x 1200, the cloth 100 to 2100 by 100 to 1100).
+const std::vector<Kind>& catalogue() {
+    static const std::vector<Kind> kinds = [] {
+        std::vector<Kind> k;
+        k.push_back({1, 1, 2 * DAY,
+                     {{0, {550, 600}}, {1, {1500, 600}}, {2, {1650, 450}}, {3, {1650, 750}}},
+                     {{1, 1, {500, 0, 5}}, {2, 3, {300, 0, 0}}, {4, 10, {150, 0, 0}}, {11, 100, {50, 0, 0}}}});
+        k.push_back({2, 2, DAY,
+                     {{0, {550, 600}},
+                      {1, {1000, 300}},
+                      {2, {1300, 900}},
+                      {3, {1600, 400}},
+                      {4, {1800, 800}},
+                      {5, {1200, 600}},
+                      {6, {1750, 600}}},
+                     {{1, 1, {800, 0, 0}}, {2, 5, {400, 0, 0}}, {6, 20, {100, 0, 0}}}});
+        std::vector<std::pair<int, TablePoint>> rack;
+        const BallLayout full = ShotTable::rack();
+        for (int i = 0; i < BALL_COUNT; ++i) rack.emplace_back(i, full[i]);
+        k.push_back({3, 3, 3 * DAY, rack,
+                     {{1, 1, {1000, 0, 10}}, {2, 3, {0, 0, 5}}, {4, 10, {250, 0, 0}}, {11, 50, {100, 0, 0}}}});
+        return k;
+    }();
+    return kinds;
+}
+
+const Kind* kindOf(int kind) {
+    for (const Kind& k : catalogue())
+        if (k.kind == kind) return &k;
+    return nullptr;
+}
+
+BallLayout layoutOf(const Kind& kind) {
+    BallLayout layout;
+    for (TablePoint& p : layout) p = {OFF_TABLE, OFF_TABLE};
+    for (const auto& [number, spot] : kind.balls) layout[static_cast<size_t>(number)] = spot;
+    return layout;
+}
+
+// The coin fee of the next entry after n, FREE_ENTRY or WATCH_VIDEO.
+int feeAfter(int n) {
+    if (n <= 0) return FREE_ENTRY;
+    if (n <= 2) return WATCH_VIDEO;
+    if (n < static_cast<int>(ENTRY_CREDITS.size())) return ENTRY_CREDITS[static_cast<size_t>(n)];
+    const int last = ENTRY_CREDITS.back();
+    return (n - static_cast<int>(ENTRY_CREDITS.size() - 1)) * last + last;
+}
+
+Json::Value listOf(const std::array<int, 3>& values) {
+    Json::Value list(Json::arrayValue);
+    for (int value : values) list.append(value);
+    return list;
+}
+
+struct Competitions {
+    ServerContext& server;
+    CompetitionStore store;
+    std::unique_ptr<Bank> bank;
+
+    long long now() const { return server.settings.wallClock(); }
+    long long nowMs() const { return server.settings.wallClockMs(); }
+
+    // Every kind's running event, started when it has none.
+    std::vector<Competition> running() {
+        std::vector<Competition> events;
+        server.database.transaction([&] {
+            const long long t = now();
+            for (const Kind& kind : catalogue()) {
+                std::optional<Competition> latest = store.latestOfKind(kind.kind);
+                if (!latest || latest->endsAt <= t) {
+                    const long long id = store.addCompetition(kind.kind, t, t + kind.seconds);
+                    latest = Competition{id, kind.kind, t, t + kind.seconds};
+                }
+                events.push_back(*latest);
+            }
+        });
+        return events;
+    }
+
+    Json::Value eventJson(const Competition& event, long long user) {
+        const Kind* kind = kindOf(event.kind);
+        const std::vector<std::pair<long long, int>> ranking = store.ranking(event.id);
+        const std::optional<CompetitionEntry> entry = store.entry(event.id, user);
+        Json::Value e(Json::objectValue);
+        e["id"] = Json::Int64(event.id);
+        e["cid"] = kind ? kind->tableId : 0;
+        e["ms"] = RUN_STATE;
+        e["tr"] = Json::Int64(std::max<long long>(0, event.endsAt - now()));
+        e["e"] = entry ? entry->entries : 0;
+        e["r"] = Json::Value();
+        e["s"] = Json::Value();
+        for (size_t i = 0; i < ranking.size(); ++i)
+            if (ranking[i].first == user) {
+                e["r"] = static_cast<int>(i + 1);
+                e["s"] = ranking[i].second;
+            }
+        e["mid"] = entry && entry->runId != 0 ? Json::Value(Json::Int64(entry->runId)) : Json::Value();
+        Json::Value bands(Json::arrayValue);
+        if (kind)
+            for (size_t i = 0; i < kind->bands.size(); ++i) {
+                const Band& band = kind->bands[i];
+                Json::Value b(Json::objectValue);
+                b["br"] = band.bestRank;
+                b["wr"] = band.worstRank;
+                b["c"] = listOf(band.prize);
+                b["i"] = static_cast<int>(i);
+                // The best score within the band is the one of its first rank, when anyone holds it.
+                b["s"] = static_cast<size_t>(band.bestRank) <= ranking.size() && band.bestRank >= 1
+                             ? Json::Value(ranking[static_cast<size_t>(band.bestRank - 1)].second)
+                             : Json::Value();
+                bands.append(b);
+            }
+        e["rs"] = bands;
+        Json::Value balls(Json::arrayValue);
+        if (kind)
+            for (const TablePoint& p : layoutOf(*kind)) {
+                Json::Value ball(Json::objectValue);
+                if (!isOffTable(p)) {
+                    ball["x"] = p.x;
+                    ball["y"] = p.y;
+                }
+                balls.append(ball);
+            }
+        e["b"] = balls;
+        return e;
+    }
+
+    Json::Value runJson(const CompetitionRun& run) const {
+        Json::Value r(Json::objectValue);
+        r["id"] = Json::Int64(run.id);
+        r["ua"] = 0;
+        r["sslu"] = 0;
+        r["ms"] = run.state;
+        r["cui"] = Json::Int64(run.userId);
+        r["o"] = 0;
+        r["cug"] = 0;
+        r["oug"] = 0;
+        r["gt"] = 0;
+        r["bgcm"] = -1;
+        r["bc"] = false;
+        r["wui"] = -1;
+        r["ct"] = false;
+        r["lmn"] = 0;
+        r["ssr"] = false;
+        r["fft"] = 0;
+        Json::Value balls(Json::arrayValue);
+        for (int i = 0; i < BALL_COUNT; ++i) {
+            Json::Value ball(Json::objectValue);
+            ball["bid"] = Json::Int64(run.id * BALL_COUNT + i);
+            ball["x"] = run.balls[static_cast<size_t>(i)].x;
+            ball["y"] = run.balls[static_cast<size_t>(i)].y;
+            balls.append(ball);
+        }
+        r["bp"] = balls;
+        r["cs"] = Json::Int64(std::max<long long>(0, nowMs() - run.startedAtMs));
+        return r;
+    }
+};
+
+std::optional<long long> idOf(const Json::Value& params) {
+    const Json::Value& value = params["id"];
+    if (value.isIntegral() && !value.isBool()) return value.asInt64();
+    return value.isString() ? Framing::parseInteger(value.asString()) : std::nullopt;
+}
+
+void list(Competitions& c, long long user, Response& res) {
+    // A result waiting to be claimed comes first, where the list opens.
+    Json::Value events(Json::arrayValue);
+    for (const Competition& event : c.store.unclaimed(user, c.now())) events.append(c.eventJson(event, user));
+    for (const Competition& event : c.running()) events.append(c.eventJson(event, user));
+    Json::Value answer(Json::objectValue);
+    answer["c"] = events;
+    Framing::answer(res, answer);
+}
+
+void enter(Competitions& c, long long user, const Call& call, Response& res) {
+    const std::optional<long long> id = idOf(call.params);
+    const std::optional<Competition> event = id ? c.store.competition(*id) : std::nullopt;
+    const Kind* kind = event ? kindOf(event->kind) : nullptr;
+    if (!kind) {
+        Framing::answerError(res, 404, COMPETITION_NOT_FOUND);
+        return;
+    }
+    const bool watched = call.params["has_watched_video"].isBool() && call.params["has_watched_video"].asBool();
+    std::optional<ErrorCode> refusal;
+    CompetitionRun run;
+    Wallet wallet;
+    c.bank->transaction([&] {
+        if (event->endsAt <= c.now()) {
+            refusal = COMPETITION_ENDED;
+            return;
+        }
+        CompetitionEntry entry = c.store.entry(event->id, user).value_or(CompetitionEntry{event->id, user, 0, 0, std::nullopt, false});
+        wallet = c.bank->wallet(user);
+        if (entry.runId != 0)
+            if (std::optional<CompetitionRun> current = c.store.run(entry.runId); current && !current->score) {
+                run = *current;
+                return;
+            }
+        const int fee = feeAfter(entry.entries);
+        if (fee == WATCH_VIDEO && !watched) {
+            refusal = COMPETITION_VIDEO_REQUIRED;
+            return;
+        }
+        if (fee > 0) {
+            if (wallet.credits[0] < fee) {
+                refusal = NOT_ENOUGH_CREDITS;
+                return;
+            }
+            wallet.credits[0] -= fee;
+            c.bank->saveWallet(user, wallet);
+        }
+        run = CompetitionRun{0, event->id, user, RUN_STATE, layoutOf(*kind), c.nowMs(), std::nullopt};
+        run.id = c.store.insertRun(run);
+        ++entry.entries;
+        entry.runId = run.id;
+        c.store.saveEntry(entry);
+    });
+    if (refusal) {
+        Framing::answerError(res, 409, *refusal);
+        return;
+    }
+    Json::Value answer = c.runJson(run);
+    answer["cr"] = listOf(wallet.credits);
+    Framing::answer(res, answer);
+}
+
+void viewResult(Competitions& c, long long user, const Call& call, Response& res) {
+    const std::optional<long long> id = idOf(call.params);
+    const std::optional<Competition> event = id ? c.store.competition(*id) : std::nullopt;
+    const Kind* kind = event ? kindOf(event->kind) : nullptr;
+    if (!kind) {
+        Framing::answerError(res, 404, COMPETITION_NOT_FOUND);
+        return;
+    }
+    std::optional<ErrorCode> refusal;
+    Wallet wallet;
+    int prized = 0;
+    c.bank->transaction([&] {
+        if (event->endsAt > c.now()) {
+            refusal = COMPETITION_NOT_ENDED;
+            return;
+        }
+        std::optional<CompetitionEntry> entry = c.store.entry(event->id, user);
+        if (!entry || entry->claimed) {
+            refusal = COMPETITION_NOTHING_TO_CLAIM;
+            return;
+        }
+        wallet = c.bank->wallet(user);
+        const std::vector<std::pair<long long, int>> ranking = c.store.ranking(event->id);
+        for (size_t i = 0; i < ranking.size(); ++i) {
+            if (ranking[i].first != user) continue;
+            const int rank = static_cast<int>(i + 1);
+            for (const Band& band : kind->bands)
+                if (band.bestRank <= rank && rank <= band.worstRank) {
+                    for (size_t t = 0; t < wallet.credits.size(); ++t) wallet.credits[t] += band.prize[t];
+                    prized = rank;
+                    break;
+                }
+        }
+        c.bank->saveWallet(user, wallet);
+        entry->claimed = true;
+        entry->runId = 0;
+        c.store.saveEntry(*entry);
+    });
+    if (refusal) {
+        Framing::answerError(res, 409, *refusal);
+        return;
+    }
+    if (prized)
+        c.server.log("user " + std::to_string(user) + " claimed event " + std::to_string(event->id) + " at rank " +
+                     std::to_string(prized));
+    Json::Value answer(Json::objectValue);
+    answer["r"] = listOf(wallet.credits);
+    Framing::answer(res, answer);
+}
+
+}  // namespace
+
+void addCompetitionRoutes(Router& router, ServerContext& context) {
+    auto competitions =
+        std::shared_ptr<Competitions>(new Competitions{context, CompetitionStore(context.database), openBank(context.database)});
+    auto signedIn = [competitions](std::function<void(Competitions&, long long, const Call&, Response&)> handler) {
+        return Framing::framed(competitions->server.settings.minimumApi,
+                               [competitions, handler](const Request&, const Call& call, Response& res) {
+                                   if (std::optional<long long> user =
+                                           Framing::authenticate(call, competitions->server.store, res))
+                                       handler(*competitions, *user, call, res);
+                               });
+    };
+    router.add("GET", "/mini_game_competitions",
+               signedIn([](Competitions& c, long long user, const Call&, Response& res) { list(c, user, res); }));
+    router.add("POST", "/mini_game_competitions/enter",
+               signedIn([](Competitions& c, long long user, const Call& call, Response& res) { enter(c, user, call, res); }));
+    router.add("POST", "/mini_game_competitions/view_result",
+               signedIn([](Competitions& c, long long user, const Call& call, Response& res) {
+                   viewResult(c, user, call, res);
+               }));
+}
+
+}  // namespace server

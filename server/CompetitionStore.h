@@ -1,0 +1,79 @@
+#pragma once
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "server/Database.h"
+#include "server/ShotTable.h"
+
+namespace server {
+
+// One timed event: which of the catalogue's kinds it is and its span on the wall clock (seconds).
+struct Competition {
+    long long id = 0;
+    int kind = 0;
+    long long startsAt = 0;
+    long long endsAt = 0;
+};
+
+// A player's part in one event: the entries made (the next fee depends on them), the run in
+// progress (0 when none), the best finished run's score (nothing before one) and whether the
+// result has been claimed.
+struct CompetitionEntry {
+    long long competitionId = 0;
+    long long userId = 0;
+    int entries = 0;
+    long long runId = 0;
+    std::optional<int> best;
+    bool claimed = false;
+};
+
+// One run of an event: a match of one player on the event's table. Its id is a match id of a
+// range of its own (from RUN_ID_BASE + 1), so that it never meets a match of two players.
+struct CompetitionRun {
+    long long id = 0;
+    long long competitionId = 0;
+    long long userId = 0;
+    int state = 0;  // mode id x 100 + rule id
+    BallLayout balls{};
+    long long startedAtMs = 0;
+    std::optional<int> score;  // once finished
+};
+
+// The events' side of the server's state in its database: the events, each player's entries and
+// the runs. Every value a bound parameter. Thread-safe.
+class CompetitionStore {
+public:
+    static constexpr long long RUN_ID_BASE = 100000000;
+
+    // Makes its tables when missing; throws StoreError.
+    explicit CompetitionStore(Database& database);
+    CompetitionStore(const CompetitionStore&) = delete;
+    CompetitionStore& operator=(const CompetitionStore&) = delete;
+
+    long long addCompetition(int kind, long long startsAt, long long endsAt);
+    std::optional<Competition> competition(long long id);
+    // The latest event of that kind.
+    std::optional<Competition> latestOfKind(int kind);
+    // Ended events in which the user has an entry whose result is not claimed, oldest first.
+    std::vector<Competition> unclaimed(long long userId, long long now);
+    // Ends the event at `now` (the switch for tests and maintainers); false when there is none.
+    bool endNow(long long id, long long now);
+
+    std::optional<CompetitionEntry> entry(long long competitionId, long long userId);
+    void saveEntry(const CompetitionEntry& entry);
+    // Every entrant with a finished run: user and best score, best first (ties by the lower id).
+    std::vector<std::pair<long long, int>> ranking(long long competitionId);
+
+    long long insertRun(const CompetitionRun& run);
+    std::optional<CompetitionRun> run(long long id);
+    // Records a run as finished with its score; the entry's best keeps the better one and its
+    // run in progress is cleared.
+    void finishRun(long long runId, int score);
+
+private:
+    Database& database_;
+};
+
+}  // namespace server

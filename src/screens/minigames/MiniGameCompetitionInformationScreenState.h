@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/ScreenState.h"
+#include "engine/base/Ref.h"
+#include "model/MiniGameCompetition.h"
+
+namespace pool {
+
+class WebResponse;
+
+// The event details' controller: the play button enters by the fee of the next entry (a video
+// entry, the not-enough-credits dialog when the coins do not cover the fee, else the entry
+// request and then the run), the leaderboard, the coin and gem shops, and back to the event list
+// while the screen takes input. It holds its event, so a fetch of the list cannot release it.
+// GUI thread.
+class MiniGameCompetitionInformationScreenState : public ScreenState {
+  public:
+    static constexpr const char* BACK_BUTTON = "btn_back";
+    static constexpr const char* COINS_PLUS = "btn_framed_blue_plus_1";
+    static constexpr const char* GEMS_PLUS = "btn_framed_blue_plus_2";
+    static constexpr float ERROR_SECONDS = 3.0f;
+
+    static MiniGameCompetitionInformationScreenState* getInstance();
+
+    void setMiniGameCompetition(MiniGameCompetition* event);
+    MiniGameCompetition* getMiniGameCompetition() const { return event_.get(); }
+
+    ScreenState* show() override;
+    ScreenState* execute(engine::MenuItem* item) override;
+    ScreenState* back() override;
+
+    // The way in for the play button; the screen is disabled already.
+    ScreenState* enterMiniGameCompetition();
+    void handleEnterResponse(WebResponse* response);
+
+  private:
+    MiniGameCompetitionInformationScreenState() = default;
+
+    engine::RefPtr<MiniGameCompetition> event_;
+};
+
+}  // namespace pool

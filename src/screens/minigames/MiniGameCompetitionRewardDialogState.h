@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/ScreenState.h"
+#include "engine/base/Ref.h"
+#include "model/MiniGameCompetition.h"
+
+namespace pool {
+
+class WebResponse;
+
+// The reward dialog's controller: shows the dialog over the event list, claims the result with
+// its one button, then closes it and has the list fetched and drawn again; a claim the server
+// refused is told to the player over the redrawn list. It holds its event, so a fetch meanwhile
+// cannot release it. GUI thread.
+class MiniGameCompetitionRewardDialogState : public ScreenState {
+  public:
+    static MiniGameCompetitionRewardDialogState* getInstance();
+
+    void setMiniGameCompetition(MiniGameCompetition* event);
+    MiniGameCompetition* getMiniGameCompetition() const { return event_.get(); }
+
+    ScreenState* show() override;
+    ScreenState* execute(engine::MenuItem* item) override;
+
+    void claim();
+    void handleClaimResponse(WebResponse* response);
+    bool isClaiming() const { return claiming_; }
+
+  private:
+    MiniGameCompetitionRewardDialogState() = default;
+
+    engine::RefPtr<MiniGameCompetition> event_;
+    // One claim at a time: a second press before the reply sends nothing.
+    bool claiming_ = false;
+};
+
+}  // namespace pool
