@@ -54,7 +54,6 @@ TEST_F(LeastFormStateTest, ShowsAPlainViewWithItsTitleAndAWayBack) {
 TEST_F(LeastFormStateTest, EachLeadsBackWhereItsScreenDoesWhateverAnEarlierScreenStored) {
     ScreenState* stale = PlayCompletedScreenState::getInstance();
     ScreenState* opener = LeagueMatchesScreenState::getInstance();
-    ScreenState* home = PesterScreenState::getInstance();
     enum Remembered { NOTHING, PREVIOUS, STORED };
     const struct {
         const char* name;
