@@ -38,14 +38,14 @@ class LeastFormStateTest : public StartScreenFixture {
 };
 
 TEST_F(LeastFormStateTest, ShowsAPlainViewWithItsTitleAndAWayBack) {
-    ScreenState::changeState(MiniGameCompetitionSelectionScreenState::getInstance());
-    EXPECT_EQ(ScreenState::getCurrentScreenName(), "mini_game_competitions");
+    ScreenState::changeState(ClearTableScreenState::getInstance());
+    EXPECT_EQ(ScreenState::getCurrentScreenName(), "clear_table");
     ASSERT_NE(backButton(), nullptr);
-    EXPECT_EQ(ScreenState::getCurrentState(), MiniGameCompetitionSelectionScreenState::getInstance());
+    EXPECT_EQ(ScreenState::getCurrentState(), ClearTableScreenState::getInstance());
 
     // Shown again without force-show, the same view stays.
     BasicScreen* view = BasicScreen::getCurrentScreen();
-    MiniGameCompetitionSelectionScreenState::getInstance()->show();
+    ClearTableScreenState::getInstance()->show();
     EXPECT_EQ(BasicScreen::getCurrentScreen(), view);
 }
 
