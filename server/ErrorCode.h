@@ -51,8 +51,14 @@ enum ErrorCode : int {
     CUE_NOT_OWNED = 10305,        // an unknown cue, or one the player does not own
     PLAYER_NOT_FOUND = 10306,     // no such player
     CANNOT_PLAY_YOURSELF = 10307,
-    RANDOM_QUEUED = 10308,
-    AVATAR_NOT_OWNED = 10309,     // an avatar the shop does not have, or one the player does not own        // not an error: "message" of the answer that puts the caller in the random queue
+    RANDOM_QUEUED = 10308,        // not an error: "message" of the answer that puts the caller in the random queue
+    AVATAR_NOT_OWNED = 10309,     // an avatar the shop does not have, or one the player does not own
+
+    // Chat and relationships
+    BLOCKED_BY_PLAYER = 11400,     // the other player has blocked the caller: no messages, no challenges
+    CHAT_MESSAGE_INVALID = 11401,  // an empty chat message, or one that is not UTF-8 text
+    CHAT_MESSAGE_TOO_LONG = 11402,
+    CHAT_NOT_FOUND = 11403,        // no such chat message, or not one of the caller's matches
 
     // The bank
     ITEM_NOT_FOUND = 10700,          // no store item of that id
@@ -90,6 +96,7 @@ inline constexpr std::array ALL_ERROR_CODES = {
     PURCHASE_SIGNATURE_INVALID, PURCHASE_RECORD_INVALID, PURCHASE_OF_ANOTHER_ACCOUNT, PURCHASES_UNAVAILABLE,
     MATCH_NOT_FOUND, NOT_YOUR_TURN, ACTION_NOT_ALLOWED, SHOT_OUT_OF_DATE, SHOT_INVALID, CUE_NOT_OWNED,
     PLAYER_NOT_FOUND, CANNOT_PLAY_YOURSELF, RANDOM_QUEUED, AVATAR_NOT_OWNED,
+    BLOCKED_BY_PLAYER, CHAT_MESSAGE_INVALID, CHAT_MESSAGE_TOO_LONG, CHAT_NOT_FOUND,
     ITEM_NOT_FOUND, ITEM_ALREADY_OWNED, NOT_ENOUGH_CREDITS, ORDER_ALREADY_CREDITED, PRODUCT_MISMATCH, NO_BOOST_LEFT,
     NO_TICKET_LEFT, WHEEL_OUT_OF_STEP,
     TOURNAMENT_NOT_FOUND, TOURNAMENT_UNAVAILABLE, ALREADY_IN_TOURNAMENT, ROUND_NOT_READY,

@@ -78,7 +78,10 @@ Json::Value MatchService::matchJson(const MatchRecord& m, long long viewer, bool
     r["id"] = Json::Int64(m.id);
     r["ua"] = Json::Int64(m.seq);
     r["sslu"] = Json::Int64(std::max<long long>(0, wallClock() - m.changedAt));
-    r["cc"] = 0;
+    {
+        std::lock_guard<std::recursive_mutex> lock(hooksMutex_);
+        r["cc"] = chatCount_ ? chatCount_(m.id, viewer) : 0;
+    }
     r["upb"] = intArray(m.pocketed[currentSide]);
     r["opb"] = intArray(m.pocketed[1 - currentSide]);
     if (!full) return r;

@@ -32,6 +32,8 @@
 #include <memory>
 #include <optional>
 
+#include "server/ChatRoutes.h"
+#include "server/ChatStore.h"
 #include "server/Framing.h"
 #include "server/LiveMatches.h"
 #include "server/MatchService.h"
@@ -113,6 +115,13 @@ void addMatchRoutes(Router& router, ServerContext& context) {
 
     context.addSignInMembers([service](long long user, Json::Value& answer) { service->addSignInMembers(user, answer); });
     context.isComputerIdle = [service] { return service->isComputerIdle(); };
+    auto chats = std::make_shared<ChatStore>(context.database);
+    service->setChatCount([chats](long long matchId, long long viewer) { return chats->receivedCount(matchId, viewer); });
+    service->setSocialUser([ctx](const std::string& profileId) -> std::optional<long long> {
+        return ctx->userForSocialProfile ? ctx->userForSocialProfile(profileId) : std::nullopt;
+    });
+    context.playerRecord = [service](long long user) { return service->playerRecord(user); };
+    addChatRoutes(router, context, service, store, chats);
     service->setLeaguePoints([ctx](long long user, int points, long long endedAt) {
         if (ctx->addLeaguePoints) ctx->addLeaguePoints(user, points, endedAt);
     });

@@ -305,16 +305,19 @@ ServiceAnswer MatchService::startWithRandom(long long user) {
     return announceMatch(*created, user);
 }
 
+// A name, id or social id nobody has is refused as input (422): the device handles a 404 as a
+// server fault, centrally, and would never show the player what went wrong.
 ServiceAnswer MatchService::startWithLogin(long long user, const std::string& login) {
     std::optional<UserRecord> other = login.empty() ? std::nullopt : accounts_.findUserByLogin(login);
-    if (!other || other->id == computerId_) return ServiceAnswer::fail(404, PLAYER_NOT_FOUND);
+    if (!other || other->id == computerId_) return ServiceAnswer::fail(422, PLAYER_NOT_FOUND);
     return startWithId(user, other->id);
 }
 
 ServiceAnswer MatchService::startWithId(long long user, long long other) {
     if (other == user) return ServiceAnswer::fail(422, CANNOT_PLAY_YOURSELF);
     if (other == computerId_) return startWithBot(user);
-    if (!accounts_.findUser(other)) return ServiceAnswer::fail(404, PLAYER_NOT_FOUND);
+    if (!accounts_.findUser(other)) return ServiceAnswer::fail(422, PLAYER_NOT_FOUND);
+    if (isBlockedBy(user, other)) return ServiceAnswer::fail(403, BLOCKED_BY_PLAYER);
     // Open invitations stay in both match lists until answered, so each side may have only so many.
     if (store_.openInvitations(user, true) >= MAX_INVITATIONS_SENT ||
         store_.openInvitations(other, false) >= MAX_INVITATIONS_RECEIVED)
@@ -322,9 +325,18 @@ ServiceAnswer MatchService::startWithId(long long user, long long other) {
     return createMatch(user, other, true);
 }
 
-ServiceAnswer MatchService::startWithFacebook(long long, const std::string&) {
-    // No social network is linked to any account on this server.
-    return ServiceAnswer::fail(404, PLAYER_NOT_FOUND);
+ServiceAnswer MatchService::startWithFacebook(long long user, const std::string& facebookId) {
+    std::optional<long long> other;
+    {
+        std::lock_guard<std::recursive_mutex> lock(hooksMutex_);
+        if (socialUser_ && !facebookId.empty()) other = socialUser_(facebookId);
+    }
+    if (!other) return ServiceAnswer::fail(422, PLAYER_NOT_FOUND);
+    return startWithId(user, *other);
+}
+
+bool MatchService::isBlockedBy(long long user, long long other) {
+    return store_.relationship(other, user) == RELATIONSHIP_BLOCKED;
 }
 
 ServiceAnswer MatchService::accept(long long user, long long matchId) {
@@ -697,7 +709,7 @@ ServiceAnswer MatchService::replayMoves(long long user, long long matchId, long 
 
 ServiceAnswer MatchService::updateRelationship(long long user, long long other, int type) {
     if (other == user || !accounts_.findUser(other)) return ServiceAnswer::fail(404, PLAYER_NOT_FOUND);
-    if (type != 0 && type != 1) return ServiceAnswer::fail(422, BAD_REQUEST);
+    if (type < 0 || type > RELATIONSHIP_BLOCKED) return ServiceAnswer::fail(422, BAD_REQUEST);
     store_.setRelationship(user, other, type);
     return ServiceAnswer::ok(Json::Value(Json::objectValue));
 }

@@ -89,7 +89,26 @@ public:
     ServiceAnswer playerDetails(long long user, const std::vector<long long>& ids);
     ServiceAnswer playerStats(long long user, long long id);
     ServiceAnswer recentOpponents(long long user);
+    // How the user holds the other player: 0 none, 1 favourite, 2 muted, 3 blocked (one kind a pair).
     ServiceAnswer updateRelationship(long long user, long long other, int type);
+    static constexpr int RELATIONSHIP_MUTED = 2;
+    static constexpr int RELATIONSHIP_BLOCKED = 3;
+    // Whether `other` has blocked `user`: the user's messages and challenges to them are refused.
+    bool isBlockedBy(long long user, long long other);
+    // The account linked to a social-network profile, for starts by the friend's social id. Set
+    // once, before serving.
+    using SocialUser = std::function<std::optional<long long>(const std::string& profileId)>;
+    void setSocialUser(SocialUser find) {
+        std::lock_guard<std::recursive_mutex> lock(hooksMutex_);
+        socialUser_ = std::move(find);
+    }
+    // Messages of the match the viewer received, for the record's "cc". Set once, before serving.
+    using ChatCount = std::function<int(long long matchId, long long viewer)>;
+    void setChatCount(ChatCount count) {
+        std::lock_guard<std::recursive_mutex> lock(hooksMutex_);
+        chatCount_ = std::move(count);
+    }
+    Json::Value playerRecord(long long id) { return playerJson(id); }
     ServiceAnswer setEquippedCue(long long user, int cueId);
     // An avatar of the shop the user owns (422 otherwise), or 0: the social-network picture.
     ServiceAnswer setAvatar(long long user, int avatarId);
@@ -211,6 +230,8 @@ private:
     std::recursive_mutex hooksMutex_;
     ChangeListener changed_;
     RecordDecorator decorate_;
+    SocialUser socialUser_;
+    ChatCount chatCount_;
     // Apart from the hooks' lock, which is held while the live hooks use the database.
     std::mutex leaguePointsMutex_;
     LeaguePoints leaguePoints_;

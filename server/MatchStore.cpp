@@ -531,13 +531,24 @@ void MatchStore::setRelationship(long long userId, long long otherId, int type) 
     upsert.bind(1, userId).bind(2, otherId).bind(3, type).run();
 }
 
-std::vector<long long> MatchStore::favourites(long long userId) {
+int MatchStore::relationship(long long userId, long long otherId) {
     Database::Lease db = database_.reader();
-    Statement query(db, "SELECT other_id FROM relationships WHERE user_id = ? AND type = 1 ORDER BY other_id");
-    query.bind(1, userId);
+    Statement query(db, "SELECT type FROM relationships WHERE user_id = ? AND other_id = ?");
+    query.bind(1, userId).bind(2, otherId);
+    return query.step() ? query.integer32(0) : 0;
+}
+
+std::vector<long long> MatchStore::relationships(long long userId, int type) {
+    Database::Lease db = database_.reader();
+    Statement query(db, "SELECT other_id FROM relationships WHERE user_id = ? AND type = ? ORDER BY other_id");
+    query.bind(1, userId).bind(2, type);
     std::vector<long long> ids;
     while (query.step()) ids.push_back(query.integer(0));
     return ids;
+}
+
+std::vector<long long> MatchStore::favourites(long long userId) {
+    return relationships(userId, 1);
 }
 
 std::optional<long long> MatchStore::pairOrQueue(long long userId) {

@@ -149,6 +149,10 @@ public:
     float takeRandomValue(long long userId);
 
     void setRelationship(long long userId, long long otherId, int type);
+    // What the user holds the other player as (0 none, 1 favourite, 2 muted, 3 blocked).
+    int relationship(long long userId, long long otherId);
+    // The players the user holds as that kind, in id order.
+    std::vector<long long> relationships(long long userId, int type);
     std::vector<long long> favourites(long long userId);
 
     // Takes a waiting user other than `userId` off the random-opponent queue, or puts `userId`

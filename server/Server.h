@@ -5,6 +5,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,10 @@ struct ServerContext {
     // play inside the transaction that stores the result, so that both are kept or neither).
     // Any thread; it must take no lock that is held while waiting for the database.
     std::function<void(long long user, int points, long long endedAt)> addLeaguePoints = {};
+    // The account linked to a sandbox social profile (the service routes fill it in), and a
+    // player's record as the match answers list it (the match routes fill it in). Any thread.
+    std::function<std::optional<long long>(const std::string& profileId)> userForSocialProfile = {};
+    std::function<Json::Value(long long user)> playerRecord = {};
     // Moves the running league season's end to that many seconds from now (set by the league
     // routes). Any thread.
     std::function<void(long long seconds)> endLeagueSeasonIn = {};

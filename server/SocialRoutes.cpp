@@ -5,8 +5,10 @@
 // - POST graph/sandbox/login {"name"}: signs in to the profile of that name (made on first use)
 //   and answers {"access_token", "id", "name"}; the desktop's social SDK calls it.
 // - POST graph/sandbox/logout {"access_token"}: revokes the token.
-// - POST graph/sandbox/friends {"access_token", "name"}: the token's profile and the profile of
-//   that name (made on first use) become friends; {"id"} of the friend.
+// - POST graph/sandbox/friends {"access_token", "name", "plays"}: the token's profile and the
+//   profile of that name (made on first use) become friends; {"id"} of the friend. With "plays"
+//   true a friend without an account gets one of its own, named after it, as if it had signed in
+//   to the game once.
 // - GET graph/me?access_token=...&fields=id[,name]: {"id"[, "name"]}; 400 with "error" {"code":
 //   190} for an unknown or revoked token.
 // - GET graph/<id>/picture?width=W&height=H: the profile's picture (PNG).
@@ -18,11 +20,13 @@
 //   its linked profile's name.
 // - GET user_details: {"id", "username", "email" ("" for a guest), "has_linked_facebook"}.
 // - POST friends_last_action_time {"fb_access_token"} (the token of the account's own linked
-//   profile): {"u": [{"id", "fb", "t"}]}, the profile's friends who play: their account, their
-//   profile and when the account last signed in (seconds since the epoch, 0 for never).
+//   profile): {"u": [{"id", "n", "fb", "a", "did", "xp", "lp"}]}, the profile's friends who play:
+//   their player records and the seconds since each last signed in ("lp", absent for never).
 #include <json/value.h>
 
+#include <algorithm>
 #include <cctype>
+#include <ctime>
 #include <utility>
 
 #include "server/AccountRoutes.h"
@@ -50,7 +54,8 @@ constexpr const char* EMAIL = "email";
 constexpr const char* HAS_LINKED_FACEBOOK = "has_linked_facebook";
 constexpr const char* FRIENDS = "u";
 constexpr const char* FB = "fb";
-constexpr const char* LAST_ACTION = "t";
+constexpr const char* LAST_ACTION = "lp";
+constexpr const char* PLAYS = "plays";
 constexpr const char* RESERVED_NAME_PREFIX = "guest";
 constexpr size_t MAX_TOKEN = 256;
 
@@ -80,6 +85,29 @@ bool validProfileName(const std::string& name) {
 std::optional<SocialProfile> profileOf(ServiceContext& services, const std::string& token) {
     if (token.empty() || token.size() > MAX_TOKEN) return std::nullopt;
     return services.store->profileForToken(Crypto::digest(token));
+}
+
+// A new account for the profile, named after it when that name is free, linked to it, and with
+// `token` a session of its own; all kept together: a link refused (another call linked the
+// profile first) leaves no account behind and gives nothing.
+std::optional<UserRecord> createLinkedAccount(ServiceContext& services, const SocialProfile& profile,
+                                              const std::string& language, std::string* token) {
+    struct LinkRefused {};
+    Store& accounts = services.server.store;
+    std::optional<UserRecord> user;
+    try {
+        services.server.database.transaction([&] {
+            UserRecord created = accounts.createGuest(language);
+            services.store->renameUser(created.id, profile.name);
+            if (services.store->link(profile.id, created.id) != ServiceStore::LinkOutcome::LINKED) throw LinkRefused();
+            user = accounts.findUser(created.id);
+            if (!user) throw StoreError("the account just made is missing");
+            if (token) *token = openSession(services.server, user->id);
+        });
+    } catch (const LinkRefused&) {
+        return std::nullopt;
+    }
+    return user;
 }
 
 // --- the sandbox network ---
@@ -124,6 +152,10 @@ void sandboxFriends(ServiceContext& services, const Request& request, Response& 
     if (!services.store->befriend(profile->id, other.id)) {
         answerGraphError(res, 400, GRAPH_INVALID_PARAMETER, "a profile cannot befriend itself");
         return;
+    }
+    if ((*body)[PLAYS].isBool() && (*body)[PLAYS].asBool() && !services.store->userForProfile(other.id)) {
+        std::optional<UserRecord> created = createLinkedAccount(services, other, "en", nullptr);
+        if (created) services.server.log("sandbox friend " + other.name + " plays as user " + std::to_string(created->id));
     }
     Json::Value answer(Json::objectValue);
     answer[ID] = other.id;
@@ -185,21 +217,10 @@ void signInWithProfile(ServiceContext& services, const Call& call, Response& res
         signIn(services.server, *user, res, "social network");
         return;
     }
-    // A new profile gets an account of its own, named after it when that name is free. The
-    // account, its link and its session are kept together: a link refused (another call linked
-    // the profile first) leaves no account behind.
-    struct LinkRefused {};
+    // A new profile gets an account of its own.
     std::string token;
-    try {
-        services.server.database.transaction([&] {
-            UserRecord created = accounts.createGuest(languageOf(call.params[USER]));
-            services.store->renameUser(created.id, profile->name);
-            if (services.store->link(profile->id, created.id) != ServiceStore::LinkOutcome::LINKED) throw LinkRefused();
-            user = accounts.findUser(created.id);
-            if (!user) throw StoreError("the account just made is missing");
-            token = openSession(services.server, user->id);
-        });
-    } catch (const LinkRefused&) {
+    user = createLinkedAccount(services, *profile, languageOf(call.params[USER]), &token);
+    if (!user) {
         Framing::answerError(res, 422, SOCIAL_ACCOUNT_TAKEN);
         return;
     }
@@ -286,11 +307,14 @@ void playingFriends(ServiceContext& services, const Call& call, Response& res) {
     if (!own) return;
     const SocialProfile& profile = own->second;
     Json::Value friends(Json::arrayValue);
+    const long long now = static_cast<long long>(std::time(nullptr));
     for (const PlayingFriend& playing : services.store->playingFriends(profile.id)) {
-        Json::Value entry(Json::objectValue);
+        Json::Value entry = services.server.playerRecord ? services.server.playerRecord(playing.userId)
+                                                         : Json::Value(Json::objectValue);
         entry[ID] = static_cast<Json::Int64>(playing.userId);
         entry[FB] = playing.profileId;
-        entry[LAST_ACTION] = static_cast<Json::Int64>(playing.lastSignIn);
+        if (playing.lastSignIn > 0)
+            entry[LAST_ACTION] = static_cast<Json::Int64>(std::max<long long>(0, now - playing.lastSignIn));
         friends.append(entry);
     }
     Json::Value answer(Json::objectValue);
@@ -322,6 +346,10 @@ void addSocialRoutes(Router& router, const std::shared_ptr<ServiceContext>& serv
         return Framing::framed(minimumApi, [services, handler](const Request&, const Call& call, Response& res) {
             handler(*services, call, res);
         });
+    };
+    std::shared_ptr<ServiceStore> profiles = services->store;
+    services->server.userForSocialProfile = [profiles](const std::string& profileId) {
+        return profiles->userForProfile(profileId);
     };
     router.add("POST", "/graph/sandbox/login", plain(sandboxLogin));
     router.add("POST", "/graph/sandbox/logout", plain(sandboxLogout));

@@ -29,17 +29,17 @@ std::set<int> whitelist;
 Json::Value whitelistJson;
 bool queued = false;
 
-void sendRelationship(int otherUserId, BasicPlayer::RelationshipType type) {
-    Json::Value params(Json::objectValue);
-    params[BasicPlayer::OTHER_USER_ID] = otherUserId;
-    params[BasicPlayer::RELATIONSHIP_TYPE] = static_cast<int>(type);
-    // The answer is not examined.
-    ServerRequest::requestServer(BasicPlayer::RELATIONSHIP_PATH, params, ServerRequest::Method::POST, nullptr);
-}
-
 }  // namespace
 
 int BasicPlayer::defaultAvatarSize = 100;
+
+void BasicPlayer::sendRelationship(int otherUserId, RelationshipType type,
+                                   const std::function<void(WebResponse*)>& callback) {
+    Json::Value params(Json::objectValue);
+    params[OTHER_USER_ID] = otherUserId;
+    params[RELATIONSHIP_TYPE] = static_cast<int>(type);
+    ServerRequest::requestServer(RELATIONSHIP_PATH, params, ServerRequest::Method::POST, callback);
+}
 
 void BasicPlayer::setName(const std::string& name) {
     if (name == name_)

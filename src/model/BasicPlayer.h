@@ -44,7 +44,8 @@ class BasicPlayer : public engine::Ref {
     static constexpr const char* SET_COUNTRY_METHOD = "setCountry";
     static constexpr const char* SET_COUNTRY_SIGNATURE = "(Ljava/lang/String;)V";
 
-    enum class RelationshipType : int { NONE = 0, FAVOURITE = 1 };
+    // How the signed-in player holds another one on the server: one kind per pair.
+    enum class RelationshipType : int { NONE = 0, FAVOURITE = 1, MUTED = 2, BLOCKED = 3 };
     enum class Region : int { DEFAULT = 0 };
 
     static int defaultAvatarSize;
@@ -99,6 +100,10 @@ class BasicPlayer : public engine::Ref {
     // in the setting "whitelist" and told to the server. Nothing when it already is (is not).
     void addToWhitelist();
     void removeFromWhitelist();
+    // POST "update_user_relationship" for the other user; the answer goes to the callback (none:
+    // dropped).
+    static void sendRelationship(int otherUserId, RelationshipType type,
+                                 const std::function<void(WebResponse*)>& callback = nullptr);
     // A reply's "wl" becomes the favourites and its "nwc" the chat setting.
     static void updateWhitelist(const Json::Value* reply);
     static std::set<int> getWhitelistUserIds();

@@ -185,17 +185,20 @@ void Player::fetchPlayersDetailsFromServer(const std::vector<int>& ids) {
 
 void Player::fetchPlayersDetailsFromServer(const std::vector<int>& ids,
                                            const std::function<void(WebResponse*)>& failed) {
+    requestPlayersDetails(ids, [failed](WebResponse* response) {
+        updatePlayers(response);
+        if (failed && (!response || !response->getError().empty()))
+            failed(response);
+    });
+}
+
+void Player::requestPlayersDetails(const std::vector<int>& ids, const std::function<void(WebResponse*)>& callback) {
     Json::Value params(Json::objectValue);
     params["ids"] = Json::Value();
     for (int id : ids)
         if (id != -1)
             params["ids"].append(std::to_string(id));
-    ServerRequest::requestServer(PLAYER_DETAILS_PATH, params, ServerRequest::Method::GET,
-                                 [failed](WebResponse* response) {
-                                     updatePlayers(response);
-                                     if (failed && (!response || !response->getError().empty()))
-                                         failed(response);
-                                 });
+    ServerRequest::requestServer(PLAYER_DETAILS_PATH, params, ServerRequest::Method::GET, callback);
 }
 
 void Player::fetchPlayersDetailsFromServer(const std::map<int, int>& slots) {

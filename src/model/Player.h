@@ -114,6 +114,8 @@ class Player : public BasicPlayer {
     // GET "player_details" of the ids (-1 skipped); the answer goes to updatePlayers.
     static void fetchPlayersDetailsFromServer(int id);
     static void fetchPlayersDetailsFromServer(const std::vector<int>& ids);
+    // The same request with the answer handed to the callback instead (which merges it itself).
+    static void requestPlayersDetails(const std::vector<int>& ids, const std::function<void(WebResponse*)>& callback);
     // The map's values in key order (tournament slots).
     static void fetchPlayersDetailsFromServer(const std::map<int, int>& slots);
     // The same, telling `failed` of an answer that failed (HAS_UPDATED follows only a success).
@@ -216,7 +218,8 @@ class Player : public BasicPlayer {
     int forfeits_ = 0;
     int totalMoves_ = 0;
     int ballsPotted_ = 0;
-    int topDivisionId_ = 0;
+    // None until the server says otherwise.
+    int topDivisionId_ = NO_DIVISION;
     int topPosition_ = 0;
     int totalPoints_ = 0;
     int divisionId_;

@@ -35,6 +35,11 @@ WebResponse::~WebResponse() {
     }
 }
 
+const Json::Value& WebResponse::getJson() const {
+    static const Json::Value NONE;
+    return type_ == WebResponseType::JSON && data_ ? *static_cast<const Json::Value*>(data_) : NONE;
+}
+
 std::string WebResponse::getErrorMessage() const {
     switch (statusCode_) {
         case STATUS_TIMED_OUT:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <json/value.h>
+
 #include <string>
 
 #include "engine/base/Ref.h"
@@ -36,6 +38,8 @@ class WebResponse : public engine::Ref {
     WebResponseType getType() const { return type_; }
     void* getData() const { return data_; }
     long getStatusCode() const { return statusCode_; }
+    // The parsed body of a JSON answer; a null value for any other answer.
+    const Json::Value& getJson() const;
 
     // The text to show a player: the fixed localised texts of time-outs, unreachable servers and
     // lost sessions, otherwise the error text.

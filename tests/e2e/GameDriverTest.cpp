@@ -9,7 +9,8 @@
 #include "engine/net/HttpResponse.h"
 
 #include "screens/menu/PesterScreenState.h"
-#include "screens/social/ChatScreenState.h"
+#include "screens/minigames/ClearTableScreenState.h"
+#include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
 #include "support/GameDriver.h"
 
 namespace pool::testing {
@@ -27,17 +28,16 @@ TEST_F(GameDriverTest, LaunchesOnTheSplashAndDrawsIt) {
 
 TEST_F(GameDriverTest, PressesButtonsByNameThroughTheTouchDispatch) {
     ASSERT_TRUE(untilScreen("splash_screen"));
-    ScreenState::changeState(ChatScreenState::getInstance());
-    ASSERT_EQ(screen(), "chat");
+    ScreenState::changeState(ClearTableScreenState::getInstance());
+    ASSERT_EQ(screen(), "clear_table");
     // The new view becomes the running scene at the next frame.
     ASSERT_TRUE(untilShown("btn_back"));
     screenshot("driver-least-form.png");
     EXPECT_FALSE(press("btn_nothing_here"));
-    // The chat remembers nothing to return to: its way out is the main menu, through the prompt
-    // chain (which leads on by itself).
-    EXPECT_EQ(ChatScreenState::getInstance()->back(), PesterScreenState::getInstance());
+    // The clear-table run's way out is the events' list.
+    EXPECT_EQ(ClearTableScreenState::getInstance()->back(), MiniGameCompetitionSelectionScreenState::getInstance());
     ASSERT_TRUE(press("btn_back"));
-    EXPECT_TRUE(until([] { return ScreenState::getCurrentState() != ChatScreenState::getInstance(); }));
+    EXPECT_TRUE(until([] { return ScreenState::getCurrentState() != ClearTableScreenState::getInstance(); }));
 }
 
 TEST_F(GameDriverTest, ASecondLaunchKeepsTheDataFolder) {

@@ -21,7 +21,8 @@
 #include "screens/menu/PromptDialogs.h"
 #include "screens/menu/RateScreenState.h"
 #include "screens/menu/UpdateGooglePlayScreenState.h"
-#include "screens/social/ChatScreenState.h"
+#include "screens/minigames/ClearTableScreenState.h"
+#include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
 #include "support/GameDriver.h"
 
 namespace pool::testing {
@@ -37,7 +38,7 @@ class PromptFlowTest : public GameDriver {
         ASSERT_TRUE(until([&] { return signedUp; }));
         ASSERT_TRUE(ServerRequest::isLoggedIn());
         // A screen to show the dialogs over.
-        ScreenState::changeState(ChatScreenState::getInstance());
+        ScreenState::changeState(ClearTableScreenState::getInstance());
         ASSERT_TRUE(untilShown("btn_back"));
     }
 
@@ -63,17 +64,17 @@ TEST_F(PromptFlowTest, TheLevelUpDialogShowsTheRiseAndItsCloseIsSeenOnce) {
     setConfigInt(Player::VIEWED_XP_KEY, 0, false);
     Player::getCurrentPlayer()->setXp(1100);  // level 1 to level 4
     LevelUpDialogScreenState* levelUp = LevelUpDialogScreenState::getInstance();
-    levelUp->storeCurrentStateAsPreviousState(ChatScreenState::getInstance());
+    levelUp->storeCurrentStateAsPreviousState(ClearTableScreenState::getInstance());
     open(levelUp, LevelUpDialogScreenState::CLOSE_BUTTON, "level-up.png");
     ASSERT_TRUE(press(LevelUpDialogScreenState::CLOSE_BUTTON));
-    EXPECT_TRUE(until([] { return ScreenState::getCurrentState() == ChatScreenState::getInstance(); }));
+    EXPECT_TRUE(until([] { return ScreenState::getCurrentState() == ClearTableScreenState::getInstance(); }));
     EXPECT_FALSE(Player::hasLevelledUp());
     EXPECT_FALSE(isShown(LevelUpDialogScreenState::CLOSE_BUTTON));
 
     // The next rise opens the league while its season is new: the invitation instead of a cue.
     Player::getCurrentPlayer()->setXp(3900);  // level 6
     Conference::setCurrentSeasonNum(5);
-    levelUp->storeCurrentStateAsPreviousState(ChatScreenState::getInstance());
+    levelUp->storeCurrentStateAsPreviousState(ClearTableScreenState::getInstance());
     open(levelUp, LevelUpDialogScreenState::LEAGUE_BUTTON, "level-up-league.png");
     ASSERT_TRUE(press(LevelUpDialogScreenState::LEAGUE_BUTTON));
     ASSERT_TRUE(untilScreen(LeagueInformationScreen::SCREEN_NAME));
@@ -82,7 +83,7 @@ TEST_F(PromptFlowTest, TheLevelUpDialogShowsTheRiseAndItsCloseIsSeenOnce) {
     ASSERT_TRUE(untilShown(LeagueInformationScreenState::BACK_BUTTON));
     seconds(0.5f);
     ASSERT_TRUE(press(LeagueInformationScreenState::BACK_BUTTON));
-    EXPECT_TRUE(until([] { return ScreenState::getCurrentState() == ChatScreenState::getInstance(); }));
+    EXPECT_TRUE(until([] { return ScreenState::getCurrentState() == ClearTableScreenState::getInstance(); }));
 }
 
 TEST_F(PromptFlowTest, EachPromptIsDrawnAndClosesByTouch) {
@@ -129,7 +130,7 @@ TEST_F(PromptFlowTest, TheAchievementListIsDrawn) {
     seconds(0.3f);
     screenshot("achievement-list.png");
     ASSERT_TRUE(press("btn_back"));
-    EXPECT_TRUE(until([] { return ScreenState::getCurrentState() == ChatScreenState::getInstance(); }));
+    EXPECT_TRUE(until([] { return ScreenState::getCurrentState() == ClearTableScreenState::getInstance(); }));
 }
 
 }  // namespace

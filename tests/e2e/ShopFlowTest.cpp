@@ -22,8 +22,9 @@
 #include "screens/shop/GemShopScreenState.h"
 #include "screens/shop/MoreCoinsScreen.h"
 #include "screens/shop/MoreCoinsScreenState.h"
-#include "screens/social/ChatScreenState.h"
-#include "screens/social/PlayerStatsScreenState.h"
+#include "screens/minigames/ClearTableScreenState.h"
+#include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
+#include "screens/minigames/MiniGameCompetitionLeaderboardScreenState.h"
 #include "support/GameDriver.h"
 #include "ui/CreditsUI.h"
 
@@ -41,7 +42,7 @@ class ShopFlowTest : public GameDriver {
         store_ = java::getDesktopStore();
         ASSERT_TRUE(store_ && store_->hasKey());
         // The screen the shops are opened from.
-        ScreenState::changeState(ChatScreenState::getInstance());
+        ScreenState::changeState(ClearTableScreenState::getInstance());
         ASSERT_TRUE(untilShown("btn_back"));
     }
     void TearDown() override {
@@ -49,9 +50,9 @@ class ShopFlowTest : public GameDriver {
         GameDriver::TearDown();
     }
 
-    // Opens the shop from the chat screen and waits until its packs show their prices.
+    // Opens the shop from the clear-table run's least form and waits until its packs show their prices.
     void openShop(CreditsShopScreenState* shop) {
-        shop->storeCurrentStateAsPreviousState(ChatScreenState::getInstance());
+        shop->storeCurrentStateAsPreviousState(ClearTableScreenState::getInstance());
         ScreenState::changeState(shop);
         ASSERT_TRUE(until([&] { return shop->getPackageDetails().size() == 6 && idle(); })) << shownNames();
     }
@@ -165,7 +166,7 @@ TEST_F(ShopFlowTest, CoinPacksAreBoughtThroughTheStoreAndCreditedByTheServerOnce
     ASSERT_TRUE(until(idle));
 
     ASSERT_TRUE(press("btn_back"));
-    EXPECT_TRUE(untilScreen("chat"));
+    EXPECT_TRUE(untilScreen("clear_table"));
 }
 
 TEST_F(ShopFlowTest, ThePlayerChoosesInTheStoresOwnSheetHowAPurchaseEnds) {
@@ -228,7 +229,7 @@ TEST_F(ShopFlowTest, TheGemShopIsReachedByThePlusButtonAndLeadsBackPastTheCoinSh
     ASSERT_TRUE(until(idle));
 
     ASSERT_TRUE(press("btn_back"));
-    EXPECT_TRUE(untilScreen("chat")) << "not back to the coin shop";
+    EXPECT_TRUE(untilScreen("clear_table")) << "not back to the coin shop";
 }
 
 TEST_F(ShopFlowTest, DetailsThatFailOrComeLateReachNoOtherView) {
@@ -239,7 +240,7 @@ TEST_F(ShopFlowTest, DetailsThatFailOrComeLateReachNoOtherView) {
     // The store's details failing: back to where the shop was opened from, the store's failure
     // text over it for 3 s.
     shop->detailsFetchFailed();
-    ASSERT_TRUE(untilScreen("chat"));
+    ASSERT_TRUE(untilScreen("clear_table"));
     ASSERT_TRUE(until([] { return BasicScreen::getCurrentScreen()->getLastDialog(); }));
     EXPECT_EQ(lastDialogText(), PurchaseHelper::getInstance()->getFailureMessage());
     EXPECT_EQ(BasicScreen::getCurrentScreen()->getLastDialog()->duration, 3.0f);
@@ -253,7 +254,7 @@ TEST_F(ShopFlowTest, DetailsThatFailOrComeLateReachNoOtherView) {
     frames(3);
     EXPECT_EQ(BasicScreen::getCurrentScreen(), chat);
     EXPECT_EQ(chat->getChildrenCount(), chatChildren);
-    EXPECT_EQ(ScreenState::getCurrentState(), ChatScreenState::getInstance());
+    EXPECT_EQ(ScreenState::getCurrentState(), ClearTableScreenState::getInstance());
     EXPECT_GT(children, 0u);
 }
 
@@ -277,9 +278,9 @@ TEST_F(ShopFlowTest, TheNotEnoughCreditsDialogLeadsToTheCoinShopOrBackByScreenNa
 
     // Over a screen with a route of its own (as the avatar shop, boost shop and event details
     // register theirs), and over one without: there closing only removes the dialog.
-    ScreenState::changeState(PlayerStatsScreenState::getInstance());
-    ASSERT_TRUE(untilScreen("player_stats"));
-    dialog->setReturnRoute("player_stats", [] { return ChatScreenState::getInstance(); });
+    ScreenState::changeState(MiniGameCompetitionLeaderboardScreenState::getInstance());
+    ASSERT_TRUE(untilScreen("events_leaderboard"));
+    dialog->setReturnRoute("events_leaderboard", [] { return ClearTableScreenState::getInstance(); });
     ScreenState::changeState(dialog);
     ASSERT_TRUE(untilShown(MoreCoinsScreen::CLOSE_BUTTON));
     // The back key while the dialog is covered by a message does nothing.
@@ -289,10 +290,10 @@ TEST_F(ShopFlowTest, TheNotEnoughCreditsDialogLeadsToTheCoinShopOrBackByScreenNa
     EXPECT_EQ(dialog->back(), dialog);
     layer->setEnabled(true);
     ASSERT_TRUE(press(MoreCoinsScreen::CLOSE_BUTTON));
-    EXPECT_TRUE(untilScreen("chat"));
-    dialog->setReturnRoute("player_stats", nullptr);
-    ScreenState::changeState(PlayerStatsScreenState::getInstance());
-    ASSERT_TRUE(untilScreen("player_stats"));
+    EXPECT_TRUE(untilScreen("clear_table"));
+    dialog->setReturnRoute("events_leaderboard", nullptr);
+    ScreenState::changeState(MiniGameCompetitionLeaderboardScreenState::getInstance());
+    ASSERT_TRUE(untilScreen("events_leaderboard"));
     CoinsShopScreenState::getInstance()->storeCurrentStateAsPreviousState(nullptr);
     ScreenState::changeState(dialog);
     ASSERT_TRUE(untilShown(MoreCoinsScreen::CLOSE_BUTTON));
@@ -307,7 +308,7 @@ TEST_F(ShopFlowTest, TheNotEnoughCreditsDialogLeadsToTheCoinShopOrBackByScreenNa
     ASSERT_TRUE(press(MoreCoinsScreen::SHOP_BUTTON));
     ASSERT_TRUE(until([] { return ScreenState::getCurrentScreenName() == "coins_shop" && idle(); }));
     ASSERT_TRUE(press("btn_back"));
-    EXPECT_TRUE(untilScreen("player_stats"));
+    EXPECT_TRUE(untilScreen("events_leaderboard"));
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "screens/competition/LeagueScreenState.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/menu/PesterScreenState.h"
-#include "screens/menu/GameSettingsScreenState.h"
 #include "screens/menu/TutorialListScreenState.h"
 #include "screens/minigames/ClearTableScreenState.h"
 #include "screens/minigames/MiniGameCompetitionInformationScreenState.h"
@@ -17,7 +16,6 @@
 #include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
 #include "screens/minigames/MiniGameSelectionScreenState.h"
 #include "screens/play/PlayCompletedScreenState.h"
-#include "screens/social/BlockManagementScreenState.h"
 #include "screens/social/ChatScreenState.h"
 
 namespace pool::testing {
@@ -40,14 +38,14 @@ class LeastFormStateTest : public StartScreenFixture {
 };
 
 TEST_F(LeastFormStateTest, ShowsAPlainViewWithItsTitleAndAWayBack) {
-    ScreenState::changeState(BlockManagementScreenState::getInstance());
-    EXPECT_EQ(ScreenState::getCurrentScreenName(), "block_management");
+    ScreenState::changeState(ClearTableScreenState::getInstance());
+    EXPECT_EQ(ScreenState::getCurrentScreenName(), "clear_table");
     ASSERT_NE(backButton(), nullptr);
-    EXPECT_EQ(ScreenState::getCurrentState(), BlockManagementScreenState::getInstance());
+    EXPECT_EQ(ScreenState::getCurrentState(), ClearTableScreenState::getInstance());
 
     // Shown again without force-show, the same view stays.
     BasicScreen* view = BasicScreen::getCurrentScreen();
-    BlockManagementScreenState::getInstance()->show();
+    ClearTableScreenState::getInstance()->show();
     EXPECT_EQ(BasicScreen::getCurrentScreen(), view);
 }
 
@@ -56,7 +54,6 @@ TEST_F(LeastFormStateTest, ShowsAPlainViewWithItsTitleAndAWayBack) {
 TEST_F(LeastFormStateTest, EachLeadsBackWhereItsScreenDoesWhateverAnEarlierScreenStored) {
     ScreenState* stale = PlayCompletedScreenState::getInstance();
     ScreenState* opener = LeagueMatchesScreenState::getInstance();
-    ScreenState* home = PesterScreenState::getInstance();
     enum Remembered { NOTHING, PREVIOUS, STORED };
     const struct {
         const char* name;
@@ -68,9 +65,6 @@ TEST_F(LeastFormStateTest, EachLeadsBackWhereItsScreenDoesWhateverAnEarlierScree
          MiniGameCompetitionSelectionScreenState::getInstance()},
         {"event leaderboard", MiniGameCompetitionLeaderboardScreenState::getInstance(), NOTHING,
          MiniGameCompetitionInformationScreenState::getInstance()},
-        {"chat", ChatScreenState::getInstance(), PREVIOUS, opener},
-        {"chat opened by nobody", ChatScreenState::getInstance(), NOTHING, home},
-        {"blocked players", BlockManagementScreenState::getInstance(), NOTHING, GameSettingsScreenState::getInstance()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,7 +10,8 @@
 #include "screens/competition/LeagueInformationScreenState.h"
 #include "screens/competition/LevelUpDialog.h"
 #include "screens/competition/LevelUpDialogScreenState.h"
-#include "screens/social/ChatScreenState.h"
+#include "screens/minigames/ClearTableScreenState.h"
+#include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
 
 namespace pool::testing {
 namespace {
@@ -22,13 +23,13 @@ class LevelUpDialogTest : public MenuFixture {
   protected:
     void SetUp() override {
         MenuFixture::SetUp();
-        ScreenState::changeState(ChatScreenState::getInstance());
+        ScreenState::changeState(ClearTableScreenState::getInstance());
     }
 
-    // Opens the dialog over the chat and waits until it is up.
+    // Opens the dialog over the clear-table run and waits until it is up.
     BasicScreen* open() {
         LevelUpDialogScreenState* levelUp = LevelUpDialogScreenState::getInstance();
-        levelUp->storeCurrentStateAsPreviousState(ChatScreenState::getInstance());
+        levelUp->storeCurrentStateAsPreviousState(ClearTableScreenState::getInstance());
         ScreenState::changeState(levelUp);
         return dialogLayer(LevelUpDialog::DIALOG_LAYER);
     }
@@ -53,7 +54,7 @@ TEST_F(LevelUpDialogTest, ARiseOverSeveralLevelsShowsTheLastOneAndTheSumOfTheRew
     riseFromTo(LEVEL_1, LEVEL_4 + 10);
     BasicScreen* dialog = open();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(ScreenState::getCurrentScreenName(), "chat") << "over the return state's screen";
+    EXPECT_EQ(ScreenState::getCurrentScreenName(), "clear_table") << "over the return state's screen";
     // Every text the dialog adds carries its layout key's font; the level and reward are numbers.
     std::vector<std::string> labels;
     for (engine::Node* child : dialog->getChildren())
@@ -102,7 +103,7 @@ TEST_F(LevelUpDialogTest, OpeningTheLeagueShowsItsInvitationWhileTheSeasonIsNew)
 TEST_F(LevelUpDialogTest, ClosingRecordsTheViewedXpAndReturns) {
     riseFromTo(LEVEL_1, LEVEL_4);
     LevelUpDialogScreenState* levelUp = LevelUpDialogScreenState::getInstance();
-    levelUp->storeCurrentStateAsPreviousState(ChatScreenState::getInstance());
+    levelUp->storeCurrentStateAsPreviousState(ClearTableScreenState::getInstance());
     ScreenState::changeState(levelUp);
     // The back key before the dialog is up does nothing and records nothing.
     EXPECT_EQ(levelUp->back(), levelUp);
@@ -110,7 +111,7 @@ TEST_F(LevelUpDialogTest, ClosingRecordsTheViewedXpAndReturns) {
     ASSERT_NE(dialog, nullptr);
 
     press(dialog, LevelUpDialogScreenState::CLOSE_BUTTON);
-    EXPECT_EQ(ScreenState::getCurrentState(), ChatScreenState::getInstance());
+    EXPECT_EQ(ScreenState::getCurrentState(), ClearTableScreenState::getInstance());
     EXPECT_EQ(BasicScreen::getCurrentScreen()->getDialogLayer(LevelUpDialog::DIALOG_LAYER), nullptr);
     EXPECT_TRUE(BasicScreen::getCurrentScreen()->isEnabled());
     EXPECT_EQ(Player::getViewedXp(), LEVEL_4);
@@ -129,7 +130,7 @@ TEST_F(LevelUpDialogTest, TheLeagueButtonLeavesTheReturnStateForTheLeagueInforma
     EXPECT_EQ(ScreenState::getCurrentState(), LeagueInformationScreenState::getInstance());
     EXPECT_EQ(Player::getViewedXp(), LEVEL_6);
     // The league information's way back is the dialog's return state.
-    EXPECT_EQ(ScreenState::getStoredState(), ChatScreenState::getInstance());
+    EXPECT_EQ(ScreenState::getStoredState(), ClearTableScreenState::getInstance());
 }
 
 }  // namespace

@@ -177,7 +177,26 @@ TEST_F(ServiceRoutesTest, UserDetailsAndTheFriendsWhoPlay) {
     ASSERT_EQ(friends.json["u"].size(), 1u) << friends.body;
     EXPECT_EQ(friends.json["u"][0]["id"].asInt64(), fay);
     EXPECT_EQ(friends.json["u"][0]["fb"], me(socialLogin("Fay").json["access_token"].asString()).json["id"]);
-    EXPECT_GT(friends.json["u"][0]["t"].asInt64(), 0) << "when she last signed in";
+    EXPECT_GE(friends.json["u"][0]["lp"].asInt64(), 0) << "she signed in a moment ago";
+    EXPECT_EQ(friends.json["u"][0]["n"], "Fay") << "her player record";
+
+    // A friend is challenged by her social id; a sandbox friend who "plays" gets an account.
+    Json::Value start;
+    start["facebook"] = friends.json["u"][0]["fb"];
+    Reply started = post("/start_match_with_facebook", withToken(session, start));
+    ASSERT_EQ(started.status, 200) << started.body;
+    EXPECT_GT(started.json["id"].asInt64(), 0);
+    start["facebook"] = "999999";
+    EXPECT_EQ(post("/start_match_with_facebook", withToken(session, start)).status, 422);
+    Json::Value plays;
+    plays["access_token"] = token;
+    plays["name"] = "Ivy";
+    plays["plays"] = true;
+    ASSERT_EQ(toReply(client()->Post("/graph/sandbox/friends", compact(plays), "application/json")).status, 200);
+    Reply more = post("/friends_last_action_time", withToken(session, ask));
+    ASSERT_EQ(more.json["u"].size(), 2u) << more.body;
+    EXPECT_EQ(more.json["u"][1]["n"], "Ivy");
+    EXPECT_FALSE(more.json["u"][1].isMember("lp")) << "she never signed in herself";
 
     // Someone else's token tells this account nothing; nor does a bad one.
     ask["fb_access_token"] = socialLogin("Hal").json["access_token"].asString();

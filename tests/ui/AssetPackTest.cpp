@@ -96,6 +96,8 @@ const std::map<std::string, std::vector<std::string>> LAYOUT_SHEETS = {
     {"settings_general_android", {"settings_general"}},
     {"settings_general_google_play", {"settings_general"}},
     {"tutorial_spin", {"tutorial"}},
+    // The profile's locked league panel is built on the profile, with its sheet.
+    {"player_statistics_league_locked", {"player_statistics"}},
     // The event details draw the starting balls from the balls' sheet; the reward dialog's panels
     // are drawn on the dialog, with its sheet.
     {"events_information", {"events_information", "balls"}},

@@ -98,10 +98,9 @@ TEST_F(StartMatchScreenStateTest, TheOtherChoicesLeadToTheirControllers) {
         enter();
         choose(c.button);
         EXPECT_EQ(state(), c.next);
-        // The friend starts lead back to the menu.
-        const bool social = c.next == StartMatchWithFacebookScreenState::getInstance() ||
-                            c.next == StartMatchWithFriendScreenState::getInstance();
-        ScreenState::changeState(social ? c.next->back() : StartMatchScreenState::getInstance());
+        // The name dialog leads back to the menu (the friends list waits for the social login).
+        const bool byName = c.next == StartMatchWithFriendScreenState::getInstance();
+        ScreenState::changeState(byName ? c.next->back() : StartMatchScreenState::getInstance());
         EXPECT_EQ(state(), StartMatchScreenState::getInstance());
     }
     engine::RefPtr<engine::MenuItem> favourites(engine::MenuItem::create());

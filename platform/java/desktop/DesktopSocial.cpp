@@ -118,8 +118,26 @@ void DesktopSocial::login() {
             keepSession();
         }
         engine::log("desktop social network: signed in as %s", settings_.profileName.c_str());
+        befriend(member(answer, ACCESS_TOKEN));
         Java_com_quillmoor_common_web_FacebookAdapter_facebookSuccessDelegate(nullptr, nullptr, "logged in");
     });
+}
+
+void DesktopSocial::befriend(const std::string& token) {
+    for (const std::string& name : settings_.friendNames) {
+        Json::Value request(Json::objectValue);
+        request[ACCESS_TOKEN] = token;
+        request[NAME] = name;
+        request["plays"] = true;
+        const std::string body = compactJson(request);
+        DesktopHttpRequest http;
+        http.url = settings_.serverUrl + FRIENDS_PATH;
+        http.jsonBody = &body;
+        http.cancel = &stopping_;
+        const DesktopHttpResult result = desktopHttp(http);
+        if (result.status != 200)
+            engine::log("desktop social network: %s is no friend (%ld)", name.c_str(), result.status);
+    }
 }
 
 void DesktopSocial::relogin() {

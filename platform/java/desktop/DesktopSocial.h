@@ -5,6 +5,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "java/desktop/DesktopReporter.h"
 
@@ -18,11 +19,15 @@ struct DesktopSocialSettings {
     std::string profileName;
     // Keeps the session (access token and profile) between runs, owner-only.
     std::string sessionFile;
+    // Sandbox profiles made the player's friends at each sign-in, each with an account of its own
+    // on the game server, so that the friends list has players to challenge.
+    std::vector<std::string> friendNames = {"Maple_Rowe", "Juniper_Hale", "Ash_Corran"};
 };
 
 // The desktop's stand-in for the social network's SDK behind the Java social adapter: its login
 // signs in to a profile of the sandbox network on the local game server, which issues the access
-// token the game then hands to the game server; logout revokes the token there. Permissions are
+// token the game then hands to the game server; logout revokes the token there. Each sign-in
+// befriends the settings' sandbox friends, who play. Permissions are
 // granted when asked; posts, feed and invite dialogs are log lines. Reports go to the game's
 // exported callbacks on a thread of the SDK's own. The adapter's methods may be called on any
 // thread.
@@ -30,6 +35,7 @@ class DesktopSocial {
   public:
     static constexpr const char* LOGIN_PATH = "graph/sandbox/login";
     static constexpr const char* LOGOUT_PATH = "graph/sandbox/logout";
+    static constexpr const char* FRIENDS_PATH = "graph/sandbox/friends";
 
     explicit DesktopSocial(DesktopSocialSettings settings);
     ~DesktopSocial();
@@ -52,6 +58,7 @@ class DesktopSocial {
 
   private:
     void keepSession();  // under mutex_
+    void befriend(const std::string& token);  // on the reporting thread
     void loadSession();
 
     DesktopSocialSettings settings_;

@@ -1,20 +1,110 @@
 #include "screens/social/BlockManagementScreenState.h"
 
+#include <cstdint>
+
+#include "core/Localiser.h"
 #include "core/Singleton.h"
+#include "engine/ui/MenuItem.h"
+#include "model/BasicPlayer.h"
+#include "net/ServerRequest.h"
+#include "net/WebResponse.h"
 #include "screens/menu/GameSettingsScreenState.h"
+#include "screens/social/BlockManagementScreen.h"
+#include "ui/FailedResponse.h"
 
 namespace pool {
+
+namespace {
+
+BlockManagementScreen* view() {
+    return dynamic_cast<BlockManagementScreen*>(BasicScreen::getCurrentScreen());
+}
+
+}  // namespace
 
 BlockManagementScreenState* BlockManagementScreenState::getInstance() {
     static BlockManagementScreenState* instance = nullptr;
     return refSingleton(instance, [] { return new BlockManagementScreenState(); });
 }
 
-BlockManagementScreenState::BlockManagementScreenState() : LeastFormState("block_management", "Blocked players") {}
+ScreenState* BlockManagementScreenState::show() {
+    if (getCurrentScreenName() == BlockManagementScreen::SCREEN_NAME) {
+        if (BasicScreen* current = BasicScreen::getCurrentScreen())
+            current->setEnabled(true);
+        return this;
+    }
+    if (BasicScreen* current = BasicScreen::getCurrentScreen())
+        current->setEnabled(false);
+    BlockManagementScreen* list = BlockManagementScreen::create();
+    list->loadedCallback = [this] { getList(); };
+    list->init();
+    return this;
+}
 
-// Back to the general settings.
-ScreenState* BlockManagementScreenState::leadOn() {
+ScreenState* BlockManagementScreenState::execute(engine::MenuItem* item) {
+    const std::string name = item ? item->getName() : "";
+    if (name == BACK_BUTTON)
+        return back();
+    if (item)
+        unblock(item);
+    return this;
+}
+
+ScreenState* BlockManagementScreenState::back() {
+    BasicScreen* current = BasicScreen::getCurrentScreen();
+    if (current && !current->isEnabled())
+        return this;
     return GameSettingsScreenState::getInstance();
+}
+
+void BlockManagementScreenState::getList() {
+    if (BlockManagementScreen* list = view())
+        list->showDialog(Localiser::getText(LIST_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
+    Json::Value params(Json::objectValue);
+    params[RELATIONSHIP_TYPE] = static_cast<int>(BasicPlayer::RelationshipType::BLOCKED);
+    ServerRequest::requestServer(LIST_PATH, params, ServerRequest::Method::GET,
+                                 [this](WebResponse* response) { getListCompletion(response); });
+}
+
+void BlockManagementScreenState::getListCompletion(WebResponse* response) {
+    BlockManagementScreen* list = view();
+    if (!list)
+        return;
+    list->hideDialog(0);
+    if (response && response->getError().empty()) {
+        list->listUsers(response->getJson());
+        return;
+    }
+    if (!FailedResponse::isShown(response))
+        return;
+    list->setEnabled(true);
+    const std::string text = FailedResponse::getText(*response);
+    ScreenState* target = back();
+    observeStateChange(target, [text] { FailedResponse::show(BasicScreen::getCurrentScreen(), text); });
+    changeState(target);
+}
+
+void BlockManagementScreenState::unblock(engine::MenuItem* button) {
+    const int id = static_cast<int>(reinterpret_cast<intptr_t>(button->getUserData()));
+    if (id <= 0)
+        return;
+    if (BlockManagementScreen* list = view())
+        list->showDialog(Localiser::getText(UNBLOCK_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
+    pendingUnblockId_ = id;
+    BasicPlayer::sendRelationship(id, BasicPlayer::RelationshipType::NONE,
+                                  [this](WebResponse* response) { unblockCompletion(response); });
+}
+
+void BlockManagementScreenState::unblockCompletion(WebResponse* response) {
+    BlockManagementScreen* list = view();
+    if (!list)
+        return;
+    if (response && response->getError().empty()) {
+        list->unblock(pendingUnblockId_);
+        list->showDialog(Localiser::getText(UNBLOCKED_TEXT), BasicScreen::SUCCESS_DIALOG, UNBLOCKED_SECONDS, 0);
+        return;
+    }
+    FailedResponse::show(list, response);
 }
 
 }  // namespace pool

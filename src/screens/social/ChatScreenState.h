@@ -1,20 +1,72 @@
 #pragma once
 
-#include "screens/LeastFormState.h"
+#include <string>
+
+#include "core/ScreenState.h"
+
+namespace engine {
+class Ref;
+}
 
 namespace pool {
 
-// The chat of the current match; returns to its previous state.
-// For now a plain view with its way out; its own screen comes later. GUI thread.
-class ChatScreenState : public LeastFormState {
+class ChatScreen;
+class WebResponse;
+
+// The chat of the current match: fetches the conversation for a new view, adds the opponent's
+// pushed messages and the player's own once the server took them, mutes and unmutes the
+// opponent and opens the block dialog. Back to the controller that opened it (its previous
+// state). The match's unread count is reset whenever the chat is shown, left, or a message comes
+// or goes. GUI thread.
+class ChatScreenState : public ScreenState {
   public:
+    static constexpr const char* BACK_BUTTON = "btn_back";
+    static constexpr const char* CHATS_PATH = "chats";
+    static constexpr const char* CHAT_PATH = "chat";
+    static constexpr const char* MESSAGE = "message";
+    static constexpr const char* ID = "id";
+    static constexpr const char* FETCH_TEXT = "msg_chat_fetch";
+    static constexpr const char* SEND_TEXT = "msg_chat_send";
+    static constexpr const char* SEND_FAILED_TEXT = "msg_chat_send_failed";
+    static constexpr const char* MUTE_TEXT = "msg_mute";
+    static constexpr const char* UNMUTE_TEXT = "msg_unmute";
+    static constexpr float ERROR_SECONDS = 3.0f;
+
     static ChatScreenState* getInstance();
 
-  protected:
-    ScreenState* leadOn() override;
+    ScreenState* show() override;
+    ScreenState* execute(engine::MenuItem* item) override;
+    ScreenState* back() override;
+
+    // Observes the pushed messages of the current match while this controller is current.
+    void screenShown();
+    void addChatFromNotification(engine::Ref* chatId);
+    void getChats();
+    // Sends the field's text; nothing while the send button is disabled (an empty field, muted, or
+    // a send under way).
+    void addChat();
+    void mute();
+    void unmute();
+
+    void getChatsCompletion(WebResponse* response);
+    void getChatCompletion(WebResponse* response);
+    void addChatCompletion(WebResponse* response);
+    void muteCompletion(WebResponse* response);
+    void unmuteCompletion(WebResponse* response);
+
+    bool isMuted() const { return muted_; }
+    bool isSending() const { return sending_; }
 
   private:
-    ChatScreenState();
+    ChatScreenState() = default;
+    static ChatScreen* view();
+    static void markRead();
+    // Enables the view unless a send waits for its answer: a push that lands meanwhile must not
+    // open the field to a second send.
+    void enableView(ChatScreen* view) const;
+
+    bool muted_ = false;
+    bool sending_ = false;
 };
 
 }  // namespace pool

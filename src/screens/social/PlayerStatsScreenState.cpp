@@ -1,7 +1,12 @@
 #include "screens/social/PlayerStatsScreenState.h"
 
 #include "core/Singleton.h"
+#include "engine/ui/MenuItem.h"
+#include "model/Conference.h"
+#include "model/Player.h"
+#include "screens/competition/AchievementScreenState.h"
 #include "screens/menu/PesterScreenState.h"
+#include "screens/social/PlayerStatsScreen.h"
 
 namespace pool {
 
@@ -10,9 +15,38 @@ PlayerStatsScreenState* PlayerStatsScreenState::getInstance() {
     return refSingleton(instance, [] { return new PlayerStatsScreenState(); });
 }
 
-PlayerStatsScreenState::PlayerStatsScreenState() : LeastFormState("player_stats", "Player profile") {}
+ScreenState* PlayerStatsScreenState::show() {
+    if (getCurrentScreenName() == PlayerStatsScreen::SCREEN_NAME) {
+        if (BasicScreen* current = BasicScreen::getCurrentScreen())
+            current->setEnabled(true);
+    } else {
+        if (BasicScreen* current = BasicScreen::getCurrentScreen())
+            current->setEnabled(false);
+        PlayerStatsScreen::create()->init();
+    }
+    if (Player* player = Player::getCurrentPlayer()) {
+        player->updatePlayerFromServer();
+        if (player->getDivisionId() != -1)
+            Conference::getCurrentConference()->updateConferenceFromServer();
+    }
+    return this;
+}
 
-ScreenState* PlayerStatsScreenState::leadOn() {
+ScreenState* PlayerStatsScreenState::execute(engine::MenuItem* item) {
+    const std::string name = item ? item->getName() : "";
+    if (name == BACK_BUTTON)
+        return back();
+    if (name == ACHIEVEMENTS_BUTTON) {
+        storeCurrentState();
+        return AchievementScreenState::getInstance();
+    }
+    return this;
+}
+
+ScreenState* PlayerStatsScreenState::back() {
+    BasicScreen* current = BasicScreen::getCurrentScreen();
+    if (current && !current->isEnabled())
+        return this;
     return PesterScreenState::getInstance();
 }
 

@@ -1,20 +1,25 @@
 #pragma once
 
-#include "screens/LeastFormState.h"
+#include "core/ScreenState.h"
 
 namespace pool {
 
-// The player's statistics.
-// For now a plain view with its way out; its own screen comes later. GUI thread.
-class PlayerStatsScreenState : public LeastFormState {
+// The player's profile, opened from the main menu: every show asks the server for fresh
+// statistics (and, for a player in a division, the season's conference), which the view shows as
+// they come. Back to the main menu through the prompt chain; on to the achievements. GUI thread.
+class PlayerStatsScreenState : public ScreenState {
   public:
+    static constexpr const char* BACK_BUTTON = "btn_back";
+    static constexpr const char* ACHIEVEMENTS_BUTTON = "btn_framed_blue";
+
     static PlayerStatsScreenState* getInstance();
 
-  protected:
-    ScreenState* leadOn() override;
+    ScreenState* show() override;
+    ScreenState* execute(engine::MenuItem* item) override;
+    ScreenState* back() override;
 
   private:
-    PlayerStatsScreenState();
+    PlayerStatsScreenState() = default;
 };
 
 }  // namespace pool

@@ -1,21 +1,38 @@
 #pragma once
 
-#include "screens/LeastFormState.h"
+#include "core/ScreenState.h"
+
+namespace engine {
+class Ref;
+}
 
 namespace pool {
 
-// Starting a match with a player found by user name or e-mail.
-// For now a plain view with its way out (back to the start-game menu); its own screen comes
-// later. GUI thread.
-class StartMatchWithFriendScreenState : public LeastFormState {
+// Challenging a player by user name or e-mail address: the dialog over the start-game menu sends
+// the typed text as it is, then leads to the ad and the coin toss, to the toss, or back to the
+// menu with word that the invitation went out; a refusal is shown inside the dialog. Closing
+// returns to the start-game menu. GUI thread.
+class StartMatchWithFriendScreenState : public ScreenState {
   public:
+    static constexpr const char* START_GAME_SCREEN = "start_game";
+    static constexpr const char* WAIT_TEXT = "msg_match_username";
+    static constexpr const char* INVITE_TEXT = "msg_match_invite";
+    static constexpr const char* NO_MATCH_TEXT = "msg_match_start_failed";
+    static constexpr float INVITE_SECONDS = 3.0f;
+    static constexpr float ERROR_SECONDS = 3.0f;
+
     static StartMatchWithFriendScreenState* getInstance();
 
-  protected:
-    ScreenState* leadOn() override;
+    ScreenState* show() override;
+    ScreenState* execute(engine::MenuItem* item) override;
+    ScreenState* back() override;
+
+    // Sends the field's text; nothing while the submit button is disabled.
+    void startFriend();
+    void startFriendCompletion(engine::Ref* object);
 
   private:
-    StartMatchWithFriendScreenState();
+    StartMatchWithFriendScreenState() = default;
 };
 
 }  // namespace pool

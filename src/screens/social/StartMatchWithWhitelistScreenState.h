@@ -1,21 +1,44 @@
 #pragma once
 
-#include "screens/LeastFormState.h"
+#include "core/ScreenState.h"
+
+namespace engine {
+class Ref;
+}
 
 namespace pool {
 
-// Starting a match with a favourite.
-// For now a plain view with its way out (back to the start-game menu); its own screen comes
-// later. GUI thread.
-class StartMatchWithWhitelistScreenState : public LeastFormState {
+class WebResponse;
+
+// Starting a match with a favourite, from the start-game menu: fetches the favourites the device
+// has no record of, lists them, challenges one (to the coin toss, or word that the invitation went
+// out) and removes favourites. Back to the start-game menu. GUI thread.
+class StartMatchWithWhitelistScreenState : public ScreenState {
   public:
+    static constexpr const char* BACK_BUTTON = "btn_back";
+    static constexpr const char* DETAILS_TEXT = "msg_player_details";
+    static constexpr const char* START_TEXT = "msg_match_start";
+    static constexpr const char* INVITE_TEXT = "msg_match_invite";
+    static constexpr const char* REMOVED_TEXT = "msg_user_whitelist_removed";
+    static constexpr float MESSAGE_SECONDS = 1.0f;
+    static constexpr float ERROR_SECONDS = 3.0f;
+
     static StartMatchWithWhitelistScreenState* getInstance();
 
-  protected:
-    ScreenState* leadOn() override;
+    ScreenState* show() override;
+    ScreenState* execute(engine::MenuItem* item) override;
+    ScreenState* back() override;
+
+    void getList();
+    void getListCompletion(WebResponse* response);
+    void start(int id);
+    void startCompletion(engine::Ref* object);
+    void remove(int id);
 
   private:
-    StartMatchWithWhitelistScreenState();
+    StartMatchWithWhitelistScreenState() = default;
+
+    int startingId_ = 0;
 };
 
 }  // namespace pool
