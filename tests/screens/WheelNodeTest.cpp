@@ -124,6 +124,62 @@ TEST_F(WheelNodeTest, GesturesLaunchOrNotAndAskForTheirDisplacement) {
     EXPECT_EQ(body["id"], ME);
 }
 
+// A gesture as moves to angles round the wheel, each after `seconds`; it launches at move `launchAt`
+// (1-based) and not before, with the wheel where the finger left it, asking for `displacement`.
+struct Gesture {
+    const char* name;
+    std::vector<double> angles;
+    double seconds;
+    size_t launchAt;
+    int displacement;
+    int rotation;  // where the finger left the wheel, in whole degrees
+};
+
+class WheelGestureTest : public WheelNodeTest, public ::testing::WithParamInterface<Gesture> {};
+
+std::vector<double> evenly(double stepDegrees, int moves) {
+    std::vector<double> angles;
+    for (int i = 1; i <= moves; ++i) angles.push_back(stepDegrees * i);
+    return angles;
+}
+
+TEST_P(WheelGestureTest, LaunchesAtItsMoveWithItsBody) {
+    const Gesture& g = GetParam();
+    peer.script("POST", "/spin_wheel", {200, R"({"displacement": 300, "t": 10})"});
+    touches_.began(0, at(0));
+    for (size_t i = 0; i < g.angles.size(); ++i) {
+        clock += g.seconds;
+        touches_.moved(0, at(g.angles[i]));
+        if (i + 1 < g.launchAt)
+            ASSERT_TRUE(events.empty()) << "launched early, at move " << i + 1;
+        else
+            ASSERT_EQ(events, std::vector<std::string>{WheelNode::START_SPIN}) << "move " << i + 1;
+    }
+    touches_.ended(0, at(g.angles.back()));
+    EXPECT_EQ(events.size(), 1u);
+    EXPECT_FLOAT_EQ(node->getRotation(), static_cast<float>(g.rotation)) << "the wheel followed the finger";
+    EXPECT_EQ(node->getSpinDirection(), g.displacement > 0 ? WheelNode::CLOCKWISE : WheelNode::ANTI_CLOCKWISE);
+    ASSERT_TRUE(answered());
+    ASSERT_EQ(peer.received("/spin_wheel").size(), 1u);
+    const Json::Value body = parseJson(peer.received("/spin_wheel").back().body);
+    EXPECT_EQ(body["displacement"].asInt(), g.displacement);
+}
+
+// Speeds: the sweep so far over the drag's time, held to 80..576 degrees per second; asked for
+// 2.5 s of it. Angles off whole degrees keep the truncations clear of rounding.
+INSTANTIATE_TEST_SUITE_P(
+    Wheel, WheelGestureTest,
+    ::testing::Values(
+        // Back by 5 after a sweep of 20.5 in 0.06 s: 341.7 deg/s; the wheel follows it back.
+        Gesture{"TurnBackClockwise", {10.5, 20.5, 15.5}, 0.02, 3, 854, 15},
+        Gesture{"TurnBackAnticlockwise", {-10.5, -20.5, -15.5}, 0.02, 3, -854, -15},
+        // 28 steps of 12.5 leave it short of a turn; the 29th reaches 362.5 in 0.29 s: capped.
+        Gesture{"FullCircle", evenly(12.5, 29), 0.01, 29, 1440, 362},
+        // Past 0.5 s at the fifth move: 77.5 degrees in 0.6 s, 129.2 deg/s.
+        Gesture{"HeldDrag", evenly(15.5, 5), 0.12, 5, 322, 77},
+        Gesture{"HeldDragAnticlockwise", evenly(-15.5, 5), 0.12, 5, -322, -77}),
+    [](const ::testing::TestParamInfo<Gesture>& info) { return std::string(info.param.name); });
+
 TEST_F(WheelNodeTest, AFastFlingIsCappedInItsDirection) {
     peer.script("POST", "/spin_wheel", {200, R"({"displacement": -1440, "t": 10})"});
     drag(0, -300, 6, 0.01);
