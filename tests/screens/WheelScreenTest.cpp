@@ -248,7 +248,8 @@ TEST_F(WheelScreenTest, AFailedSpinLaysAFreshWheel) {
     const Wheel* first = state->getWheel();
     fling(node, 10, 6, 0.02);
     ASSERT_TRUE(state->isSpinning());
-    ASSERT_TRUE(framesUntil([&] { return requests("POST", "/spin_wheel") == 1; }));
+    // The failure applied: its message is up (the clock stands until then).
+    ASSERT_TRUE(framesUntil([&] { return v->getLastDialog() && v->getLastDialog()->kind == BasicScreen::ERROR_DIALOG; }));
     EXPECT_TRUE(node->isSpinning()) << "the answer alone does not stop the wheel";
     peer.script("GET", "/mini_game_config", {200, wheelConfig(1, 1, 4)});
     run(WheelNode::FAILED_STOP_SECONDS + 0.2);
