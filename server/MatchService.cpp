@@ -166,10 +166,22 @@ long long MatchService::computerSeat(int number) {
             return;
         }
         for (int attempt = 1; seat == 0 && attempt < 100; ++attempt) {
-            const std::string suffix = attempt == 1 ? "" : "-" + std::to_string(attempt);
-            const std::string name = std::string(COMPUTER_NAME) + " " + std::to_string(number + 1) + suffix;
+            // Appended: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal joined to a temporary.
+            std::string suffix;
+            if (attempt > 1) {
+                suffix = "-";
+                suffix += std::to_string(attempt);
+            }
+            std::string name = COMPUTER_NAME;
+            name += ' ';
+            name += std::to_string(number + 1);
+            name += suffix;
+            std::string mail = "computer-seat";
+            mail += std::to_string(number);
+            mail += suffix;
+            mail += "@players.invalid";
             UserRecord created;
-            if (accounts_.createUser(name, "computer-seat" + std::to_string(number) + suffix + "@players.invalid", "",
+            if (accounts_.createUser(name, mail, "",
                                      "en", &created) == Store::CreateOutcome::CREATED)
                 seat = created.id;
         }

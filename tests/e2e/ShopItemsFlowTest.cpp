@@ -3,6 +3,7 @@
 // packages bought into the stock and used in a match; the not-enough-credits paths; and the
 // server's refusal of a purchase the device thought affordable.
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "core/Localiser.h"
@@ -17,6 +18,8 @@
 #include "model/Player.h"
 #include "model/ProfileChoice.h"
 #include "net/ServerRequest.h"
+#include "screens/menu/LeagueMatchesLayer.h"
+#include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/menu/MainScreen.h"
 #include "screens/menu/MainScreenState.h"
 #include "screens/play/PlayScreen.h"
@@ -327,6 +330,50 @@ TEST_F(ShopItemsFlowTest, AnAvatarIsBoughtChosenOnLeavingAndShown) {
     playOwnTurn();
     EXPECT_TRUE(until([] { return holdsFrame(view(), "cmp_avatar_7.png"); })) << "the table's player panel";
     screenshot("avatar-on-table.png");
+
+    // Another player, with a match against the buyer, sees it in that match's row of their list.
+    // The device's record of the buyer goes back to the picture before the purchase, as the other
+    // player's device knew it: the row can only show the bought one from the server's answer.
+    const int buyer = static_cast<int>(user());
+    ASSERT_TRUE(enterFirstScreen());
+    ASSERT_TRUE(until([] { return !ServerRequest::isLoggedIn(); }));
+    ASSERT_NE(Player::getPlayer(buyer), nullptr);
+    Player::getPlayer(buyer)->setAvatarId(0);
+    ASSERT_TRUE(signUp());
+    ASSERT_NE(user(), buyer);
+    MatchController::getInstance()->startMatchWithId(buyer);
+    ASSERT_TRUE(until([] { return MatchController::getInstance()->getCurrentMatch() != nullptr; }));
+    const int matchId = MatchController::getInstance()->getCurrentMatchId();
+    MatchController::getInstance()->forceInvalidate();
+    ScreenState::changeState(LeagueMatchesScreenState::getInstance());
+    ASSERT_TRUE(untilMatchList()) << screen();
+    const std::string box = LeagueMatchesLayer::BOX_PREFIX + LeagueMatchesLayer::suffixOf(matchId);
+    ASSERT_TRUE(untilShown(box)) << shownNames();
+    // The row's picture lies within its box on screen.
+    auto rowAvatar = [&](const std::string& frame) {
+        engine::Node* boxNode = object(box);
+        if (!boxNode || !boxNode->getParent() || !view())
+            return false;
+        const engine::Rect local = boxNode->getBoundingBox();
+        const engine::Vec2 low = boxNode->getParent()->convertToWorldSpace(engine::Vec2(local.getMinX(), local.getMinY()));
+        const engine::Vec2 high = boxNode->getParent()->convertToWorldSpace(engine::Vec2(local.getMaxX(), local.getMaxY()));
+        std::function<bool(const engine::Node*)> within = [&](const engine::Node* node) {
+            if (showsFrame(node, frame) && node->getParent()) {
+                const engine::Vec2 at = node->getParent()->convertToWorldSpace(node->getPosition());
+                if (at.x >= low.x && at.x <= high.x && at.y >= low.y && at.y <= high.y)
+                    return true;
+            }
+            for (const engine::Node* child : node->getChildren())
+                if (within(child))
+                    return true;
+            return false;
+        };
+        return within(view());
+    };
+    EXPECT_TRUE(until([&] { return rowAvatar("cmp_avatar_7.png"); })) << "the buyer's row in the other's list";
+    EXPECT_EQ(Player::getPlayer(buyer)->getAvatarId(), 7);
+    seconds(0.3f);
+    screenshot("avatar-in-match-list.png");
 }
 
 TEST_F(ShopItemsFlowTest, BoostPackagesAreBoughtIntoTheStockAndUsedInAMatch) {

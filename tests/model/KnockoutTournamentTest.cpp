@@ -59,7 +59,11 @@ class KnockoutTournamentTest : public testing::ServerClientFixture {
         posted_.clear();
     }
     static void knowPlayers(std::initializer_list<int> ids) {
-        for (int id : ids) Player::addPlayer(Player::create(id, "P" + std::to_string(id)));
+        for (int id : ids) {
+            std::string name = "P";  // appended: GCC 12 at -O3 warns falsely (-Wrestrict) on "P" + a temporary
+            name += std::to_string(id);
+            Player::addPlayer(Player::create(id, name));
+        }
     }
     static KnockoutTournament* running(const char* kt) {
         KnockoutTournament::updateCurrentKnockoutTournament(parseJson(kt));

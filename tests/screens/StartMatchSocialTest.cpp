@@ -1,20 +1,27 @@
 // Starting a match by name, with a favourite and with a social-network friend, on views from the
-// real asset pack against a scripted peer: the name dialog's enabling, its outcomes and its error
-// label; the favourites' order, their challenge and removal; the friends permission asked at most
+// real asset pack against a scripted peer: the name dialog's enabling, its outcomes (the ad before
+// the match on the desktop's simulated ad network, the computer's free game) and its error label;
+// the favourites' order, their challenge and removal; the friends permission asked at most
 // once in two days, the friends' order and rows.
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "core/ConfigStore.h"
+#include "engine/base/Director.h"
+#include "engine/event/NotificationCenter.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/MenuItem.h"
 #include "java/FakeJava.h"
+#include "java/desktop/DesktopAds.h"
 #include "model/Match.h"
 #include "model/MatchController.h"
 #include "model/Player.h"
 #include "net/Facebook.h"
+#include "net/platform/AdDisplayStrategy.h"
+#include "net/platform/AdHelper.h"
 #include "screens/SocialFixture.h"
+#include "screens/menu/AdScreenState.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/play/FlippingCoinScreenState.h"
 #include "screens/play/StartMatchScreenState.h"
@@ -25,6 +32,7 @@
 #include "screens/social/StartMatchWithWhitelistScreen.h"
 #include "screens/social/StartMatchWithWhitelistScreenState.h"
 #include "ui/CursorTextField.h"
+#include "table/MatchState.h"
 #include "ui/ScrollableLayer.h"
 
 
@@ -60,6 +68,10 @@ class ByNameTest : public StartMatchSocialTest {
             return dialog && dialog->isEnabled();
         });
         return dialog;
+    }
+    // One day throughout: the free games are that day's allowance.
+    static void holdTheDay() {
+        AdDisplayStrategy::setClock([] { return int64_t{20000} * 86400 + 3600; });
     }
     static void type(StartMatchWithFriendScreen* dialog, const std::string& text) {
         CursorTextField* field = dialog->getTextField();
@@ -98,17 +110,26 @@ TEST_F(ByNameTest, SubmitFollowsTheFieldAndARefusalShowsInTheDialog) {
     EXPECT_EQ(StartMatchWithFriendScreenState::getInstance()->back(), StartMatchScreenState::getInstance());
 }
 
-TEST_F(ByNameTest, AnInvitationLeadsBackToTheMenuAndAMatchAtItsTossToTheToss) {
+TEST_F(ByNameTest, AnInvitationLeadsBackToTheMenuAndAMatchAtItsTossToTheTossAComputerOneForAFreeGame) {
+    holdTheDay();
     const struct {
         const char* what;
         int state;
+        bool computer;
+        bool freeGamesSpent;
         ScreenState* next;
     } cases[] = {
-        {"an invitation", 101, StartMatchScreenState::getInstance()},
-        {"at the toss", 201, FlippingCoinScreenState::getInstance()},
+        {"an invitation", 101, false, false, StartMatchScreenState::getInstance()},
+        {"at the toss", 201, false, false, FlippingCoinScreenState::getInstance()},
+        {"the computer at the toss", 201, true, false, FlippingCoinScreenState::getInstance()},
+        {"the computer once the day's free games are spent", 201, true, true, FlippingCoinScreenState::getInstance()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        Player::getPlayer(OTHER)->setAvatarId(c.computer ? -1001 : 4);
+        if (c.freeGamesSpent)
+            while (AdDisplayStrategy::getRemainingFreeGameCount() > 0) AdDisplayStrategy::decreaseRemainingFreeGameCount();
+        const int freeGames = AdDisplayStrategy::getRemainingFreeGameCount();
         ScreenState::changeState(LeagueMatchesScreenState::getInstance());
         StartMatchWithFriendScreen* dialog = open();
         ASSERT_NE(dialog, nullptr);
@@ -116,6 +137,8 @@ TEST_F(ByNameTest, AnInvitationLeadsBackToTheMenuAndAMatchAtItsTossToTheToss) {
         peer.script("POST", "/start_match_with_login", {200, startReply(c.state)});
         press(dialog, StartMatchWithFriendScreen::SUBMIT_BUTTON);
         ASSERT_TRUE(framesUntil([&] { return state() == c.next; }));
+        EXPECT_EQ(AdDisplayStrategy::getRemainingFreeGameCount(), c.computer ? std::max(0, freeGames - 1) : freeGames)
+            << "only a match against the computer takes a free game, and never below none";
         if (c.next == StartMatchScreenState::getInstance()) {
             ASSERT_TRUE(framesUntil([] {
                 const BasicScreen* current = BasicScreen::getCurrentScreen();
@@ -140,6 +163,92 @@ TEST_F(ByNameTest, ASuccessWithoutACurrentMatchEndsTheWaitWithAnError) {
     }));
     EXPECT_EQ(dialog->getLastDialog()->text, "The match could not be started.");
     EXPECT_EQ(state(), StartMatchWithFriendScreenState::getInstance());
+}
+
+// No state of the table asks for an ad before a match yet: this one does, on top of the state the
+// server sent.
+class AdBeforeMatchState : public MatchState {
+  public:
+    explicit AdBeforeMatchState(const MatchState* sent) : MatchState(sent->getRule(), sent->getMode()) {}
+    bool isValidAction(const Match* match, MatchAction action) const override {
+        return action == MatchAction::SHOW_AD_BEFORE_MATCH || MatchState::isValidAction(match, action);
+    }
+};
+
+// The ad before the match, on the desktop's simulated network with a clock the test moves.
+class ByNameAdTest : public ByNameTest {
+  protected:
+    void SetUp() override {
+        ByNameTest::SetUp();
+        java::DesktopAdSettings settings;
+        settings.loadDelay = std::chrono::milliseconds(1000);
+        settings.showDuration = std::chrono::milliseconds(3000);
+        settings.ownThread = false;
+        ads = std::make_shared<java::DesktopAds>(settings);
+        java::registerAdAdapters(ads);
+        // The networks of the game's own configuration.
+        AdHelper::initAd(AD_TYPE_INTERSTITIAL, AdHelper::ADMOB_INTERSTITIAL);
+        AdHelper::initAd(AD_TYPE_SHORT_VIDEO, AdHelper::ADMOB_VIDEO);
+        AdHelper::initAdStrategies();
+        holdTheDay();
+        // Ahead of the controller's own observer: the match the reply made current wants an ad.
+        engine::NotificationCenter::getInstance()->addObserver(
+            &marker,
+            [](engine::Ref*) {
+                Match* match = MatchController::getInstance()->getCurrentMatch();
+                if (!match || dynamic_cast<const AdBeforeMatchState*>(match->getState()))
+                    return;
+                // States live as long as the process, as the table's own do.
+                match->setState(new AdBeforeMatchState(match->getState()));
+            },
+            MatchController::HAS_UPDATED);
+    }
+    void TearDown() override {
+        engine::NotificationCenter::getInstance()->removeAllObservers(&marker);
+        ads->stop();
+        engine::Director::getInstance()->resume();
+        ByNameTest::TearDown();
+    }
+
+    struct Marker : engine::Ref {} marker;
+    std::shared_ptr<java::DesktopAds> ads;
+};
+
+TEST_F(ByNameAdTest, AnAdDueBeforeTheMatchPlaysOverTheMenuThenTheTossFollowsWithoutAFreeGame) {
+    Player::getPlayer(OTHER)->setAvatarId(-1001);
+    const int freeGames = AdDisplayStrategy::getRemainingFreeGameCount();
+    // The start-game menu under the dialog gets the ad ready.
+    StartMatchWithFriendScreen* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    BasicScreen* menu = BasicScreen::getCurrentScreen();
+    type(dialog, "Rowan");
+    peer.script("POST", "/start_match_with_login", {200, startReply(201)});
+    press(dialog, StartMatchWithFriendScreen::SUBMIT_BUTTON);
+
+    // Against the computer the ad waits for the network; the name dialog's controller stays
+    // current and the menu waits behind the loading dialog.
+    ASSERT_TRUE(framesUntil([] { return AdScreenState::getInstance()->isRunning(); }));
+    EXPECT_EQ(ScreenState::getStoredState(), FlippingCoinScreenState::getInstance());
+    EXPECT_EQ(state(), StartMatchWithFriendScreenState::getInstance());
+    EXPECT_EQ(BasicScreen::getCurrentScreen(), menu);
+    ASSERT_NE(menu->getLastDialog(), nullptr);
+    EXPECT_EQ(menu->getLastDialog()->kind, BasicScreen::WAIT_DIALOG);
+    EXPECT_EQ(javaCalls("show"), 0u);
+
+    ads->advance(std::chrono::milliseconds(1000));
+    ASSERT_TRUE(framesUntil([] { return javaCalls("show") == 1; }));
+    const auto shown = java::JavaRegistry::getInstance().callsTo("show").front().args;
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(std::get<std::string>(shown[0]), AdHelper::ADMOB_VIDEO) << "the short video the menu got ready";
+    EXPECT_TRUE(engine::Director::getInstance()->isPaused()) << "the game stands still while the ad plays";
+    EXPECT_EQ(state(), StartMatchWithFriendScreenState::getInstance());
+
+    ads->advance(std::chrono::milliseconds(3000));
+    ASSERT_TRUE(framesUntil([] { return state() == FlippingCoinScreenState::getInstance(); }));
+    EXPECT_FALSE(AdScreenState::getInstance()->isRunning());
+    EXPECT_EQ(MatchController::getInstance()->getCurrentMatchId(), 41);
+    EXPECT_EQ(AdDisplayStrategy::getRemainingFreeGameCount(), freeGames) << "the ad pays for the match";
+    EXPECT_EQ(javaCalls("show"), 1u);
 }
 
 // --- favourites ---

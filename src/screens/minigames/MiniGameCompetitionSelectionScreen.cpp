@@ -118,7 +118,8 @@ void MiniGameCompetitionSelectionScreen::showMiniGameCompetitions() {
     for (size_t i = 0; i < events.size() && inner; ++i) {
         MiniGameCompetition* event = events[i];
         shown_.emplace_back(event);
-        const std::string suffix = "_" + std::to_string(i);
+        std::string suffix = "_";  // appended: GCC 12 at -O3 warns falsely (-Wrestrict) on "_" + a temporary
+        suffix += std::to_string(i);
         const engine::Vec2 p(start.x + static_cast<float>(i) * step.x, start.y + static_cast<float>(i) * step.y);
         const std::string button = getButtonName(event->getInitialMatchStatus());
         if (engine::Node* item = addObject(SCREEN_NAME, button, p, {}, inner))
@@ -157,7 +158,8 @@ void MiniGameCompetitionSelectionScreen::updateMiniGameCompetition(float) {
     engine::Node* inner = scroll ? scroll->getInternalLayer() : nullptr;
     for (size_t i = 0; i < shown_.size(); ++i) {
         const MiniGameCompetition* event = shown_[i].get();
-        const std::string suffix = "_" + std::to_string(i);
+        std::string suffix = "_";  // appended: GCC 12 at -O3 warns falsely (-Wrestrict) on "_" + a temporary
+        suffix += std::to_string(i);
         const int seconds = event->getSecondsRemaining();
         if (seconds >= 1) {
             if (auto* hours = dynamic_cast<engine::Label*>(getObject(TIMER_HOURS + suffix)))
