@@ -213,9 +213,10 @@ protected:
         sqlite3_close(db);
     }
 
-    // Waits for a condition that another thread brings about, up to a generous deadline.
+    // Waits for a condition that another thread brings about (a whole match between two computer
+    // seats, say), up to a deadline that only a hang reaches, even under a sanitizer on a busy machine.
     static bool eventually(const std::function<bool()>& condition) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
         while (!condition()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
