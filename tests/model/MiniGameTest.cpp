@@ -80,7 +80,8 @@ class MiniGameTest : public testing::ServerClientFixture {
     int calls = 0;
     bool failed = false;
     int results = 0;
-    WebResponse* lastResponse = nullptr;
+    // Held: the queue releases the posted answer once its observers have run.
+    engine::RefPtr<WebResponse> lastResponse;
     time_t now = 20000 * 86400 - 1;
 };
 
@@ -186,7 +187,7 @@ TEST_F(MiniGameTest, AFailedShotKeepsTheVerdictAndStillTellsTheController) {
     strike(100, 0);
     ASSERT_TRUE(game->play());
     ASSERT_TRUE(answered());
-    ASSERT_NE(lastResponse, nullptr);
+    ASSERT_TRUE(lastResponse);
     EXPECT_FALSE(lastResponse->getError().empty());
     EXPECT_EQ(game->getResultId(), 7);
     EXPECT_EQ(Player::getTickets(MiniGameType::WHEEL), 3) << "the refusal's real counts";
