@@ -12,7 +12,7 @@
 #include "screens/shop/AvatarScreen.h"
 #include "screens/shop/BuyAvatarScreenState.h"
 #include "screens/shop/CoinsShopScreenState.h"
-#include "screens/shop/GemShopScreenState.h"
+#include "screens/shop/CreditsShopScreenState.h"
 #include "screens/shop/MoreCoinsScreenState.h"
 #include "ui/FailedResponse.h"
 
@@ -96,14 +96,8 @@ ScreenState* AvatarScreenState::execute(engine::MenuItem* item) {
     const std::string name = item ? item->getName() : std::string();
     if (name == BACK_BUTTON)
         return back();
-    if (name == COINS_PLUS) {
-        CoinsShopScreenState::getInstance()->storeCurrentStateAsPreviousState(nullptr);
-        return CoinsShopScreenState::getInstance();
-    }
-    if (name == GEMS_PLUS) {
-        GemShopScreenState::getInstance()->storeCurrentStateAsPreviousState(nullptr);
-        return GemShopScreenState::getInstance();
-    }
+    if (ScreenState* shop = creditShopForPlusButton(name))
+        return shop;
     return item ? selectAvatar(item) : this;
 }
 

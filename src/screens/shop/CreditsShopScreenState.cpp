@@ -1,5 +1,9 @@
 #include "screens/shop/CreditsShopScreenState.h"
 
+#include "screens/shop/CoinsShopScreenState.h"
+#include "screens/shop/GemShopScreenState.h"
+#include "ui/CreditsUI.h"
+
 #include "core/Localiser.h"
 #include "core/StringHelper.h"
 #include "engine/event/NotificationCenter.h"
@@ -214,6 +218,17 @@ void CreditsShopScreenState::trackPurchase() {
 
 void CreditsShopScreenState::earnFreeCredits() {
     AdHelper::showOfferWall(ServerRequest::getCurrentUser());
+}
+
+ScreenState* creditShopForPlusButton(const std::string& buttonName) {
+    CreditsShopScreenState* shop = nullptr;
+    if (buttonName == CreditsUI::COINS_PLUS)
+        shop = CoinsShopScreenState::getInstance();
+    else if (buttonName == CreditsUI::GEMS_PLUS)
+        shop = GemShopScreenState::getInstance();
+    if (shop)
+        shop->storeCurrentStateAsPreviousState(nullptr);
+    return shop;
 }
 
 }  // namespace pool

@@ -80,4 +80,8 @@ class CreditsShopScreenState : public ScreenState {
     std::string purchaseProductId;
 };
 
+// The top bar's plus buttons (coins, gems): the shop they lead to, with the current state stored as
+// its way back; nullptr for any other button.
+ScreenState* creditShopForPlusButton(const std::string& buttonName);
+
 }  // namespace pool

@@ -12,7 +12,7 @@
 #include "screens/shop/BuyCueScreenState.h"
 #include "screens/shop/CoinsShopScreenState.h"
 #include "screens/shop/CueManagementScreen.h"
-#include "screens/shop/GemShopScreenState.h"
+#include "screens/shop/CreditsShopScreenState.h"
 #include "ui/FailedResponse.h"
 #include "ui/QMCheckBox.h"
 
@@ -51,14 +51,8 @@ ScreenState* CueManagementScreenState::execute(engine::MenuItem* item) {
     const std::string name = item ? item->getName() : std::string();
     if (name == BACK_BUTTON)
         return back();
-    if (name == COINS_PLUS) {
-        CoinsShopScreenState::getInstance()->storeCurrentStateAsPreviousState(nullptr);
-        return CoinsShopScreenState::getInstance();
-    }
-    if (name == GEMS_PLUS) {
-        GemShopScreenState::getInstance()->storeCurrentStateAsPreviousState(nullptr);
-        return GemShopScreenState::getInstance();
-    }
+    if (ScreenState* shop = creditShopForPlusButton(name))
+        return shop;
     if (startsWith(name, EQUIP_PREFIX)) {
         setEquippedCue(dynamic_cast<QMCheckBox*>(item));
         return this;
