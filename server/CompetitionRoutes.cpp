@@ -19,6 +19,12 @@
 //   match calls send it) with "cs" (the run's elapsed milliseconds) and "cr" (balances). A run in
 //   progress is answered again without a fee. 404: no such event; 409: the event has ended
 //   (11001), a video is due (11003), or the coins do not cover the fee (10702); nothing is taken then.
+// GET mini_game_competitions/leaderboard {"id", "top", "bottom"}: the ranks top to bottom
+//   (inclusive) of the one ranking above; {"l": [{"u" user, "r" rank, "s" best score}], "r" the
+//   caller's rank or null, "os" the caller's best score or null, "u": the page's players and the
+//   caller}. A page past the last rank is empty. 400: "top" or "bottom" is not a whole number,
+//   "top" is below 1, "bottom" below "top", or the page spans more than 100 ranks; 404: no such
+//   event.
 // POST mini_game_competitions/view_result {"id"}: {"r": balances after the prize}. 409: the event
 //   is still running (11002) or there is nothing to claim, being claimed already or never entered
 //   (11004).
@@ -31,6 +37,8 @@
 #include "server/Bank.h"
 #include "server/CompetitionStore.h"
 #include "server/Framing.h"
+#include "server/MatchStore.h"
+#include "server/PlayerRecord.h"
 #include "server/Server.h"
 
 namespace server {
@@ -43,6 +51,7 @@ constexpr int WATCH_VIDEO = -1;
 constexpr std::array<int, 6> ENTRY_CREDITS = {0, 100, 100, 100, 200, 500};
 constexpr int HOUR = 3600;
 constexpr int DAY = 24 * HOUR;
+constexpr long long MAX_PAGE = 100;
 
 struct Band {
     int bestRank, worstRank;
@@ -115,6 +124,8 @@ struct Competitions {
     ServerContext& server;
     CompetitionStore store;
     std::unique_ptr<Bank> bank;
+    // The entrants' public records.
+    MatchStore matches;
 
     long long now() const { return server.settings.wallClock(); }
     long long nowMs() const { return server.settings.wallClockMs(); }
@@ -216,10 +227,14 @@ struct Competitions {
     }
 };
 
-std::optional<long long> idOf(const Json::Value& params) {
-    const Json::Value& value = params["id"];
+std::optional<long long> integerOf(const Json::Value& params, const char* name) {
+    const Json::Value& value = params[name];
     if (value.isIntegral() && !value.isBool()) return value.asInt64();
     return value.isString() ? Framing::parseInteger(value.asString()) : std::nullopt;
+}
+
+std::optional<long long> idOf(const Json::Value& params) {
+    return integerOf(params, "id");
 }
 
 void list(Competitions& c, long long user, Response& res) {
@@ -284,6 +299,47 @@ void enter(Competitions& c, long long user, const Call& call, Response& res) {
     Framing::answer(res, answer);
 }
 
+void leaderboard(Competitions& c, long long user, const Call& call, Response& res) {
+    const std::optional<long long> top = integerOf(call.params, "top");
+    const std::optional<long long> bottom = integerOf(call.params, "bottom");
+    if (!top || !bottom || *top < 1 || *bottom < *top || *bottom - *top >= MAX_PAGE) {
+        Framing::answerError(res, 400, BAD_REQUEST);
+        return;
+    }
+    const std::optional<long long> id = idOf(call.params);
+    const std::optional<Competition> event = id ? c.store.competition(*id) : std::nullopt;
+    if (!event) {
+        Framing::answerError(res, 404, COMPETITION_NOT_FOUND);
+        return;
+    }
+    const std::vector<std::pair<long long, int>> ranking = c.store.ranking(event->id);
+    Json::Value rows(Json::arrayValue);
+    Json::Value players(Json::arrayValue);
+    const long long count = static_cast<long long>(ranking.size());
+    for (long long rank = *top; rank <= std::min(*bottom, count); ++rank) {
+        const auto& [entrant, score] = ranking[static_cast<size_t>(rank - 1)];
+        Json::Value row(Json::objectValue);
+        row["u"] = Json::Int64(entrant);
+        row["r"] = Json::Int64(rank);
+        row["s"] = score;
+        rows.append(row);
+        if (entrant != user) players.append(playerRecord(c.server.store, c.matches, entrant));
+    }
+    // The caller's own record comes with every page: the pinned row shows it.
+    players.append(playerRecord(c.server.store, c.matches, user));
+    Json::Value answer(Json::objectValue);
+    answer["l"] = rows;
+    answer["r"] = Json::Value();
+    answer["os"] = Json::Value();
+    for (size_t i = 0; i < ranking.size(); ++i)
+        if (ranking[i].first == user) {
+            answer["r"] = static_cast<int>(i + 1);
+            answer["os"] = ranking[i].second;
+        }
+    answer["u"] = players;
+    Framing::answer(res, answer);
+}
+
 void viewResult(Competitions& c, long long user, const Call& call, Response& res) {
     const std::optional<long long> id = idOf(call.params);
     const std::optional<Competition> event = id ? c.store.competition(*id) : std::nullopt;
@@ -338,7 +394,7 @@ void viewResult(Competitions& c, long long user, const Call& call, Response& res
 
 void addCompetitionRoutes(Router& router, ServerContext& context) {
     auto competitions =
-        std::shared_ptr<Competitions>(new Competitions{context, CompetitionStore(context.database), openBank(context.database)});
+        std::shared_ptr<Competitions>(new Competitions{context, CompetitionStore(context.database), openBank(context.database), MatchStore(context.database)});
     auto signedIn = [competitions](std::function<void(Competitions&, long long, const Call&, Response&)> handler) {
         return Framing::framed(competitions->server.settings.minimumApi,
                                [competitions, handler](const Request&, const Call& call, Response& res) {
@@ -351,6 +407,10 @@ void addCompetitionRoutes(Router& router, ServerContext& context) {
                signedIn([](Competitions& c, long long user, const Call&, Response& res) { list(c, user, res); }));
     router.add("POST", "/mini_game_competitions/enter",
                signedIn([](Competitions& c, long long user, const Call& call, Response& res) { enter(c, user, call, res); }));
+    router.add("GET", "/mini_game_competitions/leaderboard",
+               signedIn([](Competitions& c, long long user, const Call& call, Response& res) {
+                   leaderboard(c, user, call, res);
+               }));
     router.add("POST", "/mini_game_competitions/view_result",
                signedIn([](Competitions& c, long long user, const Call& call, Response& res) {
                    viewResult(c, user, call, res);

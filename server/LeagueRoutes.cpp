@@ -38,6 +38,7 @@
 #include "server/LeagueStore.h"
 #include "server/MatchService.h"
 #include "server/MatchStore.h"
+#include "server/PlayerRecord.h"
 #include "server/TutorialRoutes.h"
 #include "server/Server.h"
 
@@ -221,17 +222,7 @@ struct League {
         object["cid"] = matches.profile(userId).equippedCue;
     }
 
-    Json::Value playerRecord(long long id) {
-        Json::Value p(Json::objectValue);
-        p["id"] = static_cast<Json::Int64>(id);
-        const std::optional<UserRecord> user = server.store.findUser(id);
-        p["n"] = user ? user->username : std::string();
-        const Profile profile = matches.profile(id);
-        p["a"] = profile.avatarId;
-        p["did"] = matches.leagueDivision(id);
-        p["xp"] = matches.balances(id).xp;
-        return p;
-    }
+    Json::Value playerRecord(long long id) { return server::playerRecord(server.store, matches, id); }
 
     static void addRewards(Json::Value& object) {
         Json::Value rewards(Json::arrayValue);

@@ -8,6 +8,7 @@
 #include "server/ErrorCode.h"
 #include "server/LeagueStore.h"
 #include "server/MatchService.h"
+#include "server/PlayerRecord.h"
 #include "server/Store.h"
 
 namespace server {
@@ -152,15 +153,8 @@ Json::Value MatchService::randomValuesJson(long long user) {
 }
 
 Json::Value MatchService::playerJson(long long id) {
-    Json::Value p(Json::objectValue);
-    p["id"] = Json::Int64(id);
-    std::optional<UserRecord> user = accounts_.findUser(id);
-    p["n"] = user ? user->username : "";
+    Json::Value p = server::playerRecord(accounts_, store_, id);
     p["fb"] = "";
-    const Profile profile = store_.profile(id);
-    p["a"] = profile.avatarId;
-    p["did"] = store_.leagueDivision(id);
-    p["xp"] = store_.balances(id).xp;
     return p;
 }
 

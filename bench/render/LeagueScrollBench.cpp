@@ -65,12 +65,6 @@ Json::Value conference() {
     return object;
 }
 
-double threadMilliseconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
 struct LeagueHost {
     pool::bench::LibraryHost library;
     pool::LeagueScreen* view = nullptr;
@@ -113,19 +107,9 @@ void BM_LeagueRankingScrollFrameLogic(benchmark::State& state) {
     LeagueHost host;
     if (!host.start(state))
         return;
-    // Wall time shows a wait; the thread's own time is the logic alone, whatever else the machine
-    // runs meanwhile.
-    double slowest = 0;
-    double slowestCpu = 0;
-    for (auto _ : state) {
-        const auto begin = std::chrono::steady_clock::now();
-        const double cpuBegin = threadMilliseconds();
-        LeagueHost::frame();
-        slowestCpu = std::max(slowestCpu, threadMilliseconds() - cpuBegin);
-        slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
-    }
-    state.counters["slowest_frame_ms"] = slowest;
-    state.counters["slowest_frame_cpu_ms"] = slowestCpu;
+    pool::bench::FrameTimer timer;
+    for (auto _ : state) timer.time(LeagueHost::frame);
+    timer.report(state);
     state.counters["rows_added"] = host.ranking->getRowsAdded();
     state.counters["own_row_added"] = host.ranking->isOwnRowAdded() ? 1 : 0;
     state.counters["scrolled_px"] = host.ranking->getScrollView()->getInternalLayer()->getPositionY();

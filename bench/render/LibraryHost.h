@@ -6,6 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -22,6 +25,38 @@
 #include "engine/sdl/SdlTextMeasurer.h"
 
 namespace pool::bench {
+
+// The slowest of the frames timed: by the wall clock, which shows a wait, and by the thread's own
+// time, which is the logic alone whatever else the machine runs meanwhile.
+struct FrameTimer {
+    // The frame budget of the views' logic.
+    static constexpr double BUDGET_MS = 2.0;
+    double slowestMs = 0;
+    double slowestCpuMs = 0;
+    int overBudget = 0;  // frames whose own time passed the budget
+
+    template <class Frame>
+    void time(Frame&& frame) {
+        const auto begin = std::chrono::steady_clock::now();
+        const double cpuBegin = threadMilliseconds();
+        frame();
+        const double cpu = threadMilliseconds() - cpuBegin;
+        slowestCpuMs = std::max(slowestCpuMs, cpu);
+        overBudget += cpu > BUDGET_MS ? 1 : 0;
+        slowestMs = std::max(slowestMs,
+                             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+    }
+    void report(benchmark::State& state) const {
+        state.counters["slowest_frame_ms"] = slowestMs;
+        state.counters["slowest_frame_cpu_ms"] = slowestCpuMs;
+        state.counters["frames_over_2ms_cpu"] = overBudget;
+    }
+    static double threadMilliseconds() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+    }
+};
 
 struct LibraryHost {
     std::unique_ptr<engine::SdlPlatform> platform;

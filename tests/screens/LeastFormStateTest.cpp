@@ -11,8 +11,6 @@
 #include "screens/menu/PesterScreenState.h"
 #include "screens/menu/TutorialListScreenState.h"
 #include "screens/minigames/ClearTableScreenState.h"
-#include "screens/minigames/MiniGameCompetitionInformationScreenState.h"
-#include "screens/minigames/MiniGameCompetitionLeaderboardScreenState.h"
 #include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
 #include "screens/minigames/MiniGameSelectionScreenState.h"
 #include "screens/play/PlayCompletedScreenState.h"
@@ -63,8 +61,6 @@ TEST_F(LeastFormStateTest, EachLeadsBackWhereItsScreenDoesWhateverAnEarlierScree
     } cases[] = {
         {"clear-table run", ClearTableScreenState::getInstance(), NOTHING,
          MiniGameCompetitionSelectionScreenState::getInstance()},
-        {"event leaderboard", MiniGameCompetitionLeaderboardScreenState::getInstance(), NOTHING,
-         MiniGameCompetitionInformationScreenState::getInstance()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -16,6 +16,7 @@
 #include "model/WallClock.h"
 #include "physics/GameConfig.h"
 #include "screens/MenuFixture.h"
+#include "screens/NodeQueries.h"
 #include "screens/menu/PesterScreenState.h"
 #include "screens/minigames/ClearTableScreenState.h"
 #include "screens/minigames/MiniGameCompetitionAdScreenState.h"
@@ -112,25 +113,6 @@ class MiniGameCompetitionScreensTest : public MenuFixture {
     static std::string text(BasicScreen* view, const std::string& name) {
         auto* label = dynamic_cast<engine::Label*>(view ? view->getObject(name) : nullptr);
         return label ? label->getString() : "<none>";
-    }
-    static std::vector<std::string> labels(engine::Node* layer) {
-        std::vector<std::string> texts;
-        for (engine::Node* child : layer->getChildren())
-            if (auto* label = dynamic_cast<engine::Label*>(child))
-                texts.push_back(label->getString());
-        return texts;
-    }
-    static bool has(const std::vector<std::string>& texts, const std::string& t) {
-        return std::find(texts.begin(), texts.end(), t) != texts.end();
-    }
-    // The sprites of the layer that show the frame of that picture name.
-    static std::vector<engine::Sprite*> sprites(engine::Node* layer, const std::string& picture) {
-        std::vector<engine::Sprite*> found;
-        engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(picture + ".png");
-        for (engine::Node* child : layer->getChildren())
-            if (auto* sprite = dynamic_cast<engine::Sprite*>(child); sprite && frame && sprite->getSpriteFrame() == frame)
-                found.push_back(sprite);
-        return found;
     }
     static void pressButton(List* view, size_t i) {
         std::vector<engine::MenuItem*> items = buttons(view);
@@ -306,10 +288,10 @@ TEST_F(MiniGameCompetitionScreensTest, TheRewardDialogShowsTheBandsPrizeOrTheGre
         BasicScreen* dialog = openReward(ended);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(text(dialog, Reward::FINAL_RANK), "<none>") << "labels are not named objects";
-        const std::vector<std::string> shown = labels(dialog);
-        EXPECT_TRUE(has(shown, c.rankText));
-        EXPECT_TRUE(has(shown, "0:41:000")) << "the first band's best";
-        EXPECT_TRUE(has(shown, c.rank == -1 ? "-" : "0:52:250")) << "the player's best";
+        const std::vector<std::string> shown = labelTexts(dialog);
+        EXPECT_TRUE(contains(shown, c.rankText));
+        EXPECT_TRUE(contains(shown, "0:41:000")) << "the first band's best";
+        EXPECT_TRUE(contains(shown, c.rank == -1 ? "-" : "0:52:250")) << "the player's best";
         const engine::Node* panel = dialog->getObject(Reward::PANEL);
         ASSERT_NE(panel, nullptr);
         if (c.prize.empty()) {
@@ -317,8 +299,8 @@ TEST_F(MiniGameCompetitionScreensTest, TheRewardDialogShowsTheBandsPrizeOrTheGre
             EXPECT_NE(dialog->getObject("loc_no_reward"), nullptr);
         } else {
             EXPECT_EQ(panel->getColor().r, 255);
-            EXPECT_TRUE(has(shown, c.prize));
-            EXPECT_EQ(sprites(dialog, c.icon).size(), 1u) << c.icon;
+            EXPECT_TRUE(contains(shown, c.prize));
+            EXPECT_EQ(spritesShowing(dialog, c.icon).size(), 1u) << c.icon;
         }
         ScreenState::changeState(PesterScreenState::getInstance());
         framesUntil([] { return ScreenState::getCurrentScreenName() != List::SCREEN_NAME; });
@@ -456,14 +438,14 @@ TEST_F(MiniGameCompetitionScreensTest, TheDetailsShowBandsRanksAndTheBallLayoutO
                       {"br": 4, "wr": 10, "c": [150, 0, 0], "s": null}])";
     Details* view = openDetails(event);
     ASSERT_NE(view, nullptr);
-    const std::vector<std::string> shown = labels(view);
+    const std::vector<std::string> shown = labelTexts(view);
     // The first band's prize is its gems, not its coins.
     for (const char* t : {"1st", "Top 3", "Top 10", "5", "300", "150", "0:41:000", "0:52:000", "1:23:456", "4"})
-        EXPECT_TRUE(has(shown, t)) << t;
-    EXPECT_FALSE(has(shown, "500"));
+        EXPECT_TRUE(contains(shown, t)) << t;
+    EXPECT_FALSE(contains(shown, "500"));
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "-"), 0) << "a band without a score shows none";
-    EXPECT_EQ(sprites(view, "cmp_gem").size(), 2u) << "the top prize's and the first band's";
-    EXPECT_EQ(sprites(view, "cmp_coin").size(), 2u) << "the other bands'";
+    EXPECT_EQ(spritesShowing(view, "cmp_gem").size(), 2u) << "the top prize's and the first band's";
+    EXPECT_EQ(spritesShowing(view, "cmp_coin").size(), 2u) << "the other bands'";
 
     // Ball 0 at (550, 600) and ball 2 at (1100, 100); ball 1 is off the table and not drawn.
     const engine::Node* table = view->getObject("cmp_event_table_5051");
@@ -473,7 +455,7 @@ TEST_F(MiniGameCompetitionScreensTest, TheDetailsShowBandsRanksAndTheBallLayoutO
                                              static_cast<float>(EIGHT_BALL_CONFIG.table_size_1));
     std::map<std::string, engine::Vec2> balls;
     for (int i = 0; i < 16; ++i)
-        for (engine::Sprite* sprite : sprites(view, "cmp_ball_" + std::to_string(i)))
+        for (engine::Sprite* sprite : spritesShowing(view, "cmp_ball_" + std::to_string(i)))
             balls["cmp_ball_" + std::to_string(i)] = sprite->getPosition();
     ASSERT_EQ(balls.size(), 2u);
     ASSERT_TRUE(balls.count("cmp_ball_0") && balls.count("cmp_ball_2"));
@@ -488,7 +470,7 @@ TEST_F(MiniGameCompetitionScreensTest, NotEnteredAndTheExpiryKeepPlayNowDisabled
     event.secondsLeft = 2;
     Details* view = openDetails(event);
     ASSERT_NE(view, nullptr);
-    const std::vector<std::string> shown = labels(view);
+    const std::vector<std::string> shown = labelTexts(view);
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "Not entered"), 2);
     EXPECT_EQ(text(view, Details::TIMER_HOURS), "0:00:");
     EXPECT_EQ(text(view, Details::TIMER_SECONDS), "02");

@@ -103,6 +103,8 @@ const std::map<std::string, std::vector<std::string>> LAYOUT_SHEETS = {
     {"events_information", {"events_information", "balls"}},
     {"events_reward_ranked", {"events_reward"}},
     {"events_reward_unranked", {"events_reward"}},
+    // The leaderboard's rows are drawn on the leaderboard, with its sheet.
+    {"events_leaderboard_scroll", {"events_leaderboard"}},
     // The mini games' views are laid out over the skill shot's table with the games' shared sheet.
     {"mini_game", {"mini_game", "tutorial", "table_rebound_0"}},
     {"more_turns", {"mini_game"}},
