@@ -6,6 +6,8 @@ INSERT INTO localised_text (text_name, language, label_text) VALUES
     ('loc_ad_failed_detail', 'en', 'Enter this event for coins instead?'),
     ('loc_ad_failed_buy', 'en', 'Enter'),
     ('loc_ad_failed_close', 'en', 'Not now'),
+    -- The font of the price; its text is the price itself.
+    ('loc_cost', 'en', '%1'),
     ('error_11010', 'en', 'This video could not be verified.');
 
 INSERT INTO font (screen_name, text_name, font_name, font_size, font_red, font_green, font_blue,

@@ -781,5 +781,19 @@ TEST_F(EventVideoEntryTest, AVideoTheServerDoesNotKnowIsDroppedSoTheNextAttemptP
     EXPECT_EQ(bodies("/mini_game_competitions/enter").size(), 2u);
 }
 
+TEST_F(EventVideoEntryTest, OnlyTheShowRightAfterTheOptionsIsARewardedVideo) {
+    list({});
+    ASSERT_NE(openList(0), nullptr) << "a running scene the clip would cover";
+    AdHelper::setRewardOptions(7, "1");
+    EXPECT_FALSE(AdHelper::show("Vungle")) << "nothing loaded";
+    AdHelper::prepare("Vungle");
+    loadAds();
+    ASSERT_TRUE(AdHelper::show("Vungle"));
+    EXPECT_EQ(ads->getClip(), nullptr) << "a plain ad, not the reward's clip";
+    watch();
+    EXPECT_EQ(peer.count("/ad_rewards"), 0u);
+    EXPECT_EQ(AdHelper::takeRewardToken(), "");
+}
+
 }  // namespace
 }  // namespace pool::testing

@@ -153,9 +153,10 @@ bool DesktopAds::show(const std::string& network) {
     std::optional<Reward> reward;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        // The options are those of this show alone, shown or not: a later ad is no reward.
+        reward.swap(reward_);
         if (!loaded_.erase(network))
             return false;
-        reward.swap(reward_);
     }
     if (!reward) {
         engine::log("desktop ads: showing an ad of %s", network.c_str());

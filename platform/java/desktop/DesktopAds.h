@@ -56,7 +56,8 @@ class DesktopAds : public std::enable_shared_from_this<DesktopAds> {
     bool hasAd(const std::string& network);
     bool show(const std::string& network);
     void prepare(const std::string& network);
-    // The player and the game's own data (an event's id) of the next rewarded show.
+    // The player and the game's own data (an event's id) of the next show, which makes it a
+    // rewarded video.
     void setRewardOptions(const std::string& userId, const std::string& customData);
     // The clip of the rewarded video playing now, null when none: for tests. GUI thread.
     DesktopVideoClip* getClip() const { return clip_; }
