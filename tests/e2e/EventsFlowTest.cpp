@@ -1,6 +1,7 @@
 // The timed events as a player meets them against the local game server: the event list from
 // the main menu, an event's details, an entry paid in coins that the server takes through its
-// bank, and, once the event has ended, its prize claimed and credited.
+// bank, the run given up through the forfeit dialog, and, once the event has ended, its prize
+// claimed and credited.
 #include "core/ConfigStore.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/MenuItem.h"
@@ -15,6 +16,7 @@
 #include "screens/minigames/MiniGameCompetitionRewardDialog.h"
 #include "screens/minigames/MiniGameCompetitionSelectionScreen.h"
 #include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
+#include "screens/play/ForfeitScreenState.h"
 #include "screens/start/EntryViewState.h"
 #include "screens/start/FirstScreen.h"
 #include "screens/start/FirstScreenState.h"
@@ -114,19 +116,20 @@ TEST_F(EventsFlowTest, ThePlayerEntersForCoinsAndClaimsTheEndedEventsPrize) {
     seconds(0.5f);
     screenshot("events-entered.png");
 
-    // The run finishes first in the event, and the event ends (the server's switch).
+    // Back gives the run up through the forfeit dialog, which leads to the event list.
+    const int runId = entered->getMatchId();
+    ASSERT_TRUE(press("btn_back"));
+    ASSERT_TRUE(untilShown(ForfeitScreenState::FORFEIT_BUTTON)) << "on " << screen();
+    seconds(0.3f);
+    ASSERT_TRUE(press(ForfeitScreenState::FORFEIT_BUTTON));
+    ASSERT_TRUE(untilListed(3)) << "on " << screen();
+    // A run of the player's finishes first in the event, and the event ends (the server's switch).
     {
         server::Database database(serverDatabasePath());
         server::CompetitionStore store(database);
-        store.finishRun(entered->getMatchId(), 61234);
+        store.finishRun(runId, 61234);
         EXPECT_TRUE(store.endNow(eventId, static_cast<long long>(std::time(nullptr))));
     }
-    ASSERT_TRUE(press("btn_back"));
-    ASSERT_TRUE(untilListed(4)) << "the ended event waits to be claimed";
-    MiniGameCompetition* ended = list()->getShownCompetitions()[0].get();
-    ASSERT_EQ(ended->getId(), eventId);
-    EXPECT_EQ(ended->getRanking(), 1);
-    EXPECT_TRUE(ended->canClaim());
     // The main menu's events badge counts the result waiting.
     ASSERT_TRUE(press("btn_back"));
     ASSERT_TRUE(untilShown("btn_events"));
@@ -136,7 +139,11 @@ TEST_F(EventsFlowTest, ThePlayerEntersForCoinsAndClaimsTheEndedEventsPrize) {
     EXPECT_EQ(badge->getString(), "1");
     seconds(0.5f);
     ASSERT_TRUE(press("btn_events"));
-    ASSERT_TRUE(untilListed(4));
+    ASSERT_TRUE(untilListed(4)) << "the ended event waits to be claimed";
+    MiniGameCompetition* ended = list()->getShownCompetitions()[0].get();
+    ASSERT_EQ(ended->getId(), eventId);
+    EXPECT_EQ(ended->getRanking(), 1);
+    EXPECT_TRUE(ended->canClaim());
     seconds(1.5f);
     EXPECT_TRUE(isShown("cmp_claim_badge_0"));
     EXPECT_TRUE(isShown("pos_event_expired_0"));
