@@ -8,8 +8,7 @@
 #include "screens/competition/AchievementScreen.h"
 #include "screens/competition/LevelUpDialogScreenState.h"
 #include "screens/menu/PesterScreenState.h"
-#include "screens/shop/CoinsShopScreenState.h"
-#include "screens/shop/GemShopScreenState.h"
+#include "screens/shop/CreditsShopScreenState.h"
 #include "ui/BasicScreen.h"
 
 namespace pool {
@@ -41,14 +40,8 @@ ScreenState* AchievementScreenState::execute(engine::MenuItem* item) {
     const std::string name = item ? item->getName() : "";
     if (name == BACK_BUTTON)
         return back();
-    if (name == COINS_PLUS) {
-        CoinsShopScreenState::getInstance()->storeCurrentStateAsPreviousState(this);
-        return CoinsShopScreenState::getInstance();
-    }
-    if (name == GEMS_PLUS) {
-        GemShopScreenState::getInstance()->storeCurrentStateAsPreviousState(this);
-        return GemShopScreenState::getInstance();
-    }
+    if (ScreenState* shop = creditShopForPlusButton(name, this))
+        return shop;
     if (name == AchievementScreen::CLAIM_ALL_BUTTON) {
         claimAll();
         return this;

@@ -11,8 +11,6 @@ namespace pool {
 class AchievementScreenState : public ScreenState {
   public:
     static constexpr const char* BACK_BUTTON = "btn_back";
-    static constexpr const char* COINS_PLUS = "btn_framed_blue_plus_1";
-    static constexpr const char* GEMS_PLUS = "btn_framed_blue_plus_2";
 
     static AchievementScreenState* getInstance();
 

@@ -10,8 +10,7 @@
 #include "screens/menu/MainScreenState.h"
 #include "screens/menu/MenuLayer.h"
 #include "screens/menu/SettingsScreenState.h"
-#include "screens/shop/CoinsShopScreenState.h"
-#include "screens/shop/GemShopScreenState.h"
+#include "screens/shop/CreditsShopScreenState.h"
 #include "screens/shop/StoreScreenState.h"
 #include "screens/social/PlayerStatsScreenState.h"
 #include "screens/social/StartMatchWithFacebookScreenState.h"
@@ -51,14 +50,8 @@ ScreenState* MainMenuScreenState::execute(engine::MenuItem* item) {
         storeState(this);
         return StoreScreenState::getInstance();
     }
-    if (name == COINS_PLUS_BUTTON) {
-        CoinsShopScreenState::getInstance()->storeCurrentStateAsPreviousState(nullptr);
-        return CoinsShopScreenState::getInstance();
-    }
-    if (name == GEMS_PLUS_BUTTON) {
-        GemShopScreenState::getInstance()->storeCurrentStateAsPreviousState(nullptr);
-        return GemShopScreenState::getInstance();
-    }
+    if (ScreenState* shop = creditShopForPlusButton(name))
+        return shop;
     if (name == SETTINGS_BUTTON)
         return SettingsScreenState::getInstance();
     if (name == PROFILE_BUTTON)

@@ -15,8 +15,6 @@ class MenuLayer;
 class MainMenuScreenState : public ScreenState {
   public:
     static constexpr const char* SHOP_BUTTON = "btn_bc_shop";
-    static constexpr const char* COINS_PLUS_BUTTON = "btn_framed_blue_plus_1";
-    static constexpr const char* GEMS_PLUS_BUTTON = "btn_framed_blue_plus_2";
     static constexpr const char* SETTINGS_BUTTON = "btn_settings";
     static constexpr const char* PROFILE_BUTTON = "btn_bc_player_profile";
     static constexpr const char* ACHIEVEMENTS_BUTTON = "btn_bc_achievements";

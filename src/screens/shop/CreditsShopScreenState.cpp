@@ -220,14 +220,14 @@ void CreditsShopScreenState::earnFreeCredits() {
     AdHelper::showOfferWall(ServerRequest::getCurrentUser());
 }
 
-ScreenState* creditShopForPlusButton(const std::string& buttonName) {
+ScreenState* creditShopForPlusButton(const std::string& buttonName, ScreenState* wayBack) {
     CreditsShopScreenState* shop = nullptr;
     if (buttonName == CreditsUI::COINS_PLUS)
         shop = CoinsShopScreenState::getInstance();
     else if (buttonName == CreditsUI::GEMS_PLUS)
         shop = GemShopScreenState::getInstance();
     if (shop)
-        shop->storeCurrentStateAsPreviousState(nullptr);
+        shop->storeCurrentStateAsPreviousState(wayBack);
     return shop;
 }
 

@@ -81,7 +81,7 @@ class CreditsShopScreenState : public ScreenState {
 };
 
 // The top bar's plus buttons (coins, gems): the shop they lead to, with the current state stored as
-// its way back; nullptr for any other button.
-ScreenState* creditShopForPlusButton(const std::string& buttonName);
+// its way back (or `wayBack`, see storeCurrentStateAsPreviousState); nullptr for any other button.
+ScreenState* creditShopForPlusButton(const std::string& buttonName, ScreenState* wayBack = nullptr);
 
 }  // namespace pool
