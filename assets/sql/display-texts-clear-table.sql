@@ -12,8 +12,6 @@ INSERT INTO localised_text (text_name, language, label_text) VALUES
     ('loc_event_timeout', 'en', 'Time out'),
     ('loc_event_timeout_description', 'en', 'The last shot could not be confirmed, so this run has ended.'),
     ('loc_shots_taken', 'en', 'Shots taken'),
-    ('loc_balls_potted', 'en', 'Balls potted'),
-    ('loc_accuracy', 'en', 'Accuracy'),
     ('loc_average_shot_time', 'en', 'Average shot time');
 
 INSERT INTO font (screen_name, text_name, font_name, font_size, font_red, font_green, font_blue,

@@ -130,6 +130,15 @@ TEST_F(EventsFlowTest, ThePlayerEntersForCoinsAndClaimsTheEndedEventsPrize) {
         store.finishRun(runId, 61234);
         EXPECT_TRUE(store.endNow(eventId, static_cast<long long>(std::time(nullptr))));
     }
+    ASSERT_TRUE(press("btn_back"));
+    ASSERT_TRUE(untilShown("btn_events"));
+    seconds(0.5f);
+    ASSERT_TRUE(press("btn_events"));
+    ASSERT_TRUE(untilListed(4)) << "the ended event waits to be claimed";
+    MiniGameCompetition* ended = list()->getShownCompetitions()[0].get();
+    ASSERT_EQ(ended->getId(), eventId);
+    EXPECT_EQ(ended->getRanking(), 1);
+    EXPECT_TRUE(ended->canClaim());
     // The main menu's events badge counts the result waiting.
     ASSERT_TRUE(press("btn_back"));
     ASSERT_TRUE(untilShown("btn_events"));
@@ -139,11 +148,7 @@ TEST_F(EventsFlowTest, ThePlayerEntersForCoinsAndClaimsTheEndedEventsPrize) {
     EXPECT_EQ(badge->getString(), "1");
     seconds(0.5f);
     ASSERT_TRUE(press("btn_events"));
-    ASSERT_TRUE(untilListed(4)) << "the ended event waits to be claimed";
-    MiniGameCompetition* ended = list()->getShownCompetitions()[0].get();
-    ASSERT_EQ(ended->getId(), eventId);
-    EXPECT_EQ(ended->getRanking(), 1);
-    EXPECT_TRUE(ended->canClaim());
+    ASSERT_TRUE(untilListed(4));
     seconds(1.5f);
     EXPECT_TRUE(isShown("cmp_claim_badge_0"));
     EXPECT_TRUE(isShown("pos_event_expired_0"));

@@ -23,6 +23,7 @@
 #include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
 #include "screens/play/ForfeitScreen.h"
 #include "screens/play/ForfeitScreenState.h"
+#include "screens/shop/CueManagementScreenState.h"
 #include "table/Move.h"
 #include "table/PoolLayer.h"
 
@@ -289,6 +290,30 @@ TEST_F(ClearTableTest, TheForfeitDialogsCancelStartsAfreshAndItsConfirmLeadsToTh
     EXPECT_TRUE(framesUntil(
         [] { return ScreenState::getCurrentState() == MiniGameCompetitionSelectionScreenState::getInstance(); }));
     EXPECT_EQ(requests("PUT", "/forfeit/" + std::to_string(RUN)), 1u);
+}
+
+// The cue shop's button opens the cue collection, whose back returns to the run on a new table
+// with a fresh copy of the run's match.
+TEST_F(ClearTableTest, TheCueShopLeadsToTheCueCollectionAndBackToTheRun) {
+    ClearTableScreen* v = open();
+    ASSERT_NE(v, nullptr);
+    // Held, so that neither address is taken again by what replaces them.
+    engine::RefPtr<ClearTableScreen> shown(v);
+    engine::RefPtr<Match> before(controller()->getLocalMatch());
+    ScreenState* next =
+        controller()->execute(dynamic_cast<engine::MenuItem*>(v->getObject(ClearTableScreen::CUE_SHOP_BUTTON)));
+    EXPECT_EQ(next, CueManagementScreenState::getInstance());
+    EXPECT_EQ(ScreenState::getStoredState(), controller());
+    ScreenState::changeState(next);
+    ASSERT_TRUE(framesUntil([] { return ScreenState::getCurrentScreenName() == "cue_management"; }));
+    ASSERT_TRUE(framesUntil([] { return BasicScreen::getCurrentScreen() && BasicScreen::getCurrentScreen()->isEnabled(); }));
+    ScreenState::changeState(CueManagementScreenState::getInstance()->back());
+    ASSERT_TRUE(framesUntil([&] {
+        return view() && view() != v && view()->isEnabled() && controller()->getLocalMatch() != before.get();
+    }));
+    EXPECT_EQ(view()->getPoolLayer()->getMatch(), controller()->getLocalMatch());
+    EXPECT_EQ(ScreenState::getCurrentState(), controller());
+    EXPECT_TRUE(view()->isTimerRunning());
 }
 
 }  // namespace
