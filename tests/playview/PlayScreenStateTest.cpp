@@ -76,9 +76,12 @@ class PlayScreenStateTest : public PlayViewFixture {
         peer_->script("PUT", "/play/10", reply);
     }
 
-    // Frames until the condition holds; real time passes too, for the peer's answers.
+    // Frames until the condition holds; real time passes too, for the peer's answers and the
+    // loading threads. False only once both the frames and a minute have gone: a loaded machine
+    // takes its time over those threads.
     bool until(const std::function<bool()>& condition, int frames = 3000) {
-        for (int i = 0; i < frames; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        for (int i = 0; i < frames || std::chrono::steady_clock::now() < deadline; ++i) {
             if (condition())
                 return true;
             step();

@@ -78,7 +78,8 @@ protected:
         server.reset();
     }
 
-    std::unique_ptr<httplib::Client> client(int readTimeoutSeconds = 5) const {
+    // The read time-out only ends a hang: a loaded machine can take seconds over one answer.
+    std::unique_ptr<httplib::Client> client(int readTimeoutSeconds = 60) const {
         auto c = std::make_unique<httplib::Client>("127.0.0.1", port);
         c->set_read_timeout(readTimeoutSeconds, 0);
         return c;

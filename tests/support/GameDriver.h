@@ -58,6 +58,7 @@
 #include "host/DesktopGame.h"
 #include "java/desktop/DesktopJava.h"
 #include "java/desktop/DesktopPush.h"
+#include "java/desktop/DesktopReporter.h"
 #include "model/Ball.h"
 #include "model/Match.h"
 #include "model/MatchController.h"
@@ -1201,10 +1202,12 @@ class GameDriver : public ::testing::Test {
         game_.reset();
     }
 
-    // An answer of the server is on its way, the computer is playing its turn, or a push the
-    // server queued for the signed-in player has not reached the game yet.
+    // An answer of the server is on its way, the computer is playing its turn, a push the server
+    // queued for the signed-in player has not reached the game yet, or a desktop stand-in (the
+    // store, the social network) still has a report to deliver.
     bool awaitsServer() const {
-        if (engine::HttpClient::getInstance()->getUnansweredCount() > 0 || !server_->isComputerIdle())
+        if (engine::HttpClient::getInstance()->getUnansweredCount() > 0 || !server_->isComputerIdle() ||
+            java::DesktopReporter::inFlight() > 0)
             return true;
         const long long user = ServerRequest::getCurrentUser();
         return user > 0 && java::desktopPushPayloadsHandedOver() < server_->pushQueue().queuedCount(user);

@@ -1,14 +1,22 @@
 #include "java/desktop/DesktopReporter.h"
 
+#include <atomic>
 #include <utility>
 
 namespace java {
+
+namespace {
+std::atomic<unsigned> reportsInFlight{0};
+}
+
+unsigned DesktopReporter::inFlight() { return reportsInFlight.load(); }
 
 void DesktopReporter::post(std::function<void()> job) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (stopping_)
         return;
     jobs_.push_back(std::move(job));
+    ++reportsInFlight;
     if (!thread_.joinable())
         thread_ = std::thread([this] { run(); });
     wake_.notify_one();
@@ -36,6 +44,7 @@ void DesktopReporter::run() {
         jobs_.pop_front();
         lock.unlock();
         job();
+        --reportsInFlight;
         lock.lock();
     }
 }

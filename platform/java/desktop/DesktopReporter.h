@@ -21,6 +21,9 @@ class DesktopReporter {
     // Any thread.
     void post(std::function<void()> job);
     void stop();
+    // Reports posted to any reporter and not yet delivered: work outside the game that it awaits
+    // (the test driver counts such waits as it counts the server's).
+    static unsigned inFlight();
 
   private:
     void run();
