@@ -25,6 +25,8 @@ namespace host {
 DesktopGame::DesktopGame(Settings settings) : settings_(std::move(settings)) {
     if (settings_.storeKeyFile.empty())
         settings_.storeKeyFile = settings_.dataDir + STORE_KEY_FILE;
+    if (settings_.adKeyFile.empty())
+        settings_.adKeyFile = settings_.dataDir + AD_KEY_FILE;
 }
 
 DesktopGame::~DesktopGame() {
@@ -77,6 +79,10 @@ bool DesktopGame::start() {
     javaSettings.storeOwnedFile = settings_.dataDir + STORE_OWNED_FILE;
     javaSettings.socialServerUrl = settings_.serverUrl;
     javaSettings.socialSessionFile = settings_.dataDir + SOCIAL_SESSION_FILE;
+    javaSettings.ads = settings_.ads;
+    javaSettings.ads.rewardServerUrl = settings_.serverUrl;
+    javaSettings.ads.rewardKeyFile = settings_.adKeyFile;
+    javaSettings.ads.clipFontFile = settings_.assetsDir + STORE_SHEET_FONT;
     java::registerDesktopImplementations(javaSettings);
     if (std::shared_ptr<java::DesktopStore> store = java::getDesktopStore(); store && settings_.storeDialog) {
         const std::string fontFile = settings_.assetsDir + STORE_SHEET_FONT;

@@ -5,6 +5,7 @@
 
 #include "app/AppDelegate.h"
 #include "engine/sdl/SdlPlatform.h"
+#include "java/desktop/DesktopAds.h"
 
 namespace engine {
 class MixerAudio;
@@ -31,6 +32,8 @@ class DesktopGame {
     // The font of the sandbox store's own sheet, in the assets folder.
     static constexpr const char* STORE_SHEET_FONT = "fonts/LiberationSans-Bold.ttf";
     static constexpr const char* SOCIAL_SESSION_FILE = "social-session.json";
+    // The simulated ad network's signing key of its rewarded videos (its public half beside it).
+    static constexpr const char* AD_KEY_FILE = "ad-signing.key";
 
     struct Settings {
         // Both end in "/".
@@ -40,6 +43,10 @@ class DesktopGame {
         std::string statusUrl;
         // The sandbox store's key file; empty: STORE_KEY_FILE in the data folder.
         std::string storeKeyFile;
+        // The simulated ad networks; their rewarded videos report to serverUrl, signed with the
+        // key in adKeyFile (empty: AD_KEY_FILE in the data folder).
+        java::DesktopAdSettings ads;
+        std::string adKeyFile;
         // No window on screen (SDL's offscreen driver), no sound device, no browser.
         bool headless = false;
         // The sandbox store asks the player in a sheet of its own how each purchase ends; off,

@@ -26,6 +26,7 @@
 #include "DesktopGame.h"
 #include "engine/base/Log.h"
 #include "java/desktop/DesktopJava.h"
+#include "java/desktop/DesktopSigner.h"
 
 namespace {
 
@@ -44,14 +45,15 @@ class LocalServer {
 
     // Starts the program on a free loopback port with its database file, and waits until it
     // accepts connections. False, with a message on stderr, when it would not start.
-    bool start(const std::string& program, const std::string& database, const std::string& purchaseKey) {
+    bool start(const std::string& program, const std::string& database, const std::string& purchaseKey,
+               const std::string& adKey) {
         for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
             int port = freePort();
             if (port <= 0) {
                 std::fprintf(stderr, "%s: no free local port for the game server\n", PROGRAM);
                 return false;
             }
-            if (!spawn(program, port, database, purchaseKey))
+            if (!spawn(program, port, database, purchaseKey, adKey))
                 return false;
             if (waitUntilReady(port)) {
                 port_ = port;
@@ -114,12 +116,17 @@ class LocalServer {
     }
 
     // An argument vector, never a shell: the paths reach the server as they are.
-    bool spawn(const std::string& program, int port, const std::string& database, const std::string& purchaseKey) {
+    bool spawn(const std::string& program, int port, const std::string& database, const std::string& purchaseKey,
+               const std::string& adKey) {
         std::string portText = std::to_string(port);
         std::vector<std::string> argv{program, "--port", portText, "--db", database};
         if (!purchaseKey.empty()) {
             argv.push_back("--purchase-key");
             argv.push_back(purchaseKey);
+        }
+        if (!adKey.empty()) {
+            argv.push_back("--ad-key");
+            argv.push_back(adKey);
         }
         std::vector<char*> raw;
         for (std::string& a : argv) raw.push_back(a.data());
@@ -203,9 +210,14 @@ int main(int argc, char** argv) {
     // The local server checks the sandbox store's purchases with the public half of its key.
     const std::string storeKeyFile = options.dataDir + host::DesktopGame::STORE_KEY_FILE;
     const std::string storePublicKey = java::prepareDesktopStoreKey(storeKeyFile);
+    // And the simulated ad network's rewarded videos with the public half of the network's key.
+    const std::string adKeyFile = options.dataDir + host::DesktopGame::AD_KEY_FILE;
+    const std::string adPublicKey =
+        java::DesktopSigner::prepareKey(adKeyFile) ? adKeyFile + java::DesktopSigner::PUBLIC_KEY_SUFFIX : "";
     LocalServer localServer;
     if (options.startLocalServer) {
-        if (!localServer.start(options.localServerProgram, options.dataDir + SERVER_DATABASE, storePublicKey))
+        if (!localServer.start(options.localServerProgram, options.dataDir + SERVER_DATABASE, storePublicKey,
+                               adPublicKey))
             return EXIT_FAILURE;
         serverUrl = localServer.baseUrl();
         statusUrl = serverUrl + host::Options::STATUS_PATH;
@@ -218,6 +230,7 @@ int main(int argc, char** argv) {
     settings.serverUrl = serverUrl;
     settings.statusUrl = statusUrl;
     settings.storeKeyFile = storeKeyFile;
+    settings.adKeyFile = adKeyFile;
     settings.headless = options.headless;
     // A player at the window chooses how each sandbox purchase ends.
     settings.storeDialog = !options.headless;

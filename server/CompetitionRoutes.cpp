@@ -3,8 +3,8 @@
 // The catalogue below holds a few clear-table events, each with its own table, ball layout,
 // length and reward bands. Each kind runs one event at a time: when it has ended, the next call
 // that lists the events starts the next one for the kind's full length. A player enters an event
-// as often as the fees allow: the first entry is free, the next two need a watched video, later
-// ones cost coins (100, 200, 500, then 500 more for each entry). An entry is a run: a match of
+// as often as the fees allow: the first entry is free, the next two need a watched video (or, in
+// its place, 100 coins), later ones cost coins (100, 200, 500, then 500 more for each entry). An entry is a run: a match of
 // the player alone on the event's table (state 5051, a timed clear-table run), whose id comes from
 // a range of its own. Entrants are ranked by their best finished run, the lower time first (ties
 // by the lower user id); once the event has ended its result can be claimed once, and pays the
@@ -15,10 +15,21 @@
 //   "rs": [{"br", "wr", "c": prize by balance, "i", "s" best score within the band or null}],
 //   "b": [{"x", "y"} or {} for a ball off the table]}]}: the ended events whose result the caller
 //   has not claimed, then every running event.
-// POST mini_game_competitions/enter {"id", "has_watched_video"}: the run (a match record as the
-//   match calls send it) with "cs" (the run's elapsed milliseconds) and "cr" (balances). A run in
-//   progress is answered again without a fee. 404: no such event; 409: the event has ended
-//   (11001), a video is due (11003), or the coins do not cover the fee (10702); nothing is taken then.
+// POST mini_game_competitions/enter {"id", "has_watched_video", "video_token"}: the run (a match
+//   record as the match calls send it) with "cs" (the run's elapsed milliseconds) and "cr"
+//   (balances). A run in progress is answered again without a fee. An entry paid by a video needs
+//   "has_watched_video" and, in "video_token", the id of a completion the ad network reported for
+//   this player and this event that no entry has used; the entry uses it up. Without the flag such
+//   an entry costs the coins of its count (100) instead. 404: no such event;
+//   409: the event has ended (11001), no such completion (11003), or the coins do not cover the
+//   fee (10702); nothing is taken then.
+// POST ad_rewards {"data", "signature"}: the ad network's own call when a player has watched a
+//   rewarded video to its end. "data" is the network's record, a JSON object text with "network",
+//   "user_id", "custom_data" (the event's id, as text), "transaction_id" and "completed_at";
+//   "signature" is its Ed25519 signature (base64) by the network's key, whose public half the
+//   server is given (Settings::adRewardKeyFile). 200 {} once recorded (a record sent again stays
+//   one completion); 400: no record; 403: not signed by the network, or no key (11010); 404: no
+//   such event.
 // POST mini_game_competitions/play {"id" run, "cue_id", "force_x", "force_y", "cue_angle",
 //   "spin_radius", "spin_angle", "cue_x", "cue_y", "guideline_type", "score"}: plays the strike on
 //   the server's table from where the run's cue ball stands (a potted cue ball comes back to the
@@ -46,6 +57,7 @@
 #include "server/CompetitionStore.h"
 #include "server/Framing.h"
 #include "server/MatchRoutes.h"
+#include "server/PurchaseVerifier.h"
 #include "server/Server.h"
 #include "server/StrikeCall.h"
 
@@ -149,6 +161,8 @@ struct Competitions {
     ServerContext& server;
     CompetitionStore store;
     std::unique_ptr<Bank> bank;
+    // The ad network's key, which its completed-video records are signed with.
+    PurchaseVerifier videoVerifier;
 
     long long now() const { return server.settings.wallClock(); }
     long long nowMs() const { return server.settings.wallClockMs(); }
@@ -275,6 +289,7 @@ void enter(Competitions& c, long long user, const Call& call, Response& res) {
         return;
     }
     const bool watched = call.params["has_watched_video"].isBool() && call.params["has_watched_video"].asBool();
+    const std::string videoToken = Framing::text(call.params, "video_token");
     std::optional<ErrorCode> refusal;
     CompetitionRun run;
     Wallet wallet;
@@ -290,10 +305,17 @@ void enter(Competitions& c, long long user, const Call& call, Response& res) {
                 run = *current;
                 return;
             }
-        const int fee = feeAfter(entry.entries);
-        if (fee == WATCH_VIDEO && !watched) {
-            refusal = COMPETITION_VIDEO_REQUIRED;
-            return;
+        int fee = feeAfter(entry.entries);
+        if (fee == WATCH_VIDEO) {
+            // The flag alone is the device's word; only a completion the network reported counts.
+            // Without the flag the entry takes the coins of its count instead, the paid alternative
+            // offered when no video can be shown.
+            if (!watched)
+                fee = ENTRY_CREDITS[static_cast<size_t>(entry.entries)];
+            else if (videoToken.empty() || !c.store.useWatchedVideo(videoToken, event->id, user)) {
+                refusal = COMPETITION_VIDEO_REQUIRED;
+                return;
+            }
         }
         if (fee > 0) {
             if (wallet.credits[0] < fee) {
@@ -459,11 +481,47 @@ void viewResult(Competitions& c, long long user, const Call& call, Response& res
     Framing::answer(res, answer);
 }
 
+std::optional<long long> integerOf(const Json::Value& value) {
+    if (value.isIntegral() && !value.isBool()) return value.asInt64();
+    return value.isString() ? Framing::parseInteger(value.asString()) : std::nullopt;
+}
+
+void watchedVideo(Competitions& c, const Request& req, Response& res) {
+    const std::optional<Json::Value> body = req.jsonBody();
+    const std::string data = body ? Framing::text(*body, "data") : "";
+    const std::string signature = body ? Framing::text(*body, "signature") : "";
+    if (data.empty() || signature.empty()) {
+        Framing::answerError(res, 400, BAD_REQUEST);
+        return;
+    }
+    Json::Value record;
+    if (c.videoVerifier.verifyObject(data, signature, &record) != PurchaseVerifier::Outcome::VERIFIED) {
+        Framing::answerError(res, 403, AD_REWARD_INVALID);
+        return;
+    }
+    const std::optional<long long> user = integerOf(record["user_id"]);
+    const std::optional<long long> eventId = integerOf(record["custom_data"]);
+    const std::optional<long long> completedAt = integerOf(record["completed_at"]);
+    const std::string transaction = Framing::text(record, "transaction_id");
+    if (!user || !eventId || !completedAt || transaction.empty()) {
+        Framing::answerError(res, 403, AD_REWARD_INVALID);
+        return;
+    }
+    if (!c.store.competition(*eventId)) {
+        Framing::answerError(res, 404, COMPETITION_NOT_FOUND);
+        return;
+    }
+    if (c.store.addWatchedVideo({transaction, *eventId, *user, Framing::text(record, "network"), *completedAt}))
+        c.server.log("user " + std::to_string(*user) + " watched a video for event " + std::to_string(*eventId));
+    Framing::answer(res, Json::Value(Json::objectValue));
+}
+
 }  // namespace
 
 void addCompetitionRoutes(Router& router, ServerContext& context) {
     auto competitions =
-        std::shared_ptr<Competitions>(new Competitions{context, CompetitionStore(context.database), openBank(context.database)});
+        std::shared_ptr<Competitions>(new Competitions{context, CompetitionStore(context.database), openBank(context.database),
+                                          PurchaseVerifier(context.settings.adRewardKeyFile)});
     auto signedIn = [competitions](std::function<void(Competitions&, long long, const Call&, Response&)> handler) {
         return Framing::framed(competitions->server.settings.minimumApi,
                                [competitions, handler](const Request&, const Call& call, Response& res) {
@@ -487,6 +545,9 @@ void addCompetitionRoutes(Router& router, ServerContext& context) {
                signedIn([](Competitions& c, long long user, const Call& call, Response& res) {
                    viewResult(c, user, call, res);
                }));
+    // The network calls without a player's session: its signature is what it is checked by.
+    router.add("POST", "/ad_rewards",
+               [competitions](const Request& req, Response& res) { watchedVideo(*competitions, req, res); });
 }
 
 }  // namespace server

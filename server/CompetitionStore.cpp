@@ -41,6 +41,14 @@ CREATE TABLE IF NOT EXISTS competition_run_stats (
     potting_shots INTEGER NOT NULL,
     last_shot_at_ms INTEGER NOT NULL
 );
+CREATE TABLE IF NOT EXISTS competition_videos (
+    transaction_id TEXT PRIMARY KEY,
+    competition_id INTEGER NOT NULL,
+    user_id INTEGER NOT NULL,
+    network TEXT NOT NULL,
+    completed_at INTEGER NOT NULL,
+    used INTEGER NOT NULL
+);
 )sql";
 
 Competition competitionOf(const Statement& row) {
@@ -238,6 +246,31 @@ void CompetitionStore::finishRun(long long runId, int score) {
             entry.runId = 0;
         saveEntry(entry);
     });
+}
+
+bool CompetitionStore::addWatchedVideo(const WatchedVideo& video) {
+    Database::Lease db = database_.writer();
+    // A completion reported again (the network retries its call) is the same one, never a second.
+    Statement insert(db,
+                     "INSERT OR IGNORE INTO competition_videos "
+                     "(transaction_id, competition_id, user_id, network, completed_at, used) VALUES (?, ?, ?, ?, ?, 0)");
+    insert.bind(1, video.transactionId)
+        .bind(2, video.competitionId)
+        .bind(3, video.userId)
+        .bind(4, video.network)
+        .bind(5, video.completedAt);
+    insert.run();
+    return sqlite3_changes(db) > 0;
+}
+
+bool CompetitionStore::useWatchedVideo(const std::string& transactionId, long long competitionId, long long userId) {
+    Database::Lease db = database_.writer();
+    Statement update(db,
+                     "UPDATE competition_videos SET used = 1 WHERE transaction_id = ? AND competition_id = ? "
+                     "AND user_id = ? AND used = 0");
+    update.bind(1, transactionId).bind(2, competitionId).bind(3, userId);
+    update.run();
+    return sqlite3_changes(db) > 0;
 }
 
 }  // namespace server

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,16 @@ struct CompetitionRunStats {
     long long lastShotAtMs = 0;
 };
 
+// A rewarded video that the ad network reported as watched to its end, for one player's entry into
+// one event; used by at most one entry.
+struct WatchedVideo {
+    std::string transactionId;  // the network's own id of the completion
+    long long competitionId = 0;
+    long long userId = 0;
+    std::string network;
+    long long completedAt = 0;
+};
+
 // The events' side of the server's state in its database: the events, each player's entries and
 // the runs. Every value a bound parameter. Thread-safe.
 class CompetitionStore {
@@ -88,6 +99,12 @@ public:
     // Records a run as finished with its score; the entry's best keeps the better one and its
     // run in progress is cleared.
     void finishRun(long long runId, int score);
+
+    // Records a verified completion; false when that completion was recorded before.
+    bool addWatchedVideo(const WatchedVideo& video);
+    // Spends the completion on an entry: true only once, and only for the player and the event
+    // it was watched for.
+    bool useWatchedVideo(const std::string& transactionId, long long competitionId, long long userId);
 
 private:
     Database& database_;

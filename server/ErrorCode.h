@@ -84,6 +84,7 @@ enum ErrorCode : int {
     COMPETITION_NOT_ENDED = 11002,         // the event runs still; its result comes after its end
     COMPETITION_VIDEO_REQUIRED = 11003,    // this entry is paid by watching a video
     COMPETITION_NOTHING_TO_CLAIM = 11004,  // claimed already, or never entered
+    AD_REWARD_INVALID = 11010,             // a completed-video record the ad network did not sign
 };
 
 // Every code above, so that a test can check each one has its text.
@@ -101,7 +102,7 @@ inline constexpr std::array ALL_ERROR_CODES = {
     NO_TICKET_LEFT, WHEEL_OUT_OF_STEP,
     TOURNAMENT_NOT_FOUND, TOURNAMENT_UNAVAILABLE, ALREADY_IN_TOURNAMENT, ROUND_NOT_READY,
     COMPETITION_NOT_FOUND, COMPETITION_ENDED, COMPETITION_NOT_ENDED, COMPETITION_VIDEO_REQUIRED,
-    COMPETITION_NOTHING_TO_CLAIM,
+    COMPETITION_NOTHING_TO_CLAIM, AD_REWARD_INVALID,
 };
 
 }  // namespace server

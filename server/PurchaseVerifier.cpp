@@ -44,8 +44,8 @@ PurchaseVerifier::PurchaseVerifier(const std::string& keyFile) {
     hasKey_ = true;
 }
 
-PurchaseVerifier::Outcome PurchaseVerifier::verify(const std::string& data, const std::string& signature,
-                                                   PurchaseRecord* record) const {
+PurchaseVerifier::Outcome PurchaseVerifier::verifyObject(const std::string& data, const std::string& signature,
+                                                         Json::Value* object) const {
     if (!hasKey_) return Outcome::NO_KEY;
     std::optional<std::vector<unsigned char>> bytes = decodeBase64(signature, crypto_sign_BYTES);
     if (!bytes || crypto_sign_verify_detached(bytes->data(), reinterpret_cast<const unsigned char*>(data.data()),
@@ -63,6 +63,15 @@ PurchaseVerifier::Outcome PurchaseVerifier::verify(const std::string& data, cons
     } catch (const std::exception&) {
         return Outcome::BAD_RECORD;
     }
+    if (object) *object = std::move(parsed);
+    return Outcome::VERIFIED;
+}
+
+PurchaseVerifier::Outcome PurchaseVerifier::verify(const std::string& data, const std::string& signature,
+                                                   PurchaseRecord* record) const {
+    Json::Value parsed;
+    const Outcome outcome = verifyObject(data, signature, &parsed);
+    if (outcome != Outcome::VERIFIED) return outcome;
     PurchaseRecord read{textOf(parsed, "orderId"), textOf(parsed, "productId"), textOf(parsed, "purchaseToken")};
     if (read.orderId.empty() || read.productId.empty() || read.purchaseToken.empty()) return Outcome::BAD_RECORD;
     if (record) *record = read;

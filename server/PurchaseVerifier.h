@@ -1,5 +1,7 @@
 #pragma once
 
+#include <json/value.h>
+
 #include <array>
 #include <optional>
 #include <string>
@@ -27,6 +29,9 @@ public:
     // The record is filled in only for VERIFIED: a signature that holds over a JSON object with the
     // texts "orderId", "productId" and "purchaseToken".
     Outcome verify(const std::string& data, const std::string& signature, PurchaseRecord* record) const;
+    // The same check for any signed record of the key's owner (an ad network's completed video):
+    // VERIFIED with the JSON object filled in, BAD_RECORD when the signed text is no object.
+    Outcome verifyObject(const std::string& data, const std::string& signature, Json::Value* object) const;
 
 private:
     std::array<unsigned char, 32> key_{};

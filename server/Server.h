@@ -46,6 +46,9 @@ struct Settings {
     // The store's public key (Ed25519, base64 in a file) that purchase records must be signed
     // with; without it no purchase is accepted.
     std::string purchaseKeyFile;
+    // The ad network's public key (the same form) that its records of rewarded videos watched to
+    // their end must be signed with; without it no video pays an event's entry.
+    std::string adRewardKeyFile;
     // Match play: the computer's miss rate and delay, the random seed.
     MatchSettings match;
     // Where log lines go; stderr when empty. Lines never hold tokens, passwords or registration ids.

@@ -1,6 +1,6 @@
-// pool-server --port N --db FILE [--purchase-key FILE] [--computer-delay MS]: the local game server
-// on 127.0.0.1:N with its state in FILE, checking purchases against the store's public key in the
-// key file; the computer plays MS milliseconds after the player's shot was answered (700 unless
+// pool-server --port N --db FILE [--purchase-key FILE] [--ad-key FILE] [--computer-delay MS]: the
+// local game server on 127.0.0.1:N with its state in FILE, checking purchases against the store's
+// public key in the key file and rewarded videos against the ad network's; the computer plays MS milliseconds after the player's shot was answered (700 unless
 // given). Ends on SIGINT or SIGTERM.
 #include <chrono>
 #include <csignal>
@@ -16,7 +16,7 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: pool-server --port N --db FILE [--purchase-key FILE] [--computer-delay MS]\n");
+    std::fprintf(stderr, "usage: pool-server --port N --db FILE [--purchase-key FILE] [--ad-key FILE] [--computer-delay MS]\n");
     return 2;
 }
 
@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
             settings.databasePath = value;
         } else if (flag == "--purchase-key") {
             settings.purchaseKeyFile = value;
+        } else if (flag == "--ad-key") {
+            settings.adRewardKeyFile = value;
         } else if (flag == "--computer-delay") {
             // Up to an hour: a longer wait is no setting anyone means.
             std::optional<long long> delay = server::Framing::parseInteger(value);

@@ -262,10 +262,16 @@ std::string MiniGameCompetition::getScoreText(long score) const {
 // --- a run ---
 
 void MiniGameCompetition::enter(const Callback& callback, bool hasWatchedVideo) {
+    enter(callback, hasWatchedVideo, "");
+}
+
+void MiniGameCompetition::enter(const Callback& callback, bool hasWatchedVideo, const std::string& videoToken) {
     Json::Value params(Json::objectValue);
     params["id"] = id_;
     if (hasWatchedVideo)
         params[HAS_WATCHED_VIDEO] = true;
+    if (!videoToken.empty())
+        params[VIDEO_TOKEN] = videoToken;
     engine::RefPtr<MiniGameCompetition> self(this);
     ServerRequest::requestServer(ENTER_PATH, params, ServerRequest::Method::POST,
                                  [self, callback](WebResponse* response) {

@@ -59,6 +59,9 @@ class MiniGameCompetition : public engine::Ref {
     static constexpr const char* PLAY_PATH = "mini_game_competitions/play";
     static constexpr const char* CLAIM_PATH = "mini_game_competitions/view_result";
     static constexpr const char* HAS_WATCHED_VIDEO = "has_watched_video";
+    // Beside the flag: the ad network's id of the video watched, which the server checks against
+    // the network's own report.
+    static constexpr const char* VIDEO_TOKEN = "video_token";
 
     MiniGameCompetition(int id, int tableId, int initialMatchStatus, int secondsRemaining, int matchId, int ranking,
                         int32_t score, int entryCount, std::vector<std::unique_ptr<MiniGameCompetitionReward>> rewards);
@@ -113,6 +116,8 @@ class MiniGameCompetition : public engine::Ref {
 
     // --- a run ---
     void enter(const Callback& callback, bool hasWatchedVideo);
+    // An entry paid by the video the token names (sent only when not empty).
+    void enter(const Callback& callback, bool hasWatchedVideo, const std::string& videoToken);
     // The shot is the match's last move, cleared once its fields are read.
     void play(Match* match, const Callback& callback);
     void claim(const Callback& callback);

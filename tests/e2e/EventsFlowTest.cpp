@@ -1,7 +1,8 @@
 // The timed events as a player meets them against the local game server: the event list from
 // the main menu, an event's details, an entry paid in coins that the server takes through its
 // bank, the run given up through the forfeit dialog, and, once the event has ended, its prize
-// claimed and credited.
+// claimed and credited; an entry paid by a video on the desktop's simulated ad network, which
+// reports the video to the server, and the paid entry offered when no video comes.
 #include "core/ConfigStore.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/MenuItem.h"
@@ -10,7 +11,12 @@
 #include "screens/menu/GeneralTutorialScreenState.h"
 #include "screens/menu/MainScreenState.h"
 #include "screens/menu/PesterScreenState.h"
+#include "java/desktop/DesktopAds.h"
+#include "java/desktop/DesktopJava.h"
+#include "java/desktop/DesktopVideoClip.h"
 #include "screens/minigames/ClearTableScreenState.h"
+#include "screens/minigames/MiniGameCompetitionAdFailedScreen.h"
+#include "screens/minigames/MiniGameCompetitionAdFailedScreenState.h"
 #include "screens/minigames/MiniGameCompetitionInformationScreen.h"
 #include "screens/minigames/MiniGameCompetitionInformationScreenState.h"
 #include "screens/minigames/MiniGameCompetitionRewardDialog.h"
@@ -176,6 +182,108 @@ TEST_F(EventsFlowTest, ThePlayerEntersForCoinsAndClaimsTheEndedEventsPrize) {
 
     ASSERT_TRUE(press("btn_back"));
     EXPECT_TRUE(until([] { return state() != MiniGameCompetitionSelectionScreenState::getInstance(); }));
+}
+
+// The ad network on a clock the test moves: its video plays for as long as the test lets it.
+class EventsVideoFlowTest : public EventsFlowTest {
+  protected:
+    void configureGame(host::DesktopGame::Settings& settings) override {
+        settings.ads.ownThread = false;
+        settings.ads.loadDelay = std::chrono::milliseconds(1000);
+        settings.ads.showDuration = std::chrono::milliseconds(3000);
+    }
+    void adsAdvance(int milliseconds) {
+        java::getDesktopAds()->advance(std::chrono::milliseconds(milliseconds));
+        frames(2);
+    }
+    server::CompetitionEntry entryOnServer(int eventId) {
+        server::Database database(serverDatabasePath());
+        return server::CompetitionStore(database).entry(eventId, userId()).value_or(server::CompetitionEntry{});
+    }
+    // The details of the list's first event, shown and taking input.
+    ::testing::AssertionResult openFirstDetails() {
+        if (!press("btn_events"))
+            return ::testing::AssertionFailure() << "no events button";
+        if (!untilListed(3))
+            return ::testing::AssertionFailure() << "no list on " << screen();
+        if (!pressEntry(0))
+            return ::testing::AssertionFailure() << "no entry";
+        if (!until([] {
+                auto* details = dynamic_cast<Details*>(view());
+                return details && details->isEnabled() && isShown(Details::PLAY_BUTTON);
+            }))
+            return ::testing::AssertionFailure() << "no details on " << screen();
+        seconds(1.0f);
+        return ::testing::AssertionSuccess();
+    }
+};
+
+TEST_F(EventsVideoFlowTest, AVideoWatchedToItsEndPaysTheEntryAndWithoutOneThePaidEntryIsOffered) {
+    enterAsGuest();
+    ScreenState::changeState(MainScreenState::getInstance());
+    ASSERT_TRUE(untilShown("btn_events")) << shownNames();
+    seconds(1.0f);
+    ASSERT_TRUE(press("btn_events"));
+    ASSERT_TRUE(untilListed(3));
+    const int eventId = list()->getShownCompetitions()[0]->getId();
+    // The free entry was made and its run finished: the next one is paid by a video.
+    {
+        server::Database database(serverDatabasePath());
+        server::CompetitionStore(database).saveEntry({eventId, userId(), 1, 0, std::nullopt, false});
+    }
+    ASSERT_TRUE(press("btn_back"));
+    ASSERT_TRUE(untilShown("btn_events"));
+    seconds(0.5f);
+    ASSERT_TRUE(openFirstDetails());
+    EXPECT_EQ(dynamic_cast<Details*>(view())->getMiniGameCompetition()->getEntryFee(), MiniGameCompetition::WATCH_VIDEO);
+    adsAdvance(1000);  // the video the details asked for is ready
+
+    const int coins = Player::getCredits(CreditType::COINS);
+    ASSERT_TRUE(press(Details::PLAY_BUTTON));
+    ASSERT_TRUE(until([] { return java::getDesktopAds()->getClip() != nullptr; })) << "no video on " << screen();
+    adsAdvance(1250);
+    EXPECT_TRUE(isShown(java::DesktopVideoClip::NODE_NAME));
+    EXPECT_TRUE(isTextShown("Reward in 2 s"));
+    screenshot("events-video.png");
+    EXPECT_EQ(entryOnServer(eventId).entries, 1) << "nothing entered while the video plays";
+
+    adsAdvance(1750);
+    ASSERT_TRUE(untilState(ClearTableScreenState::getInstance())) << "on " << screen();
+    EXPECT_FALSE(isShown(java::DesktopVideoClip::NODE_NAME));
+    MiniGameCompetition* entered = ClearTableScreenState::getInstance()->getMiniGameCompetition();
+    EXPECT_GT(entered->getMatchId(), server::CompetitionStore::RUN_ID_BASE);
+    const server::CompetitionEntry afterVideo = entryOnServer(eventId);
+    EXPECT_EQ(afterVideo.entries, 2) << "the server took the video's completion";
+    EXPECT_EQ(afterVideo.runId, entered->getMatchId());
+    EXPECT_EQ(serverCredits()[0], coins) << "a video entry costs no coins";
+    seconds(0.5f);
+    screenshot("events-video-entered.png");
+
+    // The run finished; the next video never comes within 5 s: the paid entry, for 100 coins.
+    {
+        server::Database database(serverDatabasePath());
+        server::CompetitionStore(database).finishRun(entered->getMatchId(), 70000);
+    }
+    ASSERT_TRUE(press("btn_back"));
+    ASSERT_TRUE(untilListed(3));
+    ASSERT_TRUE(press("btn_back"));
+    ASSERT_TRUE(untilShown("btn_events"));
+    seconds(0.5f);
+    ASSERT_TRUE(openFirstDetails());
+    ASSERT_TRUE(press(Details::PLAY_BUTTON));
+    ASSERT_TRUE(untilState(MiniGameCompetitionAdFailedScreenState::getInstance())) << "on " << screen();
+    ASSERT_TRUE(until([] {
+        BasicScreen* dialog = view() ? view()->getDialogLayer(MiniGameCompetitionAdFailedScreen::DIALOG_LAYER_NAME) : nullptr;
+        return dialog && dialog->isEnabled() && isShown(MiniGameCompetitionAdFailedScreen::BUY_BUTTON);
+    }));
+    EXPECT_TRUE(isTextShown("100"));
+    seconds(1.0f);
+    screenshot("events-video-failed.png");
+
+    ASSERT_TRUE(press(MiniGameCompetitionAdFailedScreen::BUY_BUTTON));
+    ASSERT_TRUE(untilState(ClearTableScreenState::getInstance())) << "on " << screen();
+    EXPECT_EQ(serverCredits()[0], coins - 100) << "the paid entry took its coins";
+    EXPECT_EQ(entryOnServer(eventId).entries, 3);
 }
 
 }  // namespace

@@ -226,6 +226,12 @@ TEST_F(MiniGameCompetitionTest, EnteringRegistersTheRunSetsItsClockAndTheBalance
     first->enter(recordInto(answer), true);
     ASSERT_TRUE(TestPeer::stepUntil([&] { return answer.calls == 2; }));
     EXPECT_EQ(parseJson(peer.received().back().body)["has_watched_video"], true);
+    EXPECT_FALSE(parseJson(peer.received().back().body).isMember("video_token"));
+    first->enter(recordInto(answer), true, "tx-7");
+    ASSERT_TRUE(TestPeer::stepUntil([&] { return answer.calls == 3; }));
+    const Json::Value withToken = parseJson(peer.received().back().body);
+    EXPECT_EQ(withToken["has_watched_video"], true) << "the flag is still sent";
+    EXPECT_EQ(withToken["video_token"], "tx-7");
 }
 
 TEST_F(MiniGameCompetitionTest, AFailedEnterOrClaimChangesNothingButCallsBack) {

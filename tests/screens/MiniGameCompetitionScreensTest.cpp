@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "core/JsonHelper.h"
+#include "engine/base/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -14,10 +16,15 @@
 #include "model/MiniGameCompetition.h"
 #include "model/Player.h"
 #include "model/WallClock.h"
+#include "java/desktop/DesktopAds.h"
+#include "java/desktop/DesktopVideoClip.h"
+#include "net/platform/AdHelper.h"
 #include "physics/GameConfig.h"
 #include "screens/MenuFixture.h"
 #include "screens/menu/PesterScreenState.h"
 #include "screens/minigames/ClearTableScreenState.h"
+#include "screens/minigames/MiniGameCompetitionAdFailedScreen.h"
+#include "screens/minigames/MiniGameCompetitionAdFailedScreenState.h"
 #include "screens/minigames/MiniGameCompetitionAdScreenState.h"
 #include "screens/minigames/MiniGameCompetitionInformationScreen.h"
 #include "screens/minigames/MiniGameCompetitionInformationScreenState.h"
@@ -27,6 +34,7 @@
 #include "screens/minigames/MiniGameCompetitionSelectionScreen.h"
 #include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
 #include "screens/shop/MoreCoinsScreenState.h"
+#include "support/TempDir.h"
 #include "ui/ScrollableLayer.h"
 
 namespace pool::testing {
@@ -397,8 +405,10 @@ TEST_F(MiniGameCompetitionScreensTest, PlayNowGoesByTheFee) {
     Details* view = openDetails(video);
     ASSERT_NE(view, nullptr);
     press(view, Details::PLAY_BUTTON);
-    EXPECT_EQ(ScreenState::getCurrentState(), MiniGameCompetitionAdScreenState::getInstance());
+    EXPECT_EQ(ScreenState::getCurrentState(), MiniGameCompetitionInformationScreenState::getInstance())
+        << "the video's controller never becomes current: the details wait under its dialog";
     EXPECT_EQ(MiniGameCompetitionAdScreenState::getInstance()->getMiniGameCompetition()->getEntryCount(), 2);
+    EXPECT_EQ(MiniGameCompetitionAdFailedScreenState::getInstance()->getMiniGameCompetition()->getEntryCount(), 2);
 
     Player::setCredits(99, CreditType::COINS);
     Event paid;
@@ -510,6 +520,279 @@ TEST_F(MiniGameCompetitionScreensTest, NotEnteredAndTheExpiryKeepPlayNowDisabled
 
     press(view, "btn_leaderboard");
     EXPECT_EQ(ScreenState::getCurrentState(), MiniGameCompetitionLeaderboardScreenState::getInstance());
+}
+
+// The entry by video on the desktop's simulated ad network, whose clock the test moves: the video's
+// completion is reported to the scripted peer (as to the game server) and its id sent with the entry.
+class EventVideoEntryTest : public MiniGameCompetitionScreensTest {
+  protected:
+    void SetUp() override {
+        MiniGameCompetitionScreensTest::SetUp();
+        addText("msg_loading", "en", "Loading...");
+        addText("error_11003", "en", "Watch the video to enter again.");
+        peer.script("POST", "/ad_rewards", {200, "{}"});
+        startAds({});
+        AdHelper::initAd(AD_TYPE_VIDEO, "Vungle");
+        AdHelper::initAdStrategies();
+    }
+    void TearDown() override {
+        ads->stop();
+        engine::Director::getInstance()->resume();
+        MiniGameCompetitionScreensTest::TearDown();
+    }
+    void startAds(const std::set<std::string>& failing) {
+        if (ads)
+            ads->stop();
+        java::DesktopAdSettings settings;
+        settings.loadDelay = std::chrono::milliseconds(1000);
+        settings.showDuration = std::chrono::milliseconds(3000);
+        settings.failingNetworks = failing;
+        settings.ownThread = false;
+        settings.rewardServerUrl = peer.url();
+        settings.rewardKeyFile = keys.path() + "/ads.key";
+        ads = std::make_shared<java::DesktopAds>(settings);
+        java::registerAdAdapters(ads);
+    }
+    void loadAds() {
+        ads->advance(std::chrono::milliseconds(1000));
+        step();
+    }
+    // The video played to its end and closed; the frames after it.
+    void watch() {
+        ads->advance(std::chrono::milliseconds(3000));
+        step();
+        step();
+    }
+    static MiniGameCompetitionAdScreenState* video() { return MiniGameCompetitionAdScreenState::getInstance(); }
+    static ScreenState* state() { return ScreenState::getCurrentState(); }
+    std::vector<Json::Value> bodies(const std::string& path) const {
+        std::vector<Json::Value> found;
+        for (const auto& r : peer.received(path)) {
+            Json::Value body;
+            parseJsonText(r.body, body);
+            found.push_back(body);
+        }
+        return found;
+    }
+    static std::string lastDialogKind(BasicScreen* view) {
+        return view && view->getLastDialog() ? view->getLastDialog()->kind : "";
+    }
+    static Event videoEvent() {
+        Event event;
+        event.entries = 1;
+        return event;
+    }
+    static std::string run() { return R"({"id": 100000001, "ms": 5051, "cui": 7, "o": 0, "cs": 0, "cr": [1000, 0, 5]})"; }
+
+    TempDir keys;
+    std::shared_ptr<java::DesktopAds> ads;
+};
+
+TEST_F(EventVideoEntryTest, AVideoReadyFromTheDetailsPlaysAtOnceAndItsCloseEntersWithTheNetworksToken) {
+    Details* view = openDetails(videoEvent());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(video()->getPendingAdName(), "Vungle") << "the details prepare the video";
+    loadAds();
+    EXPECT_EQ(video()->getReadyAdName(), "Vungle");
+    EXPECT_EQ(ads->getClip(), nullptr) << "a preparation with no entry asked for shows nothing";
+
+    peer.script("POST", "/mini_game_competitions/enter", {200, run()});
+    press(view, Details::PLAY_BUTTON);
+    EXPECT_EQ(state(), MiniGameCompetitionInformationScreenState::getInstance());
+    EXPECT_EQ(video()->back(), video()) << "back does nothing";
+    EXPECT_FALSE(video()->isTimeOutScheduled()) << "a ready video needs no time-out";
+    ASSERT_NE(ads->getClip(), nullptr) << "the clip plays over the details";
+    EXPECT_TRUE(engine::Director::getInstance()->isPaused());
+    EXPECT_EQ(video()->getReadyAdName(), "") << "shown, the video is used up";
+    ads->advance(std::chrono::milliseconds(1500));
+    step();
+    EXPECT_EQ(ads->getClip()->getFrame(), 6) << "the clip moves on the network's clock";
+    EXPECT_EQ(requests("POST", "/mini_game_competitions/enter"), 0u) << "nothing before the close";
+
+    watch();
+    ASSERT_TRUE(framesUntil([] { return state() == ClearTableScreenState::getInstance(); }));
+    EXPECT_EQ(ads->getClip(), nullptr);
+    const std::vector<Json::Value> rewards = bodies("/ad_rewards");
+    ASSERT_EQ(rewards.size(), 1u);
+    Json::Value record;
+    ASSERT_TRUE(parseJsonText(rewards[0]["data"].asString(), record));
+    EXPECT_EQ(record["custom_data"], "1") << "watched for this event";
+    EXPECT_FALSE(rewards[0]["signature"].asString().empty());
+    const std::vector<Json::Value> entries = bodies("/mini_game_competitions/enter");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0]["has_watched_video"], true) << "the flag is still sent";
+    EXPECT_EQ(entries[0]["video_token"], record["transaction_id"]) << "beside the completion's id";
+    EXPECT_EQ(video()->getMiniGameCompetition(), nullptr) << "cleared once the entry is sent";
+    EXPECT_EQ(video()->getHeldToken(1), "") << "spent";
+}
+
+TEST_F(EventVideoEntryTest, APendingPreparationIsAwaitedWithAFreshTimeOutAndANewVideoIsPreparedAfterAShownOne) {
+    Details* view = openDetails(videoEvent());
+    ASSERT_NE(view, nullptr);
+    const size_t prepared = javaCalls("prepare");
+    press(view, Details::PLAY_BUTTON);
+    EXPECT_EQ(javaCalls("prepare"), prepared) << "the details' preparation is still under way";
+    EXPECT_TRUE(video()->isTimeOutScheduled());
+    EXPECT_EQ(lastDialogKind(view), BasicScreen::WAIT_DIALOG);
+    advance(4.0f);
+    video()->show();
+    EXPECT_EQ(javaCalls("prepare"), prepared) << "a second attempt starts none either";
+    advance(4.0f);
+    EXPECT_EQ(state(), MiniGameCompetitionInformationScreenState::getInstance()) << "the time-out began afresh";
+
+    loadAds();
+    ASSERT_NE(ads->getClip(), nullptr) << "ready within the time-out, the video plays";
+    EXPECT_FALSE(video()->isTimeOutScheduled());
+    peer.script("POST", "/mini_game_competitions/enter", {200, run()});
+    watch();
+    ASSERT_TRUE(framesUntil([] { return state() == ClearTableScreenState::getInstance(); }));
+
+    // The next entry by video prepares a video of its own.
+    view = openDetails(videoEvent());
+    ASSERT_NE(view, nullptr);
+    const size_t before = javaCalls("prepare");
+    loadAds();
+    press(view, Details::PLAY_BUTTON);
+    EXPECT_NE(ads->getClip(), nullptr);
+    EXPECT_EQ(javaCalls("prepare"), before);
+}
+
+TEST_F(EventVideoEntryTest, WithoutAVideoThePaidEntryIsOfferedForTheEntrysCoins) {
+    const struct {
+        const char* what;
+        bool failing;
+    } cases[] = {{"no video within 5 s", false}, {"the preparation failed", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        startAds(c.failing ? std::set<std::string>{"Vungle"} : std::set<std::string>{});
+        Details* view = openDetails(videoEvent());
+        ASSERT_NE(view, nullptr);
+        press(view, Details::PLAY_BUTTON);
+        if (c.failing)
+            loadAds();
+        else
+            advance(5.1f);
+        EXPECT_EQ(state(), MiniGameCompetitionAdFailedScreenState::getInstance());
+        BasicScreen* dialog = dialogLayer(MiniGameCompetitionAdFailedScreen::DIALOG_LAYER_NAME);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(framesUntil([&] { return dialog->isEnabled() && dialog->getObject("btn_framed_blue"); }));
+        EXPECT_EQ(text(dialog, MiniGameCompetitionAdFailedScreen::COST), "100");
+        EXPECT_FALSE(video()->isTimeOutScheduled());
+        EXPECT_FALSE(engine::Director::getInstance()->isPaused());
+        // Closing it (its button or the back key) returns to the details.
+        press(dialog, MiniGameCompetitionAdFailedScreen::CLOSE_BUTTON);
+        EXPECT_EQ(state(), MiniGameCompetitionInformationScreenState::getInstance());
+        EXPECT_EQ(view->getDialogLayer(MiniGameCompetitionAdFailedScreen::DIALOG_LAYER_NAME), nullptr);
+        EXPECT_TRUE(view->isEnabled());
+        ScreenState::changeState(PesterScreenState::getInstance());
+        framesUntil([] { return ScreenState::getCurrentScreenName() != Details::SCREEN_NAME; });
+    }
+}
+
+TEST_F(EventVideoEntryTest, ThePaidEntryWithTooFewCoinsLeadsToTheCoinsDialogAndWithEnoughEntersWithoutTheFlag) {
+    for (int coins : {99, 100}) {
+        SCOPED_TRACE(coins);
+        Player::setCredits(coins, CreditType::COINS);
+        Details* view = openDetails(videoEvent());
+        ASSERT_NE(view, nullptr);
+        press(view, Details::PLAY_BUTTON);
+        advance(5.1f);
+        BasicScreen* dialog = dialogLayer(MiniGameCompetitionAdFailedScreen::DIALOG_LAYER_NAME);
+        ASSERT_TRUE(dialog && framesUntil([&] { return dialog->isEnabled() && dialog->getObject("btn_framed_blue"); }));
+        MiniGameCompetitionAdFailedScreenState* paid = MiniGameCompetitionAdFailedScreenState::getInstance();
+        dialog->setEnabled(false);
+        EXPECT_EQ(paid->back(), paid) << "the back key does nothing while the dialog is held";
+        dialog->setEnabled(true);
+        if (coins < 100) {
+            press(dialog, MiniGameCompetitionAdFailedScreen::BUY_BUTTON);
+            EXPECT_EQ(state(), MoreCoinsScreenState::getInstance());
+            EXPECT_EQ(view->getDialogLayer(MiniGameCompetitionAdFailedScreen::DIALOG_LAYER_NAME), nullptr);
+            EXPECT_EQ(requests("POST", "/mini_game_competitions/enter"), 0u);
+            ScreenState::changeState(PesterScreenState::getInstance());
+            framesUntil([] { return ScreenState::getCurrentScreenName() != Details::SCREEN_NAME; });
+            continue;
+        }
+        peer.script("POST", "/mini_game_competitions/enter", {200, run()});
+        press(dialog, MiniGameCompetitionAdFailedScreen::BUY_BUTTON);
+        ASSERT_TRUE(framesUntil([] { return state() == ClearTableScreenState::getInstance(); }));
+        const std::vector<Json::Value> entries = bodies("/mini_game_competitions/enter");
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_FALSE(entries[0].isMember("has_watched_video"));
+        EXPECT_FALSE(entries[0].isMember("video_token"));
+    }
+}
+
+TEST_F(EventVideoEntryTest, AFailedEntryAfterAVideoEndsTheWaitOnTheErrorAndIsTriedAgainWithTheSameVideo) {
+    Details* view = openDetails(videoEvent());
+    ASSERT_NE(view, nullptr);
+    loadAds();
+    peer.script("POST", "/mini_game_competitions/enter",
+                std::vector<TestPeer::Reply>{{409, R"({"error": 11001})"}, {200, run()}});
+    press(view, Details::PLAY_BUTTON);
+    watch();
+    ASSERT_TRUE(framesUntil([&] { return lastDialogKind(view) == BasicScreen::ERROR_DIALOG; }))
+        << "no 600 s wait: the failure shows";
+    EXPECT_EQ(view->getLastDialog()->text, "This event is over.");
+    advance(3.5f);
+    EXPECT_TRUE(view->isEnabled());
+    EXPECT_FALSE(video()->getHeldToken(1).empty()) << "the video watched is kept for the event";
+
+    // Tried again, the entry goes at once with the same video; no second one plays.
+    const size_t prepared = javaCalls("prepare");
+    press(view, Details::PLAY_BUTTON);
+    EXPECT_EQ(ads->getClip(), nullptr);
+    ASSERT_TRUE(framesUntil([] { return state() == ClearTableScreenState::getInstance(); }));
+    EXPECT_EQ(javaCalls("prepare"), prepared);
+    const std::vector<Json::Value> entries = bodies("/mini_game_competitions/enter");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1]["video_token"], entries[0]["video_token"]);
+    EXPECT_EQ(entries[1]["has_watched_video"], true);
+    EXPECT_EQ(bodies("/ad_rewards").size(), 1u);
+}
+
+TEST_F(EventVideoEntryTest, AVideoTheServerDoesNotKnowIsDroppedSoTheNextAttemptPlaysAnother) {
+    // The network could not report it: the entry carries the flag alone, which the server refuses.
+    peer.script("POST", "/ad_rewards", {503, "{}"});
+    Details* view = openDetails(videoEvent());
+    ASSERT_NE(view, nullptr);
+    loadAds();
+    peer.script("POST", "/mini_game_competitions/enter", {409, R"({"error": 11003})"});
+    press(view, Details::PLAY_BUTTON);
+    watch();
+    ASSERT_TRUE(framesUntil([&] { return lastDialogKind(view) == BasicScreen::ERROR_DIALOG; }));
+    EXPECT_EQ(view->getLastDialog()->text, "Watch the video to enter again.");
+    const std::vector<Json::Value> entries = bodies("/mini_game_competitions/enter");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0]["has_watched_video"], true);
+    EXPECT_FALSE(entries[0].isMember("video_token"));
+    advance(3.5f);
+
+    // A token refused the same way is dropped too.
+    peer.script("POST", "/ad_rewards", {200, "{}"});
+    press(view, Details::PLAY_BUTTON);
+    loadAds();
+    watch();
+    ASSERT_TRUE(framesUntil([&] { return bodies("/mini_game_competitions/enter").size() == 2u; }));
+    ASSERT_TRUE(framesUntil([&] { return lastDialogKind(view) == BasicScreen::ERROR_DIALOG; }));
+    EXPECT_EQ(video()->getHeldToken(1), "");
+    advance(3.5f);
+    press(view, Details::PLAY_BUTTON);
+    EXPECT_TRUE(video()->isTimeOutScheduled() || ads->getClip()) << "a new video is asked for";
+    EXPECT_EQ(bodies("/mini_game_competitions/enter").size(), 2u);
+}
+
+TEST_F(EventVideoEntryTest, OnlyTheShowRightAfterTheOptionsIsARewardedVideo) {
+    list({});
+    ASSERT_NE(openList(0), nullptr) << "a running scene the clip would cover";
+    AdHelper::setRewardOptions(7, "1");
+    EXPECT_FALSE(AdHelper::show("Vungle")) << "nothing loaded";
+    AdHelper::prepare("Vungle");
+    loadAds();
+    ASSERT_TRUE(AdHelper::show("Vungle"));
+    EXPECT_EQ(ads->getClip(), nullptr) << "a plain ad, not the reward's clip";
+    watch();
+    EXPECT_EQ(peer.count("/ad_rewards"), 0u);
+    EXPECT_EQ(AdHelper::takeRewardToken(), "");
 }
 
 }  // namespace

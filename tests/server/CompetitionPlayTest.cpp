@@ -151,7 +151,7 @@ TEST_F(CompetitionPlayTest, TheServerPlaysTheRunToItsClearTimeAndKeepsTheBest) {
     EXPECT_TRUE(listed["mid"].isNull());
 
     // A slower second run, whatever small time the device claims, is no personal best.
-    Reply again = enter(me, true);
+    Reply again = enter(me);  // the second entry, paid in coins without a video
     ASSERT_EQ(again.status, 200) << again.body;
     const long long secondRun = again.json["id"].asInt64();
     balls = ballsOf(again.json);
@@ -226,7 +226,7 @@ TEST_F(CompetitionPlayTest, ShotsTheRunCannotTakeAreRefusedAndAGivenUpRunEnds) {
     Json::Value listed = callAs(me, "GET", "/mini_game_competitions").json["c"][0];
     EXPECT_TRUE(listed["mid"].isNull());
     EXPECT_TRUE(listed["s"].isNull()) << "no time for a run given up";
-    Reply next = enter(me, true);
+    Reply next = enter(me);
     ASSERT_EQ(next.status, 200) << next.body;
     EXPECT_NE(next.json["id"].asInt64(), runId);
 

@@ -1,10 +1,13 @@
 // The timed events: every kind runs one event for its length and the next starts after it, the
 // fee by entry count is taken through the bank (and an entry that is not paid for is refused,
 // taking nothing), an entry is a run on the event's table, and an ended event's prize goes by the
-// rank among the entrants' best runs, once.
+// rank among the entrants' best runs, once. An entry paid by a video needs a completion that the ad
+// network signed and reported, for that player and that event, used once.
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 #include <atomic>
+#include <fstream>
 
 #include "server/CompetitionStore.h"
 #include "server/ErrorCode.h"
@@ -20,7 +23,11 @@ class CompetitionRoutesTest : public ServerFixture {
 protected:
     void SetUp() override {
         ServerFixture::SetUp();
+        ASSERT_GE(sodium_init(), 0);
+        crypto_sign_keypair(adPublicKey, adSecretKey);
+        std::ofstream(dir + "/ads.pub") << base64(adPublicKey, crypto_sign_PUBLICKEYBYTES) << "\n";
         stop();
+        settings.adRewardKeyFile = dir + "/ads.pub";
         settings.wallClock = [this] { return now.load(); };
         settings.wallClockMs = [this] { return now.load() * 1000; };
         start();
@@ -37,11 +44,40 @@ protected:
             if (e["id"].asInt64() == id) return e;
         return Json::Value();
     }
-    Reply enter(const Player& p, long long id, bool watched = false) {
+    Reply enter(const Player& p, long long id, bool watched = false, const std::string& token = "") {
         Json::Value body;
         body["id"] = Json::Int64(id);
         if (watched) body["has_watched_video"] = true;
+        if (!token.empty()) body["video_token"] = token;
         return callAs(p, "POST", "/mini_game_competitions/enter", body);
+    }
+
+    static std::string base64(const unsigned char* bytes, size_t length) {
+        std::string text(sodium_base64_encoded_len(length, sodium_base64_VARIANT_ORIGINAL), '\0');
+        sodium_bin2base64(text.data(), text.size(), bytes, length, sodium_base64_VARIANT_ORIGINAL);
+        text.resize(text.size() - 1);
+        return text;
+    }
+    // The ad network's report of a video watched to its end, signed with its key (or another).
+    Reply reportVideo(long long user, long long eventId, const std::string& transaction, bool networkKey = true) {
+        const std::string data = R"({"network":"Vungle","user_id":)" + std::to_string(user) + R"(,"custom_data":")" +
+                                 std::to_string(eventId) + R"(","transaction_id":")" + transaction +
+                                 R"(","completed_at":)" + std::to_string(now.load()) + "}";
+        unsigned char otherPublic[crypto_sign_PUBLICKEYBYTES], otherSecret[crypto_sign_SECRETKEYBYTES];
+        crypto_sign_keypair(otherPublic, otherSecret);
+        unsigned char signature[crypto_sign_BYTES];
+        crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(data.data()), data.size(),
+                             networkKey ? adSecretKey : otherSecret);
+        Json::Value body;
+        body["data"] = data;
+        body["signature"] = base64(signature, sizeof signature);
+        return post("/ad_rewards", body);
+    }
+    // A video watched and reported for the player's next entry: the token the device sends.
+    std::string watchVideo(const Player& p, long long eventId) {
+        const std::string transaction = "tx-" + std::to_string(++videos);
+        EXPECT_EQ(reportVideo(p.id, eventId, transaction).status, 200);
+        return transaction;
     }
     Reply claim(const Player& p, long long id) {
         Json::Value body;
@@ -72,6 +108,9 @@ protected:
 
     std::atomic<long long> now{1700000000};
     Player me;
+    unsigned char adPublicKey[crypto_sign_PUBLICKEYBYTES];
+    unsigned char adSecretKey[crypto_sign_SECRETKEYBYTES];
+    int videos = 0;
 };
 
 TEST_F(CompetitionRoutesTest, EveryKindRunsOneEventWithItsTableBandsAndLayout) {
@@ -126,19 +165,26 @@ TEST_F(CompetitionRoutesTest, EntryFeesFollowTheEntryCountThroughTheBank) {
 
     finish(run, 61000);
     EXPECT_TRUE(eventOf(events(me), id)["mid"].isNull()) << "no run in progress";
-    // Entries 2 and 3 need the video; a call without it is refused and takes nothing.
+    // Entries 2 and 3 take a video, or 100 coins in its place; what is not paid is refused and
+    // takes nothing.
+    setCoins(me, 99);
     Reply noVideo = enter(me, id);
     EXPECT_EQ(noVideo.status, 409);
-    EXPECT_EQ(noVideo.json["error"], COMPETITION_VIDEO_REQUIRED);
+    EXPECT_EQ(noVideo.json["error"], NOT_ENOUGH_CREDITS);
+    Reply flagOnly = enter(me, id, true);
+    EXPECT_EQ(flagOnly.status, 409);
+    EXPECT_EQ(flagOnly.json["error"], COMPETITION_VIDEO_REQUIRED);
+    EXPECT_EQ(coins(me), 99);
+    setCoins(me, start);
     for (int i = 0; i < 2; ++i) {
-        Reply video = enter(me, id, true);
+        Reply video = enter(me, id, true, watchVideo(me, id));
         ASSERT_EQ(video.status, 200) << video.body;
         EXPECT_EQ(video.json["cr"][0], start);
         finish(video.json["id"].asInt64(), 70000);
     }
     // The fourth entry costs 100 coins, the fifth 200; with 100 left the sixth (500) is refused.
     setCoins(me, 400);
-    Reply paid = enter(me, id, true);
+    Reply paid = enter(me, id);
     ASSERT_EQ(paid.status, 200) << paid.body;
     EXPECT_EQ(paid.json["cr"][0], 300);
     finish(paid.json["id"].asInt64(), 65000);
@@ -171,14 +217,14 @@ TEST_F(CompetitionRoutesTest, TheEndedEventPaysTheBandOfTheRankOnce) {
     Reply early = claim(me, id);
     EXPECT_EQ(early.status, 409);
     EXPECT_EQ(early.json["error"], COMPETITION_NOT_ENDED);
-    Reply late = enter(me, id);
-    ASSERT_EQ(late.status, 409) << "the video is due first";
+    Reply late = enter(me, id, true);
+    ASSERT_EQ(late.status, 409) << "no video was watched";
 
     now += 2 * DAY;
     const Json::Value listed = eventOf(events(me), id);
     ASSERT_FALSE(listed.isNull()) << "an ended, unclaimed event stays listed";
     EXPECT_EQ(listed["tr"], 0);
-    Reply over = enter(me, id, true);
+    Reply over = enter(me, id, true, watchVideo(me, id));
     EXPECT_EQ(over.status, 409);
     EXPECT_EQ(over.json["error"], COMPETITION_ENDED);
 
@@ -197,6 +243,59 @@ TEST_F(CompetitionRoutesTest, TheEndedEventPaysTheBandOfTheRankOnce) {
     EXPECT_EQ(claim(others[1], id).json["r"][2], 10);
     const Player idle = guest();
     EXPECT_EQ(claim(idle, id).status, 409) << "never entered";
+}
+
+TEST_F(CompetitionRoutesTest, AVideoPaysOneEntryOnlyOnceAndOnlyForItsPlayerAndEvent) {
+    const Json::Value list = events(me);
+    const long long id = list[0]["id"].asInt64();
+    const long long other = list[1]["id"].asInt64();
+    const Player someone = guest();
+    for (const Player* p : {static_cast<const Player*>(&me), &someone}) finish(enter(*p, id).json["id"].asInt64(), 60000);
+    finish(enter(me, other).json["id"].asInt64(), 60000);
+    const int start = coins(me);
+
+    // The device's word alone, a token never reported, or a record the network did not sign: refused.
+    EXPECT_EQ(enter(me, id, true).json["error"], COMPETITION_VIDEO_REQUIRED);
+    EXPECT_EQ(enter(me, id, true, "tx-made-up").json["error"], COMPETITION_VIDEO_REQUIRED);
+    Reply forged = reportVideo(me.id, id, "tx-forged", false);
+    EXPECT_EQ(forged.status, 403);
+    EXPECT_EQ(forged.json["error"], AD_REWARD_INVALID);
+    EXPECT_EQ(enter(me, id, true, "tx-forged").status, 409);
+    Json::Value unsignedBody;
+    unsignedBody["data"] = "{}";
+    EXPECT_EQ(post("/ad_rewards", unsignedBody).status, 400);
+    EXPECT_EQ(reportVideo(me.id, 999, "tx-nowhere").status, 404) << "no such event";
+
+    // A completion is bound to its player and its event.
+    const std::string mine = watchVideo(me, id);
+    EXPECT_EQ(enter(someone, id, true, mine).status, 409) << "another player's video";
+    EXPECT_EQ(enter(me, other, true, mine).json["error"], COMPETITION_VIDEO_REQUIRED) << "another event's video";
+    EXPECT_EQ(eventOf(events(me), other)["e"], 1) << "nothing entered in the other event";
+    // Reported again, it is still one completion; spent, it is gone.
+    EXPECT_EQ(reportVideo(me.id, id, mine).status, 200);
+    Reply entered = enter(me, id, true, mine);
+    ASSERT_EQ(entered.status, 200) << entered.body;
+    finish(entered.json["id"].asInt64(), 62000);
+    Reply replayed = enter(me, id, true, mine);
+    EXPECT_EQ(replayed.status, 409);
+    EXPECT_EQ(replayed.json["error"], COMPETITION_VIDEO_REQUIRED);
+    EXPECT_EQ(eventOf(events(me), id)["e"], 2);
+    EXPECT_EQ(coins(me), start) << "a video entry takes no coins";
+
+    // The last entry by video paid in coins instead.
+    Reply paid = enter(me, id);
+    ASSERT_EQ(paid.status, 200) << paid.body;
+    EXPECT_EQ(paid.json["cr"][0], start - 100);
+}
+
+TEST_F(CompetitionRoutesTest, WithoutTheNetworksKeyNoVideoCounts) {
+    stop();
+    settings.adRewardKeyFile.clear();
+    start();
+    const long long id = events(me)[0]["id"].asInt64();
+    finish(enter(me, id).json["id"].asInt64(), 60000);
+    EXPECT_EQ(reportVideo(me.id, id, "tx-1").status, 403);
+    EXPECT_EQ(enter(me, id, true, "tx-1").status, 409);
 }
 
 TEST_F(CompetitionRoutesTest, UnknownEventsAndCallsWithoutASessionAreRefused) {

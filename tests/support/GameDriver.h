@@ -59,6 +59,7 @@
 #include "java/desktop/DesktopJava.h"
 #include "java/desktop/DesktopPush.h"
 #include "java/desktop/DesktopReporter.h"
+#include "java/desktop/DesktopSigner.h"
 #include "model/Ball.h"
 #include "model/Match.h"
 #include "model/MatchController.h"
@@ -149,6 +150,10 @@ class GameDriver : public ::testing::Test {
         settings.match.seed = 7;
     }
 
+    // The game's settings before it starts (the simulated ad networks, for one).
+    virtual void configureGame(host::DesktopGame::Settings&) {}
+    std::string adKeyFile() const { return root_ + "ad-signing.key"; }
+
     // Starts the game as the desktop program does; the splash controller is current afterwards.
     void launch() {
         host::DesktopGame::Settings settings;
@@ -157,6 +162,7 @@ class GameDriver : public ::testing::Test {
         settings.serverUrl = baseUrl;
         settings.statusUrl = baseUrl + "status";
         settings.storeKeyFile = root_ + "store-signing.key";
+        settings.adKeyFile = adKeyFile();
         settings.headless = true;
         settings.paced = false;
         settings.fixedStep = true;
@@ -167,6 +173,7 @@ class GameDriver : public ::testing::Test {
         // which the driver steps: frames run back to back far quicker than a finger moves.
         BasicScreen::setClock([this] { return gameMicroseconds_.load(); });
         ScrollableLayer::setClock([this] { return gameMicroseconds_.load(); });
+        configureGame(settings);
         game_ = std::make_unique<host::DesktopGame>(settings);
         launched_ = true;
         lastPressTime_ = -1;
@@ -1174,6 +1181,9 @@ class GameDriver : public ::testing::Test {
         settings.log = [](const std::string&) {};
         // The sandbox store's key: its public half lets the server check purchases.
         settings.purchaseKeyFile = java::prepareDesktopStoreKey(root_ + "store-signing.key");
+        // The simulated ad network's key: its public half lets the server check rewarded videos.
+        if (java::DesktopSigner::prepareKey(adKeyFile()))
+            settings.adRewardKeyFile = adKeyFile() + java::DesktopSigner::PUBLIC_KEY_SUFFIX;
         configure(settings);
         server_ = std::make_unique<server::Server>(settings);
         ASSERT_GT(server_->bind(), 0);

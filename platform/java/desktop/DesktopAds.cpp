@@ -1,11 +1,22 @@
 #include "java/desktop/DesktopAds.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
+#include <json/value.h>
+#include <json/writer.h>
+
+#include <ctime>
+
+#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/base/Scheduler.h"
 #include "java/JavaRegistry.h"
 #include "java/JniTypes.h"
+#include "java/desktop/DesktopHttp.h"
+#include "java/desktop/DesktopSigner.h"
+#include "java/desktop/DesktopVideoClip.h"
 
 // The library's exported ad callbacks, called here as the phone's Java layer calls them.
 extern "C" {
@@ -13,6 +24,7 @@ void Java_com_quillmoor_common_ads_BannerAdAdapter_bannerAdLoaded(JNIEnv* env, j
 void Java_com_quillmoor_common_ads_FullScreenAdAdapter_fullScreenAdClosed(JNIEnv* env, jclass clazz);
 void Java_com_quillmoor_common_ads_FullScreenAdAdapter_prepareSuccess(JNIEnv* env, jclass clazz, jstring name);
 void Java_com_quillmoor_common_ads_FullScreenAdAdapter_prepareFailed(JNIEnv* env, jclass clazz, jstring name);
+void Java_com_quillmoor_common_ads_FullScreenAdAdapter_rewardEarned(JNIEnv* env, jclass clazz, jstring token);
 void Java_com_quillmoor_common_ads_PlayHavenStrategy_moreAppsClosed(JNIEnv* env, jclass clazz, jboolean closed);
 }
 
@@ -34,12 +46,22 @@ std::string text(const JArgs& args, size_t index) {
 }  // namespace
 
 DesktopAds::DesktopAds(DesktopAdSettings settings) : settings_(std::move(settings)) {
+    if (!settings_.rewardKeyFile.empty()) {
+        signer_ = std::make_unique<DesktopSigner>(settings_.rewardKeyFile);
+        if (!signer_->hasKey())
+            engine::log("desktop ads: no signing key in %s; videos earn no reward", settings_.rewardKeyFile.c_str());
+    }
     if (settings_.ownThread)
         thread_ = std::thread([this] { loop(); });
 }
 
 DesktopAds::~DesktopAds() {
     stop();
+    // The service goes on the GUI thread, with the host's other services.
+    if (clip_) {
+        clip_->close();
+        clip_->release();
+    }
 }
 
 void DesktopAds::stop() {
@@ -128,15 +150,96 @@ bool DesktopAds::hasAd(const std::string& network) {
 }
 
 bool DesktopAds::show(const std::string& network) {
+    std::optional<Reward> reward;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        // The options are those of this show alone, shown or not: a later ad is no reward.
+        reward.swap(reward_);
         if (!loaded_.erase(network))
             return false;
     }
-    engine::log("desktop ads: showing an ad of %s", network.c_str());
-    after(settings_.showDuration,
-          [] { Java_com_quillmoor_common_ads_FullScreenAdAdapter_fullScreenAdClosed(nullptr, nullptr); });
+    if (!reward) {
+        engine::log("desktop ads: showing an ad of %s", network.c_str());
+        after(settings_.showDuration,
+              [] { Java_com_quillmoor_common_ads_FullScreenAdAdapter_fullScreenAdClosed(nullptr, nullptr); });
+        return true;
+    }
+    engine::log("desktop ads: playing a rewarded video of %s", network.c_str());
+    playClip(network);
+    after(settings_.showDuration, [this, network, reward = *reward] {
+        const std::string token = reportReward(network, reward);
+        onGuiThread([](DesktopAds& ads) {
+            if (ads.clip_) {
+                ads.clip_->close();
+                ads.clip_->release();
+                ads.clip_ = nullptr;
+            }
+        });
+        if (!token.empty())
+            Java_com_quillmoor_common_ads_FullScreenAdAdapter_rewardEarned(nullptr, nullptr, token.c_str());
+        Java_com_quillmoor_common_ads_FullScreenAdAdapter_fullScreenAdClosed(nullptr, nullptr);
+    });
     return true;
+}
+
+void DesktopAds::setRewardOptions(const std::string& userId, const std::string& customData) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    reward_ = Reward{userId, customData};
+}
+
+void DesktopAds::onGuiThread(std::function<void(DesktopAds&)> work) {
+    std::weak_ptr<DesktopAds> self = weak_from_this();
+    engine::Director::getInstance()->getScheduler()->runOnGuiThread([self, work = std::move(work)] {
+        if (std::shared_ptr<DesktopAds> ads = self.lock())
+            work(*ads);
+    });
+}
+
+void DesktopAds::playClip(const std::string& network) {
+    const long long interval = std::max<long long>(1, settings_.clipFrameInterval.count());
+    const int frames = static_cast<int>(std::max<long long>(1, settings_.showDuration.count() / interval));
+    if (clip_) {
+        clip_->close();
+        clip_->release();
+    }
+    // The game's loop is paused meanwhile: the clip moves on the network's clock.
+    clip_ = DesktopVideoClip::play(network, frames, static_cast<float>(settings_.showDuration.count()) / 1000.0f,
+                                   settings_.clipFontFile);
+    if (!clip_)
+        return;
+    for (int frame = 1; frame < frames; ++frame)
+        after(std::chrono::milliseconds(interval * frame), [this, frame] {
+            onGuiThread([frame](DesktopAds& ads) {
+                if (ads.clip_)
+                    ads.clip_->showFrame(frame);
+            });
+        });
+}
+
+std::string DesktopAds::reportReward(const std::string& network, const Reward& reward) {
+    if (!signer_ || !signer_->hasKey() || settings_.rewardServerUrl.empty())
+        return "";
+    Json::Value record(Json::objectValue);
+    record["network"] = network;
+    record["user_id"] = reward.userId;
+    record["custom_data"] = reward.customData;
+    record["transaction_id"] = DesktopSigner::randomHex(16);
+    record["completed_at"] = static_cast<Json::Int64>(std::time(nullptr));
+    Json::StreamWriterBuilder writer;
+    writer["indentation"] = "";
+    Json::Value body(Json::objectValue);
+    body["data"] = Json::writeString(writer, record);
+    body["signature"] = signer_->sign(body["data"].asString());
+    const std::string text = Json::writeString(writer, body);
+    DesktopHttpRequest request;
+    request.url = settings_.rewardServerUrl + "ad_rewards";
+    request.jsonBody = &text;
+    const DesktopHttpResult result = desktopHttp(request);
+    if (result.status != 200) {
+        engine::log("desktop ads: the game server took no reward (status %ld)", result.status);
+        return "";
+    }
+    return record["transaction_id"].asString();
 }
 
 void DesktopAds::prepare(const std::string& network) {
@@ -201,6 +304,11 @@ void registerAdAdapters(const std::shared_ptr<DesktopAds>& ads) {
         ads->prepare(text(a, 0));
         return {};
     });
+    registry.registerMethod(FULL_SCREEN_ADAPTER, "setRewardOptions", "(Ljava/lang/String;Ljava/lang/String;)V",
+                            [ads](const JArgs& a) -> JValue {
+                                ads->setRewardOptions(text(a, 0), text(a, 1));
+                                return {};
+                            });
     registry.registerMethod(FULL_SCREEN_ADAPTER, "prepare", "()V", [ads](const JArgs&) -> JValue {
         ads->prepareAll();
         return {};

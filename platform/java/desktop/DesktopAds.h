@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -21,14 +22,29 @@ struct DesktopAdSettings {
     // Off: nothing happens until advance() moves this service's clock (tests); on: a thread of
     // its own runs the reports when they are due, as the phone's ad SDKs do.
     bool ownThread = true;
+    // Rewarded videos (a show after setRewardOptions): the game server the network tells of each
+    // one watched to its end (its "ad_rewards"; empty: no report, so no reward), the network's
+    // signing key file (made with its public half when missing, see DesktopSigner), how often the
+    // clip draws its next frame, and the font of its texts (empty: none).
+    std::string rewardServerUrl;
+    std::string rewardKeyFile;
+    std::chrono::milliseconds clipFrameInterval{std::chrono::milliseconds(250)};
+    std::string clipFontFile;
 };
+
+class DesktopSigner;
+class DesktopVideoClip;
 
 // The desktop's stand-in for the phone's ad networks behind the Java ad adapters: a network's ad
 // loads after a delay (or fails, for the networks the settings name), a shown ad "plays" for a
 // while and then reports itself closed, the banner loads once, and the more-apps page and the
-// offer wall open and close at once. Every report reaches the library through its exported
-// callbacks, from this service's thread. Methods may be called on any thread.
-class DesktopAds {
+// offer wall open and close at once. A rewarded video plays a clip of its own over the window
+// (DesktopVideoClip) and, once watched to its end, tells the game server so in a record signed
+// with the network's key, for the player and the custom data the game set, before the game hears
+// of the reward (the completion's id, its token) and of the close. Every report reaches the
+// library through its exported callbacks, from this service's thread. Methods may be called on any
+// thread; show() on the GUI thread (the game calls it there).
+class DesktopAds : public std::enable_shared_from_this<DesktopAds> {
   public:
     explicit DesktopAds(DesktopAdSettings settings);
     ~DesktopAds();
@@ -40,6 +56,11 @@ class DesktopAds {
     bool hasAd(const std::string& network);
     bool show(const std::string& network);
     void prepare(const std::string& network);
+    // The player and the game's own data (an event's id) of the next show, which makes it a
+    // rewarded video.
+    void setRewardOptions(const std::string& userId, const std::string& customData);
+    // The clip of the rewarded video playing now, null when none: for tests. GUI thread.
+    DesktopVideoClip* getClip() const { return clip_; }
     // Loads again every network that was asked for before.
     void prepareAll();
     bool showMoreApps(const std::string& network);
@@ -59,6 +80,14 @@ class DesktopAds {
     void after(std::chrono::milliseconds delay, std::function<void()> report);
     void runDue();
     void loop();
+    struct Reward {
+        std::string userId, customData;
+    };
+    void playClip(const std::string& network);
+    // The reward's report to the game server; the completion's id once it took it, else empty.
+    std::string reportReward(const std::string& network, const Reward& reward);
+    // On the GUI thread, while this service lives.
+    void onGuiThread(std::function<void(DesktopAds&)> work);
 
     DesktopAdSettings settings_;
     mutable std::mutex mutex_;
@@ -69,6 +98,10 @@ class DesktopAds {
     bool bannerAsked_ = false;
     bool stopping_ = false;
     Clock::time_point manualNow_{};
+    std::optional<Reward> reward_;
+    std::unique_ptr<DesktopSigner> signer_;
+    // GUI thread only.
+    DesktopVideoClip* clip_ = nullptr;
     std::thread thread_;
 };
 

@@ -185,6 +185,10 @@ void stopDesktopImplementations() {
         social->stop();
 }
 
+std::shared_ptr<DesktopAds> getDesktopAds() {
+    return desktopAds;
+}
+
 std::shared_ptr<DesktopStore> getDesktopStore() {
     return desktopStore;
 }

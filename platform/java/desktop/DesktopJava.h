@@ -57,6 +57,10 @@ class DesktopStore;
 // choose how its purchases end.
 std::shared_ptr<DesktopStore> getDesktopStore();
 
+// The simulated ad networks registerDesktopImplementations made, null before: for tests, which move
+// their clock when they run without a thread of their own.
+std::shared_ptr<DesktopAds> getDesktopAds();
+
 // Stops what registerDesktopImplementations started (the push poll, the store's and the social
 // network's reports). Call before the host exits.
 void stopDesktopImplementations();

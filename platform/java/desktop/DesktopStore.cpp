@@ -1,10 +1,5 @@
 #include "java/desktop/DesktopStore.h"
 
-#include <fcntl.h>
-#include <sodium.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -13,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "java/JavaRegistry.h"
 #include "java/JniTypes.h"
+#include "java/desktop/DesktopSigner.h"
 #include "java/desktop/DesktopText.h"
 
 // The library's exported billing callbacks, called here as the phone's Java layer calls them.
@@ -29,53 +25,6 @@ namespace {
 
 const std::string ADAPTER = std::string(PACKAGE) + "billing/PurchaseAdapter";
 const char* const STRING_ARGUMENT = "(Ljava/lang/String;)V";
-
-std::string base64(const unsigned char* bytes, size_t length) {
-    std::string text(sodium_base64_encoded_len(length, sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(text.data(), text.size(), bytes, length, sodium_base64_VARIANT_ORIGINAL);
-    text.resize(text.size() - 1);  // the terminating zero
-    return text;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Secrets (the signing key) and what they sign are kept where only their owner can read them.
-bool writeFile(const std::string& path, const std::string& text, mode_t mode) {
-    const std::string partial = path + ".partial";
-    int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0)
-        return false;
-    bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ::fchmod(fd, mode);
-    written = ::close(fd) == 0 && written;
-    return written && ::rename(partial.c_str(), path.c_str()) == 0;
-}
-
-std::string randomHex(size_t bytes) {
-    std::string raw(bytes, '\0');
-    randombytes_buf(raw.data(), raw.size());
-    static const char* const HEX = "0123456789abcdef";
-    std::string text;
-    for (unsigned char c : raw) {
-        text += HEX[c >> 4];
-        text += HEX[c & 0xf];
-    }
-    return text;
-}
-
-bool loadSeed(const std::string& keyFile, unsigned char* seed) {
-    const std::string encoded = readFile(keyFile);
-    size_t decoded = 0;
-    return !encoded.empty() &&
-           sodium_base642bin(seed, crypto_sign_SEEDBYTES, encoded.data(), encoded.size(), " \t\r\n", &decoded,
-                             nullptr, sodium_base64_VARIANT_ORIGINAL) == 0 &&
-           decoded == crypto_sign_SEEDBYTES;
-}
 
 }  // namespace
 
@@ -101,30 +50,12 @@ const std::vector<DesktopStore::Product>& DesktopStore::catalogue() {
 }
 
 bool DesktopStore::prepareKey(const std::string& keyFile) {
-    if (sodium_init() < 0 || keyFile.empty())
-        return false;
-    unsigned char seed[crypto_sign_SEEDBYTES];
-    if (!loadSeed(keyFile, seed)) {
-        randombytes_buf(seed, sizeof seed);
-        if (!writeFile(keyFile, base64(seed, sizeof seed) + "\n", 0600))
-            return false;
-    }
-    unsigned char publicKey[crypto_sign_PUBLICKEYBYTES], secretKey[crypto_sign_SECRETKEYBYTES];
-    crypto_sign_seed_keypair(publicKey, secretKey, seed);
-    sodium_memzero(seed, sizeof seed);
-    sodium_memzero(secretKey, sizeof secretKey);
-    // The public half is no secret: the game server reads it.
-    return writeFile(keyFile + PUBLIC_KEY_SUFFIX, base64(publicKey, sizeof publicKey) + "\n", 0644);
+    return DesktopSigner::prepareKey(keyFile);
 }
 
-DesktopStore::DesktopStore(DesktopStoreSettings settings) : settings_(std::move(settings)) {
-    unsigned char seed[crypto_sign_SEEDBYTES];
-    if (prepareKey(settings_.keyFile) && loadSeed(settings_.keyFile, seed)) {
-        unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
-        crypto_sign_seed_keypair(publicKey, secretKey_.data(), seed);
-        sodium_memzero(seed, sizeof seed);
-        hasKey_ = true;
-    } else {
+DesktopStore::DesktopStore(DesktopStoreSettings settings)
+    : settings_(std::move(settings)), signer_(settings_.keyFile) {
+    if (!signer_.hasKey()) {
         engine::log("desktop store: no signing key in %s; purchases fail", settings_.keyFile.c_str());
     }
     load();
@@ -132,7 +63,6 @@ DesktopStore::DesktopStore(DesktopStoreSettings settings) : settings_(std::move(
 
 DesktopStore::~DesktopStore() {
     stop();
-    sodium_memzero(secretKey_.data(), secretKey_.size());
 }
 
 void DesktopStore::stop() {
@@ -145,10 +75,7 @@ void DesktopStore::setOutcome(Outcome outcome) {
 }
 
 std::string DesktopStore::sign(const std::string& data) const {
-    unsigned char signature[crypto_sign_BYTES];
-    crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(data.data()), data.size(),
-                         secretKey_.data());
-    return base64(signature, sizeof signature);
+    return signer_.sign(data);
 }
 
 void DesktopStore::fetchItemDetails(const std::string& productIdsJson) {
@@ -214,13 +141,13 @@ void DesktopStore::complete(const std::string& productId, Outcome outcome) {
         } else if (auto sold = lastSold_.find(productId); outcome == Outcome::REPLAY && sold != lastSold_.end()) {
             data = sold->second.data;
             signature = sold->second.signature;
-        } else if (outcome == Outcome::FAIL || !known || !hasKey_) {
+        } else if (outcome == Outcome::FAIL || !known || !signer_.hasKey()) {
             data = "the sandbox store could not sell " + productId;
         } else {
             Owned item;
             item.productId = productId;
-            item.orderId = ORDER_PREFIX + randomHex(8);
-            item.token = randomHex(16);
+            item.orderId = ORDER_PREFIX + DesktopSigner::randomHex(8);
+            item.token = DesktopSigner::randomHex(16);
             Json::Value record(Json::objectValue);
             record["orderId"] = item.orderId;
             record["packageName"] = settings_.packageName;
@@ -306,13 +233,13 @@ void DesktopStore::save() const {
         entry["signature"] = item.signature;
         list.append(entry);
     }
-    if (!writeFile(settings_.ownedFile, compactJson(list), 0600))
+    if (!DesktopSigner::writeFile(settings_.ownedFile, compactJson(list), 0600))
         engine::log("desktop store: cannot keep the owned items in %s", settings_.ownedFile.c_str());
 }
 
 void DesktopStore::load() {
     Json::Value list;
-    if (settings_.ownedFile.empty() || !parseJson(readFile(settings_.ownedFile), list) || !list.isArray())
+    if (settings_.ownedFile.empty() || !parseJson(DesktopSigner::readFile(settings_.ownedFile), list) || !list.isArray())
         return;
     for (const Json::Value& entry : list) {
         Json::Value record;

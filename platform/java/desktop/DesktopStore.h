@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "java/desktop/DesktopReporter.h"
+#include "java/desktop/DesktopSigner.h"
 
 namespace java {
 
@@ -39,7 +40,7 @@ class DesktopStore : public std::enable_shared_from_this<DesktopStore> {
         long long priceMicros = 0;
     };
     static constexpr const char* ORDER_PREFIX = "SANDBOX.";
-    static constexpr const char* PUBLIC_KEY_SUFFIX = ".pub";
+    static constexpr const char* PUBLIC_KEY_SUFFIX = DesktopSigner::PUBLIC_KEY_SUFFIX;
 
     // Reads (or makes) the key and the owned items.
     explicit DesktopStore(DesktopStoreSettings settings);
@@ -56,7 +57,7 @@ class DesktopStore : public std::enable_shared_from_this<DesktopStore> {
     // on the GUI thread, once.
     using Chooser = std::function<void(const Product& product, std::function<void(Outcome)> answer)>;
 
-    bool hasKey() const { return hasKey_; }
+    bool hasKey() const { return signer_.hasKey(); }
     // The outcome of the purchases from now on (succeed by default), while no chooser is set:
     // for tests.
     void setOutcome(Outcome outcome);
@@ -87,8 +88,7 @@ class DesktopStore : public std::enable_shared_from_this<DesktopStore> {
     void load();
 
     const DesktopStoreSettings settings_;
-    std::array<unsigned char, 64> secretKey_{};
-    bool hasKey_ = false;
+    DesktopSigner signer_;
     mutable std::mutex mutex_;
     Outcome outcome_ = Outcome::SUCCEED;
     Chooser chooser_;

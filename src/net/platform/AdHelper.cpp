@@ -271,6 +271,23 @@ void AdHelper::prepareFailed(const std::string& name) {
     notify(name + PREPARE_FAILED_SUFFIX);
 }
 
+void AdHelper::setRewardOptions(int64_t playerId, const std::string& customData) {
+    java::callStaticVoidMethod(FULL_SCREEN_ADAPTER, "setRewardOptions", "(Ljava/lang/String;Ljava/lang/String;)V",
+                               {std::to_string(playerId), customData});
+}
+
+void AdHelper::rewardEarned(const std::string& token) {
+    std::lock_guard<std::mutex> lock(rewardMutex);
+    rewardToken = token;
+}
+
+std::string AdHelper::takeRewardToken() {
+    std::lock_guard<std::mutex> lock(rewardMutex);
+    std::string token;
+    token.swap(rewardToken);
+    return token;
+}
+
 void AdHelper::updateAds(const Json::Value& answer) {
     if (!answer.isObject())
         return;
@@ -323,6 +340,7 @@ void AdHelper::resetForTests() {
         *strategy = nullptr;
     }
     bannerLoaded = false;
+    takeRewardToken();
 }
 
 namespace {
@@ -351,6 +369,10 @@ void Java_com_quillmoor_common_ads_FullScreenAdAdapter_prepareSuccess(JNIEnv*, j
 
 void Java_com_quillmoor_common_ads_FullScreenAdAdapter_prepareFailed(JNIEnv*, jclass, jstring name) {
     pool::AdHelper::prepareFailed(name ? name : "");
+}
+
+void Java_com_quillmoor_common_ads_FullScreenAdAdapter_rewardEarned(JNIEnv*, jclass, jstring token) {
+    pool::AdHelper::rewardEarned(token ? token : "");
 }
 
 void Java_com_quillmoor_common_ads_PlayHavenStrategy_moreAppsClosed(JNIEnv*, jclass, jboolean closed) {

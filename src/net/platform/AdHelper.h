@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -112,6 +113,15 @@ class AdHelper {
     static void prepareSuccess(const std::string& name);
     static void prepareFailed(const std::string& name);
 
+    // A rewarded video: the player and the game's own data (an event's id) that the next video
+    // shown is watched for; the network reports the completion to the game server with them.
+    static void setRewardOptions(int64_t playerId, const std::string& customData);
+    // The network's id of a rewarded video watched to its end, which it has reported to the game
+    // server: the token that shows the server which completion an entry is paid with. Any thread.
+    static void rewardEarned(const std::string& token);
+    // The token of the last video watched to its end, once: empty when none came since.
+    static std::string takeRewardToken();
+
     static void updateAds(const Json::Value& answer);
 
     static const std::vector<std::string>& getInterstitialAdNames() { return interstitialAdNames; }
@@ -134,6 +144,8 @@ class AdHelper {
     static inline SelectionStrategy* shortVideoSelectionStrategy = nullptr;
     static inline SelectionStrategy* videoSelectionStrategy = nullptr;
     static inline std::atomic<bool> bannerLoaded{false};
+    static inline std::mutex rewardMutex;
+    static inline std::string rewardToken;
 };
 
 }  // namespace pool
@@ -144,5 +156,6 @@ void Java_com_quillmoor_common_ads_BannerAdAdapter_bannerAdUnloaded(JNIEnv* env,
 void Java_com_quillmoor_common_ads_FullScreenAdAdapter_fullScreenAdClosed(JNIEnv* env, jclass clazz);
 void Java_com_quillmoor_common_ads_FullScreenAdAdapter_prepareSuccess(JNIEnv* env, jclass clazz, jstring name);
 void Java_com_quillmoor_common_ads_FullScreenAdAdapter_prepareFailed(JNIEnv* env, jclass clazz, jstring name);
+void Java_com_quillmoor_common_ads_FullScreenAdAdapter_rewardEarned(JNIEnv* env, jclass clazz, jstring token);
 void Java_com_quillmoor_common_ads_PlayHavenStrategy_moreAppsClosed(JNIEnv* env, jclass clazz, jboolean closed);
 }

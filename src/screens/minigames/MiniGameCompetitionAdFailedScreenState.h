@@ -1,20 +1,36 @@
 #pragma once
 
-#include "screens/minigames/MiniGameCompetitionLeastForm.h"
+#include "core/ScreenState.h"
+#include "engine/base/Ref.h"
+#include "model/MiniGameCompetition.h"
 
 namespace pool {
 
-// The dialog of an entry video that could not be shown; back to the event's details.
-// For now a plain view with its way out; its own screen comes later. GUI thread.
-class MiniGameCompetitionAdFailedScreenState : public MiniGameCompetitionLeastForm {
+class WebResponse;
+
+// The paid entry when no entry video could be shown: the dialog MiniGameCompetitionAdFailedScreen
+// over the event's details, which enters the event for the coins of the entry count, sends a
+// player short of them to the not-enough-credits dialog, or closes back to the details. It holds
+// its event, so a fetch meanwhile cannot release it. GUI thread.
+class MiniGameCompetitionAdFailedScreenState : public ScreenState {
   public:
     static MiniGameCompetitionAdFailedScreenState* getInstance();
 
-  protected:
-    ScreenState* leadOn() override;
+    void setMiniGameCompetition(MiniGameCompetition* event);
+    MiniGameCompetition* getMiniGameCompetition() const { return event_.get(); }
+
+    ScreenState* show() override;
+    ScreenState* execute(engine::MenuItem* item) override;
+    ScreenState* back() override;
+
+    ScreenState* buy();
+    // The coin price of the paid entry at the event's entry count.
+    int getPrice() const;
 
   private:
-    MiniGameCompetitionAdFailedScreenState();
+    MiniGameCompetitionAdFailedScreenState() = default;
+
+    engine::RefPtr<MiniGameCompetition> event_;
 };
 
 }  // namespace pool
