@@ -259,13 +259,18 @@ TEST_F(EventsVideoFlowTest, AVideoWatchedToItsEndPaysTheEntryAndWithoutOneThePai
     seconds(0.5f);
     screenshot("events-video-entered.png");
 
-    // The run finished; the next video never comes within 5 s: the paid entry, for 100 coins.
+    // The run is given up through the forfeit dialog (and recorded as finished by the server's
+    // switch); the next video never comes within 5 s: the paid entry, for 100 coins.
+    const int runId = entered->getMatchId();
+    ASSERT_TRUE(press("btn_back"));
+    ASSERT_TRUE(untilShown(ForfeitScreenState::FORFEIT_BUTTON)) << "on " << screen();
+    seconds(0.3f);
+    ASSERT_TRUE(press(ForfeitScreenState::FORFEIT_BUTTON));
+    ASSERT_TRUE(untilListed(3));
     {
         server::Database database(serverDatabasePath());
-        server::CompetitionStore(database).finishRun(entered->getMatchId(), 70000);
+        server::CompetitionStore(database).finishRun(runId, 70000);
     }
-    ASSERT_TRUE(press("btn_back"));
-    ASSERT_TRUE(untilListed(3));
     ASSERT_TRUE(press("btn_back"));
     ASSERT_TRUE(untilShown("btn_events"));
     seconds(0.5f);

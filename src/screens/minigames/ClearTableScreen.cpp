@@ -108,7 +108,8 @@ void ClearTableScreen::updateTimer(float) {
 
 void ClearTableScreen::displayBalls(Match* match) {
     PoolLayer* table = getPoolLayer();
-    if (!table || !match)
+    // A run's record without a cue ball gives nothing to aim from: the table stays empty.
+    if (!table || !match || !match->getCueBall())
         return;
     table->displayBalls(match);
     table->displayCue(-1, PoolLayer::UNINITIALISED_CUE_ROTATION);
