@@ -10,7 +10,6 @@
 #include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/menu/PesterScreenState.h"
 #include "screens/menu/TutorialListScreenState.h"
-#include "screens/minigames/ClearTableScreenState.h"
 #include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
 #include "screens/minigames/MiniGameSelectionScreenState.h"
 #include "screens/play/PlayCompletedScreenState.h"
@@ -18,6 +17,21 @@
 
 namespace pool::testing {
 namespace {
+
+// A form of the test's own: no controller of the game is a least form now.
+class TestForm : public LeastFormState {
+  public:
+    static TestForm* getInstance() {
+        static TestForm* form = new TestForm();
+        return form;
+    }
+
+  protected:
+    ScreenState* leadOn() override { return MiniGameCompetitionSelectionScreenState::getInstance(); }
+
+  private:
+    TestForm() : LeastFormState("test_least_form", "Test form") {}
+};
 
 class LeastFormStateTest : public StartScreenFixture {
   protected:
@@ -36,14 +50,14 @@ class LeastFormStateTest : public StartScreenFixture {
 };
 
 TEST_F(LeastFormStateTest, ShowsAPlainViewWithItsTitleAndAWayBack) {
-    ScreenState::changeState(ClearTableScreenState::getInstance());
-    EXPECT_EQ(ScreenState::getCurrentScreenName(), "clear_table");
+    ScreenState::changeState(TestForm::getInstance());
+    EXPECT_EQ(ScreenState::getCurrentScreenName(), "test_least_form");
     ASSERT_NE(backButton(), nullptr);
-    EXPECT_EQ(ScreenState::getCurrentState(), ClearTableScreenState::getInstance());
+    EXPECT_EQ(ScreenState::getCurrentState(), TestForm::getInstance());
 
     // Shown again without force-show, the same view stays.
     BasicScreen* view = BasicScreen::getCurrentScreen();
-    ClearTableScreenState::getInstance()->show();
+    TestForm::getInstance()->show();
     EXPECT_EQ(BasicScreen::getCurrentScreen(), view);
 }
 
@@ -59,8 +73,7 @@ TEST_F(LeastFormStateTest, EachLeadsBackWhereItsScreenDoesWhateverAnEarlierScree
         Remembered remembered;  // what its opener leaves behind
         ScreenState* expected;
     } cases[] = {
-        {"clear-table run", ClearTableScreenState::getInstance(), NOTHING,
-         MiniGameCompetitionSelectionScreenState::getInstance()},
+        {"a form", TestForm::getInstance(), NOTHING, MiniGameCompetitionSelectionScreenState::getInstance()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
