@@ -275,14 +275,14 @@ struct Competitions {
     }
 };
 
-std::optional<long long> integerOf(const Json::Value& params, const char* name) {
-    const Json::Value& value = params[name];
+// A whole number sent as a number or as text (a query's parameters are text).
+std::optional<long long> integerOf(const Json::Value& value) {
     if (value.isIntegral() && !value.isBool()) return value.asInt64();
     return value.isString() ? Framing::parseInteger(value.asString()) : std::nullopt;
 }
 
 std::optional<long long> idOf(const Json::Value& params) {
-    return integerOf(params, "id");
+    return integerOf(params["id"]);
 }
 
 void list(Competitions& c, long long user, Response& res) {
@@ -356,8 +356,8 @@ void enter(Competitions& c, long long user, const Call& call, Response& res) {
 }
 
 void leaderboard(Competitions& c, long long user, const Call& call, Response& res) {
-    const std::optional<long long> top = integerOf(call.params, "top");
-    const std::optional<long long> bottom = integerOf(call.params, "bottom");
+    const std::optional<long long> top = integerOf(call.params["top"]);
+    const std::optional<long long> bottom = integerOf(call.params["bottom"]);
     if (!top || !bottom || *top < 1 || *bottom < *top || *bottom - *top >= MAX_PAGE) {
         Framing::answerError(res, 400, BAD_REQUEST);
         return;
@@ -394,6 +394,8 @@ void leaderboard(Competitions& c, long long user, const Call& call, Response& re
         }
     answer["u"] = players;
     Framing::answer(res, answer);
+}
+
 void play(Competitions& c, long long user, const Call& call, ServiceAnswer& out) {
     // The time of the shot is its arrival, before the table has played it.
     const long long arrivedAtMs = c.nowMs();
@@ -533,11 +535,6 @@ void viewResult(Competitions& c, long long user, const Call& call, Response& res
     Json::Value answer(Json::objectValue);
     answer["r"] = listOf(wallet.credits);
     Framing::answer(res, answer);
-}
-
-std::optional<long long> integerOf(const Json::Value& value) {
-    if (value.isIntegral() && !value.isBool()) return value.asInt64();
-    return value.isString() ? Framing::parseInteger(value.asString()) : std::nullopt;
 }
 
 void watchedVideo(Competitions& c, const Request& req, Response& res) {

@@ -5,6 +5,7 @@
 #include "app/ProcessReset.h"
 #include "engine/res/FileUtils.h"
 #include "engine/ui/MenuItem.h"
+#include "screens/LeastFormState.h"
 #include "screens/StartScreenFixture.h"
 #include "screens/competition/LeagueScreenState.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
