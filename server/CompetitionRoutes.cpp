@@ -30,26 +30,43 @@
 //   server is given (Settings::adRewardKeyFile). 200 {} once recorded (a record sent again stays
 //   one completion); 400: no record; 403: not signed by the network, or no key (11010); 404: no
 //   such event.
+// POST mini_game_competitions/play {"id" run, "cue_id", "force_x", "force_y", "cue_angle",
+//   "spin_radius", "spin_angle", "cue_x", "cue_y", "guideline_type", "score"}: plays the strike on
+//   the server's table from where the run's cue ball stands (a potted cue ball comes back to the
+//   table's head), and answers the run as enter does. The run's time is the server's own, from the
+//   entry to the arrival of the last shot; the device's "score" is only what it showed. Once no
+//   object ball is left the run is over (state 5150): "cs" is its time, with "r" the rank, "st"
+//   shots, "bc" balls potted, "a" the share of shots that potted a ball, "as" the average
+//   milliseconds a shot, "ib" whether it beat the player's best. 404: not the caller's run; 409:
+//   the run is over or given up (10302), the event has ended (11001), or another shot of the run
+//   came first (10303); 422: a strike the table cannot take.
+// PUT forfeit/<run id> (the match call) gives a run in progress up: no time is kept for it.
 // POST mini_game_competitions/view_result {"id"}: {"r": balances after the prize}. 409: the event
 //   is still running (11002) or there is nothing to claim, being claimed already or never entered
 //   (11004).
 #include "server/CompetitionRoutes.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "server/Bank.h"
 #include "server/CompetitionStore.h"
 #include "server/Framing.h"
+#include "server/MatchRoutes.h"
 #include "server/PurchaseVerifier.h"
 #include "server/Server.h"
+#include "server/StrikeCall.h"
 
 namespace server {
 
 namespace {
 
-constexpr int RUN_STATE = 5051;  // a timed clear-table run: mode 50, rule 51
+constexpr int RUN_STATE = 5051;       // a timed clear-table run: mode 50, rule 51
+constexpr int FINISHED_STATE = 5150;  // a finished run: mode 51, rule 50
 constexpr int FREE_ENTRY = 0;
 constexpr int WATCH_VIDEO = -1;
 constexpr std::array<int, 6> ENTRY_CREDITS = {0, 100, 100, 100, 200, 500};
@@ -101,11 +118,28 @@ const Kind* kindOf(int kind) {
     return nullptr;
 }
 
-BallLayout layoutOf(const Kind& kind) {
+// The kind's table, or the one the settings put on every event's table.
+BallLayout layoutOf(const Kind& kind, const Settings& settings) {
     BallLayout layout;
     for (TablePoint& p : layout) p = {OFF_TABLE, OFF_TABLE};
-    for (const auto& [number, spot] : kind.balls) layout[static_cast<size_t>(number)] = spot;
+    if (settings.competitionBalls.empty()) {
+        for (const auto& [number, spot] : kind.balls) layout[static_cast<size_t>(number)] = spot;
+        return layout;
+    }
+    for (const auto& [number, x, y] : settings.competitionBalls)
+        if (number >= 0 && number < BALL_COUNT)
+            layout[static_cast<size_t>(number)] = {x, y};
     return layout;
+}
+
+bool isCleared(const BallLayout& balls) {
+    for (int i = 1; i < BALL_COUNT; ++i)
+        if (!isOffTable(balls[static_cast<size_t>(i)])) return false;
+    return true;
+}
+
+std::string percent(int part, int whole) {
+    return std::to_string(whole > 0 ? (part * 100 + whole / 2) / whole : 0) + "%";
 }
 
 // The coin fee of the next entry after n, FREE_ENTRY or WATCH_VIDEO.
@@ -186,7 +220,7 @@ struct Competitions {
         e["rs"] = bands;
         Json::Value balls(Json::arrayValue);
         if (kind)
-            for (const TablePoint& p : layoutOf(*kind)) {
+            for (const TablePoint& p : layoutOf(*kind, server.settings)) {
                 Json::Value ball(Json::objectValue);
                 if (!isOffTable(p)) {
                     ball["x"] = p.x;
@@ -225,7 +259,7 @@ struct Competitions {
             balls.append(ball);
         }
         r["bp"] = balls;
-        r["cs"] = Json::Int64(std::max<long long>(0, nowMs() - run.startedAtMs));
+        r["cs"] = run.score ? Json::Int64(*run.score) : Json::Int64(std::max<long long>(0, nowMs() - run.startedAtMs));
         return r;
     }
 };
@@ -291,7 +325,7 @@ void enter(Competitions& c, long long user, const Call& call, Response& res) {
             wallet.credits[0] -= fee;
             c.bank->saveWallet(user, wallet);
         }
-        run = CompetitionRun{0, event->id, user, RUN_STATE, layoutOf(*kind), c.nowMs(), std::nullopt};
+        run = CompetitionRun{0, event->id, user, RUN_STATE, layoutOf(*kind, c.server.settings), c.nowMs(), std::nullopt};
         run.id = c.store.insertRun(run);
         ++entry.entries;
         entry.runId = run.id;
@@ -304,6 +338,97 @@ void enter(Competitions& c, long long user, const Call& call, Response& res) {
     Json::Value answer = c.runJson(run);
     answer["cr"] = listOf(wallet.credits);
     Framing::answer(res, answer);
+}
+
+void play(Competitions& c, long long user, const Call& call, ServiceAnswer& out) {
+    // The time of the shot is its arrival, before the table has played it.
+    const long long arrivedAtMs = c.nowMs();
+    const std::optional<long long> id = idOf(call.params);
+    const std::optional<CompetitionRun> run = id ? c.store.run(*id) : std::nullopt;
+    if (!run || run->userId != user) {
+        out = ServiceAnswer::fail(404, MATCH_NOT_FOUND);
+        return;
+    }
+    const std::optional<Competition> event = c.store.competition(run->competitionId);
+    const Kind* kind = event ? kindOf(event->kind) : nullptr;
+    const std::optional<CompetitionEntry> entry = c.store.entry(run->competitionId, user);
+    if (!kind || run->score || !entry || entry->runId != run->id) {
+        out = ServiceAnswer::fail(409, ACTION_NOT_ALLOWED);
+        return;
+    }
+    if (event->endsAt <= c.now()) {
+        out = ServiceAnswer::fail(409, COMPETITION_ENDED);
+        return;
+    }
+    std::optional<Strike> strike =
+        strikeOfCall(call.params, [&c, user](int cueId) { return c.bank->owns(user, cueId); }, out);
+    if (!strike) return;
+    // No ball in hand in a run: the cue ball is struck where the server's table left it.
+    strike->cueBall = run->balls[0];
+    const ShotResult result = ShotTable::simulate(run->balls, *strike);
+    BallLayout after = result.balls;
+    if (isOffTable(after[0])) {
+        const TablePoint head = layoutOf(*kind, c.server.settings)[0];
+        after[0] = ShotTable::nearestValidCueBallPosition(after, head, true);
+    }
+    const int potted = static_cast<int>(
+        std::count_if(result.pocketed.begin(), result.pocketed.end(), [](int ball) { return ball != 0; }));
+    const bool cleared = isCleared(after);
+
+    CompetitionRun kept = *run;
+    CompetitionRunStats stats;
+    bool inStep = true, best = false;
+    int rank = 0;
+    c.server.database.transaction([&] {
+        // The table played outside the transaction: a shot of the same run that came in
+        // meanwhile wins, and this one is not kept.
+        const std::optional<CompetitionRun> now = c.store.run(run->id);
+        if (!now || now->score || !(now->balls == run->balls)) {
+            inStep = false;
+            return;
+        }
+        stats = c.store.runStats(run->id);
+        stats.shots += 1;
+        stats.pocketed += potted;
+        stats.pottingShots += potted > 0 ? 1 : 0;
+        stats.lastShotAtMs = arrivedAtMs;
+        kept.balls = after;
+        kept.state = cleared ? FINISHED_STATE : RUN_STATE;
+        c.store.saveRunShot(run->id, after, kept.state, stats);
+        if (!cleared) return;
+        const int time = static_cast<int>(std::clamp<long long>(arrivedAtMs - run->startedAtMs, 0, INT32_MAX));
+        const std::optional<CompetitionEntry> before = c.store.entry(run->competitionId, user);
+        best = !before || !before->best || time < *before->best;
+        c.store.finishRun(run->id, time);
+        kept.score = time;
+        const std::vector<std::pair<long long, int>> ranking = c.store.ranking(run->competitionId);
+        for (size_t i = 0; i < ranking.size(); ++i)
+            if (ranking[i].first == user) rank = static_cast<int>(i + 1);
+    });
+    if (!inStep) {
+        out = ServiceAnswer::fail(409, SHOT_OUT_OF_DATE);
+        return;
+    }
+    Json::Value answer = c.runJson(kept);
+    if (cleared) {
+        answer["r"] = rank;
+        answer["st"] = stats.shots;
+        answer["bc"] = stats.pocketed;
+        answer["a"] = percent(stats.pottingShots, stats.shots);
+        answer["as"] = stats.shots > 0 ? *kept.score / stats.shots : 0;
+        answer["ib"] = best;
+        c.server.log("user " + std::to_string(user) + " cleared event " + std::to_string(run->competitionId) +
+                     " in " + std::to_string(*kept.score) + " ms");
+    }
+    out = ServiceAnswer::ok(answer);
+}
+
+// nullopt when the id is no run; else whether the player's run in progress was given up.
+std::optional<bool> giveUp(Competitions& c, long long user, long long id) {
+    if (id <= CompetitionStore::RUN_ID_BASE) return std::nullopt;
+    const std::optional<CompetitionRun> run = c.store.run(id);
+    if (!run || run->userId != user) return false;
+    return c.store.abandonRun(id);
 }
 
 void viewResult(Competitions& c, long long user, const Call& call, Response& res) {
@@ -409,6 +534,13 @@ void addCompetitionRoutes(Router& router, ServerContext& context) {
                signedIn([](Competitions& c, long long user, const Call&, Response& res) { list(c, user, res); }));
     router.add("POST", "/mini_game_competitions/enter",
                signedIn([](Competitions& c, long long user, const Call& call, Response& res) { enter(c, user, call, res); }));
+    router.addHeld("POST", "/mini_game_competitions/play",
+                   signedInSlow(context, [competitions](long long user, const Request&, const Call& call) {
+                       ServiceAnswer answer;
+                       play(*competitions, user, call, answer);
+                       return answer;
+                   }));
+    context.giveUpRun = [competitions](long long user, long long id) { return giveUp(*competitions, user, id); };
     router.add("POST", "/mini_game_competitions/view_result",
                signedIn([](Competitions& c, long long user, const Call& call, Response& res) {
                    viewResult(c, user, call, res);

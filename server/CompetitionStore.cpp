@@ -34,6 +34,13 @@ CREATE TABLE IF NOT EXISTS competition_runs (
     finished INTEGER NOT NULL,
     score INTEGER NOT NULL
 );
+CREATE TABLE IF NOT EXISTS competition_run_stats (
+    run_id INTEGER PRIMARY KEY,
+    shots INTEGER NOT NULL,
+    pocketed INTEGER NOT NULL,
+    potting_shots INTEGER NOT NULL,
+    last_shot_at_ms INTEGER NOT NULL
+);
 CREATE TABLE IF NOT EXISTS competition_videos (
     transaction_id TEXT PRIMARY KEY,
     competition_id INTEGER NOT NULL,
@@ -175,6 +182,48 @@ std::optional<CompetitionRun> CompetitionStore::run(long long id) {
     if (find.integer(5) != 0)
         run.score = find.integer32(6);
     return run;
+}
+
+CompetitionRunStats CompetitionStore::runStats(long long runId) {
+    Database::Lease db = database_.reader();
+    Statement find(db,
+                   "SELECT shots, pocketed, potting_shots, last_shot_at_ms FROM competition_run_stats WHERE run_id = ?");
+    find.bind(1, runId);
+    if (!find.step())
+        return {};
+    return {find.integer32(0), find.integer32(1), find.integer32(2), find.integer(3)};
+}
+
+void CompetitionStore::saveRunShot(long long runId, const BallLayout& balls, int state,
+                                   const CompetitionRunStats& stats) {
+    database_.transaction([&] {
+        Database::Lease db = database_.writer();
+        Statement update(db, "UPDATE competition_runs SET balls = ?, state = ? WHERE id = ?");
+        update.bind(1, MatchStore::encodeLayout(balls)).bind(2, state).bind(3, runId);
+        update.run();
+        Statement save(db,
+                       "INSERT OR REPLACE INTO competition_run_stats (run_id, shots, pocketed, potting_shots, "
+                       "last_shot_at_ms) VALUES (?, ?, ?, ?, ?)");
+        save.bind(1, runId).bind(2, stats.shots).bind(3, stats.pocketed).bind(4, stats.pottingShots).bind(5,
+                                                                                                    stats.lastShotAtMs);
+        save.run();
+    });
+}
+
+bool CompetitionStore::abandonRun(long long runId) {
+    bool abandoned = false;
+    database_.transaction([&] {
+        const std::optional<CompetitionRun> given = run(runId);
+        if (!given || given->score)
+            return;
+        std::optional<CompetitionEntry> entry = this->entry(given->competitionId, given->userId);
+        if (!entry || entry->runId != runId)
+            return;
+        entry->runId = 0;
+        saveEntry(*entry);
+        abandoned = true;
+    });
+    return abandoned;
 }
 
 void CompetitionStore::finishRun(long long runId, int score) {

@@ -42,6 +42,15 @@ struct CompetitionRun {
     std::optional<int> score;  // once finished
 };
 
+// The counts of a run so far, for its result: shots played, object balls potted, shots that
+// potted at least one, and when the last shot came in (wall clock, milliseconds).
+struct CompetitionRunStats {
+    int shots = 0;
+    int pocketed = 0;
+    int pottingShots = 0;
+    long long lastShotAtMs = 0;
+};
+
 // A rewarded video that the ad network reported as watched to its end, for one player's entry into
 // one event; used by at most one entry.
 struct WatchedVideo {
@@ -79,6 +88,14 @@ public:
 
     long long insertRun(const CompetitionRun& run);
     std::optional<CompetitionRun> run(long long id);
+    // The run's counts; zero before its first shot.
+    CompetitionRunStats runStats(long long runId);
+    // Keeps a shot of a run: the balls where they came to rest, the run's state and its counts.
+    void saveRunShot(long long runId, const BallLayout& balls, int state, const CompetitionRunStats& stats);
+    // A run given up: no time is kept for it, and the entry no longer has it in progress (its best
+    // stays). False when the run is not the entry's run in progress.
+    bool abandonRun(long long runId);
+
     // Records a run as finished with its score; the entry's best keeps the better one and its
     // run in progress is cleared.
     void finishRun(long long runId, int score);

@@ -9,7 +9,8 @@
 //   waiting answers {"q": true, "message": 10308} and the caller waits in the queue. An invitation
 //   (by login or id) is refused (409) while the caller has 10 open invitations out or the invited
 //   player 30 waiting.
-// PUT accept/<id>, reject/<id>, forfeit/<id>: the match list answer.
+// PUT accept/<id>, reject/<id>, forfeit/<id>: the match list answer. forfeit/<id> of an event
+//   run gives the run up (see CompetitionRoutes).
 // PUT play/<id> {"cue_id", "force_x", "force_y", "cue_angle", "spin_radius", "spin_angle",
 //      "cue_x", "cue_y" (ball in hand only), "guideline_type" (-100 or absent: the match's boost; any other
 //      value must be the boost use_boost recorded for the caller in this match, 422 otherwise), "lu"}
@@ -149,7 +150,11 @@ void addMatchRoutes(Router& router, ServerContext& context) {
     router.add("PUT", "/reject", signedIn(context, [service, path](long long u, const Request& r, const Call&) {
                    return service->reject(u, path(r));
                }), Router::PathId::NUMBER);
-    router.add("PUT", "/forfeit", signedIn(context, [service, path](long long u, const Request& r, const Call&) {
+    router.add("PUT", "/forfeit", signedIn(context, [service, path, ctx](long long u, const Request& r, const Call&) {
+                   // An event run is given up through the same call; the event routes keep it.
+                   if (ctx->giveUpRun)
+                       if (std::optional<bool> ended = ctx->giveUpRun(u, path(r)))
+                           return *ended ? service->matches(u, 0) : ServiceAnswer::fail(404, MATCH_NOT_FOUND);
                    return service->forfeit(u, path(r));
                }), Router::PathId::NUMBER);
     router.add("PUT", "/auto_forfeit", signedIn(context, [service, path](long long u, const Request& r, const Call&) {

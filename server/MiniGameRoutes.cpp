@@ -20,11 +20,9 @@
 // A free ticket comes back freeTicketSeconds after the last one was used.
 #include "server/MiniGameRoutes.h"
 
-#include <cmath>
 #include <memory>
 
 #include "server/Bank.h"
-#include "server/CueCatalogue.h"
 #include "server/EconomyStore.h"
 #include "server/Framing.h"
 #include "server/MatchRoutes.h"
@@ -32,6 +30,7 @@
 #include "server/Server.h"
 #include "server/PrizeWheel.h"
 #include "server/SkillShot.h"
+#include "server/StrikeCall.h"
 
 namespace server {
 
@@ -48,10 +47,6 @@ constexpr int REBOUND_MATCH_ID = -8080;
 constexpr int CREDIT_PRIZE = 0;
 constexpr int BOOST_PRIZE = 1;
 constexpr int TICKET_PRIZE = 3;
-constexpr double MAX_SPIN_RADIUS = 0.5;
-constexpr double MAX_SPIN_ANGLE = 2 * 3.14159265358979323846;
-constexpr double MAX_CUE_ANGLE = 3.14159265358979323846 / 2;
-constexpr double FORCE_TOLERANCE = 1e-9;
 constexpr const char* STATE_KEYS[GAMES] = {"rft", "wft"};
 
 struct MiniGames {
@@ -150,42 +145,12 @@ ServiceAnswer freeTicketAvailable(MiniGames& games, long long user, const Call& 
     return ServiceAnswer::ok(answer);
 }
 
-bool finite(const std::optional<double>& value) {
-    return value && std::isfinite(*value);
-}
-
-// The strike of the call, or the refusal.
+// The strike of the call from the skill shot's own spot, or the refusal.
 std::optional<Strike> strikeOf(MiniGames& games, long long user, const Json::Value& params, ServiceAnswer& refusal) {
-    const std::optional<long long> cueId = MatchService::integerMember(params, "cue_id");
-    const std::optional<double> fx = MatchService::numberMember(params, "force_x");
-    const std::optional<double> fy = MatchService::numberMember(params, "force_y");
-    const std::optional<double> ca = MatchService::numberMember(params, "cue_angle");
-    const std::optional<double> sr = MatchService::numberMember(params, "spin_radius");
-    const std::optional<double> sa = MatchService::numberMember(params, "spin_angle");
-    if (!cueId || !finite(fx) || !finite(fy) || !finite(ca) || !finite(sr) || !finite(sa)) {
-        refusal = ServiceAnswer::fail(422, SHOT_INVALID);
-        return std::nullopt;
-    }
-    const CueInfo* cue = CueCatalogue::find(static_cast<int>(*cueId));
-    if (!cue || !games.bank->owns(user, cue->id)) {
-        refusal = ServiceAnswer::fail(422, CUE_NOT_OWNED);
-        return std::nullopt;
-    }
-    const double force = std::sqrt(*fx * *fx + *fy * *fy);
-    if (!(force > 0) || force > cue->maxForce() * (1 + FORCE_TOLERANCE) || *sr < 0 ||
-        *sr > MAX_SPIN_RADIUS * (1 + FORCE_TOLERANCE) || std::fabs(*sa) > MAX_SPIN_ANGLE || *ca < 0 ||
-        *ca > MAX_CUE_ANGLE) {
-        refusal = ServiceAnswer::fail(422, SHOT_INVALID);
-        return std::nullopt;
-    }
-    Strike strike;
-    strike.forceX = *fx;
-    strike.forceY = *fy;
-    strike.cueAngle = *ca;
-    strike.spinRadius = *sr;
-    strike.spinAngle = *sa;
-    strike.maxSpin = cue->maxSpin();
-    strike.cueBall = SkillShot::cueBall();
+    std::optional<Strike> strike =
+        strikeOfCall(params, [&games, user](int cueId) { return games.bank->owns(user, cueId); }, refusal);
+    if (strike)
+        strike->cueBall = SkillShot::cueBall();
     return strike;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -68,6 +69,9 @@ struct Settings {
     int leagueSeasonSeconds = 7 * 24 * 3600;
     // How long after a free mini-game ticket is used the next one comes (the wall clock above).
     int freeTicketSeconds = 24 * 3600;
+    // The balls of every event's table in place of the catalogue's own, each {number, x, y} in
+    // table units (tests: a table that a few aimed shots clear); empty keeps the catalogue's.
+    std::vector<std::array<double, 3>> competitionBalls;
 };
 
 // What the route groups share.
@@ -120,6 +124,10 @@ struct ServerContext {
     // Moves the running league season's end to that many seconds from now (set by the league
     // routes). Any thread.
     std::function<void(long long seconds)> endLeagueSeasonIn = {};
+    // Gives up an event run by its id, as a forfeit of a match does (set by the event routes):
+    // nothing when the id is no run's, else whether it was the player's run in progress, now
+    // ended without a time. Any thread.
+    std::function<std::optional<bool>(long long user, long long id)> giveUpRun = {};
 };
 
 class HttpLayer;

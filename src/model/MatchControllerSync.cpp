@@ -182,7 +182,8 @@ void MatchController::updateMatches(const Json::Value& list) {
         }
     }
     for (auto it = matches_.begin(); it != matches_.end();) {
-        if (listed.count(it->first) != 0) {
+        // The server never lists event runs: a refresh during a run keeps the run's match.
+        if (listed.count(it->first) != 0 || it->second->isValidAction(MatchAction::TIMED_COMPLETION_MATCH)) {
             ++it;
             continue;
         }

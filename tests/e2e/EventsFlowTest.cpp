@@ -1,8 +1,8 @@
 // The timed events as a player meets them against the local game server: the event list from
 // the main menu, an event's details, an entry paid in coins that the server takes through its
-// bank, and, once the event has ended, its prize claimed and credited; an entry paid by a video on
-// the desktop's simulated ad network, which reports the video to the server, and the paid entry
-// offered when no video comes.
+// bank, the run given up through the forfeit dialog, and, once the event has ended, its prize
+// claimed and credited; an entry paid by a video on the desktop's simulated ad network, which
+// reports the video to the server, and the paid entry offered when no video comes.
 #include "core/ConfigStore.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/MenuItem.h"
@@ -22,6 +22,7 @@
 #include "screens/minigames/MiniGameCompetitionRewardDialog.h"
 #include "screens/minigames/MiniGameCompetitionSelectionScreen.h"
 #include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
+#include "screens/play/ForfeitScreenState.h"
 #include "screens/start/EntryViewState.h"
 #include "screens/start/FirstScreen.h"
 #include "screens/start/FirstScreenState.h"
@@ -121,14 +122,24 @@ TEST_F(EventsFlowTest, ThePlayerEntersForCoinsAndClaimsTheEndedEventsPrize) {
     seconds(0.5f);
     screenshot("events-entered.png");
 
-    // The run finishes first in the event, and the event ends (the server's switch).
+    // Back gives the run up through the forfeit dialog, which leads to the event list.
+    const int runId = entered->getMatchId();
+    ASSERT_TRUE(press("btn_back"));
+    ASSERT_TRUE(untilShown(ForfeitScreenState::FORFEIT_BUTTON)) << "on " << screen();
+    seconds(0.3f);
+    ASSERT_TRUE(press(ForfeitScreenState::FORFEIT_BUTTON));
+    ASSERT_TRUE(untilListed(3)) << "on " << screen();
+    // A run of the player's finishes first in the event, and the event ends (the server's switch).
     {
         server::Database database(serverDatabasePath());
         server::CompetitionStore store(database);
-        store.finishRun(entered->getMatchId(), 61234);
+        store.finishRun(runId, 61234);
         EXPECT_TRUE(store.endNow(eventId, static_cast<long long>(std::time(nullptr))));
     }
     ASSERT_TRUE(press("btn_back"));
+    ASSERT_TRUE(untilShown("btn_events"));
+    seconds(0.5f);
+    ASSERT_TRUE(press("btn_events"));
     ASSERT_TRUE(untilListed(4)) << "the ended event waits to be claimed";
     MiniGameCompetition* ended = list()->getShownCompetitions()[0].get();
     ASSERT_EQ(ended->getId(), eventId);
@@ -248,13 +259,18 @@ TEST_F(EventsVideoFlowTest, AVideoWatchedToItsEndPaysTheEntryAndWithoutOneThePai
     seconds(0.5f);
     screenshot("events-video-entered.png");
 
-    // The run finished; the next video never comes within 5 s: the paid entry, for 100 coins.
+    // The run is given up through the forfeit dialog (and recorded as finished by the server's
+    // switch); the next video never comes within 5 s: the paid entry, for 100 coins.
+    const int runId = entered->getMatchId();
+    ASSERT_TRUE(press("btn_back"));
+    ASSERT_TRUE(untilShown(ForfeitScreenState::FORFEIT_BUTTON)) << "on " << screen();
+    seconds(0.3f);
+    ASSERT_TRUE(press(ForfeitScreenState::FORFEIT_BUTTON));
+    ASSERT_TRUE(untilListed(3));
     {
         server::Database database(serverDatabasePath());
-        server::CompetitionStore(database).finishRun(entered->getMatchId(), 70000);
+        server::CompetitionStore(database).finishRun(runId, 70000);
     }
-    ASSERT_TRUE(press("btn_back"));
-    ASSERT_TRUE(untilListed(3));
     ASSERT_TRUE(press("btn_back"));
     ASSERT_TRUE(untilShown("btn_events"));
     seconds(0.5f);

@@ -10,7 +10,7 @@
 
 #include "screens/menu/PesterScreenState.h"
 #include "screens/minigames/ClearTableScreenState.h"
-#include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
+#include "screens/play/ForfeitScreenState.h"
 #include "support/GameDriver.h"
 
 namespace pool::testing {
@@ -29,13 +29,13 @@ TEST_F(GameDriverTest, LaunchesOnTheSplashAndDrawsIt) {
 TEST_F(GameDriverTest, PressesButtonsByNameThroughTheTouchDispatch) {
     ASSERT_TRUE(untilScreen("splash_screen"));
     ScreenState::changeState(ClearTableScreenState::getInstance());
-    ASSERT_EQ(screen(), "clear_table");
+    ASSERT_EQ(screen(), "gameplay_clear_table");
     // The new view becomes the running scene at the next frame.
     ASSERT_TRUE(untilShown("btn_back"));
-    screenshot("driver-least-form.png");
+    screenshot("driver-clear-table.png");
     EXPECT_FALSE(press("btn_nothing_here"));
-    // The clear-table run's way out is the events' list.
-    EXPECT_EQ(ClearTableScreenState::getInstance()->back(), MiniGameCompetitionSelectionScreenState::getInstance());
+    // The clear-table run's way out is the forfeit dialog.
+    EXPECT_EQ(ClearTableScreenState::getInstance()->back(), ForfeitScreenState::getInstance());
     ASSERT_TRUE(press("btn_back"));
     EXPECT_TRUE(until([] { return ScreenState::getCurrentState() != ClearTableScreenState::getInstance(); }));
 }

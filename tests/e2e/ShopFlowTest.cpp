@@ -166,7 +166,7 @@ TEST_F(ShopFlowTest, CoinPacksAreBoughtThroughTheStoreAndCreditedByTheServerOnce
     ASSERT_TRUE(until(idle));
 
     ASSERT_TRUE(press("btn_back"));
-    EXPECT_TRUE(untilScreen("clear_table"));
+    EXPECT_TRUE(untilScreen("gameplay_clear_table"));
 }
 
 TEST_F(ShopFlowTest, ThePlayerChoosesInTheStoresOwnSheetHowAPurchaseEnds) {
@@ -229,7 +229,7 @@ TEST_F(ShopFlowTest, TheGemShopIsReachedByThePlusButtonAndLeadsBackPastTheCoinSh
     ASSERT_TRUE(until(idle));
 
     ASSERT_TRUE(press("btn_back"));
-    EXPECT_TRUE(untilScreen("clear_table")) << "not back to the coin shop";
+    EXPECT_TRUE(untilScreen("gameplay_clear_table")) << "not back to the coin shop";
 }
 
 TEST_F(ShopFlowTest, DetailsThatFailOrComeLateReachNoOtherView) {
@@ -240,7 +240,7 @@ TEST_F(ShopFlowTest, DetailsThatFailOrComeLateReachNoOtherView) {
     // The store's details failing: back to where the shop was opened from, the store's failure
     // text over it for 3 s.
     shop->detailsFetchFailed();
-    ASSERT_TRUE(untilScreen("clear_table"));
+    ASSERT_TRUE(untilScreen("gameplay_clear_table"));
     ASSERT_TRUE(until([] { return BasicScreen::getCurrentScreen()->getLastDialog(); }));
     EXPECT_EQ(lastDialogText(), PurchaseHelper::getInstance()->getFailureMessage());
     EXPECT_EQ(BasicScreen::getCurrentScreen()->getLastDialog()->duration, 3.0f);
@@ -290,7 +290,7 @@ TEST_F(ShopFlowTest, TheNotEnoughCreditsDialogLeadsToTheCoinShopOrBackByScreenNa
     EXPECT_EQ(dialog->back(), dialog);
     layer->setEnabled(true);
     ASSERT_TRUE(press(MoreCoinsScreen::CLOSE_BUTTON));
-    EXPECT_TRUE(untilScreen("clear_table"));
+    EXPECT_TRUE(untilScreen("gameplay_clear_table"));
     dialog->setReturnRoute("events_leaderboard", nullptr);
     ScreenState::changeState(MiniGameCompetitionLeaderboardScreenState::getInstance());
     ASSERT_TRUE(untilScreen("events_leaderboard"));

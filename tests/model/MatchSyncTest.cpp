@@ -365,6 +365,22 @@ TEST_F(MatchSyncTest, SigningOutResetsTheLeavingPlayersAvatarNotAnEmptyRecord) {
     EXPECT_EQ(Database::toInt(rows->front(), -1), 0) << "the reset is stored for the leaving player";
 }
 
+// The server lists no event runs: a refresh while a run is played keeps the run's match (which the
+// run's screen still plays on) and drops the unlisted turn-based one.
+TEST_F(MatchSyncTest, ARefreshKeepsTheEventRunTheListNeverNames) {
+    controller()->updateMatch(parseJson(R"({"id": 100000001, "ms": 5051, "cui": 7, "bp": [{"bid": 1, "x": 550, "y": 600}]})"),
+                              false);
+    controller()->updateMatch(parseJson(R"({"id": 12, "ms": 203, "cui": 7, "o": 9})"), false);
+    peer.script("GET", "/matches", TestPeer::Reply{200, R"({"lu": 5, "m": [{"id": 8, "ms": 203, "ua": 10, "cui": 7, "o": 9}], "u": []})"});
+    controller()->forceInvalidate();
+    controller()->updateDataFromServer();
+    ASSERT_TRUE(hear(MatchController::HAS_UPDATED));
+    ASSERT_NE(controller()->getMatch(100000001), nullptr);
+    EXPECT_TRUE(controller()->getMatch(100000001)->isValidAction(MatchAction::TIMED_COMPLETION_MATCH));
+    EXPECT_EQ(controller()->getMatch(12), nullptr);
+    EXPECT_NE(controller()->getMatch(8), nullptr);
+}
+
 TEST_F(MatchSyncTest, AfterASignOutTheNextPlayersRefreshStillCompletes) {
     controller()->logout();
     ServerRequest::setCurrentUserForTests(ME);

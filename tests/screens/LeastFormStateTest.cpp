@@ -10,7 +10,6 @@
 #include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/menu/PesterScreenState.h"
 #include "screens/menu/TutorialListScreenState.h"
-#include "screens/minigames/ClearTableScreenState.h"
 #include "screens/minigames/MiniGameCompetitionInformationScreenState.h"
 #include "screens/minigames/MiniGameCompetitionLeaderboardScreenState.h"
 #include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
@@ -38,14 +37,14 @@ class LeastFormStateTest : public StartScreenFixture {
 };
 
 TEST_F(LeastFormStateTest, ShowsAPlainViewWithItsTitleAndAWayBack) {
-    ScreenState::changeState(ClearTableScreenState::getInstance());
-    EXPECT_EQ(ScreenState::getCurrentScreenName(), "clear_table");
+    ScreenState::changeState(MiniGameCompetitionLeaderboardScreenState::getInstance());
+    EXPECT_EQ(ScreenState::getCurrentScreenName(), "events_leaderboard");
     ASSERT_NE(backButton(), nullptr);
-    EXPECT_EQ(ScreenState::getCurrentState(), ClearTableScreenState::getInstance());
+    EXPECT_EQ(ScreenState::getCurrentState(), MiniGameCompetitionLeaderboardScreenState::getInstance());
 
     // Shown again without force-show, the same view stays.
     BasicScreen* view = BasicScreen::getCurrentScreen();
-    ClearTableScreenState::getInstance()->show();
+    MiniGameCompetitionLeaderboardScreenState::getInstance()->show();
     EXPECT_EQ(BasicScreen::getCurrentScreen(), view);
 }
 
@@ -61,8 +60,6 @@ TEST_F(LeastFormStateTest, EachLeadsBackWhereItsScreenDoesWhateverAnEarlierScree
         Remembered remembered;  // what its opener leaves behind
         ScreenState* expected;
     } cases[] = {
-        {"clear-table run", ClearTableScreenState::getInstance(), NOTHING,
-         MiniGameCompetitionSelectionScreenState::getInstance()},
         {"event leaderboard", MiniGameCompetitionLeaderboardScreenState::getInstance(), NOTHING,
          MiniGameCompetitionInformationScreenState::getInstance()},
     };

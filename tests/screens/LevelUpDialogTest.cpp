@@ -54,7 +54,7 @@ TEST_F(LevelUpDialogTest, ARiseOverSeveralLevelsShowsTheLastOneAndTheSumOfTheRew
     riseFromTo(LEVEL_1, LEVEL_4 + 10);
     BasicScreen* dialog = open();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(ScreenState::getCurrentScreenName(), "clear_table") << "over the return state's screen";
+    EXPECT_EQ(ScreenState::getCurrentScreenName(), "gameplay_clear_table") << "over the return state's screen";
     // Every text the dialog adds carries its layout key's font; the level and reward are numbers.
     std::vector<std::string> labels;
     for (engine::Node* child : dialog->getChildren())

@@ -729,7 +729,15 @@ class GameDriver : public ::testing::Test {
         PlayScreen* play = tableAwaitingShot();
         if (!play)
             return ::testing::AssertionFailure() << "no shot awaited on " << screen();
-        PoolLayer* table = play->getPoolLayer();
+        PlayScreenState* turn = PlayScreenState::getInstance();
+        return strikeAt(play->getPoolLayer(), ballNumber, [&] {
+            return !play->getPoolLayer()->isTurnReady() || turn->isUpdating() || turn->getPendingCompletions() > 0;
+        });
+    }
+
+    // The same on any table view that waits for a shot: the cue swept round to the ball, the
+    // power bar pulled; `started` tells that the strike is under way.
+    ::testing::AssertionResult strikeAt(PoolLayer* table, int ballNumber, const std::function<bool()>& started) {
         BallSprite* cueBall = table->getBallSprite(0);
         BallSprite* target = table->getBallSprite(ballNumber);
         if (!cueBall || !cueBall->ball || !target || !target->ball || !target->ball->isVisible())
@@ -770,8 +778,7 @@ class GameDriver : public ::testing::Test {
         engine::Node* tab = table->getObject(table->getPowerBarTabName());
         const engine::Vec2 pull = centreOf(tab);
         drag(pull, pull + engine::Vec2(0, -160));
-        PlayScreenState* turn = PlayScreenState::getInstance();
-        if (!until([&] { return !table->isTurnReady() || turn->isUpdating() || turn->getPendingCompletions() > 0; }, 5))
+        if (!until(started, 5))
             return ::testing::AssertionFailure() << "the strike at ball " << ballNumber << " did not start";
         return ::testing::AssertionSuccess();
     }

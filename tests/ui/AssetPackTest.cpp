@@ -103,6 +103,11 @@ const std::map<std::string, std::vector<std::string>> LAYOUT_SHEETS = {
     {"events_information", {"events_information", "balls"}},
     {"events_reward_ranked", {"events_reward"}},
     {"events_reward_unranked", {"events_reward"}},
+    // An event run's table has no sheet of its own: the play view's, the balls' and its table's;
+    // the run's result dialog draws both its forms with its own sheet.
+    {"gameplay_clear_table", {"gameplay", "balls", "table_event_0"}},
+    {"events_clear_table_result", {"events_result"}},
+    {"events_result_timeout", {"events_result"}},
     // The mini games' views are laid out over the skill shot's table with the games' shared sheet.
     {"mini_game", {"mini_game", "tutorial", "table_rebound_0"}},
     {"more_turns", {"mini_game"}},

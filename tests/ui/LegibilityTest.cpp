@@ -203,6 +203,7 @@ const std::map<std::string, std::vector<std::string>> LAYOUT_SCREENS = {
     {"achievement_list_scrollable", {"achievement_list"}},
     {"cue_management_static", {"cue_management"}},
     {"cue_management_scrollable", {"cue_management"}},
+    {"events_result_timeout", {"events_result"}},
 };
 
 // Layouts drawn over the table view, whose texts may lie on the table itself.

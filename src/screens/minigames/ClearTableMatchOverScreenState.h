@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/ScreenState.h"
+#include "engine/base/Ref.h"
+#include "model/MiniGameCompetition.h"
+
+namespace pool {
+
+// The result dialog of an event run over the run's table (a fresh table behind it when another
+// screen is shown); its close button and the back key lead to the event list. The play
+// controller sets the event and the time-out flag before changing here. GUI thread.
+class ClearTableMatchOverScreenState : public ScreenState {
+  public:
+    static ClearTableMatchOverScreenState* getInstance();
+
+    void setMiniGameCompetition(MiniGameCompetition* event);
+    void setIsMiniGameCompetitionExpired(bool expired) { expired_ = expired; }
+    MiniGameCompetition* getMiniGameCompetition() const { return event_.get(); }
+    bool isMiniGameCompetitionExpired() const { return expired_; }
+
+    ScreenState* show() override;
+    ScreenState* execute(engine::MenuItem* item) override;
+    ScreenState* back() override;
+
+  private:
+    ClearTableMatchOverScreenState() = default;
+
+    engine::RefPtr<MiniGameCompetition> event_;
+    bool expired_ = false;
+};
+
+}  // namespace pool
