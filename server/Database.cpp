@@ -36,6 +36,12 @@ sqlite3* openConnection(const std::string& path, const char* setup) {
 }  // namespace
 
 Database::Database(const std::string& path) : path_(path) {
+    // SQLite's memory statistics take one process-wide lock on every allocation. The server has no
+    // use for them, and with many threads on the database that lock is where they queue: one that
+    // holds it while off the processor (a password hash's thread yields to everything) stalls
+    // every other. Possible only before SQLite's first use in the process; later it stays as it is.
+    static const int withoutMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)withoutMemoryStatistics;
     // The file holds password hashes and session digests: readable by the server's owner only.
     // Creating it empty first fixes its mode; SQLite keeps the mode of an existing file.
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -43,11 +49,61 @@ Database::Database(const std::string& path) : path_(path) {
     // Write-ahead logging: readers never wait for the writer, and a change commits without
     // waiting for the disk each time. A crash can lose the last changes but never corrupts the file.
     writer_ = openConnection(path, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;");
+    // In place of SQLite's own checkpoint at the end of the commit that fills the log, which
+    // writes and syncs the file while the write lock is held.
+    sqlite3_wal_hook(writer_, &Database::logWritten, this);
+    checkpointer_ = std::thread([this] { checkpoints(); });
 }
 
 Database::~Database() {
+    {
+        std::lock_guard<std::mutex> lock(checkpointMutex_);
+        stopping_ = true;
+    }
+    checkpointWanted_.notify_all();
+    checkpointer_.join();
     for (sqlite3* reader : idleReaders_) sqlite3_close(reader);
     sqlite3_close(writer_);
+}
+
+int Database::logWritten(void* database, sqlite3* connection, const char* name, int pages) {
+    auto* self = static_cast<Database*>(database);
+    if (pages >= COMMIT_CHECKPOINT_PAGES) {
+        // As SQLite's own checkpoint would: with the write lock held nothing is added meanwhile, so
+        // all that no reader still needs is copied and the next change starts the log again.
+        std::lock_guard<std::mutex> checkpointing(self->checkpointing_);
+        sqlite3_wal_checkpoint_v2(connection, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    } else if (pages >= CHECKPOINT_PAGES) {
+        {
+            std::lock_guard<std::mutex> lock(self->checkpointMutex_);
+            self->checkpointDue_ = true;
+        }
+        self->checkpointWanted_.notify_one();
+    }
+    return SQLITE_OK;
+}
+
+void Database::checkpoints() {
+    sqlite3* connection = nullptr;
+    std::unique_lock<std::mutex> lock(checkpointMutex_);
+    for (;;) {
+        checkpointWanted_.wait(lock, [this] { return stopping_ || checkpointDue_; });
+        if (stopping_) break;
+        checkpointDue_ = false;
+        lock.unlock();
+        try {
+            // A connection checkpoints only once it has opened the file's log: the pragma does.
+            if (connection == nullptr) connection = openConnection(path_, "PRAGMA journal_mode = WAL;");
+            // Passive: it copies beside the writer and the readers and waits for neither; what it
+            // cannot copy yet waits for the next commit's call.
+            std::lock_guard<std::mutex> checkpointing(checkpointing_);
+            sqlite3_wal_checkpoint_v2(connection, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        } catch (const StoreError&) {
+            // Tried again after the next commit; the log only grows meanwhile.
+        }
+        lock.lock();
+    }
+    sqlite3_close(connection);
 }
 
 Database::Lease::Lease(Lease&& other) noexcept

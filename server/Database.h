@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -13,8 +14,9 @@ namespace server {
 
 // The server's one SQLite file, shared by every store: one connection that writes, behind a lock,
 // so that a change touching several stores is one transaction, and connections that only read
-// (WAL), one thread at a time each, so that a read never waits for a write. Owned by the server;
-// any thread.
+// (WAL), one thread at a time each, so that a read never waits for a write. The write-ahead log is
+// copied into the file by a thread of its own, not by the commit that fills it, so no change waits
+// behind the disk. Owned by the server; any thread.
 class Database {
 public:
     // Opens (creating when missing, readable by its owner only) the file; throws StoreError.
@@ -57,8 +59,15 @@ public:
     // Runs statements that return no rows (schemas) on the writing connection; throws StoreError.
     void execute(const char* sql);
 
+    // Pages in the write-ahead log past which the checkpoint thread copies it into the file, and
+    // past which a commit does so itself (when writes come faster than that thread can keep up).
+    static constexpr int CHECKPOINT_PAGES = 1000;
+    static constexpr int COMMIT_CHECKPOINT_PAGES = 4000;
+
 private:
     void release(const Lease& lease);
+    static int logWritten(void* database, sqlite3* connection, const char* name, int pages);
+    void checkpoints();
 
     std::string path_;
     std::recursive_mutex writeMutex_;
@@ -70,6 +79,15 @@ private:
 
     std::mutex readersMutex_;
     std::vector<sqlite3*> idleReaders_;
+
+    std::mutex checkpointMutex_;
+    // Held through each checkpoint, so that a commit's own waits for the thread's to end.
+    std::mutex checkpointing_;
+    std::condition_variable checkpointWanted_;
+    bool checkpointDue_ = false;
+    bool stopping_ = false;
+    // Last: it uses everything above.
+    std::thread checkpointer_;
 };
 
 }  // namespace server

@@ -480,6 +480,16 @@ void MatchStore::saveBalances(long long userId, const Balances& b) {
 
 std::vector<float> MatchStore::randomValues(long long userId, int count, const std::function<float()>& generate) {
     std::vector<float> values;
+    // Nearly every answer finds the values all there: read without the write lock, which a shot's
+    // answer would otherwise wait for behind every other change.
+    {
+        Database::Lease db = database_.reader();
+        Statement query(db, "SELECT value FROM random_values WHERE user_id = ? ORDER BY position");
+        query.bind(1, userId);
+        while (query.step()) values.push_back(static_cast<float>(query.real(0)));
+    }
+    if (static_cast<int>(values.size()) >= count) return values;
+    values.clear();
     transaction([&] {
         Database::Lease db = database_.writer();
         long long last = 0;

@@ -292,6 +292,19 @@ TEST_F(ClearTableTest, TheForfeitDialogsCancelStartsAfreshAndItsConfirmLeadsToTh
     EXPECT_EQ(requests("PUT", "/forfeit/" + std::to_string(RUN)), 1u);
 }
 
+// A run whose record holds no balls leaves the table empty rather than aiming from nowhere.
+TEST_F(ClearTableTest, ARunRecordWithoutBallsLeavesTheTableEmpty) {
+    peer.script("POST", "/mini_game_competitions/enter", {200, R"({"id": 100000002, "ms": 5051, "cui": 7, "cs": 0})"});
+    event->enter([](WebResponse*) {}, false);
+    ASSERT_TRUE(framesUntil([this] { return event->getMatchId() == 100000002 && event->getMatch(); }));
+    controller()->setShouldForceShow(true);
+    controller()->setMiniGameCompetition(event.get());
+    ScreenState::changeState(controller());
+    ASSERT_TRUE(framesUntil([] { return view() && view()->isEnabled(); }));
+    EXPECT_EQ(view()->getPoolLayer()->getMatch(), nullptr);
+    EXPECT_TRUE(view()->isTimerRunning());
+}
+
 // The cue shop's button opens the cue collection, whose back returns to the run on a new table
 // with a fresh copy of the run's match.
 TEST_F(ClearTableTest, TheCueShopLeadsToTheCueCollectionAndBackToTheRun) {

@@ -62,10 +62,15 @@ std::string reply(const std::vector<Event>& events) {
     for (size_t i = 0; i < events.size(); ++i) {
         const Event& e = events[i];
         auto orNull = [](int v, int none) { return v == none ? std::string("null") : std::to_string(v); };
-        text += (i ? "," : "") + std::string(R"({"id": )") + std::to_string(e.id) + R"(, "cid": 1, "ms": 5051, "tr": )" +
-                std::to_string(e.secondsLeft) + R"(, "e": )" + std::to_string(e.entries) + R"(, "r": )" +
-                orNull(e.rank, -1) + R"(, "mid": )" + orNull(e.matchId, -1) + R"(, "s": )" + orNull(e.score, -255) +
-                R"(, "rs": )" + e.bands + R"(, "b": )" + e.balls + "}";
+        // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on one long sum.
+        text += i ? "," : "";
+        text += R"({"id": )" + std::to_string(e.id);
+        text += R"(, "cid": 1, "ms": 5051, "tr": )" + std::to_string(e.secondsLeft);
+        text += R"(, "e": )" + std::to_string(e.entries);
+        text += R"(, "r": )" + orNull(e.rank, -1);
+        text += R"(, "mid": )" + orNull(e.matchId, -1);
+        text += R"(, "s": )" + orNull(e.score, -255);
+        text += R"(, "rs": )" + e.bands + R"(, "b": )" + e.balls + "}";
     }
     return text + "]}";
 }

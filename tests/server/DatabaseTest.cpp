@@ -1,11 +1,15 @@
 // The server's one database: transactions that nest, reads beside a write that never wait for
-// it, and connections that only read.
+// it, connections that only read, and the write-ahead log copied into the file off the commits.
 #include "server/Database.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -78,6 +82,49 @@ TEST_F(DatabaseTest, ReadsBesideAnOpenTransactionSeeTheCommittedStateWithoutWait
     writer.join();
     other.join();
     EXPECT_EQ(count(), 3);
+}
+
+// Each commit rewrites one row of about a page with a text of its own (a row rewritten as it was
+// writes nothing), so the log grows by a page a change while the file itself stays small.
+class DatabaseLogTest : public DatabaseTest {
+protected:
+    void SetUp() override {
+        database.execute("CREATE TABLE pages (id INTEGER PRIMARY KEY, body BLOB NOT NULL);");
+        database.execute("INSERT INTO pages (id, body) VALUES (1, '');");
+    }
+    void rewrite(const std::string& body) {
+        Database::Lease db = database.writer();
+        Statement(db, "UPDATE pages SET body = ? WHERE id = 1").bind(1, body).run();
+    }
+    std::string fileText(const std::string& name) {
+        std::ifstream file(dir.path() + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    static std::string body(int change, const std::string& mark = "") {
+        const std::string head = mark + std::to_string(change);
+        return head + std::string(3000 - head.size(), 'y');
+    }
+};
+
+// Past its threshold the log reaches the file with no further change to carry it there.
+TEST_F(DatabaseLogTest, TheLogIsCopiedIntoTheFileWithoutAnotherCommit) {
+    const std::string mark = "a-change-in-the-log";
+    for (int i = 0; i <= Database::CHECKPOINT_PAGES; ++i) rewrite(body(i, mark));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+    while (fileText("server.db").find(mark) == std::string::npos) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the log was never copied into the file";
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// Changes that never pause still keep the log to its bound: the commit that reaches it copies the
+// log itself, and the next change starts the log from its beginning again.
+TEST_F(DatabaseLogTest, ChangesWithoutPauseKeepTheLogBounded) {
+    for (int i = 0; i < 3 * Database::COMMIT_CHECKPOINT_PAGES; ++i) rewrite(body(i));
+    const auto logBytes = std::filesystem::file_size(dir.path() + "server.db-wal");
+    // A page of the log is the page and a 24-byte frame header; a few pages of slack for the
+    // commit that crossed the bound.
+    EXPECT_LE(logBytes, (Database::COMMIT_CHECKPOINT_PAGES + 8) * (4096 + 24) + 32);
 }
 
 TEST_F(DatabaseTest, AReadingConnectionRefusesToWrite) {
