@@ -283,6 +283,9 @@ void MatchController::logout() {
         ++signOuts_;
         moveSync(SyncEvent::INVALIDATED);
     }
+    // The leaving player's record is reset while the session still names it: afterwards the
+    // current player is the empty record of nobody, and the reset would be lost on it.
+    Player::resetPlayer();
     ServerRequest::logout();
     Facebook::getInstance()->logout();
     try {
@@ -294,7 +297,6 @@ void MatchController::logout() {
     Cue::resetCues();
     PoolTutorial::resetHints();
     setConfigBool("has_shown_tutorial", false, true);
-    Player::resetPlayer();
     ScreenState::storeState(nullptr);
 }
 

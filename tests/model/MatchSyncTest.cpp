@@ -352,6 +352,19 @@ TEST_F(MatchSyncTest, TheMergeAddsChangesAndDropsMatches) {
     EXPECT_EQ(controller()->getReadyMatchesCount(), 0);
 }
 
+TEST_F(MatchSyncTest, SigningOutResetsTheLeavingPlayersAvatarNotAnEmptyRecord) {
+    Player* leaving = Player::getCurrentPlayer();
+    leaving->setAvatarId(7);
+    leaving->save(false);
+    controller()->logout();
+    EXPECT_FALSE(ServerRequest::isLoggedIn());
+    EXPECT_EQ(leaving->getAvatarId(), 0);
+    Database::getInstance()->close();  // waits for the background write
+    auto rows = Database::getInstance()->query("SELECT avatar_id FROM player WHERE id = " + std::to_string(ME) + ";", true);
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ(Database::toInt(rows->front(), -1), 0) << "the reset is stored for the leaving player";
+}
+
 // The server lists no event runs: a refresh while a run is played keeps the run's match (which the
 // run's screen still plays on) and drops the unlisted turn-based one.
 TEST_F(MatchSyncTest, ARefreshKeepsTheEventRunTheListNeverNames) {

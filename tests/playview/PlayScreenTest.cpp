@@ -7,6 +7,7 @@
 #include "engine/base/Director.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/MenuItem.h"
 #include "model/WallClock.h"
 #include "net/ServerRequest.h"
@@ -152,6 +153,8 @@ TEST_F(PlayScreenTest, PocketedBallsCountOnFromTheBallsTheMatchRecords) {
         {"third of a shot after five", ME, {1, 2, 3, 4, 5}, {}, 7, StatsBarPos::PLAYER, 3, nullptr},
         {"the black ball", ME, {}, {}, 8, StatsBarPos::PLAYER, 1, nullptr},
         {"the cue ball", ME, {}, {}, 0, StatsBarPos::OPPONENT, 1, nullptr},
+        {"after a recorded black ball", ME, {8, 9, 10, 11, 12, 13}, {}, 14, StatsBarPos::PLAYER, 1,
+         "pos_player_ball_pot_6"},
         {"the opponent to move swaps the rows", OPPONENT, {9, 10}, {1}, 3, StatsBarPos::PLAYER, 1,
          "pos_player_ball_pot_3"},
     };
@@ -166,6 +169,9 @@ TEST_F(PlayScreenTest, PocketedBallsCountOnFromTheBallsTheMatchRecords) {
         const std::string prefix = c.pos == StatsBarPos::PLAYER ? "pos_player_ball_pot_" : "pos_opponent_ball_pot_";
         int before = 0;
         for (const std::string& name : view->getObjectNames()) before += name.rfind(prefix, 0) == 0;
+        if (c.key) {
+            EXPECT_EQ(view->getObject(c.key), nullptr) << "the slot is free before the ball";
+        }
         view->addBallToStatsPanel(c.ball, c.pos, c.slot, match);
         int after = 0;
         for (const std::string& name : view->getObjectNames()) after += name.rfind(prefix, 0) == 0;
@@ -174,6 +180,25 @@ TEST_F(PlayScreenTest, PocketedBallsCountOnFromTheBallsTheMatchRecords) {
             EXPECT_NE(view->getObject(c.key), nullptr);
         }
     }
+}
+
+TEST_F(PlayScreenTest, ARowShowsAllSevenOfAGroupBesideTheBlackBall) {
+    Match* match = current();
+    match->setCurrentUserId(ME);
+    match->setUserPocketedBalls({8, 9, 10, 11, 12, 13, 14, 15});  // stored sorted: the black comes first
+    match->setOpponentPocketedBalls({0, 1, 2});
+    PlayScreen* view = open();
+    view->updateStatsPanel(match);
+    auto showsBall = [&](const std::string& key, int ball) {
+        auto* sprite = dynamic_cast<engine::Sprite*>(view->getObject(key));
+        return sprite && sprite->getSpriteFrame() == engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(
+                                                         "cmp_ball_" + std::to_string(ball) + ".png");
+    };
+    for (int slot = 1; slot <= 7; ++slot)
+        EXPECT_TRUE(showsBall("pos_player_ball_pot_" + std::to_string(slot), 8 + slot)) << slot;
+    EXPECT_TRUE(showsBall("pos_opponent_ball_pot_1", 1));
+    EXPECT_TRUE(showsBall("pos_opponent_ball_pot_2", 2));
+    EXPECT_EQ(view->getObject("pos_opponent_ball_pot_3"), nullptr);
 }
 
 TEST_F(PlayScreenTest, TheBoostPanelShowsTheCountsAndTheChosenBoost) {

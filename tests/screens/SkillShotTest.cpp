@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/RecordingAudio.h"
+#include "engine/base/Director.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/NotificationCenter.h"
 #include "engine/scene/Label.h"
@@ -211,6 +212,25 @@ TEST_F(SkillShotTest, TheViewShowsThePrizesAndLightsTheZoneUnderTheCueBall) {
     step();
     EXPECT_EQ(v->getShownHighlight(), -1);
     EXPECT_FALSE(v->isSectionAnimationRunning());
+}
+
+TEST_F(SkillShotTest, TheCueShopTabAndButtonLieWhollyOnTheScreen) {
+    ReboundShotScreen* v = open(config(0, 0));
+    ASSERT_NE(v, nullptr);
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    for (const char* name : {ReboundShotScreen::CUE_SHOP_TAB, ReboundShotScreen::CUE_SHOP_BUTTON}) {
+        SCOPED_TRACE(name);
+        engine::Node* node = v->getObject(name);
+        ASSERT_NE(node, nullptr);
+        const engine::Rect box = node->getBoundingBox();
+        EXPECT_GE(box.getMinX(), 0);
+        EXPECT_LE(box.getMaxX(), visible.width);
+        EXPECT_GE(box.getMinY(), 0);
+        EXPECT_LE(box.getMaxY(), visible.height);
+    }
+    const engine::Rect tab = v->getObject(ReboundShotScreen::CUE_SHOP_TAB)->getBoundingBox();
+    const engine::Vec2 button = v->getObject(ReboundShotScreen::CUE_SHOP_BUTTON)->getPosition();
+    EXPECT_TRUE(tab.containsPoint(button)) << "the button sits on its tab";
 }
 
 TEST_F(SkillShotTest, TheFreeTicketGoesFirstAndAnEarlyReplyWaitsForTheTable) {

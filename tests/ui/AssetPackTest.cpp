@@ -113,7 +113,8 @@ const std::map<std::string, std::vector<std::string>> LAYOUT_SHEETS = {
     // The mini games' views are laid out over the skill shot's table with the games' shared sheet.
     {"mini_game", {"mini_game", "tutorial", "table_rebound_0"}},
     {"more_turns", {"mini_game"}},
-    {"rebound_shot", {"mini_game", "tutorial", "table_rebound_0"}},
+    // The skill shot's table view brings the gameplay sheet, whose cue-shop tab and button it shows.
+    {"rebound_shot", {"mini_game", "tutorial", "table_rebound_0", "gameplay"}},
     {"mini_game_result", {"mini_game_result", "framed_dialogs"}},
     {"wheel", {"wheel", "mini_game", "tutorial", "table_rebound_0"}},
     // The cue collection's two layouts are shown with its sheet; the avatar shop with the avatars'.

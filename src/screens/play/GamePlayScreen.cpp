@@ -1,5 +1,6 @@
 #include "screens/play/GamePlayScreen.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Localiser.h"
@@ -57,11 +58,19 @@ bool registerReset() {
     return registered;
 }
 
-// The recorded pocketed balls of each side of the view, as the signed-in user sees the match.
-const std::vector<int>& recordedBalls(const Match* match, StatsBarPos pos) {
+// The cue and black balls are never drawn in a row, so they must not use up one of its slots: the
+// server records the black with the rest, and a stripes player's sorted list starts with it.
+bool takesSlot(int ballNumber) {
+    return ballNumber != EightBallGameRule::CUE_BALL_INDEX && ballNumber != EightBallGameRule::BLACK_BALL_INDEX;
+}
+
+// How many slots the recorded pocketed balls of a side of the view fill, as the signed-in user
+// sees the match.
+int recordedSlots(const Match* match, StatsBarPos pos) {
     const bool mover = ServerRequest::getCurrentUser() == match->getCurrentUserId();
     const bool userSide = (pos == StatsBarPos::PLAYER) == mover;
-    return userSide ? match->getUserPocketedBalls() : match->getOpponentPocketedBalls();
+    const std::vector<int>& balls = userSide ? match->getUserPocketedBalls() : match->getOpponentPocketedBalls();
+    return static_cast<int>(std::count_if(balls.begin(), balls.end(), takesSlot));
 }
 
 }  // namespace
@@ -274,11 +283,11 @@ void GamePlayScreen::animateIndicator(float rate) {
 // --- pocketed-ball rows ---
 
 void GamePlayScreen::addBallToStatsPanel(int ballNumber, StatsBarPos pos, int slot, Match* match) {
-    if (ballNumber == EightBallGameRule::CUE_BALL_INDEX || ballNumber == EightBallGameRule::BLACK_BALL_INDEX)
+    if (!takesSlot(ballNumber))
         return;
     const std::string prefix = pos == StatsBarPos::PLAYER ? PLAYER_BALL_SLOT : OPPONENT_BALL_SLOT;
     if (match)
-        slot += static_cast<int>(recordedBalls(match, pos).size());
+        slot += recordedSlots(match, pos);
     if (slot > MAX_BALL_SLOT || slot < 1)
         return;
     const std::string key = prefix + std::to_string(slot);
@@ -287,6 +296,14 @@ void GamePlayScreen::addBallToStatsPanel(int ballNumber, StatsBarPos pos, int sl
         return;
     ball->setLocalZOrder(statsZ() + 1);
     setObject(key, ball);
+}
+
+void GamePlayScreen::showStatsRow(const std::vector<int>& balls, StatsBarPos pos) {
+    removeObjects(pos == StatsBarPos::PLAYER ? PLAYER_BALL_SLOT : OPPONENT_BALL_SLOT);
+    int slot = 1;
+    for (int ball : balls)
+        if (takesSlot(ball))
+            addBallToStatsPanel(ball, pos, slot++, nullptr);
 }
 
 // --- message layer ---

@@ -104,6 +104,8 @@ class GamePlayScreen : public QuillmoorScreen {
     // One ball of a pocketed row; with a match the slot counts on from the balls the match already
     // records for that side.
     void addBallToStatsPanel(int ballNumber, StatsBarPos pos, int slot, Match* match);
+    // A whole recorded row, removed first; the cue and black balls take no slot.
+    void showStatsRow(const std::vector<int>& balls, StatsBarPos pos);
 
     // Message layer: at most three lines.
     void addMessage(std::string text);

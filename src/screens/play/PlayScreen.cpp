@@ -444,10 +444,8 @@ void PlayScreen::updateStatsPanel(Match* match) {
     const bool mover = ServerRequest::getCurrentUser() == match->getCurrentUserId();
     const std::vector<int> player = mover ? match->getUserPocketedBalls() : match->getOpponentPocketedBalls();
     const std::vector<int> opponent = mover ? match->getOpponentPocketedBalls() : match->getUserPocketedBalls();
-    int slot = 1;
-    for (int ball : player) addBallToStatsPanel(ball, StatsBarPos::PLAYER, slot++, nullptr);
-    slot = 1;
-    for (int ball : opponent) addBallToStatsPanel(ball, StatsBarPos::OPPONENT, slot++, nullptr);
+    showStatsRow(player, StatsBarPos::PLAYER);
+    showStatsRow(opponent, StatsBarPos::OPPONENT);
 }
 
 void PlayScreen::hidePlayButtons() {

@@ -92,12 +92,8 @@ void ReplayScreen::updateStatsPanel(Match* match) {
     const bool mover = ServerRequest::getCurrentUser() == match->getCurrentUserId();
     const std::vector<int> left = mover ? match->getUserPocketedBalls() : match->getOpponentPocketedBalls();
     const std::vector<int> right = mover ? match->getOpponentPocketedBalls() : match->getUserPocketedBalls();
-    removeObjects(PLAYER_BALL_SLOT);
-    for (size_t i = 0; i < left.size(); ++i)
-        addBallToStatsPanel(left[i], StatsBarPos::PLAYER, static_cast<int>(i + 1), nullptr);
-    removeObjects(OPPONENT_BALL_SLOT);
-    for (size_t i = 0; i < right.size(); ++i)
-        addBallToStatsPanel(right[i], StatsBarPos::OPPONENT, static_cast<int>(i + 1), nullptr);
+    showStatsRow(left, StatsBarPos::PLAYER);
+    showStatsRow(right, StatsBarPos::OPPONENT);
 }
 
 void ReplayScreen::animateReplayPanel(bool out) {
