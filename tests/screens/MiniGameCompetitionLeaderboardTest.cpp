@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -286,6 +287,8 @@ TEST_F(MiniGameCompetitionLeaderboardTest, APageOfABoardLeftMeanwhileIsDropped) 
     Board* view = open();
     ASSERT_TRUE(view);
     peer.releaseHeld();
+    // Until the released answer has reached its callback, then the frames that would make its rows.
+    TestPeer::stepFor(std::chrono::milliseconds(200));
     for (int i = 0; i < 30; ++i) step();
     EXPECT_EQ(BoardState::getInstance()->getFetchedCount(), 25);
     EXPECT_EQ(spritesShowing(view->getScrollLayer()->getInternalLayer(), "cmp_event_first_panel").size(), 1u);
