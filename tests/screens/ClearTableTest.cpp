@@ -38,8 +38,11 @@ std::string run(int state, int cs, const std::string& extra = "") {
     for (int i = 0; i < 16; ++i) {
         const double x = i == 0 ? 550 : i == 1 ? 1500 : i == 2 ? 1650 : -12345;
         const double y = i == 0 ? 600 : i == 1 ? 600 : i == 2 ? 450 : -12345;
-        balls += (i ? "," : "") + std::string(R"({"bid": )") + std::to_string(RUN * 16 + i) + R"(, "x": )" +
-                 std::to_string(x) + R"(, "y": )" + std::to_string(y) + "}";
+        // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on one long sum.
+        balls += i ? "," : "";
+        balls += R"({"bid": )" + std::to_string(RUN * 16 + i);
+        balls += R"(, "x": )" + std::to_string(x);
+        balls += R"(, "y": )" + std::to_string(y) + "}";
     }
     return R"({"id": )" + std::to_string(RUN) + R"(, "ms": )" + std::to_string(state) + R"(, "cui": 7, "o": 0, "bp": [)" +
            balls + R"(], "cs": )" + std::to_string(cs) + extra + "}";
