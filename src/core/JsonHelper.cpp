@@ -100,4 +100,19 @@ std::vector<std::string> convertJsonToStringVector(const std::string& json) {
                                 [](const Json::Value& v) { return v.asString(); });
 }
 
+bool hasMember(const Json::Value& object, const char* key) {
+    return object.isObject() && object.isMember(key) && !object[key].isNull();
+}
+
+int intMember(const Json::Value& object, const char* key, int fallback) {
+    if (!hasMember(object, key))
+        return fallback;
+    const Json::Value& value = object[key];
+    if (value.isInt())
+        return value.asInt();
+    if (value.isDouble() && value.asDouble() == static_cast<double>(static_cast<int>(value.asDouble())))
+        return static_cast<int>(value.asDouble());
+    return fallback;
+}
+
 }  // namespace pool

@@ -26,4 +26,9 @@ std::vector<std::string> convertJsonToStringVector(const std::string& json);
 std::string writeStyledJson(const Json::Value& value);
 bool parseJsonText(const std::string& text, Json::Value& result);
 
+// Whether the object has the member with a value other than null.
+bool hasMember(const Json::Value& object, const char* key);
+// An integer member in int range (also a whole number sent as a double); the fallback otherwise.
+int intMember(const Json::Value& object, const char* key, int fallback);
+
 }  // namespace pool

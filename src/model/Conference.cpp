@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "core/ConfigStore.h"
+#include "core/JsonHelper.h"
 #include "core/Localiser.h"
 #include "core/NotificationQueue.h"
 #include "core/Singleton.h"
@@ -34,13 +35,9 @@ int now() {
     return static_cast<int>(getWallClock().tv_sec);
 }
 
-bool present(const Json::Value& object, const char* key) {
-    return object.isObject() && object.isMember(key) && !object[key].isNull();
-}
-
 // A present member read as an integer; false (and the field left alone) for anything else.
 bool readInt(const Json::Value& object, const char* key, int& field) {
-    if (!present(object, key))
+    if (!hasMember(object, key))
         return false;
     const Json::Value& value = object[key];
     if (value.isInt()) {
@@ -182,8 +179,8 @@ void Conference::updateConference(const Json::Value& object) {
         promotionDivisionId_ = intOr(object, "pi", NO_DIVISION);
         relegationDivisionId_ = intOr(object, "ri", NO_DIVISION);
         readInt(object, "tr", rewards_);
-        rankings_ = present(object, "uc") ? object["uc"] : Json::Value();
-        previousTopPlayers_ = present(object, "puc") ? object["puc"] : Json::Value();
+        rankings_ = hasMember(object, "uc") ? object["uc"] : Json::Value();
+        previousTopPlayers_ = hasMember(object, "puc") ? object["puc"] : Json::Value();
         updateDivisionRewardsResult(object);
     }
     // Outside the lock: the player registry has a lock of its own.
@@ -192,7 +189,7 @@ void Conference::updateConference(const Json::Value& object) {
 
 void Conference::updateDivisionRewardsResult(const Json::Value& object) {
     Guard guard(lock);
-    if (present(object, "d") && object["d"].isArray())
+    if (hasMember(object, "d") && object["d"].isArray())
         for (const Json::Value& element : object["d"]) {
             int division = 0;
             int reward = 0;
@@ -200,7 +197,7 @@ void Conference::updateDivisionRewardsResult(const Json::Value& object) {
                 divisionRewards[division] = reward;
         }
     const Json::Value none;
-    const Json::Value& multipliers = present(object, "m") && object["m"].isObject() ? object["m"] : none;
+    const Json::Value& multipliers = hasMember(object, "m") && object["m"].isObject() ? object["m"] : none;
     for (int key : MULTIPLIER_KEYS) {
         const std::string name = std::to_string(key);
         const bool number = multipliers.isObject() && multipliers.isMember(name) && multipliers[name].isNumeric();
@@ -210,7 +207,7 @@ void Conference::updateDivisionRewardsResult(const Json::Value& object) {
 
 void Conference::updatePreviousSeasonResult(const Json::Value& reply) {
     Guard guard(lock);
-    if (!present(reply, "pcr") || !reply["pcr"].isObject() || reply["pcr"].empty()) {
+    if (!hasMember(reply, "pcr") || !reply["pcr"].isObject() || reply["pcr"].empty()) {
         showResult_ = false;
         return;
     }

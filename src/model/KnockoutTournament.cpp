@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/ConfigStore.h"
+#include "core/JsonHelper.h"
 #include "core/NotificationQueue.h"
 #include "core/Singleton.h"
 #include "model/Match.h"
@@ -32,26 +33,10 @@ void hold(KnockoutTournament*& slot, KnockoutTournament* value) {
     slot = value;
 }
 
-bool present(const Json::Value& object, const char* key) {
-    return object.isObject() && object.isMember(key) && !object[key].isNull();
-}
-
-// An integer member (also given as a whole number in a double); the fallback otherwise.
-int intOr(const Json::Value& object, const char* key, int fallback) {
-    if (!present(object, key))
-        return fallback;
-    const Json::Value& value = object[key];
-    if (value.isInt())
-        return value.asInt();
-    if (value.isDouble() && value.asDouble() == static_cast<double>(static_cast<int>(value.asDouble())))
-        return static_cast<int>(value.asDouble());
-    return fallback;
-}
-
 int intOf(const Json::Value& value, int fallback) {
     Json::Value wrapper(Json::objectValue);
     wrapper["v"] = value;
-    return intOr(wrapper, "v", fallback);
+    return intMember(wrapper, "v", fallback);
 }
 
 const Json::Value* replyOf(WebResponse* response) {
@@ -88,8 +73,8 @@ KnockoutTournament::~KnockoutTournament() {
 }
 
 KnockoutTournament* KnockoutTournament::fromConfig(const Json::Value& object) {
-    auto* tournament = new KnockoutTournament(intOr(object, "cid", 0), intOr(object, "e", 0), intOr(object, "p1", 0),
-                                              intOr(object, "p2", 0), intOr(object, "rc", 0));
+    auto* tournament = new KnockoutTournament(intMember(object, "cid", 0), intMember(object, "e", 0), intMember(object, "p1", 0),
+                                              intMember(object, "p2", 0), intMember(object, "rc", 0));
     tournament->autorelease();
     return tournament;
 }
@@ -135,8 +120,8 @@ void KnockoutTournament::updateCurrentKnockoutTournament(const Json::Value& kt) 
     if (!kt.isObject())
         return;
     KnockoutTournament* tournament = fromConfig(kt);
-    tournament->currentRound_ = intOr(kt, "cr", 0);
-    tournament->id_ = intOr(kt, "id", NO_ID);
+    tournament->currentRound_ = intMember(kt, "cr", 0);
+    tournament->id_ = intMember(kt, "id", NO_ID);
     const Json::Value& uids = kt["uids"];
     if (uids.isArray())
         for (Json::ArrayIndex i = 0; i < uids.size(); ++i)
@@ -238,7 +223,7 @@ void KnockoutTournament::enter() {
 void KnockoutTournament::handleEnter(WebResponse* response) {
     const Json::Value* reply = replyOf(response);
     // An answer without a tournament id entered nothing either.
-    if (!reply || !reply->isObject() || intOr(*reply, "id", NO_ID) == NO_ID) {
+    if (!reply || !reply->isObject() || intMember(*reply, "id", NO_ID) == NO_ID) {
         if (pending == this)
             hold(pending, nullptr);
         if (response)
@@ -250,7 +235,7 @@ void KnockoutTournament::handleEnter(WebResponse* response) {
     auto* entered = new KnockoutTournament(configId_, entryCost_, firstPrize_, secondPrize_, roundCount_);
     entered->autorelease();
     entered->currentRound_ = 0;
-    entered->id_ = intOr(*reply, "id", NO_ID);
+    entered->id_ = intMember(*reply, "id", NO_ID);
     hold(current, entered);
     if (pending == this)
         hold(pending, nullptr);
@@ -325,9 +310,9 @@ void KnockoutTournament::handleMatchUpdated(WebResponse* response) {
             match_->release();
         match_ = nullptr;
         MatchController* controller = MatchController::getInstance();
-        const int matchId = intOr(*reply, "id", MatchController::NO_MATCH_ID);
+        const int matchId = intMember(*reply, "id", MatchController::NO_MATCH_ID);
         // The no-match id is never a match of its own, whatever an answer says.
-        if (!present(*reply, "id") || matchId == MatchController::NO_MATCH_ID) {
+        if (!hasMember(*reply, "id") || matchId == MatchController::NO_MATCH_ID) {
             isActive_ = false;
             controller->setCurrentMatchId(MatchController::NO_MATCH_ID);
         } else {
@@ -355,8 +340,8 @@ void KnockoutTournament::getMatchStatsFromServer() {
 void KnockoutTournament::handleMatchStatsUpdated(WebResponse* response) {
     const Json::Value* reply = replyOf(response);
     if (reply && reply->isObject()) {
-        if (present(*reply, "lu"))
-            setConfigInt(LAST_UPDATE_KEY, intOr(*reply, "lu", getLastUpdate()), true);
+        if (hasMember(*reply, "lu"))
+            setConfigInt(LAST_UPDATE_KEY, intMember(*reply, "lu", getLastUpdate()), true);
         int round = -1;
         int k = 0;
         const Json::Value& rows = (*reply)["m"];
@@ -364,7 +349,7 @@ void KnockoutTournament::handleMatchStatsUpdated(WebResponse* response) {
             for (const Json::Value& row : rows) {
                 if (!row.isObject())
                     continue;
-                const int rn = intOr(row, "rn", -1);
+                const int rn = intMember(row, "rn", -1);
                 // A row of a round the bracket does not have is refused whole.
                 if (rn < 0 || rn >= roundCount_)
                     continue;
@@ -378,12 +363,12 @@ void KnockoutTournament::handleMatchStatsUpdated(WebResponse* response) {
                 }
                 if (k >= getMatchCount(rn))
                     continue;
-                if (present(row, "wui"))
+                if (hasMember(row, "wui"))
                     userIds_[rn + 1][k] = intOf(row["wui"], EMPTY_SLOT);
-                if (present(row, "upb")) {
+                if (hasMember(row, "upb")) {
                     remainingBalls_[rn][2 * k] = remainingOf(row["upb"]);
                     // No list for the second player says nothing of his balls.
-                    remainingBalls_[rn][2 * k + 1] = present(row, "opb") ? remainingOf(row["opb"]) : UNKNOWN_BALLS;
+                    remainingBalls_[rn][2 * k + 1] = hasMember(row, "opb") ? remainingOf(row["opb"]) : UNKNOWN_BALLS;
                 }
             }
     }

@@ -1,5 +1,6 @@
 #include "model/MiniGameCompetition.h"
 
+#include "core/JsonHelper.h"
 #include "core/Localiser.h"
 #include "core/Singleton.h"
 #include "model/Match.h"
@@ -25,25 +26,9 @@ int now() {
     return static_cast<int>(getWallClock().tv_sec);
 }
 
-bool present(const Json::Value& object, const char* key) {
-    return object.isObject() && object.isMember(key) && !object[key].isNull();
-}
-
-// An integer member in int range; the fallback for anything else.
-int intOf(const Json::Value& object, const char* key, int fallback) {
-    if (!present(object, key))
-        return fallback;
-    const Json::Value& value = object[key];
-    if (value.isInt())
-        return value.asInt();
-    if (value.isDouble() && value.asDouble() == static_cast<double>(static_cast<int>(value.asDouble())))
-        return static_cast<int>(value.asDouble());
-    return fallback;
-}
-
 // An integer member read as 64 bits and kept in 32 (scores wrap as the device's clock does).
 int32_t int32Of(const Json::Value& object, const char* key, int32_t fallback) {
-    if (!present(object, key))
+    if (!hasMember(object, key))
         return fallback;
     const Json::Value& value = object[key];
     if (value.isInt64() || value.isUInt64())
@@ -72,12 +57,12 @@ void setBalances(const Json::Value& list) {
 
 std::unique_ptr<MiniGameCompetitionReward> rewardOf(const Json::Value& element) {
     auto reward = std::make_unique<MiniGameCompetitionReward>();
-    reward->bestRank = intOf(element, "br", 0);
-    reward->worstRank = intOf(element, "wr", 0);
+    reward->bestRank = intMember(element, "br", 0);
+    reward->worstRank = intMember(element, "wr", 0);
     if (element.isObject() && element["c"].isArray())
         for (const Json::Value& amount : element["c"])
             reward->amounts.push_back(amount.isInt() ? amount.asInt() : 0);
-    reward->i = intOf(element, "i", 0);
+    reward->i = intMember(element, "i", 0);
     reward->score = int32Of(element, "s", MiniGameCompetition::NO_SCORE);
     return reward;
 }
@@ -136,16 +121,16 @@ void MiniGameCompetition::updateConfiguration(const Callback& callback) {
 }
 
 MiniGameCompetition* MiniGameCompetition::fromJson(const Json::Value& element) {
-    if (!present(element, "id") || intOf(element, "id", 0) == 0)
+    if (!hasMember(element, "id") || intMember(element, "id", 0) == 0)
         return nullptr;
     std::vector<std::unique_ptr<MiniGameCompetitionReward>> rewards;
     if (element["rs"].isArray())
         for (const Json::Value& band : element["rs"]) rewards.push_back(rewardOf(band));
     auto* competition = new MiniGameCompetition(
-        intOf(element, "id", 0), intOf(element, "cid", 0), intOf(element, "ms", 0), intOf(element, "tr", 0),
-        intOf(element, "mid", NO_MATCH), intOf(element, "r", NO_RANKING), int32Of(element, "s", NO_SCORE),
-        intOf(element, "e", 0), std::move(rewards));
-    if (present(element, "b") && element["b"].isArray()) {
+        intMember(element, "id", 0), intMember(element, "cid", 0), intMember(element, "ms", 0), intMember(element, "tr", 0),
+        intMember(element, "mid", NO_MATCH), intMember(element, "r", NO_RANKING), int32Of(element, "s", NO_SCORE),
+        intMember(element, "e", 0), std::move(rewards));
+    if (hasMember(element, "b") && element["b"].isArray()) {
         std::vector<Position> positions;
         for (const Json::Value& ball : element["b"]) {
             if (!ball.isObject() || ball.empty()) {
@@ -289,7 +274,7 @@ void MiniGameCompetition::rebase(const Json::Value& reply) {
 void MiniGameCompetition::handleEnterResponse(WebResponse* response, const Callback& callback) {
     if (const Json::Value* reply = replyOf(response)) {
         MatchController::getInstance()->updateMatch(*reply, false);
-        matchId_ = intOf(*reply, "id", NO_MATCH);
+        matchId_ = intMember(*reply, "id", NO_MATCH);
         rebase(*reply);
         setBalances((*reply)["cr"]);
     }
@@ -325,13 +310,13 @@ void MiniGameCompetition::handlePlayResponse(WebResponse* response, const Callba
     if (const Json::Value* reply = replyOf(response)) {
         MatchController::getInstance()->updateMatch(*reply, false);
         rebase(*reply);
-        if (present(*reply, "r")) {
+        if (hasMember(*reply, "r")) {
             score_ = currentMatchScoreInput_;
-            ranking_ = intOf(*reply, "r", NO_RANKING);
-            shotsTaken_ = intOf(*reply, "st", 0);
-            ballsPocketed_ = intOf(*reply, "bc", 0);
+            ranking_ = intMember(*reply, "r", NO_RANKING);
+            shotsTaken_ = intMember(*reply, "st", 0);
+            ballsPocketed_ = intMember(*reply, "bc", 0);
             accuracy_ = (*reply)["a"].isString() ? (*reply)["a"].asString() : "";
-            averageShotTime_ = intOf(*reply, "as", 0);
+            averageShotTime_ = intMember(*reply, "as", 0);
             isPersonalBest_ = (*reply)["ib"].isBool() && (*reply)["ib"].asBool();
         }
     }

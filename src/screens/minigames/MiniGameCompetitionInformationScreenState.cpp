@@ -1,3 +1,4 @@
+#include "screens/shop/CreditsShopScreenState.h"
 #include "screens/minigames/MiniGameCompetitionInformationScreenState.h"
 
 #include "core/Singleton.h"
@@ -12,7 +13,6 @@
 #include "screens/minigames/MiniGameCompetitionLeaderboardScreenState.h"
 #include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
 #include "screens/shop/CoinsShopScreenState.h"
-#include "screens/shop/GemShopScreenState.h"
 #include "screens/shop/MoreCoinsScreenState.h"
 #include "ui/FailedResponse.h"
 
@@ -45,14 +45,8 @@ ScreenState* MiniGameCompetitionInformationScreenState::execute(engine::MenuItem
     const std::string name = item ? item->getName() : "";
     if (name == BACK_BUTTON)
         return back();
-    if (name == COINS_PLUS) {
-        CoinsShopScreenState::getInstance()->storeCurrentStateAsPreviousState(nullptr);
-        return CoinsShopScreenState::getInstance();
-    }
-    if (name == GEMS_PLUS) {
-        GemShopScreenState::getInstance()->storeCurrentStateAsPreviousState(nullptr);
-        return GemShopScreenState::getInstance();
-    }
+    if (ScreenState* shop = creditShopForPlusButton(name))
+        return shop;
     if (name == MiniGameCompetitionInformationScreen::PLAY_BUTTON) {
         if (BasicScreen* current = BasicScreen::getCurrentScreen())
             current->setEnabled(false);

@@ -16,8 +16,6 @@ class WebResponse;
 class MiniGameCompetitionInformationScreenState : public ScreenState {
   public:
     static constexpr const char* BACK_BUTTON = "btn_back";
-    static constexpr const char* COINS_PLUS = "btn_framed_blue_plus_1";
-    static constexpr const char* GEMS_PLUS = "btn_framed_blue_plus_2";
     static constexpr float ERROR_SECONDS = 3.0f;
 
     static MiniGameCompetitionInformationScreenState* getInstance();

@@ -10,8 +10,7 @@
 #include "screens/minigames/MiniGameCompetitionInformationScreenState.h"
 #include "screens/minigames/MiniGameCompetitionRewardDialogState.h"
 #include "screens/minigames/MiniGameCompetitionSelectionScreen.h"
-#include "screens/shop/CoinsShopScreenState.h"
-#include "screens/shop/GemShopScreenState.h"
+#include "screens/shop/CreditsShopScreenState.h"
 #include "ui/FailedResponse.h"
 
 namespace pool {
@@ -43,14 +42,8 @@ ScreenState* MiniGameCompetitionSelectionScreenState::execute(engine::MenuItem* 
     const std::string name = item ? item->getName() : "";
     if (name == BACK_BUTTON)
         return back();
-    if (name == COINS_PLUS) {
-        CoinsShopScreenState::getInstance()->storeCurrentStateAsPreviousState(nullptr);
-        return CoinsShopScreenState::getInstance();
-    }
-    if (name == GEMS_PLUS) {
-        GemShopScreenState::getInstance()->storeCurrentStateAsPreviousState(nullptr);
-        return GemShopScreenState::getInstance();
-    }
+    if (ScreenState* shop = creditShopForPlusButton(name))
+        return shop;
     if (startsWith(name, MiniGameCompetitionSelectionScreen::BUTTON_PREFIX))
         if (auto* event = static_cast<MiniGameCompetition*>(item->getUserData()))
             return getNextState(event);

@@ -16,8 +16,6 @@ class WebResponse;
 class MiniGameCompetitionSelectionScreenState : public ScreenState {
   public:
     static constexpr const char* BACK_BUTTON = "btn_back";
-    static constexpr const char* COINS_PLUS = "btn_framed_blue_plus_1";
-    static constexpr const char* GEMS_PLUS = "btn_framed_blue_plus_2";
     static constexpr const char* FETCH_TEXT = "msg_user_fetch_details";
 
     static MiniGameCompetitionSelectionScreenState* getInstance();
