@@ -100,14 +100,18 @@ class TestPeer {
 
     // Steps the engine's frames (each of dt) until the condition holds: the peer answers on its
     // own threads and the HTTP client on its workers, so real time passes while the engine's
-    // time advances only by the frames stepped. False after the deadline.
+    // time advances only by the frames stepped. While an answer that no peer holds is still on
+    // its way, the frames stand still (dt 0): frames of a fast loop would otherwise run out a
+    // request's time-out (game time) before a busy machine's answer arrives, which no player's
+    // real-time frames do. A held answer lets the frames run, so a test can reach a time-out.
+    // False after the deadline (real time, reached only by a test that hangs).
     static bool stepUntil(const std::function<bool()>& condition, float dt = 0.0f,
-                          std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
+                          std::chrono::milliseconds deadline = std::chrono::seconds(60)) {
         auto end = std::chrono::steady_clock::now() + deadline;
         while (!condition()) {
             if (std::chrono::steady_clock::now() > end)
                 return false;
-            engine::Director::getInstance()->stepFrame(dt);
+            engine::Director::getInstance()->stepFrame(answerOnItsWay() ? 0.0f : dt);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
@@ -118,8 +122,13 @@ class TestPeer {
     // one frame more for what the callbacks queued.
     static void stepFor(std::chrono::milliseconds duration, float dt = 0.0f) {
         stepUntil([] { return false; }, dt, duration);
-        if (stepUntil([] { return engine::HttpClient::getInstance()->getUnansweredCount() <= heldNow().load(); }, dt))
+        if (stepUntil([] { return !answerOnItsWay(); }, dt))
             engine::Director::getInstance()->stepFrame(dt);
+    }
+
+    // An answer in flight that no peer of this process holds.
+    static bool answerOnItsWay() {
+        return engine::HttpClient::getInstance()->getUnansweredCount() > heldNow().load();
     }
 
   private:
