@@ -21,7 +21,8 @@ function(pool_precompile target)
   endforeach()
   target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
-# The test suites' own: GoogleTest and GoogleMock weigh most in each of their sources.
+# The test suites' own: GoogleTest and GoogleMock weigh most in each of their sources; a suite with
+# small HTTP peers or clients adds cpp-httplib (<support/HttpLib.h>, without its DELETE macro).
 function(pool_precompile_tests target)
   pool_precompile(${target} <gtest/gtest.h> <gmock/gmock.h> ${ARGN})
 endfunction()

@@ -1,11 +1,6 @@
 #pragma once
 
-#include <httplib.h>
-// The resolver headers that cpp-httplib pulls in define DELETE, which is also an HTTP method name
-// of the engine.
-#ifdef DELETE
-#undef DELETE
-#endif
+#include "support/HttpLib.h"
 
 #include <atomic>
 #include <chrono>
@@ -28,8 +23,9 @@ namespace pool::testing {
 
 // A small HTTP peer on 127.0.0.1 for the exchange's tests. It records every request and answers
 // each (method, path) from a script: replies are taken in order and the last one repeats. A reply
-// can be held until the test lets it go (to arrive after a time-out), or can break the connection
-// off (the client then sees no answer, status -1). Unscripted paths answer 404 {}.
+// can be held until the test lets it go (to arrive after a time-out), come late by real time, or
+// can break the connection off (the client then sees no answer, status -1). Unscripted paths
+// answer 404 {}.
 class TestPeer {
   public:
     struct Reply {
@@ -38,6 +34,7 @@ class TestPeer {
         std::string contentType = "application/json";
         bool held = false;    // waits for releaseHeld()
         bool broken = false;  // the connection breaks off before a body is sent
+        std::chrono::milliseconds delay{0};  // real time before the answer, as a busy server's
     };
 
     struct Received {
@@ -159,6 +156,8 @@ class TestPeer {
                     it->second.pop_front();
             }
         }
+        if (reply.delay.count() > 0)
+            std::this_thread::sleep_for(reply.delay);
         if (reply.held) {
             ++heldNow();
             std::unique_lock<std::mutex> lock(mutex_);

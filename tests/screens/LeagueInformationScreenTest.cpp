@@ -39,11 +39,13 @@ class LeagueInformationScreenTest : public MenuFixture {
         Player::updatePlayers(list, false);
     }
     void rewards(const std::string& body, int status = 200) {
-        peer.script("GET", "/conference/division_rewards", {status, body});
+        peer.script("GET", REWARDS_PATH, {status, body});
     }
-    // Opened from the league screen; waits until the rewards reply's event has been handled.
+    // Opened from the league screen; waits until the rewards request this opening sent has been
+    // answered and its event handled (an event of an earlier opening's request proves nothing).
     LeagueInformationScreen* open() {
         ScreenState::storeState(LeagueScreenState::getInstance());
+        const size_t asked = peer.count(REWARDS_PATH);
         int replies = 0;
         Observer heard;
         heard.addListener(Conference::HAS_UPDATED_DIVISION_REWARDS, [&](engine::EventCustom*) { ++replies; });
@@ -51,11 +53,14 @@ class LeagueInformationScreenTest : public MenuFixture {
         LeagueInformationScreen* view = nullptr;
         EXPECT_TRUE(TestPeer::stepUntil([&] {
             view = dynamic_cast<LeagueInformationScreen*>(BasicScreen::getCurrentScreen());
-            return view && view->isEnabled() && replies > 0;
-        }, 1.0f / 60, std::chrono::seconds(60)));
+            return view && view->isEnabled() && peer.count(REWARDS_PATH) > asked && !TestPeer::answerOnItsWay() &&
+                   replies > 0;
+        }, 1.0f / 60, std::chrono::seconds(60)))
+            << "requests " << peer.count(REWARDS_PATH) - asked << ", events " << replies;
         step();
         return view;
     }
+    static constexpr const char* REWARDS_PATH = "/conference/division_rewards";
     static std::string text(BasicScreen* view, const std::string& name) {
         auto* label = dynamic_cast<engine::Label*>(view ? view->getObject(name) : nullptr);
         return label ? label->getString() : "<none>";
