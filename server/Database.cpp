@@ -35,6 +35,35 @@ sqlite3* openConnection(const std::string& path, const char* setup) {
 
 }  // namespace
 
+StatementCache::~StatementCache() {
+    clear();
+}
+
+sqlite3_stmt* StatementCache::take(const std::string& sql) {
+    auto found = idle_.find(sql);
+    if (found == idle_.end()) return nullptr;
+    sqlite3_stmt* statement = found->second;
+    idle_.erase(found);
+    return statement;
+}
+
+void StatementCache::give(std::string sql, sqlite3_stmt* statement) {
+    if (statement == nullptr) return;
+    // A reset ends the statement's read of the file, as finalising it would.
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (idle_.size() >= MOST_KEPT) {
+        sqlite3_finalize(statement);
+        return;
+    }
+    idle_.emplace(std::move(sql), statement);
+}
+
+void StatementCache::clear() {
+    for (auto& [sql, statement] : idle_) sqlite3_finalize(statement);
+    idle_.clear();
+}
+
 Database::Database(const std::string& path) : path_(path) {
     // SQLite's memory statistics take one process-wide lock on every allocation. The server has no
     // use for them, and with many threads on the database that lock is where they queue: one that
@@ -48,10 +77,12 @@ Database::Database(const std::string& path) : path_(path) {
     if (fd >= 0) ::close(fd);
     // Write-ahead logging: readers never wait for the writer, and a change commits without
     // waiting for the disk each time. A crash can lose the last changes but never corrupts the file.
-    writer_ = openConnection(path, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;");
+    writer_ = std::make_unique<Connection>();
+    writer_->db =
+        openConnection(path, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;");
     // In place of SQLite's own checkpoint at the end of the commit that fills the log, which
     // writes and syncs the file while the write lock is held.
-    sqlite3_wal_hook(writer_, &Database::logWritten, this);
+    sqlite3_wal_hook(writer_->db, &Database::logWritten, this);
     checkpointer_ = std::thread([this] { checkpoints(); });
 }
 
@@ -62,8 +93,13 @@ Database::~Database() {
     }
     checkpointWanted_.notify_all();
     checkpointer_.join();
-    for (sqlite3* reader : idleReaders_) sqlite3_close(reader);
-    sqlite3_close(writer_);
+    // A connection closes only once its statements are finalised.
+    for (const std::unique_ptr<Connection>& reader : readers_) {
+        reader->statements.clear();
+        sqlite3_close(reader->db);
+    }
+    writer_->statements.clear();
+    sqlite3_close(writer_->db);
 }
 
 int Database::logWritten(void* database, sqlite3* connection, const char* name, int pages) {
@@ -118,7 +154,7 @@ Database::Lease::~Lease() {
 Database::Lease Database::writer() {
     writeMutex_.lock();
     if (writerHolds_++ == 0) writerThread_.store(std::this_thread::get_id());
-    return Lease(this, writer_, true);
+    return Lease(this, writer_.get(), true);
 }
 
 Database::Lease Database::reader() {
@@ -126,13 +162,18 @@ Database::Lease Database::reader() {
     {
         std::lock_guard<std::mutex> lock(readersMutex_);
         if (!idleReaders_.empty()) {
-            sqlite3* reader = idleReaders_.back();
+            Connection* reader = idleReaders_.back();
             idleReaders_.pop_back();
             return Lease(this, reader, false);
         }
     }
     // A reader that tried to write would bypass the write lock: it refuses to.
-    return Lease(this, openConnection(path_, "PRAGMA query_only = ON;"), false);
+    auto reader = std::make_unique<Connection>();
+    reader->db = openConnection(path_, "PRAGMA query_only = ON;");
+    Connection* leased = reader.get();
+    std::lock_guard<std::mutex> lock(readersMutex_);
+    readers_.push_back(std::move(reader));
+    return Lease(this, leased, false);
 }
 
 void Database::release(const Lease& lease) {

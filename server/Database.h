@@ -3,14 +3,41 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace server {
+
+// The prepared statements of one connection, kept by their SQL for the next use: preparing parses
+// the SQL and plans it again each time, a good part of a short call's work. Used only by whoever
+// holds the connection.
+class StatementCache {
+public:
+    StatementCache() = default;
+    ~StatementCache();
+    StatementCache(const StatementCache&) = delete;
+    StatementCache& operator=(const StatementCache&) = delete;
+
+    // A kept statement of this SQL, now the caller's; nullptr when none is free.
+    sqlite3_stmt* take(const std::string& sql);
+    // Back from use: reset, its values unbound, and kept (finalised past the bound).
+    void give(std::string sql, sqlite3_stmt* statement);
+    // Finalises every kept statement, before its connection closes.
+    void clear();
+
+    // More than the server has distinct statements; SQL built with varying text stays bounded.
+    static constexpr size_t MOST_KEPT = 512;
+
+private:
+    std::unordered_multimap<std::string, sqlite3_stmt*> idle_;
+};
 
 // The server's one SQLite file, shared by every store: one connection that writes, behind a lock,
 // so that a change touching several stores is one transaction, and connections that only read
@@ -18,6 +45,12 @@ namespace server {
 // copied into the file by a thread of its own, not by the commit that fills it, so no change waits
 // behind the disk. Owned by the server; any thread.
 class Database {
+    // One SQLite connection with its kept statements.
+    struct Connection {
+        sqlite3* db = nullptr;
+        StatementCache statements;
+    };
+
 public:
     // Opens (creating when missing, readable by its owner only) the file; throws StoreError.
     explicit Database(const std::string& path);
@@ -33,14 +66,16 @@ public:
         Lease& operator=(const Lease&) = delete;
         Lease& operator=(Lease&&) = delete;
         ~Lease();
-        operator sqlite3*() const { return connection_; }
+        operator sqlite3*() const { return connection_->db; }
+        // The connection's kept statements, for the lease holder.
+        StatementCache& statements() const { return connection_->statements; }
 
     private:
         friend class Database;
-        Lease(Database* database, sqlite3* connection, bool writing)
+        Lease(Database* database, Connection* connection, bool writing)
             : database_(database), connection_(connection), writing_(writing) {}
         Database* database_;
-        sqlite3* connection_;
+        Connection* connection_;
         bool writing_;
     };
 
@@ -75,10 +110,11 @@ private:
     std::atomic<std::thread::id> writerThread_{};
     int writerHolds_ = 0;
     int depth_ = 0;
-    sqlite3* writer_ = nullptr;
+    std::unique_ptr<Connection> writer_;
 
     std::mutex readersMutex_;
-    std::vector<sqlite3*> idleReaders_;
+    std::vector<std::unique_ptr<Connection>> readers_;
+    std::vector<Connection*> idleReaders_;
 
     std::mutex checkpointMutex_;
     // Held through each checkpoint, so that a commit's own waits for the thread's to end.

@@ -1,5 +1,7 @@
 #include "server/Server.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -40,6 +42,22 @@ unsigned tableThreads() {
 
 constexpr unsigned HASHES_PER_THREAD = 4;
 constexpr const char* RETRY_AFTER_SECONDS = "1";
+
+// Each password hash maps its memory (19 MiB) of its own and unmaps it after, and the mapping is
+// one lock for the whole process, held while a hashing thread (which yields to everything) fills
+// that memory in. A call whose allocation grows or trims its thread's heap waits for that lock
+// too, for up to tens of milliseconds in the server's first minutes. So the heaps grow in large
+// steps, keep what was freed, and large blocks come from the heaps instead of their own mappings:
+// once grown, a call's allocations touch no mapping at all. Process-wide, once.
+void keepHeapsOffTheMappingLock() {
+    static const bool tuned = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TOP_PAD, 16 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        return true;
+    }();
+    (void)tuned;
+}
 
 }  // namespace
 
@@ -87,6 +105,7 @@ std::string Server::escapeForLog(const std::string& text) {
 }
 
 Server::Server(Settings settings) : settings_(std::move(settings)) {
+    keepHeapsOffTheMappingLock();
     database_ = std::make_unique<Database>(settings_.databasePath);
     store_ = std::make_unique<Store>(*database_);
     push_ = std::make_unique<PushQueue>(*store_);

@@ -4,17 +4,31 @@
 
 #include <string>
 
+#include "server/Database.h"
 #include "server/Store.h"
 
 namespace server {
 
-// One prepared statement; binds by position, finalised on every path.
+// One prepared statement; binds by position. On a leased connection it comes from the
+// connection's kept statements and goes back there reset; on a bare one it is prepared and
+// finalised. Either way on every path.
 class Statement {
 public:
     Statement(sqlite3* db, const std::string& sql) : db_(db) {
         if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement_, nullptr) != SQLITE_OK) fail();
     }
-    ~Statement() { sqlite3_finalize(statement_); }
+    Statement(const Database::Lease& connection, const std::string& sql)
+        : db_(connection), kept_(&connection.statements()), statement_(kept_->take(sql)) {
+        if (statement_ == nullptr && sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement_, nullptr) != SQLITE_OK)
+            fail();
+        sql_ = sql;
+    }
+    ~Statement() {
+        if (kept_)
+            kept_->give(std::move(sql_), statement_);
+        else
+            sqlite3_finalize(statement_);
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -62,7 +76,9 @@ private:
     [[noreturn]] void fail() const { throw StoreError(sqlite3_errmsg(db_)); }
 
     sqlite3* db_;
+    StatementCache* kept_ = nullptr;
     sqlite3_stmt* statement_ = nullptr;
+    std::string sql_;
 };
 
 // Runs statements that return no rows (schemas, pragmas); throws StoreError.

@@ -8,7 +8,8 @@
 // - BM_SignIn: one sign-in at a time against one of 2,000 accounts, with the right password, a
 //   wrong one and an unknown login: the three should cost alike.
 // - BM_ShotsWhileSigningIn: 100 clients signing in to their own accounts without pause while 20
-//   others play the computer: the shots' p50/p99 answer times, which the hashes must not hold up.
+//   others play the computer for 30 s: the shots' p50/p99 answer times, which the hashes must not
+//   hold up, from the server's start on.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -168,7 +169,8 @@ BENCHMARK(BM_SignIn)->DenseRange(0, 2)->ArgNames({"right_wrong_unknown"})->Unit(
 void BM_ShotsWhileSigningIn(benchmark::State& state) {
     const int signingIn = static_cast<int>(state.range(0));
     constexpr int PLAYERS = 20;
-    const auto duration = std::chrono::seconds(8);
+    // About 570 shots: the 99th percentile is then the sixth-slowest shot, not the second.
+    const auto duration = std::chrono::seconds(30);
     for (auto _ : state) {
         bench::BenchFolder folder("server-bench-shots");
         server::Settings settings = benchSettings(folder);

@@ -19,7 +19,7 @@ constexpr double ROUNDING = 100000000.0;
 constexpr double RIGHT_ANGLE = 1.5707963267948966;
 constexpr double FULL_TURN = 6.283185307179586;
 
-double round8(double c) { return std::round(c * ROUNDING) / ROUNDING; }
+double round8(double c) { return roundTo(c, ROUNDING); }
 
 cpVect round8(cpVect v) { return cpvround(v, ROUNDING); }
 
@@ -140,7 +140,9 @@ bool finite(cpVect v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 constexpr double MAX_TABLE_VALUE = 1e15;
 
 // A position the table can hold: finite also once rounded to 1e-8 (which scales it up first).
-bool holdable(cpVect p) { return finite(round8(p)); }
+// Rounding a finite value and dividing it back keep it finite, so the scaling alone decides:
+// checked without rounding, as the step checks every ball several times.
+bool holdable(cpVect p) { return std::isfinite(p.x * ROUNDING) && std::isfinite(p.y * ROUNDING); }
 
 // Twice the signed area of a cushion's quadrilateral.
 double doubleArea(const TableEdge& e) {

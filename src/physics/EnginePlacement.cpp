@@ -13,7 +13,7 @@ constexpr double ROUNDING = 100000000.0;
 // Rounds of one unit in the nearest-position search before it gives up and clamps.
 constexpr int MAX_SEARCH_ROUNDS = 1000000;
 
-double round8(double c) { return std::round(c * ROUNDING) / ROUNDING; }
+double round8(double c) { return roundTo(c, ROUNDING); }
 
 cpVect round8(cpVect v) { return cpvround(v, ROUNDING); }
 

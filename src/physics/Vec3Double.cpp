@@ -10,19 +10,7 @@ namespace {
 constexpr double NORMALIZE_MIN_LENGTH = static_cast<double>(2e-37f);
 constexpr double ANGLE_BIAS = static_cast<double>(1e-37f);
 
-double roundTo(double c, double k) {
-    return std::round(c * k) / k;
-}
-
 }  // namespace
-
-cpVect cpvround(cpVect v, double k) {
-    return cpv(roundTo(v.x, k), roundTo(v.y, k));
-}
-
-Vec3Double cpvround(Vec3Double v, double k) {
-    return Vec3Double{roundTo(v.x, k), roundTo(v.y, k), roundTo(v.z, k)};
-}
 
 Vec3Double vec3double(double x, double y, double z) {
     return Vec3Double{x, y, z};

@@ -2,6 +2,8 @@
 
 #include <chipmunk/chipmunk.h>
 
+#include <cmath>
+
 namespace pool {
 
 // A 3D vector of doubles for spin axes and angular velocities: x and y lie in the table plane,
@@ -12,10 +14,29 @@ struct Vec3Double {
     double z = 0;
 };
 
+// std::round exactly (halves away from zero, the sign of a zero kept, whole values, infinities
+// and NaN as they are), inline: the simulation rounds a few hundred values a step, and the
+// library call cost a fifth of a shot. Below 2^52 the truncation through a 64-bit integer is
+// exact and so is the fraction left; from 2^52 up every double is whole.
+inline double roundHalfAway(double x) {
+    const double magnitude = std::fabs(x);
+    if (!(magnitude < 4503599627370496.0)) {
+        return x;
+    }
+    double whole = static_cast<double>(static_cast<long long>(magnitude));
+    if (magnitude - whole >= 0.5) {
+        whole += 1.0;
+    }
+    return std::copysign(whole, x);
+}
+
 // The simulation's fixed rounding: round(c * k) / k per component, halves away from zero.
 // The multiplication and the division stay two double operations so that every device agrees.
-cpVect cpvround(cpVect v, double k);
-Vec3Double cpvround(Vec3Double v, double k);
+inline double roundTo(double c, double k) { return roundHalfAway(c * k) / k; }
+inline cpVect cpvround(cpVect v, double k) { return cpv(roundTo(v.x, k), roundTo(v.y, k)); }
+inline Vec3Double cpvround(Vec3Double v, double k) {
+    return Vec3Double{roundTo(v.x, k), roundTo(v.y, k), roundTo(v.z, k)};
+}
 
 Vec3Double vec3double(double x, double y, double z);
 // Each sum is evaluated in the order written; results are rounded later, so the order matters.

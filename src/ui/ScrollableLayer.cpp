@@ -59,6 +59,7 @@ engine::EventDispatcher* dispatcher() {
 constexpr int HINT_Z = 500;
 constexpr float HINT_INSET = 28;
 constexpr float HINT_RADIUS = 22;
+constexpr float HINT_CLEAR_HEIGHT = 8 * HINT_RADIUS;
 
 engine::Node* makeHint(bool right) {
     engine::DrawNode* hint = engine::DrawNode::create();
@@ -139,12 +140,16 @@ void ScrollableLayer::updateHints() {
     rightHint_->setVisible(moreRight);
     if (!moreLeft && !moreRight)
         return;
-    // Level with the row's buttons (the middle of the content when it has none).
+    // Low on the row's buttons, below the captions in their middle (the middle of the content
+    // when it has none; the middle of a button too small to hold the hint apart from its caption).
     float y = (getMinYForObject(content_) + getMaxYForObject(content_)) / 2;
     if (engine::Node* menu = content_->getChildByTag(MENU_TAG))
         for (engine::Node* item : menu->getChildren())
             if (item->isVisible()) {
-                y = item->getBoundingBox().getMidY() + menu->getPositionY();
+                const engine::Rect button = item->getBoundingBox();
+                y = (button.size.height >= HINT_CLEAR_HEIGHT ? button.getMinY() + HINT_RADIUS + HINT_INSET / 2
+                                                              : button.getMidY()) +
+                    menu->getPositionY();
                 break;
             }
     y += content_->getPositionY();

@@ -1,7 +1,8 @@
 // A whole event run as a player plays it against the local game server: the free entry from the
 // event's details, shots aimed on the run's table until the server says the table is clear (a
 // match-list refresh during the run keeps the run's match), and the result dialog with the time
-// and statistics the server counted, then the event list with the run's rank.
+// and statistics the server counted, then the event list with the run's rank and the event's
+// leaderboard with the player's own row at that rank.
 #include <cmath>
 
 #include "engine/scene/Label.h"
@@ -16,6 +17,7 @@
 #include "screens/minigames/ClearTableScreen.h"
 #include "screens/minigames/ClearTableScreenState.h"
 #include "screens/minigames/MiniGameCompetitionInformationScreen.h"
+#include "screens/minigames/MiniGameCompetitionLeaderboardScreen.h"
 #include "screens/minigames/MiniGameCompetitionSelectionScreen.h"
 #include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
 #include "server/CompetitionStore.h"
@@ -29,6 +31,7 @@ namespace {
 using List = MiniGameCompetitionSelectionScreen;
 using Details = MiniGameCompetitionInformationScreen;
 using Result = ClearTableMatchOverScreen;
+using Board = MiniGameCompetitionLeaderboardScreen;
 
 class ClearTableFlowTest : public GameDriver {
   protected:
@@ -48,6 +51,7 @@ class ClearTableFlowTest : public GameDriver {
                    list()->getShownCompetitions().size() == entries && list()->isEnabled();
         });
     }
+    static Board* board() { return dynamic_cast<Board*>(BasicScreen::getCurrentScreen()); }
     static ClearTableScreen* table() { return dynamic_cast<ClearTableScreen*>(view()); }
     // The run's table waiting for the next shot.
     static bool awaitsShot() {
@@ -150,6 +154,26 @@ TEST_F(ClearTableFlowTest, AWholeRunIsPlayedToTheServersResult) {
     EXPECT_EQ(listed->getRanking(), 1);
     EXPECT_EQ(listed->getScore(), *kept->score);
     EXPECT_EQ(listed->getMatchId(), MiniGameCompetition::NO_MATCH) << "no run in progress";
+
+    // The event's leaderboard, opened from its details, ranks the played run first.
+    seconds(0.5f);
+    engine::Node* again = list()->getScrollView()->getInternalLayer()->getChildByTag(ScrollableLayer::MENU_TAG);
+    ASSERT_TRUE(again && !again->getChildren().empty());
+    tap(centreOf(again->getChildren()[0]));
+    ASSERT_TRUE(until([] {
+        auto* details = dynamic_cast<Details*>(view());
+        return details && details->isEnabled() && isShown(Details::LEADERBOARD_BUTTON);
+    })) << "on " << screen();
+    seconds(0.5f);
+    ASSERT_TRUE(press(Details::LEADERBOARD_BUTTON));
+    ASSERT_TRUE(until([] { return board() && board()->isEnabled() && board()->getMaxRank() == 1 && !board()->hasPendingRows(); }))
+        << "on " << screen();
+    EXPECT_EQ(board()->getOwnRank(), 1);
+    EXPECT_EQ(board()->getOwnScore(), *kept->score);
+    ASSERT_TRUE(board()->getOwnRowPanel());
+    EXPECT_TRUE(board()->getOwnRowHighlight()->isVisible());
+    seconds(1.0f);
+    screenshot("clear-table-leaderboard.png");
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
 
 #include "physics/Vec3Double.h"
 
@@ -32,6 +37,33 @@ TEST(Vec3DoubleTest, RoundsToMultiplesOf1e8WithHalvesAwayFromZero) {
     // Divided by 1e8, not multiplied by 1e-8, which would give 0.7000000000000001.
     EXPECT_EQ(cpvround(cpv(0.7, 0.57), K).x, 0.7);
     EXPECT_EQ(cpvround(cpv(0.7, 0.57), K).y, 0.57);
+}
+
+// The inline rounding must give std::round's bits everywhere, or devices and the server part.
+TEST(Vec3DoubleTest, RoundHalfAwayGivesTheLibrarysBits) {
+    auto bits = [](double x) {
+        std::uint64_t b = 0;
+        std::memcpy(&b, &x, sizeof b);
+        return b;
+    };
+    std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 1.5, -2.5, 0.49999999999999994, -0.49999999999999994,
+                                  std::nextafter(1.5, 0.0), 4503599627370495.5, -4503599627370495.5,
+                                  4503599627370496.0, 9007199254740993.0, 1e300, -1e300,
+                                  std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
+                                  -std::numeric_limits<double>::denorm_min(),
+                                  std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    std::mt19937_64 random(11);
+    for (int i = 0; i < 200000; ++i) {
+        const double magnitude = std::ldexp(1.0, static_cast<int>(random() % 120) - 60);
+        const double x = (static_cast<double>(random() % 2000001) - 1000000.0) / 1000000.0 * magnitude;
+        values.push_back(x);
+        values.push_back(std::floor(x) + 0.5);
+    }
+    for (double x : values) {
+        SCOPED_TRACE(x);
+        ASSERT_EQ(bits(roundHalfAway(x)), bits(std::round(x)));
+    }
+    EXPECT_TRUE(std::isnan(roundHalfAway(std::nan(""))));
 }
 
 TEST(Vec3DoubleTest, NormalizeLeavesUnitAndTinyVectorsAlone) {

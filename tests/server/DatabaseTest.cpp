@@ -127,6 +127,41 @@ TEST_F(DatabaseLogTest, ChangesWithoutPauseKeepTheLogBounded) {
     EXPECT_LE(logBytes, (Database::COMMIT_CHECKPOINT_PAGES + 8) * (4096 + 24) + 32);
 }
 
+// A connection keeps its statements for the next use: one given back holds no read of an older
+// state and none of its values, and the same statement may run twice at once.
+TEST_F(DatabaseTest, AKeptStatementComesBackAsIfPreparedAgain) {
+    insert(1);
+    insert(2);
+    const std::string everyRow = "SELECT value FROM rows ORDER BY value";
+    {
+        Database::Lease db = database.reader();
+        Statement query(db, everyRow);
+        ASSERT_TRUE(query.step());  // left in the middle of its rows
+    }
+    insert(3);
+    EXPECT_EQ(count(), 3) << "the kept statement's read ended with its use";
+
+    {
+        Database::Lease db = database.writer();
+        Statement(db, "INSERT INTO rows (value) VALUES (?)").bind(1, 4).run();
+        EXPECT_THROW(Statement(db, "INSERT INTO rows (value) VALUES (?)").run(), StoreError)
+            << "the value bound for the first use is gone: NULL breaks the column's rule";
+    }
+
+    Database::Lease db = database.reader();
+    Statement outer(db, everyRow);
+    ASSERT_TRUE(outer.step());
+    {
+        Statement inner(db, everyRow);
+        int rows = 0;
+        while (inner.step()) ++rows;
+        EXPECT_EQ(rows, 4);
+    }
+    EXPECT_EQ(outer.integer(0), 1) << "the outer run kept its place";
+    ASSERT_TRUE(outer.step());
+    EXPECT_EQ(outer.integer(0), 2);
+}
+
 TEST_F(DatabaseTest, AReadingConnectionRefusesToWrite) {
     Database::Lease db = database.reader();
     EXPECT_THROW(Statement(db, "INSERT INTO rows (value) VALUES (1)").run(), StoreError);

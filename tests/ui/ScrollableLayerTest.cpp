@@ -27,6 +27,7 @@ class ScrollableLayerTest : public testing::UiFixture {
         addFrame("row.png", 380, 50);
         addFrame("btn.png", 100, 40);
         addFrame("btn_pressed.png", 100, 40);
+        addFrame("tall.png", 200, 220);
         view_ = engine::Layer::create();
         scene_->addChild(view_);
         record(ScrollableLayer::HAS_SCROLLED);
@@ -291,6 +292,19 @@ TEST_F(ScrollableLayerTest, AHorizontalRowShowsAHintWhereMoreOfItLies) {
         }
         scroll->removeFromParent();
     }
+    // Over tall buttons the hint sits low, clear of the captions in their middle.
+    ScrollableLayer* row = ScrollableLayer::createHorizontal();
+    row->setContentSize(engine::Size(1280, 300));
+    for (int i = 0; i < 8; ++i) {
+        engine::MenuItem* item = engine::MenuItemSprite::create(sprite("tall.png"), nullptr);
+        item->setPosition(110.0f + 250.0f * static_cast<float>(i), 150);
+        row->getInternalLayer()->getChildByTag(ScrollableLayer::MENU_TAG)->addChild(item);
+    }
+    view_->addChild(row);
+    engine::RenderQueue queue;
+    scene_->visit(queue, engine::AffineTransform::IDENTITY);
+    ASSERT_TRUE(row->getRightHint()->isVisible());
+    EXPECT_FLOAT_EQ(row->getRightHint()->getPositionY(), 150 - 110 + 22 + 14);
     EXPECT_EQ(ScrollableLayer::createVertical()->getRightHint(), nullptr);
 }
 

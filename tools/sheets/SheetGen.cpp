@@ -5,7 +5,7 @@
 // OUT_PLIST in the frames/metadata form (format 2), the texture named relative to the list.
 //
 // A recipe has one frame per line; "#" starts a comment. Fields, separated by blanks:
-//   KIND NAME SHAPE WIDTHxHEIGHT FILL [edge=RRGGBB] [ink=RRGGBB] ["CAPTION"]
+//   KIND NAME SHAPE WIDTHxHEIGHT FILL [edge=RRGGBB] [ink=RRGGBB] [at=X] ["CAPTION"]
 // KIND "frame" gives NAME.png; "button" gives NAME_unpressed.png, NAME_pressed.png and
 // NAME_disabled.png; "checkbox" gives NAME_unchecked.png and NAME_checked.png.
 // SHAPE is rect, round (rounded corners), circle, diamond, ring, gradient (vertical, light at
@@ -17,7 +17,8 @@
 // dotted (a ring of dashes), sectors (a wheel of twelve 30-degree sectors in the fill and
 // ink colours, the first centred at the top, in a rim of the edge colour), power (a bar from green at the bottom to red at the top) or boards
 // (floor planks). Colours are
-// RRGGBB or RRGGBBAA in hexadecimal. The caption is drawn centred in the ink colour (white by default).
+// RRGGBB or RRGGBBAA in hexadecimal. The caption is drawn centred in the ink colour (white by default);
+// at=X centres it X pixels from the left edge instead (a numeral at the side of a row panel).
 // Everything is computed from the recipe alone, so builds are byte for byte the same.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -62,6 +63,7 @@ struct Recipe {
     Colour fill, edge, ink{255, 255, 255, 255};
     bool hasEdge = false;
     std::string caption;
+    int captionX = -1;  // the caption's centre from the left edge; -1: the middle
 };
 
 [[noreturn]] void fail(const std::string& where, const std::string& what) {
@@ -105,6 +107,9 @@ Recipe parseLine(const std::string& line, const std::string& where) {
     for (std::string option; fields >> option;) {
         if (option.rfind("edge=", 0) == 0 && parseColour(option.substr(5), recipe.edge))
             recipe.hasEdge = true;
+        else if (option.rfind("at=", 0) == 0 && std::sscanf(option.c_str() + 3, "%d", &recipe.captionX) == 1 &&
+                 recipe.captionX >= 0 && recipe.captionX < recipe.width)
+            continue;
         else if (option.rfind("ink=", 0) != 0 || !parseColour(option.substr(4), recipe.ink))
             fail(where, "bad option " + option);
     }
@@ -169,7 +174,7 @@ double coverage(const std::string& shape, int x, int y, double w, double h, doub
     return hits / 16.0;
 }
 
-void drawCaption(Picture& picture, TTF_Font* font, const std::string& caption, Colour ink) {
+void drawCaption(Picture& picture, TTF_Font* font, const std::string& caption, Colour ink, int centreX) {
     if (caption.empty())
         return;
     SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, caption.c_str(), SDL_Color{255, 255, 255, 255});
@@ -181,7 +186,7 @@ void drawCaption(Picture& picture, TTF_Font* font, const std::string& caption, C
     const double fit = std::min({1.0, picture.width * 0.86 / text->w, picture.height * 0.8 / text->h});
     const int tw = std::max(1, static_cast<int>(text->w * fit));
     const int th = std::max(1, static_cast<int>(text->h * fit));
-    const int ox = (picture.width - tw) / 2, oy = (picture.height - th) / 2;
+    const int ox = centreX < 0 ? (picture.width - tw) / 2 : centreX - tw / 2, oy = (picture.height - th) / 2;
     SDL_LockSurface(text);
     for (int y = 0; y < th; ++y)
         for (int x = 0; x < tw; ++x) {
@@ -223,7 +228,7 @@ Picture draw(const Recipe& recipe, const std::string& name, Colour fill, Colour 
                 picture.pixels[i] = hole;
             }
         }
-        drawCaption(picture, font, caption, ink);
+        drawCaption(picture, font, caption, ink, recipe.captionX);
         return picture;
     }
     for (int y = 0; y < recipe.height; ++y)
@@ -356,7 +361,7 @@ Picture draw(const Recipe& recipe, const std::string& name, Colour fill, Colour 
                 blend(out, fill, coverage(shape, x, y, w, h, 0));
             }
         }
-    drawCaption(picture, font, caption, ink);
+    drawCaption(picture, font, caption, ink, recipe.captionX);
     return picture;
 }
 

@@ -39,6 +39,7 @@ constexpr long CONNECT_TIMEOUT_SECONDS = 10;
 // Above the server's hold time (25 s), so a held poll is never cut short.
 constexpr long POLL_TIMEOUT_SECONDS = 60;
 constexpr size_t ID_RANDOM_BYTES = 32;
+constexpr long UNAUTHORISED = 401;
 
 bool isValidId(const std::string& id) {
     return id.size() > std::char_traits<char>::length(DesktopPush::ID_PREFIX) &&
@@ -213,8 +214,9 @@ void DesktopPush::run(std::string id) {
             lastFailure = 0;
             continue;
         }
-        // Said once per kind of failure: a device not linked yet keeps polling quietly.
-        if (result.status != lastFailure)
+        // Said once per kind of failure. A device not linked yet (401, the usual state between the
+        // first poll and the sign-in's link) keeps polling quietly.
+        if (result.status != lastFailure && result.status != UNAUTHORISED)
             engine::log("desktop push: poll answered %ld; polling again every %lld ms", result.status,
                         static_cast<long long>(settings_.retryDelay.count()));
         lastFailure = result.status;
