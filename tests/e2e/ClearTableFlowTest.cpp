@@ -51,6 +51,17 @@ class ClearTableFlowTest : public GameDriver {
                    list()->getShownCompetitions().size() == entries && list()->isEnabled();
         });
     }
+    // Taps the first event of the list and waits for its details to offer the button.
+    bool openFirstEvent(const char* button) {
+        engine::Node* menu = list()->getScrollView()->getInternalLayer()->getChildByTag(ScrollableLayer::MENU_TAG);
+        if (!menu || menu->getChildren().empty())
+            return false;
+        tap(centreOf(menu->getChildren()[0]));
+        return until([button] {
+            auto* details = dynamic_cast<Details*>(view());
+            return details && details->isEnabled() && isShown(button);
+        });
+    }
     static Board* board() { return dynamic_cast<Board*>(BasicScreen::getCurrentScreen()); }
     static ClearTableScreen* table() { return dynamic_cast<ClearTableScreen*>(view()); }
     // The run's table waiting for the next shot.
@@ -84,13 +95,7 @@ TEST_F(ClearTableFlowTest, AWholeRunIsPlayedToTheServersResult) {
     ASSERT_TRUE(press("btn_events"));
     ASSERT_TRUE(untilListed(3)) << "on " << screen();
     seconds(0.5f);
-    engine::Node* menu = list()->getScrollView()->getInternalLayer()->getChildByTag(ScrollableLayer::MENU_TAG);
-    ASSERT_TRUE(menu && !menu->getChildren().empty());
-    tap(centreOf(menu->getChildren()[0]));
-    ASSERT_TRUE(until([] {
-        auto* details = dynamic_cast<Details*>(view());
-        return details && details->isEnabled() && isShown(Details::PLAY_BUTTON);
-    })) << "on " << screen();
+    ASSERT_TRUE(openFirstEvent(Details::PLAY_BUTTON)) << "on " << screen();
     seconds(1.0f);
     ASSERT_TRUE(press(Details::PLAY_BUTTON));
     ASSERT_TRUE(until(awaitsShot)) << "on " << screen() << " state " << typeid(*state()).name() << " enabled "
@@ -157,13 +162,7 @@ TEST_F(ClearTableFlowTest, AWholeRunIsPlayedToTheServersResult) {
 
     // The event's leaderboard, opened from its details, ranks the played run first.
     seconds(0.5f);
-    engine::Node* again = list()->getScrollView()->getInternalLayer()->getChildByTag(ScrollableLayer::MENU_TAG);
-    ASSERT_TRUE(again && !again->getChildren().empty());
-    tap(centreOf(again->getChildren()[0]));
-    ASSERT_TRUE(until([] {
-        auto* details = dynamic_cast<Details*>(view());
-        return details && details->isEnabled() && isShown(Details::LEADERBOARD_BUTTON);
-    })) << "on " << screen();
+    ASSERT_TRUE(openFirstEvent(Details::LEADERBOARD_BUTTON)) << "on " << screen();
     seconds(0.5f);
     ASSERT_TRUE(press(Details::LEADERBOARD_BUTTON));
     ASSERT_TRUE(until([] { return board() && board()->isEnabled() && board()->getMaxRank() == 1 && !board()->hasPendingRows(); }))
