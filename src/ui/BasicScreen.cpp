@@ -497,9 +497,8 @@ void BasicScreen::setEnabled(bool enabled) {
 }
 
 void BasicScreen::setEnabledOnLayer(bool enabled, engine::Node* layer) {
-    for (const auto& [name, node] : objects_) {
-        engine::Node* object = node.get();
-        if (!object || !isAncestor(object, layer))
+    for (const auto& [name, object] : controls_) {
+        if (!isAncestor(object, layer))
             continue;
         if (auto* item = dynamic_cast<engine::MenuItem*>(object))
             item->setEnabled(enabled);
@@ -549,17 +548,17 @@ void BasicScreen::keyboardHidden() {
 }
 
 void BasicScreen::closeKeyboard() {
-    for (const auto& [name, node] : objects_)
-        if (auto* field = dynamic_cast<CursorTextField*>(node.get()))
+    for (const auto& [name, node] : controls_)
+        if (auto* field = dynamic_cast<CursorTextField*>(node))
             field->closeKeyboard(nullptr);
 }
 
 bool BasicScreen::hasEmptyField(engine::Node* layer) const {
     const bool everywhere = !layer || layer == this;
-    for (const auto& [name, node] : objects_) {
+    for (const auto& [name, node] : controls_) {
         if (!startsWith(name, "txt"))
             continue;
-        auto* field = dynamic_cast<CursorTextField*>(node.get());
+        auto* field = dynamic_cast<CursorTextField*>(node);
         if (!field || (!everywhere && !isAncestor(field, layer)))
             continue;
         if (field->getText().empty())

@@ -262,6 +262,9 @@ class BasicScreen : public engine::Layer, private Observer {
     std::string screenName_;
     engine::RefPtr<engine::EventListener> keyListener_;
     std::map<std::string, engine::RefPtr<engine::Node>> objects_;
+    // The named objects a player works (buttons, text fields, scroll layers), held by objects_:
+    // enabling a screen walks these alone, not every row of a long list.
+    std::map<std::string, engine::Node*> controls_;
     std::map<std::string, engine::ValueMap> layouts_;
     std::map<std::string, BasicScreen*> dialogLayers_;
     std::map<std::string, int> zOrderOffsets_;

@@ -213,6 +213,11 @@ void BasicScreen::setObject(const std::string& name, engine::Node* node) {
     if (node)
         node->setName(name);
     objects_[name] = engine::RefPtr<engine::Node>(node);
+    if (dynamic_cast<engine::MenuItem*>(node) || dynamic_cast<CursorTextField*>(node) ||
+        dynamic_cast<ScrollableLayer*>(node))
+        controls_[name] = node;
+    else
+        controls_.erase(name);
 }
 
 engine::Node* BasicScreen::getObject(const std::string& name) const {
@@ -228,6 +233,7 @@ void BasicScreen::removeObject(const std::string& name, engine::Node* layer) {
     if (layer && !isAncestor(node, layer))
         return;
     node->removeFromParent();
+    controls_.erase(name);
     objects_.erase(found);
 }
 

@@ -502,5 +502,47 @@ TEST_F(BasicScreenTest, EmptyFieldsAreLookedForAmongTextFieldObjectsOnly) {
     EXPECT_TRUE(view->hasEmptyField(view));
 }
 
+TEST_F(BasicScreenTest, EnablingReachesTheControlsUnderTheLayerThatTheirNamesStillHold) {
+    sheet("common", {"btn_a.png", "btn_b.png", "btn_c.png", "cmp_star.png", "txt_name.png"});
+    ProbeView* view = ProbeView::create("");
+    view->init("", {"common"}, false, false);
+    engine::Layer* inner = engine::Layer::create();
+    view->addChild(inner);
+    ScrollableLayer* scroll = ScrollableLayer::createVertical();
+    view->addChild(scroll);
+    view->setObject("scroll", scroll);
+    engine::MenuItem* outer = view->addButton("btn_a", {0, 0}, nullptr);
+    view->setObject("btn_a", outer);
+    engine::MenuItem* innerButton = view->addButton("btn_b", {0, 0}, inner);
+    view->setObject("btn_b", innerButton);
+    auto* field = static_cast<CursorTextField*>(view->addObject("", "txt_name", {100, 100}, {}, inner));
+    ASSERT_NE(field, nullptr);
+    // A name handed to a picture, and a removed button: neither button belongs to the view any more.
+    engine::MenuItem* replaced = view->addButton("btn_c", {0, 0}, inner);
+    view->setObject("slot", replaced);
+    replaced->retain();
+    view->setObject("slot", view->addImage("cmp_star", {0, 0}, inner));
+    engine::MenuItem* removed = view->addButton("btn_c", {0, 0}, inner);
+    view->setObject("gone", removed);
+    view->removeObject("gone");
+    inner->addChild(removed);  // placed again, by hand: the view holds it under no name
+    // Rows of pictures beside them are no controls.
+    for (int i = 0; i < 50; ++i)
+        view->setObject("avatar_" + std::to_string(i), view->addImage("cmp_star", {0, 0}, inner));
+
+    view->setEnabled(true);
+    view->setEnabledOnLayer(false, inner);
+    EXPECT_TRUE(outer->isEnabled()) << "outside the layer";
+    EXPECT_TRUE(scroll->isEnabled());
+    EXPECT_FALSE(innerButton->isEnabled());
+    EXPECT_FALSE(field->isEnabled());
+    view->setEnabled(false);
+    EXPECT_FALSE(outer->isEnabled());
+    EXPECT_FALSE(scroll->isEnabled());
+    EXPECT_TRUE(replaced->isEnabled()) << "its name now holds a picture";
+    EXPECT_TRUE(removed->isEnabled());
+    replaced->release();
+}
+
 }  // namespace
 }  // namespace pool

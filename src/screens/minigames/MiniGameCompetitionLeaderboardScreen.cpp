@@ -52,6 +52,7 @@ bool MiniGameCompetitionLeaderboardScreen::init(MiniGameCompetition* event) {
     ownRank_ = NONE;
     ownScore_ = NONE;
     maxRank_ = 0;
+    pageLanded_ = false;
     topPanelLayer_ = bottomPanelLayer_ = nullptr;
     topPanel_ = bottomPanel_ = ownRowPanel_ = ownRowHighlight_ = lastRowPanel_ = nullptr;
     return QuillmoorScreen::init(SCREEN_NAME, {"avatar", "level_icons"}, true, true);
@@ -135,7 +136,7 @@ void MiniGameCompetitionLeaderboardScreen::addPanelsToScrollableLayer(const Json
         maxRank_ = std::max(maxRank_, intOf(row["r"], 0));
         pendingRows_.push_back(row);
     }
-    addPendingRows();
+    pageLanded_ = true;
 }
 
 void MiniGameCompetitionLeaderboardScreen::onExit() {
@@ -147,8 +148,13 @@ void MiniGameCompetitionLeaderboardScreen::onExit() {
 
 void MiniGameCompetitionLeaderboardScreen::update(float delta) {
     QuillmoorScreen::update(delta);
-    if (!pendingRows_.empty())
+    if (pageLanded_) {
+        // The page's own frame decodes and merges it; its rows are made from the next frame on.
+        pageLanded_ = false;
+        onScrolled(nullptr);
+    } else if (!pendingRows_.empty()) {
         addPendingRows();
+    }
 }
 
 void MiniGameCompetitionLeaderboardScreen::addPendingRows() {

@@ -118,6 +118,8 @@ class MiniGameCompetitionLeaderboardScreen : public QuillmoorScreen {
     engine::Node* ownRowHighlight_ = nullptr;
     engine::Node* lastRowPanel_ = nullptr;
     std::deque<Json::Value> pendingRows_;
+    // A page was queued since the last update.
+    bool pageLanded_ = false;
     // "has_scrolled" comes every frame of a move: a listener of fixed priority spares each of
     // those dispatches the ordering of every row by the scene graph.
     engine::RefPtr<engine::EventListenerCustom> scrolledListener_;
