@@ -23,9 +23,8 @@ namespace pool::testing {
 
 // A small HTTP peer on 127.0.0.1 for the exchange's tests. It records every request and answers
 // each (method, path) from a script: replies are taken in order and the last one repeats. A reply
-// can be held until the test lets it go (to arrive after a time-out), come late by real time, or
-// can break the connection off (the client then sees no answer, status -1). Unscripted paths
-// answer 404 {}.
+// can be held until the test lets it go (to arrive after a time-out), or can break the connection
+// off (the client then sees no answer, status -1). Unscripted paths answer 404 {}.
 class TestPeer {
   public:
     struct Reply {
@@ -34,7 +33,6 @@ class TestPeer {
         std::string contentType = "application/json";
         bool held = false;    // waits for releaseHeld()
         bool broken = false;  // the connection breaks off before a body is sent
-        std::chrono::milliseconds delay{0};  // real time before the answer, as a busy server's
     };
 
     struct Received {
@@ -97,18 +95,15 @@ class TestPeer {
 
     // Steps the engine's frames (each of dt) until the condition holds: the peer answers on its
     // own threads and the HTTP client on its workers, so real time passes while the engine's
-    // time advances only by the frames stepped. While an answer that no peer holds is still on
-    // its way, the frames stand still (dt 0): frames of a fast loop would otherwise run out a
-    // request's time-out (game time) before a busy machine's answer arrives, which no player's
-    // real-time frames do. A held answer lets the frames run, so a test can reach a time-out.
-    // False after the deadline (real time, reached only by a test that hangs).
+    // time advances only by the frames stepped. False after the deadline (real time, reached
+    // only by a test that hangs).
     static bool stepUntil(const std::function<bool()>& condition, float dt = 0.0f,
                           std::chrono::milliseconds deadline = std::chrono::seconds(60)) {
         auto end = std::chrono::steady_clock::now() + deadline;
         while (!condition()) {
             if (std::chrono::steady_clock::now() > end)
                 return false;
-            engine::Director::getInstance()->stepFrame(answerOnItsWay() ? 0.0f : dt);
+            engine::Director::getInstance()->stepFrame(dt);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
@@ -119,7 +114,7 @@ class TestPeer {
     // one frame more for what the callbacks queued.
     static void stepFor(std::chrono::milliseconds duration, float dt = 0.0f) {
         stepUntil([] { return false; }, dt, duration);
-        if (stepUntil([] { return !answerOnItsWay(); }, dt))
+        if (stepUntil([] { return !answerOnItsWay(); }, dt, std::chrono::seconds(10)))
             engine::Director::getInstance()->stepFrame(dt);
     }
 
@@ -156,8 +151,6 @@ class TestPeer {
                     it->second.pop_front();
             }
         }
-        if (reply.delay.count() > 0)
-            std::this_thread::sleep_for(reply.delay);
         if (reply.held) {
             ++heldNow();
             std::unique_lock<std::mutex> lock(mutex_);

@@ -222,19 +222,6 @@ TEST_F(WebRequestTest, TheTimeOutAnswersOnceAndTheLateReplyIsIgnored) {
     EXPECT_EQ(seen.calls, 1);
 }
 
-TEST_F(WebRequestTest, AWaitOfLongFramesOutlastsASlowAnswerWithoutTimingOut) {
-    // Frames of a second each would run out the 30 s time-out long before a busy machine's
-    // answer: the wait holds them while the answer is on its way.
-    TestPeer::Reply slow{200, R"({"slow": true})"};
-    slow.delay = std::chrono::milliseconds(500);
-    peer.script("GET", "/busy", slow);
-    Seen seen;
-    send(peer.url() + "busy", Json::Value(), Method::GET, seen, WebResponseType::JSON, 30);
-    ASSERT_TRUE(TestPeer::stepUntil([&] { return seen.calls > 0; }, 1.0f));
-    EXPECT_EQ(seen.status, 200);
-    EXPECT_EQ(seen.error, "");
-}
-
 TEST_F(WebRequestTest, AReplyBeforeTheTimeOutCancelsIt) {
     peer.script("GET", "/quick", {200, "{}"});
     Seen seen;
