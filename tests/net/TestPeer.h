@@ -2,6 +2,7 @@
 
 #include "support/HttpLib.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -95,16 +96,20 @@ class TestPeer {
 
     // Steps the engine's frames (each of dt) until the condition holds: the peer answers on its
     // own threads and the HTTP client on its workers, so real time passes while the engine's
-    // time advances only by the frames stepped. False after the deadline (real time, reached
-    // only by a test that hangs).
+    // time advances only by the frames stepped. While an answer no peer holds is on its way, the
+    // frames keep to real time: a request's time-out counts the engine's time, and frames
+    // stepped faster than real time would reach it before a slow machine has answered. False
+    // after the deadline (real time, reached only by a test that hangs).
     static bool stepUntil(const std::function<bool()>& condition, float dt = 0.0f,
                           std::chrono::milliseconds deadline = std::chrono::seconds(60)) {
         auto end = std::chrono::steady_clock::now() + deadline;
+        const auto frame = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::duration<float>(dt));
         while (!condition()) {
             if (std::chrono::steady_clock::now() > end)
                 return false;
             engine::Director::getInstance()->stepFrame(dt);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(answerOnItsWay() ? std::max<std::chrono::microseconds>(frame, std::chrono::milliseconds(1))
+                                                         : std::chrono::milliseconds(1));
         }
         return true;
     }

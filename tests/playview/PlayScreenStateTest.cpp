@@ -195,7 +195,8 @@ TEST_F(PlayScreenStateTest, AnAnswerBeforeTheEndOfTheSimulationShowsNoWaitDialog
     script(answer(PLAY_STATE, OPPONENT));
     PlayScreen* view = enter();
     strike();
-    ASSERT_TRUE(until([] { return !turn()->isUpdating(); })) << "the answer";
+    // Game time stands while the answer comes, however long a loaded machine takes over it.
+    ASSERT_TRUE(untilReal([] { return !turn()->isUpdating(); })) << "the answer";
     EXPECT_EQ(turn()->getPendingCompletions(), 1) << "the simulation still runs";
     ASSERT_TRUE(until([] { return turn()->getPendingCompletions() == 0; }));
     EXPECT_FALSE(waitDialogShown());
