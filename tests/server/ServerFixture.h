@@ -204,14 +204,18 @@ protected:
 
     // Runs statements on the server's file beside the running server, as another process would:
     // a trigger that raises stands for a server stopped before that write.
-    void execOnFile(const std::string& sql) {
+    // Answers the rows the last statement changed.
+    int execOnFile(const std::string& sql) {
         sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(settings.databasePath.c_str(), &db), SQLITE_OK);
+        int changed = 0;
+        EXPECT_EQ(sqlite3_open(settings.databasePath.c_str(), &db), SQLITE_OK);
         sqlite3_busy_timeout(db, 5000);
         char* error = nullptr;
         EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+        changed = sqlite3_changes(db);
         sqlite3_free(error);
         sqlite3_close(db);
+        return changed;
     }
 
     // Waits for a condition that another thread brings about (a whole match between two computer

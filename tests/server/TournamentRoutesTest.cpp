@@ -40,10 +40,12 @@ protected:
     Json::Value show(long long id) {
         return call("/knockout_tournaments/show", player, {{"id", std::to_string(id)}, {"lu", "0"}}).json;
     }
-    // Ends the match as won by `winner`, as the table would once he sinks the black.
+    // Ends the match as won by `winner`, as the table would once he sinks the black. Written only
+    // once it is his turn: a computer's turn still being played would write the row over this.
     void win(long long matchId, long long winner) {
-        execOnFile("UPDATE matches SET winner = " + std::to_string(winner) + ", mode = 3 WHERE id = " +
-                   std::to_string(matchId));
+        const std::string sql = "UPDATE matches SET winner = " + std::to_string(winner) + ", mode = 3 WHERE id = " +
+                                std::to_string(matchId) + " AND current_user = " + std::to_string(winner);
+        ASSERT_TRUE(eventually([&] { return execOnFile(sql) == 1; })) << "never " << winner << "'s turn";
     }
     void setCoins(int coins) {
         execOnFile("INSERT OR REPLACE INTO bank VALUES (" + player["id"].asString() + ", " + std::to_string(coins) +
