@@ -77,6 +77,8 @@ const StaticReset processReset(ResetLayer::SERVICES, &MatchController::resetForT
 
 bool MatchController::moveSync(SyncEvent event) {
     Lock lock(modelLock_);
+    if (event == SyncEvent::INVALIDATED)
+        ++invalidations_;
     const SyncState next = nextSyncState(syncState_, event);
     const bool changed = next != syncState_;
     syncState_ = next;
@@ -152,13 +154,27 @@ Json::Value MatchController::answerOf(WebResponse* response) {
     return Json::Value(Json::objectValue);
 }
 
+unsigned long MatchController::invalidationCount() const {
+    Lock lock(modelLock_);
+    return invalidations_;
+}
+
+void MatchController::handleAnswer(unsigned long askedAt, const std::function<void()>& handler) {
+    answerAskedAt_ = askedAt;
+    handler();
+    answerAskedAt_.reset();
+}
+
 void MatchController::send(const std::string& path, int id, const Json::Value& fields, int method,
                            void (MatchController::*handler)(WebResponse*)) {
     // The answer may come after a test reset the instance: the request keeps this one alive.
     engine::RefPtr<MatchController> self(this);
     ServerRequest::Callback callback;
     if (handler) {
-        callback = [self, handler](WebResponse* response) { (self.get()->*handler)(response); };
+        const unsigned long askedAt = invalidationCount();
+        callback = [self, handler, askedAt](WebResponse* response) {
+            self->handleAnswer(askedAt, [&] { (self.get()->*handler)(response); });
+        };
     }
     if (id < 0) {
         ServerRequest::requestServer(path, fields, static_cast<Method>(method), callback);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -168,6 +169,10 @@ class MatchController : public engine::Ref, private Observer {
     static void addCommonFields(Json::Value& fields);
     // The JSON an answer carries, an empty object when it carries none.
     static Json::Value answerOf(WebResponse* response);
+    // Runs the handler of an answer whose request left after askedAt invalidations (GUI thread):
+    // a merge it starts completes as outdated when an invalidation came after that.
+    void handleAnswer(unsigned long askedAt, const std::function<void()>& handler);
+    unsigned long invalidationCount() const;
     // Sends a request whose answer goes to the member handler; the controller is kept alive
     // until the answer has been handled.
     void send(const std::string& path, int id, const Json::Value& fields, int method,
@@ -196,6 +201,10 @@ class MatchController : public engine::Ref, private Observer {
     unsigned long resendRound_ = 0;
     // Sign-outs so far: a merge started before one belongs to the player who left and is dropped.
     unsigned long signOuts_ = 0;
+    // Invalidations so far (pushes, the foreground, forced ones), and those there had been when the
+    // request of the answer being handled left (set by handleAnswer, GUI thread).
+    unsigned long invalidations_ = 0;
+    std::optional<unsigned long> answerAskedAt_;
 };
 
 }  // namespace pool

@@ -152,11 +152,13 @@ void MatchController::play(Match* match) {
     // for before the shot), as a re-sent row does.
     const unsigned long round = resendRound_;
     ++shotsInFlight_[matchId];
+    const unsigned long askedAt = invalidations_;
     engine::RefPtr<MatchController> self(this);
-    ServerRequest::requestServer(PLAY_PATH, matchId, fields, Method::PUT, [self, round, matchId](WebResponse* response) {
-        self->shotAnswered(round, matchId);
-        self->handleServerResponse(response);
-    });
+    ServerRequest::requestServer(PLAY_PATH, matchId, fields, Method::PUT,
+                                 [self, round, matchId, askedAt](WebResponse* response) {
+                                     self->shotAnswered(round, matchId);
+                                     self->handleAnswer(askedAt, [&] { self->handleServerResponse(response); });
+                                 });
 }
 
 void MatchController::sendToCurrentMatch(const std::string& path, void (MatchController::*handler)(WebResponse*)) {

@@ -34,15 +34,18 @@ using Lock = std::lock_guard<std::recursive_mutex>;
 
 constexpr const char* MATCHES_PATH = "matches";
 
-// One answer to merge, and the sign-outs there had been when it came.
+// One answer to merge, the sign-outs there had been when it came and the invalidations there had
+// been when its request left.
 struct MergeJob : engine::Ref {
     engine::RefPtr<WebResponse> response;
     unsigned long signOuts = 0;
+    unsigned long askedAt = 0;
 };
 
 // What a merge came to, carried by its "has_updated_data".
 struct MergeDone : engine::Ref {
     unsigned long signOuts = 0;
+    unsigned long askedAt = 0;
     bool failed = false;
 };
 
@@ -128,6 +131,8 @@ void MatchController::updateData(WebResponse* response) {
     {
         Lock lock(modelLock_);
         job->signOuts = signOuts_;
+        // An answer merged outside any handler counts as asked for now.
+        job->askedAt = answerAskedAt_.value_or(invalidations_);
     }
     BackgroundTask::create(this, &MatchController::updateDataInBackground, job, nullptr)->run();
     job->release();
@@ -146,6 +151,7 @@ void MatchController::updateDataInBackground(engine::Node*, void* data) {
     }
     auto* done = new MergeDone();
     done->signOuts = signOuts_;
+    done->askedAt = job->askedAt;
     try {
         const Json::Value object = answer.isObject() ? answer : Json::Value(Json::objectValue);
         if (json::boolOf(object, "ha", false)) {
@@ -446,7 +452,15 @@ void MatchController::updateDataCompletion(engine::Ref* object) {
         for (auto& [id, match] : matches_) {
             observeChat(match);
         }
-        moveSync(done->failed ? SyncEvent::MERGE_FAILED : SyncEvent::MERGED);
+        // A push that came while the answer was on its way may announce a change made after the
+        // server wrote it (the computer's turn after the shot it answered): the list stays stale,
+        // so that the next list screen asks again rather than drawing the old table.
+        SyncEvent merged = SyncEvent::MERGED;
+        if (done->failed)
+            merged = SyncEvent::MERGE_FAILED;
+        else if (done->askedAt != invalidations_)
+            merged = SyncEvent::MERGED_OUTDATED;
+        moveSync(merged);
         lastSyncTime_ = getWallClock();
     }
     NotificationQueue::pushNotification(HAS_UPDATED, nullptr, true);

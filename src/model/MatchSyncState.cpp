@@ -13,6 +13,7 @@ SyncState nextSyncState(SyncState state, SyncEvent event) {
         case SyncEvent::QUEUED:
             return SyncState::UPDATED;
         case SyncEvent::MERGE_FAILED:
+        case SyncEvent::MERGED_OUTDATED:
         case SyncEvent::FAILURE_HANDLED_CENTRALLY:
         case SyncEvent::STALE:
         case SyncEvent::INVALIDATED:

@@ -14,6 +14,9 @@ enum class SyncEvent {
     // A merge's completion on the GUI thread, by what its worker came to.
     MERGED,
     MERGE_FAILED,
+    // A merge's completion of an answer whose request left before the latest invalidation (a push
+    // that came while it was on its way): the answer may predate what the push announced.
+    MERGED_OUTDATED,
     // A failed answer posted to the screens with its response, or a shot refused before sending.
     FAILURE_REPORTED,
     // A failed answer the central server handling deals with, or one that is not valid JSON.

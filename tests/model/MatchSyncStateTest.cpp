@@ -33,6 +33,10 @@ TEST(MatchSyncStateTest, EveryEventFromEveryState) {
         {S::INVALID, E::MERGE_FAILED, S::INVALID},
         {S::UPDATING, E::MERGE_FAILED, S::INVALID},
         {S::UPDATED, E::MERGE_FAILED, S::INVALID},
+        // The answer merged was asked for before a push: the next list screen asks again.
+        {S::INVALID, E::MERGED_OUTDATED, S::INVALID},
+        {S::UPDATING, E::MERGED_OUTDATED, S::INVALID},
+        {S::UPDATED, E::MERGED_OUTDATED, S::INVALID},
         {S::INVALID, E::FAILURE_REPORTED, S::UPDATED},
         {S::UPDATING, E::FAILURE_REPORTED, S::UPDATED},
         {S::UPDATED, E::FAILURE_REPORTED, S::UPDATED},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -194,6 +195,50 @@ TEST_F(MatchSyncTest, AShotInFlightKeepsItsRowThroughAListAskedForBeforeIt) {
     ASSERT_TRUE(hear(MatchController::HAS_UPDATED));
     TestPeer::stepFor(std::chrono::milliseconds(100));
     EXPECT_EQ(rowCount(), 1) << "sent again by the next refresh";
+}
+
+// A push that comes while an answer carrying the list is on its way announces a change the server
+// may have made after it wrote that answer (the computer's turn after the shot it answered): the
+// merge must leave the list stale, or the next list screen draws it as it was, the table opens at
+// the old positions and a queued shot the server took stays queued. A list asked for after the
+// push answers for it.
+TEST_F(MatchSyncTest, AnAnswerAskedForBeforeAPushLeavesTheListStale) {
+    struct Case {
+        const char* asked;
+        std::string path;
+        std::function<void()> ask;
+    };
+    const std::vector<Case> cases = {
+        {"a list", "/matches", [&] { controller()->updateDataFromServer(); }},
+        {"a shot", "/play/21", [&] { controller()->play(matchWithShot(21, 203, 1.75)); }},
+    };
+    const std::string list = R"({"lu": 55, "id": 21, "m": [{"id": 21, "ms": 203, "ua": 101, "cui": 9, "o": 9}], "u": []})";
+    size_t posted = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        TestPeer::Reply held{200, list};
+        held.held = true;
+        peer.holdAgain();
+        peer.script(c.path == "/matches" ? "GET" : "PUT", c.path, held);
+        peer.script("GET", "/matches", TestPeer::Reply{200, list});
+        const size_t sent = peer.count(c.path);
+        c.ask();
+        ASSERT_TRUE(TestPeer::stepUntil([&] { return peer.count(c.path) > sent; }));
+        const size_t pushes = heard[MatchController::HAS_UNUPDATED_MATCH].objects.size();
+        NotificationQueue::pushNotification(PoolDeviceNotificationHelper::MATCH_NOTIFICATION_RECEIVED,
+                                            JsonPayloadWrapper::copyOf(parseJson(R"({"mid": "21", "rmc": "1"})")),
+                                            true);
+        ASSERT_TRUE(hear(MatchController::HAS_UNUPDATED_MATCH, pushes + 1));
+        peer.releaseHeld();
+        ASSERT_TRUE(hear(MatchController::HAS_UPDATED, ++posted));
+        EXPECT_EQ(controller()->getStatus(), MatchController::INVALID) << "the answer predates the push";
+
+        const size_t lists = peer.count("/matches");
+        controller()->updateDataFromServer();
+        ASSERT_TRUE(hear(MatchController::HAS_UPDATED, ++posted));
+        EXPECT_EQ(peer.count("/matches"), lists + 1) << "asked for again";
+        EXPECT_EQ(controller()->getStatus(), MatchController::UPDATED);
+    }
 }
 
 // Two answers merged at once (a list refresh and a shot's answer): the screens wait for each one's

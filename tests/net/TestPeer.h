@@ -93,6 +93,11 @@ class TestPeer {
         }
         released_.notify_all();
     }
+    // Held replies scripted from now on wait again (after a release let every one through).
+    void holdAgain() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        heldReleased_ = false;
+    }
 
     // Steps the engine's frames (each of dt) until the condition holds: the peer answers on its
     // own threads and the HTTP client on its workers, so real time passes while the engine's
