@@ -77,9 +77,14 @@ TEST_F(GameDriverTest, WaitsCountGameTimeOnlyWhileNothingIsAwaited) {
     slow.stop();
     serving.join();
 
-    const double before = gameTime();
-    seconds(10);
-    EXPECT_NEAR(gameTime() - before, 10, 0.1);
+    // The game sends requests of its own as it goes on; a frame stepped while none is on its way
+    // counts a fixed step, however long it took for real.
+    ASSERT_TRUE(until([&] { return !awaitsServer(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const double before = gameTime(), idle = idleTime();
+    frames(1);
+    EXPECT_NEAR(gameTime() - before, engine::SdlPlatform::FIXED_STEP, 1e-5);
+    EXPECT_NEAR(idleTime() - idle, engine::SdlPlatform::FIXED_STEP, 1e-9);
 }
 
 }  // namespace

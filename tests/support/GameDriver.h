@@ -227,6 +227,17 @@ class GameDriver : public ::testing::Test {
         return true;
     }
 
+    // An answer of the server is on its way, the computer is playing its turn, a push the server
+    // queued for the signed-in player has not reached the game yet, or a desktop stand-in (the
+    // store, the social network) still has a report to deliver.
+    bool awaitsServer() const {
+        if (engine::HttpClient::getInstance()->getUnansweredCount() > 0 || !server_->isComputerIdle() ||
+            java::DesktopReporter::inFlight() > 0)
+            return true;
+        const long long user = ServerRequest::getCurrentUser();
+        return user > 0 && java::desktopPushPayloadsHandedOver() < server_->pushQueue().queuedCount(user);
+    }
+
     // Game time since the launch, and the part of it in which nothing outside was awaited.
     double gameTime() const { return static_cast<double>(gameMicroseconds_.load()) / 1e6; }
     double idleTime() const { return idleTime_; }
@@ -1210,17 +1221,6 @@ class GameDriver : public ::testing::Test {
         launched_ = false;
         game_->stop();
         game_.reset();
-    }
-
-    // An answer of the server is on its way, the computer is playing its turn, a push the server
-    // queued for the signed-in player has not reached the game yet, or a desktop stand-in (the
-    // store, the social network) still has a report to deliver.
-    bool awaitsServer() const {
-        if (engine::HttpClient::getInstance()->getUnansweredCount() > 0 || !server_->isComputerIdle() ||
-            java::DesktopReporter::inFlight() > 0)
-            return true;
-        const long long user = ServerRequest::getCurrentUser();
-        return user > 0 && java::desktopPushPayloadsHandedOver() < server_->pushQueue().queuedCount(user);
     }
 
     // Started at the real time of the first launch, on by the game time since.
