@@ -616,8 +616,9 @@ class LiveMatchSlowServerTest : public LiveMatchFlowTest {
         // Several poll periods of the game's time pass while one poll is held.
         const auto end = std::chrono::steady_clock::now() + 4s;
         while (std::chrono::steady_clock::now() < end) seconds(1.0f);
+        // A busy machine may not have answered the first within those seconds.
+        EXPECT_TRUE(until([&] { return proxy_->count(path) >= 2; })) << "the next poll followed the answer";
         EXPECT_EQ(proxy_->mostInFlight(path), 1) << path;
-        EXPECT_GE(proxy_->count(path), 2) << "the next poll followed the answer";
         EXPECT_EQ(state(), watching);
         proxy_->setRule({});
     }

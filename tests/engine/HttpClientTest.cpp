@@ -278,8 +278,12 @@ TEST_F(HttpClientTest, AnswersArriveOnlyWhenAFrameRuns) {
         std::unique_lock<std::mutex> lock(seenMutex);
         ASSERT_TRUE(handledChanged.wait_for(lock, std::chrono::seconds(10), [&] { return handled == 1; }));
     }
-    // Give the worker ample time to receive the answer; without a frame nothing is delivered.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The answer waits for the GUI thread once the transfer thread has queued it; without a frame
+    // nothing is delivered.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (HttpClient::getInstance()->getTransferCount() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(HttpClient::getInstance()->getTransferCount(), 0);
     EXPECT_TRUE(answers.empty());
     Director::getInstance()->stepFrame(0);
     EXPECT_EQ(answers.size(), 1u);

@@ -52,15 +52,25 @@ class MenuFixture : public ViewFixture {
                                                              [](const java::JArgs&) { return java::JValue(); });
     }
 
-    // Frames of 1/60 s (animations run, answers arrive) until the condition holds; false after
-    // the game time or 10 s of real time.
+    // Frames of 1/60 s (animations run, answers arrive) until the condition holds; false once
+    // maxSeconds of game time have passed in frames that awaited no answer. While an answer is on
+    // its way the frames keep to real time and do not count: the peer takes the time a busy
+    // machine gives it, and a request's time-out counts game time (see TestPeer::stepUntil). The
+    // minute of real time is reached only by a test that hangs.
     bool framesUntil(const std::function<bool()>& condition, float maxSeconds = 10) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        for (float t = 0; !condition(); t += 1.0f / 60) {
+        constexpr float FRAME = 1.0f / 60;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (float t = 0; !condition();) {
             if (t > maxSeconds || std::chrono::steady_clock::now() > deadline)
                 return false;
-            step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const bool awaiting = TestPeer::answerOnItsWay();
+            step(FRAME);
+            if (awaiting) {
+                std::this_thread::sleep_for(std::chrono::microseconds(16667));
+            } else {
+                t += FRAME;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
         }
         return true;
     }
