@@ -78,7 +78,7 @@ const StaticReset processReset(ResetLayer::SERVICES, &MatchController::resetForT
 bool MatchController::moveSync(SyncEvent event) {
     Lock lock(modelLock_);
     if (event == SyncEvent::INVALIDATED)
-        ++invalidations_;
+        invalidatedAt_ = requestsSent_;
     const SyncState next = nextSyncState(syncState_, event);
     const bool changed = next != syncState_;
     syncState_ = next;
@@ -154,27 +154,13 @@ Json::Value MatchController::answerOf(WebResponse* response) {
     return Json::Value(Json::objectValue);
 }
 
-unsigned long MatchController::invalidationCount() const {
-    Lock lock(modelLock_);
-    return invalidations_;
-}
-
-void MatchController::handleAnswer(unsigned long askedAt, const std::function<void()>& handler) {
-    answerAskedAt_ = askedAt;
-    handler();
-    answerAskedAt_.reset();
-}
-
-void MatchController::send(const std::string& path, int id, const Json::Value& fields, int method,
-                           void (MatchController::*handler)(WebResponse*)) {
+void MatchController::send(const std::string& path, int id, const Json::Value& fields, int method, Handler handler) {
     // The answer may come after a test reset the instance: the request keeps this one alive.
     engine::RefPtr<MatchController> self(this);
+    const unsigned long asked = ++requestsSent_;
     ServerRequest::Callback callback;
     if (handler) {
-        const unsigned long askedAt = invalidationCount();
-        callback = [self, handler, askedAt](WebResponse* response) {
-            self->handleAnswer(askedAt, [&] { (self.get()->*handler)(response); });
-        };
+        callback = [self, handler, asked](WebResponse* response) { (self.get()->*handler)(response, asked); };
     }
     if (id < 0) {
         ServerRequest::requestServer(path, fields, static_cast<Method>(method), callback);
@@ -199,6 +185,7 @@ void MatchController::loadMatchesFromDb() {
         match->release();
     }
     matches_ = std::move(stored);
+    firstListedAt_.clear();
 }
 
 Match* MatchController::getMatch(int id) const {
@@ -246,6 +233,7 @@ void MatchController::removeMatchesWithOpponent(int userId) {
         match->deleteFromDatabase(true);
         engine::NotificationCenter::getInstance()->removeAllObservers(match);
         match->release();
+        firstListedAt_.erase(it->first);
         it = matches_.erase(it);
     }
 }
@@ -294,6 +282,7 @@ void MatchController::logout() {
             match->release();
         }
         matches_.clear();
+        firstListedAt_.clear();
         pendingPushMatchIds_.clear();
         // A merge still on its worker is the leaving player's: it must not fill the registry again.
         ++signOuts_;

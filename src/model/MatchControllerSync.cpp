@@ -34,18 +34,19 @@ using Lock = std::lock_guard<std::recursive_mutex>;
 
 constexpr const char* MATCHES_PATH = "matches";
 
-// One answer to merge, the sign-outs there had been when it came and the invalidations there had
-// been when its request left.
+// One answer to merge, and the sign-outs there had been when it came; the number its request was
+// sent under, and the requests sent by the time it came.
 struct MergeJob : engine::Ref {
     engine::RefPtr<WebResponse> response;
     unsigned long signOuts = 0;
-    unsigned long askedAt = 0;
+    unsigned long asked = 0;
+    unsigned long answered = 0;
 };
 
 // What a merge came to, carried by its "has_updated_data".
 struct MergeDone : engine::Ref {
     unsigned long signOuts = 0;
-    unsigned long askedAt = 0;
+    unsigned long asked = 0;
     bool failed = false;
 };
 
@@ -96,9 +97,9 @@ void MatchController::updateDataFromServer(engine::Ref*) {
          &MatchController::handleServerResponse);
 }
 
-void MatchController::handleServerResponse(WebResponse* response) {
+void MatchController::handleServerResponse(WebResponse* response, unsigned long asked) {
     if (response->getError().empty()) {
-        updateData(response);
+        updateData(response, asked);
         return;
     }
     reportFailure(response, true);
@@ -121,6 +122,10 @@ void MatchController::reportFailure(WebResponse* response, bool keepError) {
 }
 
 void MatchController::updateData(WebResponse* response) {
+    updateData(response, ++requestsSent_);
+}
+
+void MatchController::updateData(WebResponse* response, unsigned long asked) {
     // Registered again after a sign-out, so the next player's merges complete (a second
     // registration is ignored). It stays for the session: each merge posts its own
     // "has_updated_data", and overlapping merges are each heard.
@@ -128,11 +133,11 @@ void MatchController::updateData(WebResponse* response) {
         this, [this](engine::Ref* object) { updateDataCompletion(object); }, HAS_UPDATED_DATA);
     auto* job = new MergeJob();
     job->response = response;
+    job->asked = asked;
+    job->answered = requestsSent_;
     {
         Lock lock(modelLock_);
         job->signOuts = signOuts_;
-        // An answer merged outside any handler counts as asked for now.
-        job->askedAt = answerAskedAt_.value_or(invalidations_);
     }
     BackgroundTask::create(this, &MatchController::updateDataInBackground, job, nullptr)->run();
     job->release();
@@ -151,7 +156,7 @@ void MatchController::updateDataInBackground(engine::Node*, void* data) {
     }
     auto* done = new MergeDone();
     done->signOuts = signOuts_;
-    done->askedAt = job->askedAt;
+    done->asked = job->asked;
     try {
         const Json::Value object = answer.isObject() ? answer : Json::Value(Json::objectValue);
         if (json::boolOf(object, "ha", false)) {
@@ -165,7 +170,7 @@ void MatchController::updateDataInBackground(engine::Node*, void* data) {
         }
         Player::setUnplayedFriendCount(json::intOf(object, "fr", 0));
         Player::setIsQueued(json::boolOf(object, "q", false));
-        updateMatches(object["m"]);
+        updateMatches(object["m"], job->asked, job->answered);
         Player::updatePlayers(object, true);
         setConfigInt(LAST_UPDATE_KEY, lastUpdate, true);
     } catch (const std::string& error) {
@@ -176,7 +181,7 @@ void MatchController::updateDataInBackground(engine::Node*, void* data) {
     NotificationQueue::pushNotification(HAS_UPDATED_DATA, done, true);
 }
 
-void MatchController::updateMatches(const Json::Value& list) {
+void MatchController::updateMatches(const Json::Value& list, unsigned long asked, unsigned long answered) {
     const bool isList = list.isArray();
     std::set<int> listed;
     if (isList) {
@@ -188,14 +193,19 @@ void MatchController::updateMatches(const Json::Value& list) {
         }
     }
     for (auto it = matches_.begin(); it != matches_.end();) {
-        // The server never lists event runs: a refresh during a run keeps the run's match.
-        if (listed.count(it->first) != 0 || it->second->isValidAction(MatchAction::TIMED_COMPLETION_MATCH)) {
+        // The server never lists event runs: a refresh during a run keeps the run's match. A list
+        // asked for before the answer that brought a match came (the menu's refresh on its way
+        // while the player started one) may have been made before the match: it keeps it.
+        const auto brought = firstListedAt_.find(it->first);
+        if (listed.count(it->first) != 0 || it->second->isValidAction(MatchAction::TIMED_COMPLETION_MATCH) ||
+            (brought != firstListedAt_.end() && asked <= brought->second)) {
             ++it;
             continue;
         }
         Match* match = it->second;
         deleteQueuedShots(it->first);
         match->deleteFromDatabase(false);
+        firstListedAt_.erase(it->first);
         it = matches_.erase(it);
         // Released by the completion on the GUI thread, where a screen may still show it.
         removedMatches_.insert(match);
@@ -205,7 +215,7 @@ void MatchController::updateMatches(const Json::Value& list) {
         return;
     }
     for (const Json::Value& element : list) {
-        mergeListElement(element);
+        mergeListElement(element, answered);
     }
 }
 
@@ -227,7 +237,7 @@ Match* MatchController::registerNewMatch(int id, const Json::Value& record) {
     return match;
 }
 
-void MatchController::mergeListElement(const Json::Value& e) {
+void MatchController::mergeListElement(const Json::Value& e, unsigned long answered) {
     int id = 0;
     if (!json::matchIdOf(e, &id)) {
         return;
@@ -270,6 +280,7 @@ void MatchController::mergeListElement(const Json::Value& e) {
         }
     } else {
         match = registerNewMatch(id, e);
+        firstListedAt_[id] = answered;
     }
     match->setUpdatedAt(json::intOf(e, "ua", 0));
     match->setSecondsSinceLastUpdate(json::intOf(e, "sslu", 0));
@@ -458,7 +469,7 @@ void MatchController::updateDataCompletion(engine::Ref* object) {
         SyncEvent merged = SyncEvent::MERGED;
         if (done->failed)
             merged = SyncEvent::MERGE_FAILED;
-        else if (done->askedAt != invalidations_)
+        else if (done->asked <= invalidatedAt_)
             merged = SyncEvent::MERGED_OUTDATED;
         moveSync(merged);
         lastSyncTime_ = getWallClock();
@@ -474,7 +485,7 @@ void MatchController::updateCurrentMatchFromServer() {
          &MatchController::handleUpdateMatchResponse);
 }
 
-void MatchController::handleUpdateMatchResponse(WebResponse* response) {
+void MatchController::handleUpdateMatchResponse(WebResponse* response, unsigned long) {
     if (!response->getError().empty()) {
         Lock lock(modelLock_);
         lastError_ = response->getError();
