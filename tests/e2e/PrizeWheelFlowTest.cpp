@@ -19,7 +19,23 @@
 namespace pool::testing {
 namespace {
 
-using PrizeWheelFlowTest = GameDriver;
+// A fling faster than the wheel's top speed launches at a randomly reduced one. The draw is
+// pinned so that runs play the same spin: the fling below, stepped in game time, then launches at
+// 528 degrees a second for a displacement of 1320, which stops the wheel with the line between
+// two sectors under the peg, the case where the drawn wheel and the sector rule must agree.
+class PrizeWheelFlowTest : public GameDriver {
+  protected:
+    static constexpr uint32_t REDUCTION_DRAW = 25;
+
+    void SetUp() override {
+        WheelNode::setRandom([] { return REDUCTION_DRAW; });
+        GameDriver::SetUp();
+    }
+    void TearDown() override {
+        GameDriver::TearDown();
+        WheelNode::setRandom(nullptr);
+    }
+};
 
 WheelScreen* wheelView() {
     return dynamic_cast<WheelScreen*>(BasicScreen::getCurrentScreen());
@@ -67,20 +83,19 @@ TEST_F(PrizeWheelFlowTest, TheFreeSpinIsFlungJudgedByTheServerAndShown) {
     Wheel* wheel = controller->getWheel();
     EXPECT_FLOAT_EQ(node->getRotation(), static_cast<float>(wheel->getPosition()));
     EXPECT_EQ(wheel->getResultId(), WheelSectors::sectorOf(wheel->getPosition()));
-    // The sector's label nearest the top, where the peg points, is the prize's sector.
-    int nearest = -1;
-    double best = 1e9;
-    for (int a = 0; a < 12; ++a) {
-        engine::Node* label = wheelView()->getObject("pos_rewards_" + std::to_string(a));
-        ASSERT_NE(label, nullptr);
-        const engine::Vec2 p = label->getParent()->convertToWorldSpace(label->getPosition()) - c;
-        const double fromTop = std::fabs(std::atan2(p.x, p.y));
-        if (fromTop < best) {
-            best = fromTop;
-            nearest = a;
-        }
-    }
-    EXPECT_EQ(nearest, wheel->getResultId()) << "position " << wheel->getPosition();
+    // The top, where the peg points, lies in the prize's sector as drawn: the sector's label, on
+    // its centre line, is within half a sector of the top, on the anticlockwise side included,
+    // on the clockwise side not (on a line the sector whose clockwise edge is under the peg wins).
+    // The label nearest the top would not tell: on a line both neighbours are as near.
+    const int won = wheel->getResultId();
+    ASSERT_GE(won, 0);
+    engine::Node* label = wheelView()->getObject("pos_rewards_" + std::to_string(won));
+    ASSERT_NE(label, nullptr);
+    const engine::Vec2 p = label->getParent()->convertToWorldSpace(label->getPosition()) - c;
+    const double clockwiseFromTop = std::atan2(p.x, p.y) * 57.29578;
+    // Whole degrees of rotation put it at -15 to 14 degrees; half a degree is the drawing's rounding.
+    EXPECT_GE(clockwiseFromTop, -WheelSectors::DEGREES / 2 - 0.5) << "position " << wheel->getPosition();
+    EXPECT_LT(clockwiseFromTop, WheelSectors::DEGREES / 2 - 0.5) << "position " << wheel->getPosition();
     screenshot("wheel-at-rest.png");
     ASSERT_TRUE(until([] { return state() == MiniGameResultScreenState::getInstance(); }));
     MiniGameResultScreen* dialog = nullptr;

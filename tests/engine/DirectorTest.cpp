@@ -81,6 +81,29 @@ TEST_F(DirectorTest, OneFrameRunsItsStagesInOrder) {
     EXPECT_EQ(director->getTotalFrames(), 2u);
 }
 
+// A queued function shows a new scene and sends a request whose reply lands while the frame's
+// queued functions still run: the reply waits for the next frame, so the new scene's listeners,
+// which hear nothing before it has entered, hear it.
+TEST_F(DirectorTest, AReplyLandingWhileQueuedFunctionsRunReachesTheSceneTheyShowed) {
+    director->runWithScene(JournalScene::create("A"));
+    director->stepFrame(0);
+    Scene* next = Scene::create();
+    Node* view = Node::create();
+    next->addChild(view);
+    int heard = 0;
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        EventListenerCustom::create("reply", [&](EventCustom*) { ++heard; }), view);
+    Scheduler* scheduler = director->getScheduler();
+    scheduler->runOnGuiThread([&] {
+        director->replaceScene(next);
+        scheduler->runOnGuiThread([&] { director->getEventDispatcher()->dispatchCustomEvent("reply", nullptr); });
+    });
+    director->stepFrame(1.0f / 60);
+    director->stepFrame(1.0f / 60);
+    EXPECT_EQ(director->getRunningScene(), next);
+    EXPECT_EQ(heard, 1);
+}
+
 TEST_F(DirectorTest, PauseStopsTimersButNotQueuedFunctionsOrDrawing) {
     director->runWithScene(Scene::create());
     int timer = 0, queued = 0, draws = 0;

@@ -168,7 +168,7 @@ TEST(SchedulerTest, RunOnGuiThreadFromSeveralThreads) {
     EXPECT_EQ(ran, THREADS * EACH);
 }
 
-TEST(SchedulerTest, FunctionsQueuedWhileDrainingRunInTheSameDrain) {
+TEST(SchedulerTest, FunctionsQueuedWhileDrainingWaitForTheNextDrain) {
     Scheduler scheduler;
     std::vector<int> order;
     scheduler.runOnGuiThread([&] {
@@ -176,6 +176,8 @@ TEST(SchedulerTest, FunctionsQueuedWhileDrainingRunInTheSameDrain) {
         scheduler.runOnGuiThread([&] { order.push_back(3); });
     });
     scheduler.runOnGuiThread([&] { order.push_back(2); });
+    scheduler.runQueuedFunctions();
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
     scheduler.runQueuedFunctions();
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }

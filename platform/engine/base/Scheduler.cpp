@@ -224,15 +224,14 @@ void Scheduler::runOnGuiThread(std::function<void()> fn) {
 }
 
 void Scheduler::runQueuedFunctions() {
-    for (;;) {
-        std::vector<std::function<void()>> batch;
-        {
-            std::lock_guard<std::mutex> lock(queueMutex_);
-            batch.swap(queued_);
-        }
-        if (batch.empty()) return;
-        for (auto& fn : batch) fn();
+    // One batch: draining until empty would run a reply to a request sent by this batch before
+    // the scene the same batch replaced has entered, so the new view's listeners would miss it.
+    std::vector<std::function<void()>> batch;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        batch.swap(queued_);
     }
+    for (auto& fn : batch) fn();
 }
 
 }  // namespace engine

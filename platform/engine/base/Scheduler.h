@@ -49,7 +49,9 @@ public:
 
     // Thread-safe: queues fn to run on the GUI thread at the start of the next frame.
     void runOnGuiThread(std::function<void()> fn);
-    // Runs the queued functions (including ones queued while running). GUI thread.
+    // Runs the functions queued before it began; ones queued while they run (a reply that lands
+    // meanwhile, or work a function queues) wait for the next frame, after its scene change, as
+    // "the start of the next frame" promises. GUI thread.
     void runQueuedFunctions();
 
 private:
