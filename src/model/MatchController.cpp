@@ -152,13 +152,13 @@ Json::Value MatchController::answerOf(WebResponse* response) {
     return Json::Value(Json::objectValue);
 }
 
-void MatchController::send(const std::string& path, int id, const Json::Value& fields, int method,
-                           void (MatchController::*handler)(WebResponse*)) {
+void MatchController::send(const std::string& path, int id, const Json::Value& fields, int method, Handler handler) {
     // The answer may come after a test reset the instance: the request keeps this one alive.
     engine::RefPtr<MatchController> self(this);
+    const unsigned long asked = ++requestsSent_;
     ServerRequest::Callback callback;
     if (handler) {
-        callback = [self, handler](WebResponse* response) { (self.get()->*handler)(response); };
+        callback = [self, handler, asked](WebResponse* response) { (self.get()->*handler)(response, asked); };
     }
     if (id < 0) {
         ServerRequest::requestServer(path, fields, static_cast<Method>(method), callback);
@@ -183,6 +183,7 @@ void MatchController::loadMatchesFromDb() {
         match->release();
     }
     matches_ = std::move(stored);
+    firstListedAt_.clear();
 }
 
 Match* MatchController::getMatch(int id) const {
@@ -230,6 +231,7 @@ void MatchController::removeMatchesWithOpponent(int userId) {
         match->deleteFromDatabase(true);
         engine::NotificationCenter::getInstance()->removeAllObservers(match);
         match->release();
+        firstListedAt_.erase(it->first);
         it = matches_.erase(it);
     }
 }
@@ -278,6 +280,7 @@ void MatchController::logout() {
             match->release();
         }
         matches_.clear();
+        firstListedAt_.clear();
         pendingPushMatchIds_.clear();
         // A merge still on its worker is the leaving player's: it must not fill the registry again.
         ++signOuts_;

@@ -87,8 +87,10 @@ class MatchController : public engine::Ref, private Observer {
     static void setAutoReplayEnabled(bool enabled);
     static int getLastUpdate();
 
-    // Reply handling shared by the list, accept, reject, forfeit and shots.
-    void handleServerResponse(WebResponse* response);
+    // Reply handling shared by the list, accept, reject, forfeit and shots; asked is the number
+    // the answered request was sent under (see send).
+    void handleServerResponse(WebResponse* response, unsigned long asked);
+    // Merges an answer that carries the list as one to a request sent just now.
     void updateData(WebResponse* response);
     // Applies one full match record (the caller holds no lock; this takes the model lock).
     void updateMatch(const Json::Value& record, bool unused = false);
@@ -117,7 +119,7 @@ class MatchController : public engine::Ref, private Observer {
     void playLiveMatch(Match* match);
     void startLiveMatchWithRandom();
     void updateCurrentLiveMatchFromServer();
-    void handleLiveMatchResponse(WebResponse* response);
+    void handleLiveMatchResponse(WebResponse* response, unsigned long asked);
     void handleServerNotification(engine::Ref* payload);
     Match* getCurrentMatch() const;
     int getCurrentMatchId() const;
@@ -152,13 +154,19 @@ class MatchController : public engine::Ref, private Observer {
     // Throws the database's error.
     static void deleteQueuedShots(int matchId);
     void updateDataInBackground(engine::Node* node, void* data);
-    void updateMatches(const Json::Value& list);
-    void mergeListElement(const Json::Value& element);
+    // Merges an answer to the request sent under the number asked.
+    void updateData(WebResponse* response, unsigned long asked);
+    // The list of an answer to the request sent under the number asked, which came when answered
+    // requests had been sent.
+    void updateMatches(const Json::Value& list, unsigned long asked, unsigned long answered);
+    void mergeListElement(const Json::Value& element, unsigned long answered);
     void createBalls(Match* match, const Json::Value& record);
     void updateDataCompletion(engine::Ref* done);
-    void handleUpdateMatchResponse(WebResponse* response);
-    void handleStartMatchWithRandomResponse(WebResponse* response);
-    void handleStartMatchWithFriendResponse(WebResponse* response);
+    // The handlers of send: the answer, and the number its request was sent under.
+    using Handler = void (MatchController::*)(WebResponse* response, unsigned long asked);
+    void handleUpdateMatchResponse(WebResponse* response, unsigned long asked);
+    void handleStartMatchWithRandomResponse(WebResponse* response, unsigned long asked);
+    void handleStartMatchWithFriendResponse(WebResponse* response, unsigned long asked);
     // Failure of a request whose answer the screens wait for as "has_updated".
     void reportFailure(WebResponse* response, bool keepError);
     void countIfReady(Match* match);
@@ -168,11 +176,10 @@ class MatchController : public engine::Ref, private Observer {
     static void addCommonFields(Json::Value& fields);
     // The JSON an answer carries, an empty object when it carries none.
     static Json::Value answerOf(WebResponse* response);
-    // Sends a request whose answer goes to the member handler; the controller is kept alive
-    // until the answer has been handled.
-    void send(const std::string& path, int id, const Json::Value& fields, int method,
-              void (MatchController::*handler)(WebResponse*));
-    void sendToCurrentMatch(const std::string& path, void (MatchController::*handler)(WebResponse*));
+    // Sends a request under the next number and gives its answer to the member handler; the
+    // controller is kept alive until the answer has been handled.
+    void send(const std::string& path, int id, const Json::Value& fields, int method, Handler handler);
+    void sendToCurrentMatch(const std::string& path, Handler handler);
     static void observeChat(Match* match);
     // Shots of "play" and "play_live_match": the last move when it holds only finite values, else
     // null; its members; the answer of a refused one.
@@ -196,6 +203,14 @@ class MatchController : public engine::Ref, private Observer {
     unsigned long resendRound_ = 0;
     // Sign-outs so far: a merge started before one belongs to the player who left and is dropped.
     unsigned long signOuts_ = 0;
+    // Requests sent so far, each numbered by this count as it leaves (GUI thread). Answers come
+    // and are merged in any order, and the server may make a list before a match that an answer
+    // delivered earlier brought.
+    unsigned long requestsSent_ = 0;
+    // For each match a merged answer brought, the requests sent by the time that answer came:
+    // the list of a request sent no later may have been made before the match and does not drop
+    // it; one sent afterwards is the server's word on it.
+    std::map<int, unsigned long> firstListedAt_;
 };
 
 }  // namespace pool

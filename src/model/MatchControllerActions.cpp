@@ -152,14 +152,16 @@ void MatchController::play(Match* match) {
     // for before the shot), as a re-sent row does.
     const unsigned long round = resendRound_;
     ++shotsInFlight_[matchId];
+    const unsigned long asked = ++requestsSent_;
     engine::RefPtr<MatchController> self(this);
-    ServerRequest::requestServer(PLAY_PATH, matchId, fields, Method::PUT, [self, round, matchId](WebResponse* response) {
-        self->shotAnswered(round, matchId);
-        self->handleServerResponse(response);
-    });
+    ServerRequest::requestServer(PLAY_PATH, matchId, fields, Method::PUT,
+                                 [self, round, matchId, asked](WebResponse* response) {
+                                     self->shotAnswered(round, matchId);
+                                     self->handleServerResponse(response, asked);
+                                 });
 }
 
-void MatchController::sendToCurrentMatch(const std::string& path, void (MatchController::*handler)(WebResponse*)) {
+void MatchController::sendToCurrentMatch(const std::string& path, Handler handler) {
     const int id = getCurrentMatchId();
     if (!getMatch(id)) {
         return;
@@ -197,7 +199,7 @@ int MatchController::getShotsCountFromLastMatch() const {
     return shotsCount_;
 }
 
-void MatchController::handleStartMatchWithRandomResponse(WebResponse* response) {
+void MatchController::handleStartMatchWithRandomResponse(WebResponse* response, unsigned long asked) {
     if (!response->getError().empty()) {
         reportFailure(response, false);
         return;
@@ -210,7 +212,7 @@ void MatchController::handleStartMatchWithRandomResponse(WebResponse* response) 
             Lock lock(modelLock_);
             currentMatchId_ = id;
         }
-        updateData(response);
+        updateData(response, asked);
         return;
     }
     moveSync(SyncEvent::QUEUED);
@@ -219,7 +221,7 @@ void MatchController::handleStartMatchWithRandomResponse(WebResponse* response) 
     NotificationQueue::pushNotification(HAS_UPDATED, response, true);
 }
 
-void MatchController::handleStartMatchWithFriendResponse(WebResponse* response) {
+void MatchController::handleStartMatchWithFriendResponse(WebResponse* response, unsigned long asked) {
     if (!response->getError().empty()) {
         reportFailure(response, false);
         return;
@@ -234,7 +236,7 @@ void MatchController::handleStartMatchWithFriendResponse(WebResponse* response) 
         Lock lock(modelLock_);
         currentMatchId_ = id;
     }
-    updateData(response);
+    updateData(response, asked);
 }
 
 // ---- The shot queue ----------------------------------------------------------------------------

@@ -59,7 +59,7 @@ void MatchController::updateCurrentLiveMatchFromServer() {
          &MatchController::handleLiveMatchResponse);
 }
 
-void MatchController::handleLiveMatchResponse(WebResponse* response) {
+void MatchController::handleLiveMatchResponse(WebResponse* response, unsigned long) {
     if (!response->getError().empty()) {
         {
             Lock lock(modelLock_);

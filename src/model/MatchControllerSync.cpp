@@ -34,10 +34,13 @@ using Lock = std::lock_guard<std::recursive_mutex>;
 
 constexpr const char* MATCHES_PATH = "matches";
 
-// One answer to merge, and the sign-outs there had been when it came.
+// One answer to merge, and the sign-outs there had been when it came; the number its request was
+// sent under, and the requests sent by the time it came.
 struct MergeJob : engine::Ref {
     engine::RefPtr<WebResponse> response;
     unsigned long signOuts = 0;
+    unsigned long asked = 0;
+    unsigned long answered = 0;
 };
 
 // What a merge came to, carried by its "has_updated_data".
@@ -93,9 +96,9 @@ void MatchController::updateDataFromServer(engine::Ref*) {
          &MatchController::handleServerResponse);
 }
 
-void MatchController::handleServerResponse(WebResponse* response) {
+void MatchController::handleServerResponse(WebResponse* response, unsigned long asked) {
     if (response->getError().empty()) {
-        updateData(response);
+        updateData(response, asked);
         return;
     }
     reportFailure(response, true);
@@ -118,6 +121,10 @@ void MatchController::reportFailure(WebResponse* response, bool keepError) {
 }
 
 void MatchController::updateData(WebResponse* response) {
+    updateData(response, ++requestsSent_);
+}
+
+void MatchController::updateData(WebResponse* response, unsigned long asked) {
     // Registered again after a sign-out, so the next player's merges complete (a second
     // registration is ignored). It stays for the session: each merge posts its own
     // "has_updated_data", and overlapping merges are each heard.
@@ -125,6 +132,8 @@ void MatchController::updateData(WebResponse* response) {
         this, [this](engine::Ref* object) { updateDataCompletion(object); }, HAS_UPDATED_DATA);
     auto* job = new MergeJob();
     job->response = response;
+    job->asked = asked;
+    job->answered = requestsSent_;
     {
         Lock lock(modelLock_);
         job->signOuts = signOuts_;
@@ -159,7 +168,7 @@ void MatchController::updateDataInBackground(engine::Node*, void* data) {
         }
         Player::setUnplayedFriendCount(json::intOf(object, "fr", 0));
         Player::setIsQueued(json::boolOf(object, "q", false));
-        updateMatches(object["m"]);
+        updateMatches(object["m"], job->asked, job->answered);
         Player::updatePlayers(object, true);
         setConfigInt(LAST_UPDATE_KEY, lastUpdate, true);
     } catch (const std::string& error) {
@@ -170,7 +179,7 @@ void MatchController::updateDataInBackground(engine::Node*, void* data) {
     NotificationQueue::pushNotification(HAS_UPDATED_DATA, done, true);
 }
 
-void MatchController::updateMatches(const Json::Value& list) {
+void MatchController::updateMatches(const Json::Value& list, unsigned long asked, unsigned long answered) {
     const bool isList = list.isArray();
     std::set<int> listed;
     if (isList) {
@@ -182,14 +191,19 @@ void MatchController::updateMatches(const Json::Value& list) {
         }
     }
     for (auto it = matches_.begin(); it != matches_.end();) {
-        // The server never lists event runs: a refresh during a run keeps the run's match.
-        if (listed.count(it->first) != 0 || it->second->isValidAction(MatchAction::TIMED_COMPLETION_MATCH)) {
+        // The server never lists event runs: a refresh during a run keeps the run's match. A list
+        // asked for before the answer that brought a match came (the menu's refresh on its way
+        // while the player started one) may have been made before the match: it keeps it.
+        const auto brought = firstListedAt_.find(it->first);
+        if (listed.count(it->first) != 0 || it->second->isValidAction(MatchAction::TIMED_COMPLETION_MATCH) ||
+            (brought != firstListedAt_.end() && asked <= brought->second)) {
             ++it;
             continue;
         }
         Match* match = it->second;
         deleteQueuedShots(it->first);
         match->deleteFromDatabase(false);
+        firstListedAt_.erase(it->first);
         it = matches_.erase(it);
         // Released by the completion on the GUI thread, where a screen may still show it.
         removedMatches_.insert(match);
@@ -199,7 +213,7 @@ void MatchController::updateMatches(const Json::Value& list) {
         return;
     }
     for (const Json::Value& element : list) {
-        mergeListElement(element);
+        mergeListElement(element, answered);
     }
 }
 
@@ -221,7 +235,7 @@ Match* MatchController::registerNewMatch(int id, const Json::Value& record) {
     return match;
 }
 
-void MatchController::mergeListElement(const Json::Value& e) {
+void MatchController::mergeListElement(const Json::Value& e, unsigned long answered) {
     int id = 0;
     if (!json::matchIdOf(e, &id)) {
         return;
@@ -264,6 +278,7 @@ void MatchController::mergeListElement(const Json::Value& e) {
         }
     } else {
         match = registerNewMatch(id, e);
+        firstListedAt_[id] = answered;
     }
     match->setUpdatedAt(json::intOf(e, "ua", 0));
     match->setSecondsSinceLastUpdate(json::intOf(e, "sslu", 0));
@@ -460,7 +475,7 @@ void MatchController::updateCurrentMatchFromServer() {
          &MatchController::handleUpdateMatchResponse);
 }
 
-void MatchController::handleUpdateMatchResponse(WebResponse* response) {
+void MatchController::handleUpdateMatchResponse(WebResponse* response, unsigned long) {
     if (!response->getError().empty()) {
         Lock lock(modelLock_);
         lastError_ = response->getError();

@@ -196,6 +196,33 @@ TEST_F(MatchSyncTest, AShotInFlightKeepsItsRowThroughAListAskedForBeforeIt) {
     EXPECT_EQ(rowCount(), 1) << "sent again by the next refresh";
 }
 
+// The player starts a match while the menu's list refresh is on its way, and the server made that
+// list before the match: merged after the start's answer, it must not take the new match (the
+// current one) away. A list asked for once the start's answer came is the server's word on it.
+TEST_F(MatchSyncTest, AListAskedForBeforeAStartKeepsTheStartedMatch) {
+    const std::string withoutIt = R"({"lu": 5, "m": [], "u": []})";
+    TestPeer::Reply olderList{200, withoutIt};
+    olderList.held = true;
+    peer.script("GET", "/matches", std::vector<TestPeer::Reply>{olderList, {200, withoutIt}});
+    peer.script("POST", "/start_match_with_bot",
+                TestPeer::Reply{200, R"({"id": 40, "lu": 6, "m": [{"id": 40, "ms": 203, "ua": 10, "cui": 7, "o": 9}], "u": []})"});
+    controller()->forceInvalidate();
+    controller()->updateDataFromServer();
+    controller()->startMatchWithBot();
+    ASSERT_TRUE(hear(MatchController::HAS_UPDATED)) << "the start's merge";
+    ASSERT_NE(controller()->getCurrentMatch(), nullptr);
+    ASSERT_TRUE(TestPeer::stepUntil([&] { return peer.count("/matches") == 1; }));
+    peer.releaseHeld();
+    ASSERT_TRUE(hear(MatchController::HAS_UPDATED, 2)) << "the older list's merge";
+    ASSERT_NE(controller()->getCurrentMatch(), nullptr);
+    EXPECT_EQ(controller()->getCurrentMatch()->getId(), 40);
+
+    controller()->forceInvalidate();
+    controller()->updateDataFromServer();
+    ASSERT_TRUE(hear(MatchController::HAS_UPDATED, 3));
+    EXPECT_EQ(controller()->getMatch(40), nullptr);
+}
+
 // Two answers merged at once (a list refresh and a shot's answer): the screens wait for each one's
 // "has_updated", so the second merge's completion must be heard as well as the first's.
 TEST_F(MatchSyncTest, TheSecondOfTwoMergesInFlightIsHeardToo) {
