@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <memory>
 
 #include "core/ConfigStore.h"
 #include "core/Database.h"
@@ -22,6 +23,30 @@ namespace {
 
 std::map<int, engine::RefPtr<Achievement>> registry;
 std::atomic<bool> shouldFetch{false};
+// Each setting of the flag is a new reason to fetch, numbered from 1; the flag may be set on a
+// worker thread (a merged match list).
+std::atomic<unsigned> fetchReasons{0};
+// The reason a fetch in flight was sent for (0: none). A due fetch for the same reason would
+// only ask again what is already on its way.
+std::atomic<unsigned> fetchingFor{0};
+
+// Marks a fetch as on its way for a reason for as long as its callback lives: until it has been
+// answered, or given up without an answer (an unreachable server hands the call over to the
+// status check). After a failure the flag is still set and the reason due again.
+class FetchMark {
+  public:
+    explicit FetchMark(unsigned reason) : reason_(reason) { fetchingFor = reason; }
+    ~FetchMark() {
+        unsigned served = reason_;
+        fetchingFor.compare_exchange_strong(served, 0);
+    }
+    FetchMark(const FetchMark&) = delete;
+    FetchMark& operator=(const FetchMark&) = delete;
+
+  private:
+    unsigned reason_;
+};
+
 int dailyAchievementId = 0;
 int dailyCreditsReward = 0;
 int dailyExpiry = 0;
@@ -325,8 +350,17 @@ void Achievement::updateAchievementsFromServer() {
     Json::Value params(Json::objectValue);
     params["version"] = getMaxVersion();
     params[LAST_UPDATE] = getLastUpdate();
+    std::shared_ptr<FetchMark> mark;
+    if (shouldFetch)
+        mark = std::make_shared<FetchMark>(fetchReasons.load());
     ServerRequest::requestServer(FETCH_PATH, params, ServerRequest::Method::GET,
-                                 [](WebResponse* response) { handleResponse(response); });
+                                 [mark](WebResponse* response) { handleResponse(response); });
+}
+
+void Achievement::updateAchievementsIfDue() {
+    const unsigned reason = fetchReasons.load();
+    if (shouldFetch && fetchingFor.load() != reason)
+        updateAchievementsFromServer();
 }
 
 void Achievement::applyProgress(const Json::Value& list) {
@@ -468,6 +502,7 @@ std::function<void(WebResponse*)> Achievement::fetchWhenAnswered() {
 }
 
 void Achievement::setShouldFetchAchievements() {
+    ++fetchReasons;
     shouldFetch = true;
 }
 
@@ -487,6 +522,8 @@ void Achievement::resetForTests() {
     registry.clear();
     heldResponse.reset();
     shouldFetch = false;
+    fetchReasons = 0;
+    fetchingFor = 0;
     dailyAchievementId = 0;
     dailyCreditsReward = 0;
     dailyExpiry = 0;

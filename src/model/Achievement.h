@@ -102,6 +102,9 @@ class Achievement : public engine::Ref {
     // fetch sent alongside may be answered first, with the old count.
     static std::function<void(WebResponse*)> fetchWhenAnswered();
     static bool shouldFetchAchievements();
+    // Fetches when the flag is set and no fetch sent since it was set is on its way: a menu
+    // reached before such a fetch is answered does not send it twice.
+    static void updateAchievementsIfDue();
     static int getDailyCreditsReward();
     static int getDailyExpiry();
 

@@ -155,6 +155,50 @@ TEST_F(AchievementTest, AnErrorChangesNothingButIsStillReported) {
     EXPECT_NE(updated.lastUserData(), nullptr) << "the response travels with the event";
 }
 
+TEST_F(AchievementTest, ADueFetchIsNotSentAgainWhileOneSentForTheSameReasonIsOnItsWay) {
+    TestPeer::Reply late{200, R"({"lu": 20, "ac": {}})"};
+    late.held = true;
+    peer.script("GET", "/achievements", late);
+    // As after a counted action's answer: flagged, and fetched at once.
+    Achievement::setShouldFetchAchievements();
+    Achievement::updateAchievementsFromServer();
+    ASSERT_TRUE(TestPeer::stepUntil([&] { return peer.count("/achievements") == 1u; }));
+    Achievement::updateAchievementsIfDue();
+    TestPeer::stepFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(peer.count("/achievements"), 1u) << "the menu reached meanwhile asks nothing again";
+
+    // A new reason while that fetch is on its way: its answer may have the old count.
+    Achievement::setShouldFetchAchievements();
+    Achievement::updateAchievementsIfDue();
+    ASSERT_TRUE(TestPeer::stepUntil([&] { return peer.count("/achievements") == 2u; }));
+    peer.releaseHeld();
+    ASSERT_TRUE(TestPeer::stepUntil([&] { return !Achievement::shouldFetchAchievements(); }));
+    Achievement::updateAchievementsIfDue();
+    TestPeer::stepFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(peer.count("/achievements"), 2u) << "answered: nothing is due";
+}
+
+TEST_F(AchievementTest, AFetchThatFailsLeavesItsReasonDue) {
+    // Refused, or never answered: a server that cannot be reached hands the call over to the
+    // status check after its last try, and the fetch's callback never runs.
+    for (int status : {422, 500}) {
+        SCOPED_TRACE(status);
+        peer.script("GET", "/achievements", TestPeer::Reply{status, R"({"error": 1})"});
+        const size_t events = updated.drain().size(), checks = peer.count("/status");
+        Achievement::setShouldFetchAchievements();
+        Achievement::updateAchievementsIfDue();
+        if (status == 500)
+            ASSERT_TRUE(statusChecked(checks + 1));
+        else
+            ASSERT_TRUE(TestPeer::stepUntil([&] { return updated.drain().size() > events; }));
+        EXPECT_TRUE(Achievement::shouldFetchAchievements());
+        const size_t sent = peer.count("/achievements");
+        Achievement::updateAchievementsIfDue();
+        EXPECT_TRUE(TestPeer::stepUntil([&] { return peer.count("/achievements") > sent; })) << "due again";
+        TestPeer::stepFor(std::chrono::milliseconds(20));
+    }
+}
+
 TEST_F(AchievementTest, SignedOutFetchesNothingAndStillAnswers) {
     ServerRequest::setCurrentUserForTests(-1);
     Achievement::updateAchievementsFromServer();

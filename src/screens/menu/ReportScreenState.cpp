@@ -17,8 +17,7 @@ ReportScreenState* ReportScreenState::getInstance() {
 }
 
 void ReportScreenState::startDueRefreshes() {
-    if (Achievement::shouldFetchAchievements())
-        Achievement::updateAchievementsFromServer();
+    Achievement::updateAchievementsIfDue();
     MatchController* matches = MatchController::getInstance();
     if (matches->getStatus() == MatchController::INVALID)
         matches->updateDataFromServer(nullptr);

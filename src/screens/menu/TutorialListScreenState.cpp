@@ -50,8 +50,7 @@ ScreenState* TutorialListScreenState::back() {
     BasicScreen* current = BasicScreen::getCurrentScreen();
     if (current && !current->isEnabled())
         return this;
-    if (Achievement::shouldFetchAchievements())
-        Achievement::updateAchievementsFromServer();
+    Achievement::updateAchievementsIfDue();
     // An opener that left nothing (a fresh process) has the main menu to go back to.
     ScreenState* previous = getPreviousState();
     return previous && previous != this ? previous : PesterScreenState::getInstance();
