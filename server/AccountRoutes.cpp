@@ -376,7 +376,7 @@ void addAccountRoutes(Router& router, ServerContext& context) {
     auto hashing = [ctx, minimumApi](std::function<void(const Call&, Response&)> handler) {
         return Framing::framedHeld(minimumApi, [ctx, handler](const Request& request, const Call& call,
                                                              std::shared_ptr<HeldAnswer> answer) {
-            ctx->offloadHash(answer, [ctx, handler, call, answer, method = request.method, path = request.path] {
+            ctx->offloadHash(answer, [ctx, handler, call, method = request.method, path = request.path] {
                 Response res;
                 try {
                     handler(call, res);
@@ -384,7 +384,7 @@ void addAccountRoutes(Router& router, ServerContext& context) {
                     ctx->log("internal error on " + method + " " + path + ": " + e.what());
                     Framing::answerError(res, 500, INTERNAL_ERROR);
                 }
-                answer->send(std::move(res));
+                return res;
             });
         });
     };

@@ -203,10 +203,10 @@ void addPlayerRoutes(Router& router, ServerContext& context, std::shared_ptr<Mat
                            answer->send(std::move(refusal));
                            return;
                        }
-                       ctx->offloadHash(answer, [ctx, service, call, answer, user] {
+                       ctx->offloadHash(answer, [ctx, service, call, user] {
                            Response res;
                            updateAccount(*ctx, *service, *user, call, res);
-                           answer->send(std::move(res));
+                           return res;
                        });
                    }),
                    Router::PathId::NUMBER);

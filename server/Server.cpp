@@ -61,7 +61,7 @@ void keepHeapsOffTheMappingLock() {
 
 }  // namespace
 
-void ServerContext::offloadHash(const std::shared_ptr<HeldAnswer>& answer, std::function<void()> job) const {
+void ServerContext::offloadHash(const std::shared_ptr<HeldAnswer>& answer, std::function<Response()> job) const {
     if (hashing->fetch_add(1) >= hashLimit) {
         hashing->fetch_sub(1);
         Response busy;
@@ -77,7 +77,12 @@ void ServerContext::offloadHash(const std::shared_ptr<HeldAnswer>& answer, std::
         std::shared_ptr<std::atomic<unsigned>> count;
     };
     auto slot = std::make_shared<Slot>(hashing);
-    workers.post([slot, job = std::move(job)] { job(); });
+    workers.post([slot, answer, job = std::move(job)]() mutable {
+        Response res = job();
+        // Free before the answer leaves: a client that calls again on hearing it finds room.
+        slot.reset();
+        answer->send(std::move(res));
+    });
 }
 
 void ServerContext::log(const std::string& line) const {

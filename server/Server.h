@@ -90,8 +90,8 @@ struct ServerContext {
     void log(const std::string& line) const;
     // Runs a call that hashes a password on the hashing threads, never on the threads that answer
     // requests; the held route answers from there. With the most hashes in flight already, the
-    // call is answered 429 at once instead. Any thread.
-    void offloadHash(const std::shared_ptr<HeldAnswer>& answer, std::function<void()> job) const;
+    // call is answered 429 at once instead; otherwise the job's response is the answer. Any thread.
+    void offloadHash(const std::shared_ptr<HeldAnswer>& answer, std::function<Response()> job) const;
     // Runs other slow work (long computations) on the same threads as the hashes, uncapped.
     void offload(std::function<void()> job) const { workers.post(std::move(job)); }
     // Runs a shot or a live call (work on the server's table) on the table's threads.
