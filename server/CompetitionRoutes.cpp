@@ -379,10 +379,10 @@ void leaderboard(Competitions& c, long long user, const Call& call, Response& re
         row["r"] = Json::Int64(rank);
         row["s"] = score;
         rows.append(row);
-        if (entrant != user) players.append(playerRecord(c.server.store, c.matches, entrant));
+        if (entrant != user) players.append(c.server.playerRecord(entrant));
     }
     // The caller's own record comes with every page: the pinned row shows it.
-    players.append(playerRecord(c.server.store, c.matches, user));
+    players.append(c.server.playerRecord(user));
     Json::Value answer(Json::objectValue);
     answer["l"] = rows;
     answer["r"] = Json::Value();

@@ -222,7 +222,7 @@ struct League {
         object["cid"] = matches.profile(userId).equippedCue;
     }
 
-    Json::Value playerRecord(long long id) { return server::playerRecord(server.store, matches, id); }
+    Json::Value playerRecord(long long id) { return server.playerRecord(id); }
 
     static void addRewards(Json::Value& object) {
         Json::Value rewards(Json::arrayValue);

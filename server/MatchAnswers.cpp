@@ -154,7 +154,14 @@ Json::Value MatchService::randomValuesJson(long long user) {
 
 Json::Value MatchService::playerJson(long long id) {
     Json::Value p = server::playerRecord(accounts_, store_, id);
-    p["fb"] = "";
+    // The device sets the record's social id from every list it merges: an empty one would
+    // undo a link.
+    SocialProfileOf profileOf;
+    {
+        std::lock_guard<std::recursive_mutex> lock(hooksMutex_);
+        profileOf = socialProfileOf_;
+    }
+    p["fb"] = (profileOf ? profileOf(id) : std::nullopt).value_or("");
     return p;
 }
 

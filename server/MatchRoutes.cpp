@@ -121,6 +121,9 @@ void addMatchRoutes(Router& router, ServerContext& context) {
     service->setSocialUser([ctx](const std::string& profileId) -> std::optional<long long> {
         return ctx->userForSocialProfile ? ctx->userForSocialProfile(profileId) : std::nullopt;
     });
+    service->setSocialProfileOf([ctx](long long user) -> std::optional<std::string> {
+        return ctx->socialProfileOfUser ? ctx->socialProfileOfUser(user) : std::nullopt;
+    });
     context.playerRecord = [service](long long user) { return service->playerRecord(user); };
     addChatRoutes(router, context, service, store, chats);
     service->setLeaguePoints([ctx](long long user, int points, long long endedAt) {

@@ -102,6 +102,12 @@ public:
         std::lock_guard<std::recursive_mutex> lock(hooksMutex_);
         socialUser_ = std::move(find);
     }
+    // The social profile linked to an account, for the players' "fb". Set once, before serving.
+    using SocialProfileOf = std::function<std::optional<std::string>(long long user)>;
+    void setSocialProfileOf(SocialProfileOf find) {
+        std::lock_guard<std::recursive_mutex> lock(hooksMutex_);
+        socialProfileOf_ = std::move(find);
+    }
     // Messages of the match the viewer received, for the record's "cc". Set once, before serving.
     using ChatCount = std::function<int(long long matchId, long long viewer)>;
     void setChatCount(ChatCount count) {
@@ -231,6 +237,7 @@ private:
     ChangeListener changed_;
     RecordDecorator decorate_;
     SocialUser socialUser_;
+    SocialProfileOf socialProfileOf_;
     ChatCount chatCount_;
     // Apart from the hooks' lock, which is held while the live hooks use the database.
     std::mutex leaguePointsMutex_;
