@@ -385,6 +385,7 @@ void MatchService::finish(MatchRecord& m, long long winner, bool byForfeit) {
     const bool paid = (!byForfeit || playedOut) &&
                       store_.rewardedMatches(m.players[0], m.players[1], day) < REWARDED_MATCHES_PER_PAIR_DAY;
     if (paid) store_.recordReward(m, day);
+    m.leaguePoints = {0, 0};
     for (int side = 0; side < 2; ++side) {
         const long long player = m.players[side];
         if (isComputer(player)) continue;
@@ -400,15 +401,24 @@ void MatchService::finish(MatchRecord& m, long long winner, bool byForfeit) {
         b.credits[0] += coins;
         store_.saveBalances(player, b);
         m.results[side] = {won ? (byForfeit ? OUTCOME_WON_BY_FORFEIT : OUTCOME_WON) : OUTCOME_LOST, xp, coins, b.streak};
+        // Decided once, with this match's experience counted, by what the league adds points by:
+        // a player below the league's opening level gets none, and the result says so.
+        m.leaguePoints[side] = store_.leagueDivision(player) == NO_DIVISION ? 0 : pointsByRule(m, side);
     }
 }
 
-int MatchService::leaguePointsOf(const MatchRecord& m, int side) {
+int MatchService::pointsByRule(const MatchRecord& m, int side) {
     // Only matches between people that paid the player count; a paid side has experience.
     if (m.kind == MatchRecord::KIND_COMPUTER || m.kind == MatchRecord::KIND_KNOCKOUT || m.winner == -1 ||
         m.results[side][XP] <= 0)
         return 0;
     return m.winner == m.players[side] ? LEAGUE_WIN_POINTS : LEAGUE_LOSS_POINTS;
+}
+
+int MatchService::leaguePointsOf(const MatchRecord& m, int side) {
+    if (m.winner == -1) return 0;
+    // A result kept before the points were recorded counts by the rule alone.
+    return m.leaguePoints[side] >= 0 ? m.leaguePoints[side] : pointsByRule(m, side);
 }
 
 ServiceAnswer MatchService::forfeit(long long user, long long matchId) {

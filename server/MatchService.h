@@ -176,6 +176,7 @@ public:
     // The server's league rule: a win gives 3 points and a loss 1 in a match between people that
     // paid its rewards (not one given up before both sides played a few shots, nor one past the
     // pair's daily count); the one who gave up, matches against the computer and tournament matches get none.
+    // A player below the league's opening level gets none. What the match gave when it ended.
     static int leaguePointsOf(const MatchRecord& match, int side);
 
     // What live play builds on. The caller's match, or nothing with a 404 in `failure` (also for
@@ -208,6 +209,8 @@ private:
     // changed first.
     bool commitChange(MatchRecord& match, const std::function<void()>& change, const WithChange& withChange = {});
     void finish(MatchRecord& match, long long winner, bool byForfeit);
+    // The league rule on the result alone, apart from the player's level.
+    static int pointsByRule(const MatchRecord& match, int side);
     void notifyOther(const MatchRecord& match, long long actor);
 
     void addFavourites(long long user, Json::Value& answer);

@@ -35,6 +35,9 @@ struct MatchRecord {
     std::array<std::vector<int>, 2> pocketed;  // balls each player pocketed, in order
     // Results once the match is over: outcome type, xp, coins, win streak, by player.
     std::array<std::array<int, 4>, 2> results{};
+    // The league points each player was given when the match ended, as the league kept them;
+    // -1 for a result stored before they were recorded.
+    std::array<int, 2> leaguePoints{-1, -1};
     long long seq = 0;        // change stamp ("ua"), from the store's counter
     long long changedAt = 0;  // wall clock, seconds
 

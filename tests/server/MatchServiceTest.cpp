@@ -192,6 +192,21 @@ protected:
         return id;
     }
 
+    // A player at the level the league opens at, whom results give league points.
+    long long leagueUser(const std::string& name) {
+        const long long id = newUser(name);
+        setXp(id, LEAGUE_OPENING_XP);
+        return id;
+    }
+    void setXp(long long id, int xp) {
+        Balances b = store->balances(id);
+        b.xp = xp;
+        store->saveBalances(id, b);
+    }
+    int resultPoints(long long user, long long matchId) {
+        return service->match(user, matchId).body["mr"][0]["mop"].asInt();
+    }
+
     std::map<long long, int> leaguePoints;
 };
 
@@ -199,7 +214,7 @@ protected:
 // coins, experience and 3 league points after that (the one who gave up gets nothing), and at
 // most five paid matches a day for one pair of players.
 TEST_F(MatchRewardTest, GivenUpMatchesPayOnlyOncePlayedAndAPairIsPaidAFewTimesADay) {
-    const long long a = newUser("alice"), b = newUser("bobby");
+    const long long a = leagueUser("alice"), b = leagueUser("bobby");
     struct Case {
         const char* name;
         std::array<int, 2> shots;
@@ -236,7 +251,7 @@ TEST_F(MatchRewardTest, GivenUpMatchesPayOnlyOncePlayedAndAPairIsPaidAFewTimesAD
 // The result, its rewards and its league points are one transaction: when the league's write
 // fails, the match is still in play, nobody was paid, and the forfeit can be sent again.
 TEST_F(MatchRewardTest, AResultWhoseLeaguePointsFailIsNotKept) {
-    const long long a = newUser("alice"), b = newUser("bobby");
+    const long long a = leagueUser("alice"), b = leagueUser("bobby");
     const long long id = matchWithShots(a, b, {3, 3});
     const Balances before = store->balances(a);
     service->setLeaguePoints([](long long, int, long long) { throw StoreError("stopped"); });
@@ -252,6 +267,29 @@ TEST_F(MatchRewardTest, AResultWhoseLeaguePointsFailIsNotKept) {
     ASSERT_EQ(service->forfeit(b, id).status, 200);
     EXPECT_EQ(store->balances(a).credits[0], before.credits[0] + 100);
     EXPECT_EQ(leaguePoints[a], 3);
+}
+
+// The league opens at level 5: a player below it gets no points, and the result's points say so;
+// the match's own experience counts, so the match that reaches the level gives them.
+TEST_F(MatchRewardTest, APlayerBelowTheLeaguesOpeningGetsNoPointsAndTheResultSaysSo) {
+    const long long newcomer = newUser("alice"), member = leagueUser("bobby");
+    const long long first = matchWithShots(newcomer, member, {3, 3});
+    ASSERT_EQ(service->forfeit(member, first).status, 200);
+    EXPECT_EQ(matchOf(first).winner, newcomer);
+    EXPECT_EQ(leaguePoints[newcomer], 0);
+    EXPECT_EQ(resultPoints(newcomer, first), 0) << "the result shows what the league kept";
+
+    const long long second = matchWithShots(newcomer, member, {3, 3});
+    ASSERT_EQ(service->forfeit(newcomer, second).status, 200);
+    EXPECT_EQ(leaguePoints[member], 3);
+    EXPECT_EQ(resultPoints(member, second), 3);
+
+    setXp(newcomer, LEAGUE_OPENING_XP - 50);
+    const long long third = matchWithShots(newcomer, member, {3, 3});
+    ASSERT_EQ(service->forfeit(member, third).status, 200);
+    EXPECT_EQ(leaguePoints[newcomer], 3) << "the win's 100 xp reached the opening";
+    EXPECT_EQ(resultPoints(newcomer, third), 3);
+    EXPECT_EQ(resultPoints(newcomer, first), 0) << "decided when the match ended, not by the level now";
 }
 
 // The league rule on stored results: people's matches that paid give 3 for the win and 1 for the
