@@ -484,7 +484,7 @@ struct League {
         matches.transaction([&] {
             Balances balances = matches.balances(userId);
             balances.credits[0] += coins;
-            balances.xp += xp;
+            gainExperience(balances, xp);
             matches.saveBalances(userId, balances);
         });
     }

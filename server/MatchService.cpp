@@ -397,7 +397,7 @@ void MatchService::finish(MatchRecord& m, long long winner, bool byForfeit) {
         if (!won && byForfeit) xp = 0;
         if (!paid) xp = coins = 0;
         if (paid) b.streak = won ? b.streak + 1 : 0;
-        b.xp += xp;
+        gainExperience(b, xp);
         b.credits[0] += coins;
         store_.saveBalances(player, b);
         m.results[side] = {won ? (byForfeit ? OUTCOME_WON_BY_FORFEIT : OUTCOME_WON) : OUTCOME_LOST, xp, coins, b.streak};
@@ -619,7 +619,7 @@ std::optional<MatchRecord> MatchService::applyShot(const MatchRecord& before, lo
                     if (cue == nullptr) break;
                     for (const SunkBallReward& reward :
                          CueCatalogue::rewardsForBall(*cue, [&] { return store_.takeRandomValue(user); })) {
-                        if (reward.rewardType == CueCatalogue::REWARD_XP) b.xp += reward.amount;
+                        if (reward.rewardType == CueCatalogue::REWARD_XP) gainExperience(b, reward.amount);
                         if (reward.rewardType == CueCatalogue::REWARD_COINS) b.credits[0] += reward.amount;
                         if (reward.rewardType == CueCatalogue::REWARD_GEMS) b.credits[2] += reward.amount;
                     }

@@ -632,6 +632,12 @@ Profile MatchStore::profile(long long userId) {
     return p;
 }
 
+void gainExperience(Balances& balances, int xp) {
+    // The level-up dialog shows the reward with a coin.
+    balances.credits[0] += pool::Levels::rewardBetween(balances.xp, balances.xp + xp);
+    balances.xp += xp;
+}
+
 int MatchStore::leagueDivision(long long userId) {
     return balances(userId).xp >= LEAGUE_OPENING_XP ? profile(userId).divisionId : NO_DIVISION;
 }

@@ -269,6 +269,37 @@ TEST_F(MatchRewardTest, AResultWhoseLeaguePointsFailIsNotKept) {
     EXPECT_EQ(leaguePoints[a], 3);
 }
 
+// A result that raises the level pays the levels' coins with it: the answer that brings the new
+// level brings the balance with the reward, as the level-up dialog shows it.
+TEST_F(MatchRewardTest, TheResultThatRaisesTheLevelPaysItsRewardInTheSameAnswer) {
+    const long long a = newUser("alice"), b = newUser("bobby");
+    const long long id = matchWithShots(a, b, {3, 3});
+    const Balances before = store->balances(a), loserBefore = store->balances(b);
+    ASSERT_EQ(pool::Levels::levelOf(before.xp), 1);
+    ASSERT_EQ(service->forfeit(b, id).status, 200);
+    const Balances after = store->balances(a);
+    EXPECT_EQ(pool::Levels::levelOf(after.xp), 2) << "the win's 100 xp";
+    EXPECT_EQ(after.credits[0], before.credits[0] + 100 + 2) << "the win's coins and level 2's";
+    const ServiceAnswer list = service->matches(a, 0);
+    EXPECT_EQ(list.body["cr"][0].asInt(), after.credits[0]);
+    EXPECT_EQ(list.body["u"][0]["xp"].asInt(), after.xp) << "the same answer brings the new level";
+    EXPECT_EQ(store->balances(b).credits[0], loserBefore.credits[0]) << "the one who gave up rose no level";
+
+    // Several levels at once pay each one's coins, more from level 12 on.
+    struct Case {
+        int from, to, coins;
+    };
+    for (const Case& c : {Case{0, 24, 0}, Case{0, 25, 2}, Case{368, pool::Levels::xpOf(12), 19},
+                          Case{pool::Levels::xpOf(99), 1 << 30, 11}}) {
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+        Balances gained;
+        gained.xp = c.from;
+        gainExperience(gained, c.to - c.from);
+        EXPECT_EQ(gained.xp, c.to);
+        EXPECT_EQ(gained.credits[0], c.coins);
+    }
+}
+
 // The league opens at level 5: a player below it gets no points, and the result's points say so;
 // the match's own experience counts, so the match that reaches the level gives them.
 TEST_F(MatchRewardTest, APlayerBelowTheLeaguesOpeningGetsNoPointsAndTheResultSaysSo) {
