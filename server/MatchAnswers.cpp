@@ -249,6 +249,8 @@ Json::Value MatchService::replayAnswer(const MatchRecord& match, long long viewe
         }
         list.append(moveJson(move));
     }
+    // Listed as the match's rows were when the replayed moves began.
+    if (match.groupMoveNum != -1 && match.groupMoveNum < from) EightBallRules::listByGroup(before, match.groups);
     answer["upb"] = intArray(before[side]);
     answer["opb"] = intArray(before[1 - side]);
     answer["mv"] = list;

@@ -609,6 +609,7 @@ std::optional<MatchRecord> MatchService::applyShot(const MatchRecord& before, lo
             if (d.groupsAssigned) m.groupMoveNum = move.moveNum;
             for (int ball : result.pocketed)
                 if (ball != EightBallRules::CUE_BALL) m.pocketed[side].push_back(ball);
+            EightBallRules::listByGroup(m.pocketed, m.groups);
             m.rule = d.nextRule;
 
             if (!isComputer(user)) {

@@ -12,6 +12,12 @@ namespace {
 
 using MatchServiceTest = MatchFixture;
 
+Json::Value intList(const std::vector<int>& values) {
+    Json::Value list(Json::arrayValue);
+    for (int v : values) list.append(v);
+    return list;
+}
+
 // Every stored move of the match is one the shot checks accept: in range for its cue, from a
 // cue-ball spot the table allows when it was placed.
 void expectLegalMoves(MatchStore& store, const MatchRecord& m) {
@@ -53,6 +59,72 @@ TEST_F(MatchServiceTest, ComputerWinsAndLosesSeededMatchesWithLegalShots) {
     }
     EXPECT_GT(computerWins, 0);
     EXPECT_GT(playerWins, 0);
+}
+
+// Potted on a foul, the opponent's ball is listed under the opponent, in the rows every viewer
+// gets ("upb" the player to move's, "opb" the other's).
+TEST_F(MatchServiceTest, ABallPottedOnAFoulIsListedUnderItsGroupsOwner) {
+    const long long a = newUser("alice"), b = newUser("bobby");
+    const long long id = service->startWithId(a, b).body["id"].asInt64();
+    ASSERT_EQ(service->accept(b, id).status, 200);
+    MatchRecord m = matchOf(id);
+    const long long shooter = m.currentUser, owner = m.opponentOf(shooter);
+
+    // Ball 10 a little way out of a pocket, the cue ball behind it on the same line; the shooter
+    // has the solids, so hitting it first is a foul.
+    const pool::GameConfig& table = ShotTable::config();
+    const TablePoint pocket{table.pockets[0].x, table.pockets[0].y};
+    TablePoint centre{0, 0};
+    for (const pool::Pocket& p : table.pockets) {
+        centre.x += p.x / static_cast<double>(table.pockets.size());
+        centre.y += p.y / static_cast<double>(table.pockets.size());
+    }
+    const double length = std::hypot(centre.x - pocket.x, centre.y - pocket.y);
+    const double dx = (centre.x - pocket.x) / length, dy = (centre.y - pocket.y) / length;
+    const double r = table.ball_radius;
+    BallLayout balls;
+    balls.fill(TablePoint{OFF_TABLE, OFF_TABLE});
+    balls[3] = {centre.x, centre.y + 6 * r};
+    balls[8] = {centre.x, centre.y - 6 * r};
+    std::optional<Strike> potting;
+    for (double out = 4; out <= 10 && !potting; out += 2) {
+        balls[10] = {pocket.x + dx * out * r, pocket.y + dy * out * r};
+        balls[0] = {pocket.x + dx * (out + 8) * r, pocket.y + dy * (out + 8) * r};
+        for (double force : {500.0, 800.0, 1200.0}) {
+            Strike s;
+            s.forceX = -dx * force;
+            s.forceY = -dy * force;
+            s.cueBall = balls[0];
+            s.maxSpin = CueCatalogue::find(1)->maxSpin();
+            const ShotResult result = ShotTable::simulate(balls, s);
+            if (result.pocketed == std::vector<int>{10}) {
+                potting = s;
+                break;
+            }
+        }
+    }
+    ASSERT_TRUE(potting) << "no straight strike pots ball 10";
+    m.balls = balls;
+    m.rule = EightBallRules::NORMAL_PLAY_RULE;
+    m.groups[m.sideOf(shooter)] = EightBallRules::SOLID;
+    m.groups[m.sideOf(owner)] = EightBallRules::STRIPE;
+    m.groupMoveNum = 0;
+    const long long expected = m.seq;
+    store->transaction([&] {
+        m.seq = store->nextSeq();
+        ASSERT_TRUE(store->updateMatch(m, expected));
+    });
+
+    Json::Value shot = shotBody(*potting, 1, false);
+    shot["lu"] = Json::Int64(store->currentSeq());
+    ASSERT_EQ(service->play(shooter, id, shot).status, 200);
+    m = matchOf(id);
+    EXPECT_EQ(m.currentUser, owner) << "a foul: the turn passes";
+    EXPECT_EQ(m.pocketed[m.sideOf(owner)], std::vector<int>{10});
+    EXPECT_TRUE(m.pocketed[m.sideOf(shooter)].empty());
+    const Json::Value record = service->match(shooter, id).body;
+    EXPECT_EQ(record["upb"], intList({10})) << "the owner is to move";
+    EXPECT_EQ(record["opb"], intList({}));
 }
 
 TEST_F(MatchServiceTest, RefusedShotsChangeNothing) {
