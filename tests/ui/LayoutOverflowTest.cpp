@@ -76,6 +76,12 @@ class BlankDecoder : public engine::ImageDecoder {
     }
 };
 
+// The small dialogs that load the framed dialogs' sheet over the shared one.
+const std::set<std::string> FRAMED_DIALOGS = {
+    "create_account",     "rate_game",           "facebook_like",         "update_google_services",
+    "level_up_popup",     "level_up_popup_league", "coming_soon_popup",   "league_complete_popup",
+    "tournament_popup",   "mini_game_result"};
+
 // An object of a built layout: its name, drawn box and kind.
 struct Placed {
     std::string name;
@@ -116,7 +122,9 @@ class LayoutOverflowTest : public LocaliserFixture {
         engine::FileUtils* files = engine::FileUtils::getInstance();
         cache->removeSpriteFrames();
         std::vector<std::string> sheets = {"avatar", "level_icons", "league_icons_large", "common_components",
-                                           "nine_patch", "framed_dialogs"};
+                                           "nine_patch"};
+        if (FRAMED_DIALOGS.count(layout))
+            sheets.push_back("framed_dialogs");
         sheets.insert(sheets.end(), screens.begin(), screens.end());
         auto load = [&](const std::string& sheet) {
             for (const std::string& path : {"textures/" + sheet + ".plist",
@@ -182,7 +190,8 @@ class LayoutOverflowTest : public LocaliserFixture {
             const Placed* container = nullptr;
             for (const Placed& panel : placed) {
                 // A text's panel may be a button; a button's is a picture.
-                if (&panel == &item || !(panel.panel || (item.text && panel.button)))
+                if (&panel == &item || !(panel.panel || (item.text && panel.button)) ||
+                    SHOWN_APART.count({layout, panel.name}))
                     continue;
                 const float panelArea = panel.box.size.width * panel.box.size.height;
                 if (panelArea <= area || !panel.box.containsPoint(centre))

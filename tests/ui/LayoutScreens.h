@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,16 @@ inline const std::map<std::string, std::vector<std::string>> LAYOUT_SCREENS = {
     {"cue_management_static", {"cue_management"}},
     {"cue_management_scrollable", {"cue_management"}},
     {"events_result_timeout", {"events_result"}},
+};
+
+// Pictures that stand where a text does only while that text is hidden: the achievement's claim
+// button replaces its progress and its completed mark.
+inline const std::set<std::pair<std::string, std::string>> SHOWN_APART = {
+    {"achievement_list_scrollable", "btn_framed_blue_claim"},
+    // A cue panel's buy button stands where the level lock and the owned cue's ticks do; an
+    // avatar's price only on one not owned, the choice's marker only on one owned.
+    {"cue_management_scrollable", "btn_framed_blue"},
+    {"select_avatar", "cmp_avatar_selected"},
 };
 
 }  // namespace pool::testing

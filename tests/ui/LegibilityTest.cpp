@@ -199,15 +199,6 @@ const std::set<std::pair<std::string, std::string>> CODE_TEXTS = {
     {"credits_panel", "pos_credits_amount_2"},
 };
 
-// Pictures that stand where a text does only while that text is hidden: the achievement's claim
-// button replaces its progress and its completed mark.
-const std::set<std::pair<std::string, std::string>> SHOWN_APART = {
-    {"achievement_list_scrollable", "btn_framed_blue_claim"},
-    // A cue panel's buy button stands where the level lock and the owned cue's ticks do; an
-    // avatar's price only on one not owned, the choice's marker only on one owned.
-    {"cue_management_scrollable", "btn_framed_blue"},
-    {"select_avatar", "cmp_avatar_selected"},
-};
 
 struct Panel {
     std::string name;
@@ -317,7 +308,7 @@ TEST_F(LegibilityTest, EveryTextOfALayoutContrastsWithThePanelUnderIt) {
         if (OVER_THE_TABLE.count(layout) && layout != "game_pool")
             panels.insert(panels.begin(), table.begin(), table.end());
         panels.erase(std::remove_if(panels.begin(), panels.end(),
-                                    [&](const Panel& p) { return SHOWN_APART.count({layout, p.name}) != 0; }),
+                                    [&](const Panel& p) { return testing::SHOWN_APART.count({layout, p.name}) != 0; }),
                      panels.end());
         for (const auto& [key, value] : dict) {
             if (key.find(':') != std::string::npos)
