@@ -32,6 +32,7 @@
 #include "screens/start/ConfigUpdateScreenState.h"
 #include "screens/start/SplashScreenState.h"
 #include "ui/BasicScreen.h"
+#include "ui/PoolTutorial.h"
 
 namespace pool {
 
@@ -62,8 +63,16 @@ void sleepSeconds(unsigned int seconds) {
 AppDelegate::AppDelegate(AppSettings settings, SleepFunction sleep)
     : settings_(std::move(settings)), sleep_(sleep ? std::move(sleep) : SleepFunction(sleepSeconds)) {}
 
+void AppDelegate::handDownScreenHooks() {
+    MatchController::setLogoutHook([] {
+        PoolTutorial::resetHints();
+        ScreenState::storeState(nullptr);
+    });
+}
+
 bool AppDelegate::applicationDidFinishLaunching() {
     srand48(static_cast<long>(time(nullptr)));
+    handDownScreenHooks();
 
     engine::Director* director = engine::Director::getInstance();
     if (!director->getOpenGLView())
