@@ -5,7 +5,7 @@
 #include "core/Localiser.h"
 #include "core/ViewHost.h"
 #include "engine/scene/Node.h"
-#include "model/BasicPlayer.h"
+#include "net/BasicPlayer.h"
 #include "net/Facebook.h"
 #include "net/ServerRequest.h"
 #include "net/WebResponse.h"

@@ -12,7 +12,7 @@
 #include "engine/event/NotificationCenter.h"
 #include "engine/scene/Node.h"
 #include "java/JavaRegistry.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "net/platform/InternalAd.h"
 #include "net/platform/PlatformHelper.h"
 #include "net/platform/SelectionStrategy.h"
