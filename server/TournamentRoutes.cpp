@@ -83,7 +83,24 @@ public:
           service_(std::move(service)),
           store_(context.database),
           matches_(context.database),
-          bank_(openBank(context.database)) {}
+          bank_(openBank(context.database)) {
+        // A file from before each round held a player once may hold him twice: a tournament still
+        // under way is called off with every entrant's fee given back; of one already paid only
+        // the repeated seats go.
+        ctx_.database.transaction([&] {
+            for (long long id : store_.tournamentsWithSharedSeats()) {
+                const std::optional<TournamentRecord> t = store_.find(id);
+                if (t && !t->paid) {
+                    for (const auto& [slot, seated] : store_.seats(id, 0)) credit(seated, t->entryCost);
+                    store_.removeTournament(id);
+                    ctx_.log("tournament " + std::to_string(id) + " called off: a player held two seats");
+                } else {
+                    store_.dropRepeatedSeats(id);
+                }
+            }
+            store_.holdOneSeatPerPlayer();
+        });
+    }
 
     ServiceAnswer offers() {
         Json::Value list(Json::arrayValue);
@@ -104,17 +121,23 @@ public:
     ServiceAnswer enter(long long user, const Json::Value& params) {
         const Offer* offer = offerOf(MatchService::integerMember(params, "id").value_or(EMPTY));
         if (!offer || !offer->open) return ServiceAnswer::fail(409, TOURNAMENT_UNAVAILABLE);
-        if (std::optional<TournamentRecord> latest = latestOf(user); latest && standing(*latest, user).active())
-            return ServiceAnswer::fail(409, ALREADY_IN_TOURNAMENT);
+        // Brought up to date first, so that a tournament the caller is out of no longer holds him.
+        if (std::optional<TournamentRecord> latest = latestOf(user)) advance(latest->id);
         // The open tournament may be due for the computer's seats first, and then is open no more.
         if (std::optional<TournamentRecord> open = store_.openOf(offer->configId)) advance(open->id);
 
         long long id = 0;
-        bool poor = false;
+        int refusal = 0;
+        // The checks and the seat with its fee are one transaction: two entries sent at once are
+        // decided one after the other, and the second finds the first's seat.
         ctx_.database.transaction([&] {
+            if (std::optional<TournamentRecord> latest = latestOf(user); latest && standing(*latest, user).active()) {
+                refusal = ALREADY_IN_TOURNAMENT;
+                return;
+            }
             Wallet wallet = bank_->wallet(user);
             if (wallet.credits[COINS] < offer->entryCost) {
-                poor = true;
+                refusal = NOT_ENOUGH_CREDITS;
                 return;
             }
             std::optional<TournamentRecord> open = store_.openOf(offer->configId);
@@ -134,12 +157,13 @@ public:
             const int count = slots(*open, 0);
             int slot = 0;
             while (seats.count(slot)) ++slot;
-            store_.takeSeat(id, 0, slot, user);
+            // The seats hold one player once a round: a second seat would be a refused write.
+            if (!store_.takeSeat(id, 0, slot, user)) throw StoreError("seat taken twice");
             if (static_cast<int>(seats.size()) + 1 >= count) store_.setFilled(id);
             wallet.credits[COINS] -= offer->entryCost;
             bank_->saveWallet(user, wallet);
         });
-        if (poor) return ServiceAnswer::fail(409, NOT_ENOUGH_CREDITS);
+        if (refusal != 0) return ServiceAnswer::fail(409, refusal);
         const TournamentRecord t = advance(id);
         tellEntrants(t, user);
         Json::Value answer(Json::objectValue);

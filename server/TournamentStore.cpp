@@ -61,6 +61,36 @@ TournamentStore::TournamentStore(Database& database) : database_(database) {
     database_.transaction([&] { database_.execute(SCHEMA); });
 }
 
+std::vector<long long> TournamentStore::tournamentsWithSharedSeats() {
+    Database::Lease db = database_.reader();
+    Statement find(db, "SELECT DISTINCT tournament_id FROM knockout_seats GROUP BY tournament_id, round, user_id "
+                       "HAVING COUNT(*) > 1 ORDER BY tournament_id");
+    std::vector<long long> ids;
+    while (find.step()) ids.push_back(find.integer(0));
+    return ids;
+}
+
+void TournamentStore::removeTournament(long long id) {
+    Database::Lease db = database_.writer();
+    for (const char* sql : {"DELETE FROM knockout_matches WHERE tournament_id = ?", "DELETE FROM knockout_seats WHERE tournament_id = ?",
+                            "DELETE FROM knockout_tournaments WHERE id = ?"})
+        Statement(db, sql).bind(1, id).run();
+}
+
+void TournamentStore::dropRepeatedSeats(long long id) {
+    Database::Lease db = database_.writer();
+    Statement(db, "DELETE FROM knockout_seats WHERE tournament_id = ?1 AND slot > (SELECT MIN(o.slot) FROM "
+                  "knockout_seats o WHERE o.tournament_id = ?1 AND o.round = knockout_seats.round AND "
+                  "o.user_id = knockout_seats.user_id)")
+        .bind(1, id)
+        .run();
+}
+
+void TournamentStore::holdOneSeatPerPlayer() {
+    database_.execute("CREATE UNIQUE INDEX IF NOT EXISTS knockout_seats_one_per_player ON "
+                      "knockout_seats(tournament_id, round, user_id)");
+}
+
 long long TournamentStore::insertTournament(const TournamentRecord& t) {
     Database::Lease db = database_.writer();
     Statement insert(db,

@@ -6,6 +6,9 @@
 
 #include <json/reader.h>
 
+#include <atomic>
+#include <thread>
+
 #include "server/ErrorCode.h"
 #include "tests/server/ServerFixture.h"
 
@@ -167,6 +170,56 @@ TEST_F(TournamentEntrantsTest, EntrantsHearOfEverySeatTaken) {
     ASSERT_EQ(seats.size(), 2u);
     EXPECT_EQ(seats[1]["id"], second["id"]);
     EXPECT_EQ(seats[1]["i"].asInt(), 1);
+}
+
+// Twelve players each send two entries at once: every one ends with one seat and one fee paid.
+TEST_F(TournamentEntrantsTest, TwoEntriesSentAtOnceTakeOneSeatAndOneFee) {
+    std::vector<Json::Value> players;
+    for (int i = 0; i < 12; ++i) players.push_back(signUpGuest().json);
+    const int before = call("/config_updates_all", players[0]).json["cr"][0].asInt();
+    std::atomic<bool> go{false};
+    std::vector<std::thread> senders;
+    std::vector<int> statuses(2 * players.size());
+    for (size_t i = 0; i < statuses.size(); ++i)
+        senders.emplace_back([&, i] {
+            while (!go) std::this_thread::yield();
+            statuses[i] = enter(players[i / 2], 0).status;
+        });
+    go = true;
+    for (std::thread& sender : senders) sender.join();
+    for (size_t i = 0; i < players.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::string id = players[i]["id"].asString();
+        EXPECT_EQ(rowCount("knockout_seats WHERE user_id = " + id), 1);
+        EXPECT_EQ(call("/config_updates_all", players[i]).json["cr"][0].asInt(), before - 100);
+        EXPECT_EQ((statuses[2 * i] == 200) + (statuses[2 * i + 1] == 200), 1) << "the other entry is refused";
+    }
+}
+
+// A file from before a round held each player once: a tournament under way in which one player
+// holds two seats is called off, every entrant's fee given back; the file then holds one seat a
+// player and round.
+TEST_F(TournamentEntrantsTest, AnOlderFileWithAPlayerInTwoSeatsIsSettledOnOpening) {
+    const Json::Value second = signUpGuest().json;
+    const int before = coins();
+    const long long id = enter(player, 0).json["id"].asInt64();
+    ASSERT_EQ(enter(second, 0).status, 200);
+    stop();
+    execOnFile("DROP INDEX knockout_seats_one_per_player; INSERT INTO knockout_seats VALUES (" + std::to_string(id) +
+               ", 0, 2, " + player["id"].asString() + ")");
+    execOnFile("UPDATE bank SET coins = coins - 100 WHERE user_id = " + player["id"].asString());
+    start();
+    EXPECT_EQ(coins(), before) << "both fees given back";
+    EXPECT_EQ(call("/config_updates_all", second).json["cr"][0].asInt(), before);
+    EXPECT_EQ(rowCount("knockout_tournaments WHERE id = " + std::to_string(id)), 0);
+    EXPECT_EQ(enter(player, 0).status, 200) << "free to enter again";
+    // The index now refuses a second seat in a round.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(settings.databasePath.c_str(), &db), SQLITE_OK);
+    const std::string twice = "INSERT INTO knockout_seats SELECT tournament_id, 0, 3, user_id FROM knockout_seats "
+                              "WHERE user_id = " + player["id"].asString();
+    EXPECT_NE(sqlite3_exec(db, twice.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
 }
 
 }  // namespace
