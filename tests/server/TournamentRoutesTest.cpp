@@ -205,8 +205,8 @@ TEST_F(TournamentEntrantsTest, AnOlderFileWithAPlayerInTwoSeatsIsSettledOnOpenin
     const long long id = enter(player, 0).json["id"].asInt64();
     ASSERT_EQ(enter(second, 0).status, 200);
     stop();
-    execOnFile("DROP INDEX knockout_seats_one_per_player; INSERT INTO knockout_seats VALUES (" + std::to_string(id) +
-               ", 0, 2, " + player["id"].asString() + ")");
+    execOnFile("DROP INDEX knockout_seats_one_per_player; INSERT INTO knockout_seats (tournament_id, round, slot, "
+               "user_id) VALUES (" + std::to_string(id) + ", 0, 2, " + player["id"].asString() + ")");
     execOnFile("UPDATE bank SET coins = coins - 100 WHERE user_id = " + player["id"].asString());
     start();
     EXPECT_EQ(coins(), before) << "both fees given back";
@@ -216,10 +216,64 @@ TEST_F(TournamentEntrantsTest, AnOlderFileWithAPlayerInTwoSeatsIsSettledOnOpenin
     // The index now refuses a second seat in a round.
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(settings.databasePath.c_str(), &db), SQLITE_OK);
-    const std::string twice = "INSERT INTO knockout_seats SELECT tournament_id, 0, 3, user_id FROM knockout_seats "
-                              "WHERE user_id = " + player["id"].asString();
+    const std::string twice = "INSERT INTO knockout_seats (tournament_id, round, slot, user_id) SELECT "
+                              "tournament_id, 0, 3, user_id FROM knockout_seats WHERE user_id = " + player["id"].asString();
     EXPECT_NE(sqlite3_exec(db, twice.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
+}
+
+// The round clock, on the server's clocks driven by hand: the tournament waits an hour for
+// entrants, then each pair has half an hour for its match.
+class TournamentClockTest : public TournamentRoutesTest {
+protected:
+    void configure() override {
+        settings.match.tournamentFillWait = std::chrono::hours(1);
+        settings.match.tournamentSweep = std::chrono::milliseconds(5);
+        settings.clock = [this] { return std::chrono::steady_clock::time_point(std::chrono::milliseconds(nowMs.load())); };
+        settings.wallClockMs = [this] { return nowMs.load(); };
+        settings.wallClock = [this] { return nowMs.load() / 1000; };
+    }
+    void pass(std::chrono::minutes minutes) { nowMs += std::chrono::milliseconds(minutes).count(); }
+    std::atomic<long long> nowMs{1800000000000LL};
+};
+
+// The fixture's player enters and stays away; his opponent asks for their match and gives up no
+// more than a turn; then he too stays away from the final. The round clock decides both pairs, the
+// tournament ends and pays the runner-up.
+TEST_F(TournamentClockTest, ATournamentWithAnAbsentEntrantPlaysToItsEnd) {
+    const long long absent = player["id"].asInt64();
+    const Json::Value present = signUpGuest().json;
+    const int before = call("/config_updates_all", present).json["cr"][0].asInt();
+    const long long id = enter(player, 0).json["id"].asInt64();
+    ASSERT_EQ(enter(present, 0).json["id"].asInt64(), id);
+    pass(std::chrono::minutes(61));
+    ASSERT_TRUE(eventually([&] { return rowCount("knockout_seats WHERE round = 0") == 4; })) << "the computer's seats";
+
+    const Json::Value match = call("/knockout_tournaments/get_match", present).json;
+    ASSERT_TRUE(match["id"].isIntegral()) << match;
+    const std::string matchId = match["id"].asString();
+    if (match["cui"].asInt64() != absent) {
+        Json::Value body(Json::objectValue);
+        body["auth_token"] = present["auth_token"];
+        ASSERT_EQ(put("/auto_forfeit_turn/" + matchId, body).status, 200) << "his turn timer ran out";
+    }
+    pass(std::chrono::minutes(29));
+    EXPECT_EQ(call("/matches/" + matchId, present).json["wui"].asInt64(), -1) << "the round clock still runs";
+
+    pass(std::chrono::minutes(2));
+    ASSERT_TRUE(eventually([&] { return rowCount("knockout_seats WHERE round = 1") == 2; }));
+    EXPECT_EQ(call("/matches/" + matchId, present).json["wui"].asInt64(), present["id"].asInt64())
+        << "lost by who was to move and stayed away";
+    EXPECT_TRUE(call("/knockout_tournaments/get_match", player).json["id"].isNull()) << "out";
+
+    pass(std::chrono::minutes(31));
+    ASSERT_TRUE(eventually([&] { return rowCount("knockout_tournaments WHERE paid = 1") == 1; }));
+    const Json::Value rows = show(id)["m"];
+    ASSERT_EQ(rows.size(), 3u);
+    for (const Json::Value& row : rows) EXPECT_TRUE(row["wui"].isIntegral()) << row;
+    EXPECT_NE(rows[2]["wui"].asInt64(), present["id"].asInt64()) << "the final, never asked for, goes to the computer";
+    EXPECT_EQ(call("/config_updates_all", present).json["cr"][0].asInt(), before - 100 + 150) << "the second prize";
+    EXPECT_FALSE(call("/config_updates_all", present).json.isMember("kt"));
 }
 
 }  // namespace
