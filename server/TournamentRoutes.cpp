@@ -136,7 +136,7 @@ public:
     }
 
     ServiceAnswer enter(long long user, const Json::Value& params) {
-        const Offer* offer = offerOf(MatchService::integerMember(params, "id").value_or(EMPTY));
+        const Offer* offer = offerOf(Framing::integerMember(params, "id").value_or(EMPTY));
         if (!offer || !offer->open) return ServiceAnswer::fail(409, TOURNAMENT_UNAVAILABLE);
         // Brought up to date first, so that a tournament the caller is out of no longer holds him.
         if (std::optional<TournamentRecord> latest = latestOf(user)) advance(latest->id);
@@ -286,7 +286,7 @@ private:
 
     // The tournament of the call's "id", brought up to date, when the caller is one of its entrants.
     std::optional<TournamentRecord> entered(long long user, const Json::Value& params, ServiceAnswer* failure) {
-        const long long id = MatchService::integerMember(params, "id").value_or(0);
+        const long long id = Framing::integerMember(params, "id").value_or(0);
         bool entrant = false;
         for (const auto& [slot, seated] : store_.seats(id, 0)) entrant = entrant || seated == user;
         if (!entrant || !store_.find(id)) {
