@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/Label.h"
-#include "net/platform/AdDisplayStrategy.h"
+#include "model/AdDisplayStrategy.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/menu/MainLayer.h"
 #include "screens/menu/MainScreen.h"
