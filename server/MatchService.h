@@ -114,6 +114,24 @@ public:
         std::lock_guard<std::recursive_mutex> lock(hooksMutex_);
         chatCount_ = std::move(count);
     }
+    // What other route groups add, set once before serving: members of the match list ("ha",
+    // "hft") and of a player's statistics ("p", "td", "tp"), and whether two players are friends
+    // on the social network (friend credits, the list's "fr").
+    using AnswerMembers = std::function<void(long long user, Json::Value& answer)>;
+    using Friends = std::function<bool(long long user, long long other)>;
+    void setAnswerHooks(AnswerMembers list, AnswerMembers stats, Friends friends) {
+        std::lock_guard<std::recursive_mutex> lock(hooksMutex_);
+        listMembers_ = std::move(list);
+        statsMembers_ = std::move(stats);
+        friends_ = std::move(friends);
+    }
+    // The friend coins a won match pays when its players are social-network friends and it paid
+    // its rewards.
+    static constexpr int FRIEND_CREDITS = 10;
+    // The streak's rule for a win that paid, `streak` paid wins in a row with it: experience from
+    // the second on, and a league point from the third on in a match that gives league points.
+    static int streakXpOf(int streak);
+    static int streakPointsOf(const MatchRecord& match, int side);
     Json::Value playerRecord(long long id) { return playerJson(id); }
     ServiceAnswer setEquippedCue(long long user, int cueId);
     // An avatar of the shop the user owns (422 otherwise), or 0: the social-network picture.
@@ -213,6 +231,10 @@ private:
     void finish(MatchRecord& match, long long winner, bool byForfeit);
     // The league rule on the result alone, apart from the player's level.
     static int pointsByRule(const MatchRecord& match, int side);
+    bool areFriends(long long user, long long other);
+    // Whether a win of the player in this match would still pay friend credits: its players are
+    // friends, it is not over and their pair has matches left to pay today.
+    bool canPayFriendCredits(const MatchRecord& match, long long player);
     void notifyOther(const MatchRecord& match, long long actor);
 
     void addFavourites(long long user, Json::Value& answer);
@@ -244,6 +266,8 @@ private:
     SocialUser socialUser_;
     SocialProfileOf socialProfileOf_;
     ChatCount chatCount_;
+    AnswerMembers listMembers_, statsMembers_;
+    Friends friends_;
     // Apart from the hooks' lock, which is held while the live hooks use the database.
     std::mutex leaguePointsMutex_;
     LeaguePoints leaguePoints_;
