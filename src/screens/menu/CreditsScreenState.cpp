@@ -14,20 +14,6 @@ CreditsScreenState* CreditsScreenState::getInstance() {
     return refSingleton(instance, [] { return new CreditsScreenState(); });
 }
 
-ScreenState* CreditsScreenState::show() {
-    if (getCurrentScreenName() == CreditsScreen::SCREEN_NAME) {
-        postStateChangedNotification();
-        return this;
-    }
-    if (BasicScreen* current = BasicScreen::getCurrentScreen())
-        current->setEnabled(false);
-    CreditsScreen* view = CreditsScreen::create();
-    engine::RefPtr<CreditsScreenState> self(this);
-    view->loadedCallback = [self] { self->postStateChangedNotification(); };
-    view->init();
-    return this;
-}
-
 ScreenState* CreditsScreenState::execute(engine::MenuItem* item) {
     if (item && item->getName() == BACK_BUTTON)
         return back();

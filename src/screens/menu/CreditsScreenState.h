@@ -1,17 +1,17 @@
 #pragma once
 
-#include "ui/ScreenState.h"
+#include "screens/menu/CreditsScreen.h"
+#include "ui/ScreenController.h"
 
 namespace pool {
 
 // The credits screen's controller: back to the settings menu. GUI thread.
-class CreditsScreenState : public ScreenState {
+class CreditsScreenState : public ScreenController<CreditsScreen> {
   public:
     static constexpr const char* BACK_BUTTON = "btn_back";
 
     static CreditsScreenState* getInstance();
 
-    ScreenState* show() override;
     ScreenState* execute(engine::MenuItem* item) override;
     // The settings menu; nothing while a dialog is up.
     ScreenState* back() override;

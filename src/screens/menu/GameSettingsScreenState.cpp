@@ -26,23 +26,6 @@ bool isChecked(engine::MenuItem* item) {
     return box && box->isChecked();
 }
 
-// Shows the view of that name, built anew unless it is current; the current view is enabled.
-template <class View>
-void showView(ScreenState* state) {
-    if (ScreenState::getCurrentScreenName() != View::SCREEN_NAME) {
-        if (BasicScreen* current = BasicScreen::getCurrentScreen())
-            current->setEnabled(false);
-        View* view = View::create();
-        engine::RefPtr<ScreenState> self(state);
-        view->loadedCallback = [self] { self->postStateChangedNotification(); };
-        view->init();
-        return;
-    }
-    if (BasicScreen* current = BasicScreen::getCurrentScreen())
-        current->setEnabled(true);
-    state->postStateChangedNotification();
-}
-
 bool isHeld() {
     BasicScreen* current = BasicScreen::getCurrentScreen();
     return current && !current->isEnabled();
@@ -53,11 +36,6 @@ bool isHeld() {
 GameSettingsScreenState* GameSettingsScreenState::getInstance() {
     static GameSettingsScreenState* instance = nullptr;
     return refSingleton(instance, [] { return new GameSettingsScreenState(); });
-}
-
-ScreenState* GameSettingsScreenState::show() {
-    showView<GameSettingsScreen>(this);
-    return this;
 }
 
 ScreenState* GameSettingsScreenState::execute(engine::MenuItem* item) {
@@ -99,11 +77,6 @@ void GameSettingsScreenState::showLibraryUpdate() {
 LanguageSettingScreenState* LanguageSettingScreenState::getInstance() {
     static LanguageSettingScreenState* instance = nullptr;
     return refSingleton(instance, [] { return new LanguageSettingScreenState(); });
-}
-
-ScreenState* LanguageSettingScreenState::show() {
-    showView<LanguageSettingScreen>(this);
-    return this;
 }
 
 ScreenState* LanguageSettingScreenState::execute(engine::MenuItem* item) {

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "ui/ScreenState.h"
+#include "screens/menu/GameSettingsScreen.h"
+#include "ui/ScreenController.h"
 
 namespace pool {
 
 // The general settings' controller: every switch acts at once (the music starts or stops, the
 // push bridge shows or hides a kind of notification); the language button opens the language
 // list and the blocked-players button their list, both of which come back here. GUI thread.
-class GameSettingsScreenState : public ScreenState {
+class GameSettingsScreenState : public ScreenController<GameSettingsScreen> {
   public:
     static constexpr const char* BACK_BUTTON = "btn_back";
     static constexpr const char* MUSIC_BOX = "chk_setting_1";
@@ -23,7 +24,6 @@ class GameSettingsScreenState : public ScreenState {
 
     static GameSettingsScreenState* getInstance();
 
-    ScreenState* show() override;
     ScreenState* execute(engine::MenuItem* item) override;
     // The settings menu; nothing while a dialog is up.
     ScreenState* back() override;
@@ -31,12 +31,12 @@ class GameSettingsScreenState : public ScreenState {
     static void showLibraryUpdate();
 
   private:
-    GameSettingsScreenState() = default;
+    GameSettingsScreenState() : ScreenController(Reshow::ENABLED) {}
 };
 
 // The language list's controller: a checked box makes its language current at once and tells the
 // server; back to the general settings, which are built anew in the chosen language. GUI thread.
-class LanguageSettingScreenState : public ScreenState {
+class LanguageSettingScreenState : public ScreenController<LanguageSettingScreen> {
   public:
     static constexpr const char* BACK_BUTTON = "btn_back";
     static constexpr const char* USERS_PATH = "users";
@@ -44,7 +44,6 @@ class LanguageSettingScreenState : public ScreenState {
 
     static LanguageSettingScreenState* getInstance();
 
-    ScreenState* show() override;
     ScreenState* execute(engine::MenuItem* item) override;
     // The general settings; nothing while a dialog is up.
     ScreenState* back() override;
@@ -52,7 +51,7 @@ class LanguageSettingScreenState : public ScreenState {
     void changeLanguage(engine::MenuItem* item);
 
   private:
-    LanguageSettingScreenState() = default;
+    LanguageSettingScreenState() : ScreenController(Reshow::ENABLED) {}
 };
 
 }  // namespace pool

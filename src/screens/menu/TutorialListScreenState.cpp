@@ -16,22 +16,6 @@ TutorialListScreenState* TutorialListScreenState::getInstance() {
     return refSingleton(instance, [] { return new TutorialListScreenState(); });
 }
 
-ScreenState* TutorialListScreenState::show() {
-    if (getCurrentScreenName() != TutorialListScreen::SCREEN_NAME) {
-        if (BasicScreen* current = BasicScreen::getCurrentScreen())
-            current->setEnabled(false);
-        TutorialListScreen* view = TutorialListScreen::create();
-        engine::RefPtr<TutorialListScreenState> self(this);
-        view->loadedCallback = [self] { self->postStateChangedNotification(); };
-        view->init();
-        return this;
-    }
-    if (BasicScreen* current = BasicScreen::getCurrentScreen())
-        current->setEnabled(true);
-    postStateChangedNotification();
-    return this;
-}
-
 ScreenState* TutorialListScreenState::execute(engine::MenuItem* item) {
     const std::string name = item ? item->getName() : std::string();
     if (name == BACK_BUTTON)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ui/ScreenState.h"
+#include "screens/menu/TutorialListScreen.h"
+#include "ui/ScreenController.h"
 
 namespace pool {
 
@@ -8,7 +9,7 @@ namespace pool {
 // make themselves its previous controller, and its back key returns there; the tutorials and the
 // practice table it opens come back through the stored return controller, which it sets to
 // itself, so that any number of them leave the way back to the opener as it was. GUI thread.
-class TutorialListScreenState : public ScreenState {
+class TutorialListScreenState : public ScreenController<TutorialListScreen> {
   public:
     static constexpr const char* BACK_BUTTON = "btn_back";
     static constexpr const char* GENERAL_BUTTON = "btn_general";
@@ -17,14 +18,13 @@ class TutorialListScreenState : public ScreenState {
 
     static TutorialListScreenState* getInstance();
 
-    ScreenState* show() override;
     ScreenState* execute(engine::MenuItem* item) override;
     // The opener; on the way out the achievements are read again when a finished tutorial asked
     // for it. Nothing while a dialog is up.
     ScreenState* back() override;
 
   private:
-    TutorialListScreenState() = default;
+    TutorialListScreenState() : ScreenController(Reshow::ENABLED) {}
 };
 
 }  // namespace pool
