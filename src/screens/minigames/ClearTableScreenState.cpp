@@ -7,6 +7,7 @@
 #include "engine/event/NotificationCenter.h"
 #include "engine/ui/MenuItem.h"
 #include "model/Match.h"
+#include "model/MatchAction.h"
 #include "model/MatchController.h"
 #include "model/Player.h"
 #include "net/WebResponse.h"
@@ -14,7 +15,6 @@
 #include "screens/minigames/ClearTableScreen.h"
 #include "screens/play/ForfeitScreenState.h"
 #include "screens/shop/CueManagementScreenState.h"
-#include "model/MatchAction.h"
 #include "table/PoolLayer.h"
 
 namespace pool {
@@ -34,10 +34,6 @@ ClearTableScreenState* ClearTableScreenState::getInstance() {
 
 void ClearTableScreenState::setMiniGameCompetition(MiniGameCompetition* event) {
     event_ = event;
-}
-
-ClearTableScreen* ClearTableScreenState::getView() {
-    return dynamic_cast<ClearTableScreen*>(BasicScreen::getCurrentScreen());
 }
 
 ScreenState* ClearTableScreenState::show() {

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "ui/ScreenState.h"
 #include "engine/base/Ref.h"
 #include "model/MiniGameCompetition.h"
+#include "screens/minigames/ClearTableScreen.h"
+#include "ui/ScreenController.h"
 
 namespace pool {
 
@@ -16,7 +17,7 @@ class WebResponse;
 // dialog after 2 s when the answer is late), then the next shot starts from the server's balls, or
 // the result dialog opens when the server says the run is over, or at once in its time-out form
 // when a shot's answer failed. Back goes through the forfeit dialog. GUI thread.
-class ClearTableScreenState : public ScreenState {
+class ClearTableScreenState : public ScreenController<ClearTableScreen> {
   public:
     static constexpr const char* BACK_BUTTON = "btn_back";
     static constexpr const char* CUE_SHOP_BUTTON = "btn_cue_shop";
@@ -50,8 +51,6 @@ class ClearTableScreenState : public ScreenState {
 
   private:
     ClearTableScreenState() = default;
-
-    static ClearTableScreen* getView();
 
     engine::RefPtr<MiniGameCompetition> event_;
     engine::RefPtr<Match> localMatch_;

@@ -1,5 +1,5 @@
-#include "screens/shop/CreditsShopScreenState.h"
 #include "screens/minigames/MiniGameCompetitionInformationScreenState.h"
+#include "screens/shop/CreditsShopScreenState.h"
 
 #include "core/Singleton.h"
 #include "engine/ui/MenuItem.h"
@@ -27,18 +27,9 @@ void MiniGameCompetitionInformationScreenState::setMiniGameCompetition(MiniGameC
     event_ = event;
 }
 
-ScreenState* MiniGameCompetitionInformationScreenState::show() {
-    if (getCurrentScreenName() != MiniGameCompetitionInformationScreen::SCREEN_NAME) {
-        if (BasicScreen* current = BasicScreen::getCurrentScreen())
-            current->setEnabled(false);
-        MiniGameCompetitionInformationScreen* view = MiniGameCompetitionInformationScreen::create();
-        view->setMiniGameCompetition(event_.get());
-        view->loadedCallback = [this] { postStateChangedNotification(); };
-        view->init();
-    } else {
-        postStateChangedNotification();
-    }
-    return this;
+void MiniGameCompetitionInformationScreenState::initView(MiniGameCompetitionInformationScreen* view) {
+    view->setMiniGameCompetition(event_.get());
+    view->init();
 }
 
 ScreenState* MiniGameCompetitionInformationScreenState::execute(engine::MenuItem* item) {

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "ui/ScreenState.h"
 #include "engine/base/Ref.h"
 #include "model/MiniGameCompetition.h"
+#include "screens/minigames/MiniGameCompetitionInformationScreen.h"
+#include "ui/ScreenController.h"
 
 namespace pool {
 
@@ -13,7 +14,8 @@ class WebResponse;
 // request and then the run), the leaderboard, the coin and gem shops, and back to the event list
 // while the screen takes input. It holds its event, so a fetch of the list cannot release it.
 // GUI thread.
-class MiniGameCompetitionInformationScreenState : public ScreenState {
+class MiniGameCompetitionInformationScreenState
+    : public ScreenController<MiniGameCompetitionInformationScreen> {
   public:
     static constexpr const char* BACK_BUTTON = "btn_back";
     static constexpr float ERROR_SECONDS = 3.0f;
@@ -23,7 +25,6 @@ class MiniGameCompetitionInformationScreenState : public ScreenState {
     void setMiniGameCompetition(MiniGameCompetition* event);
     MiniGameCompetition* getMiniGameCompetition() const { return event_.get(); }
 
-    ScreenState* show() override;
     ScreenState* execute(engine::MenuItem* item) override;
     ScreenState* back() override;
 
@@ -33,6 +34,8 @@ class MiniGameCompetitionInformationScreenState : public ScreenState {
 
   private:
     MiniGameCompetitionInformationScreenState() = default;
+
+    void initView(MiniGameCompetitionInformationScreen* view) override;
 
     engine::RefPtr<MiniGameCompetition> event_;
 };

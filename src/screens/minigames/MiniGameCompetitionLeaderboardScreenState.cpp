@@ -15,14 +15,6 @@
 
 namespace pool {
 
-namespace {
-
-MiniGameCompetitionLeaderboardScreen* currentBoard() {
-    return dynamic_cast<MiniGameCompetitionLeaderboardScreen*>(BasicScreen::getCurrentScreen());
-}
-
-}  // namespace
-
 MiniGameCompetitionLeaderboardScreenState* MiniGameCompetitionLeaderboardScreenState::getInstance() {
     static MiniGameCompetitionLeaderboardScreenState* instance = nullptr;
     return refSingleton(instance, [] { return new MiniGameCompetitionLeaderboardScreenState(); });
@@ -33,6 +25,8 @@ void MiniGameCompetitionLeaderboardScreenState::setMiniGameCompetition(MiniGameC
 }
 
 ScreenState* MiniGameCompetitionLeaderboardScreenState::show() {
+    // Every showing builds a new board: a page asked for by an earlier one is not shown on it.
+    visit().begin();
     if (BasicScreen* current = BasicScreen::getCurrentScreen())
         current->setEnabled(false);
     MiniGameCompetitionLeaderboardScreen* view = MiniGameCompetitionLeaderboardScreen::create();
@@ -42,7 +36,6 @@ ScreenState* MiniGameCompetitionLeaderboardScreenState::show() {
     addListener(MiniGameCompetitionLeaderboardScreen::CLOSE_TO_THE_BOTTOM_OF_LEADERBOARD,
                 [this](engine::EventCustom*) { fetchMoreDataFromServer(); });
     isLoading_ = false;
-    ++board_;
     return this;
 }
 
@@ -52,7 +45,7 @@ void MiniGameCompetitionLeaderboardScreenState::enterView() {
         postStateChangedNotification();
         return;
     }
-    MiniGameCompetitionLeaderboardScreen* view = currentBoard();
+    MiniGameCompetitionLeaderboardScreen* view = getView();
     if (view)
         view->showDialog(Localiser::getText(LOADING_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
     fetchedCount_ = 0;
@@ -74,20 +67,19 @@ void MiniGameCompetitionLeaderboardScreenState::getLeaderboard(int top, int bott
     params["id"] = leaderboardEvent_->getId();
     params["top"] = top;
     params["bottom"] = bottom;
-    ServerRequest::requestServer(LEADERBOARD_PATH, params, ServerRequest::Method::GET,
-                                 [this, board = board_](WebResponse* response) {
-                                     if (board == board_)
-                                         getLeaderboardCompletion(response);
-                                 });
+    ServerRequest::requestServer(
+        LEADERBOARD_PATH, params, ServerRequest::Method::GET,
+        visit().complete([this](WebResponse* response) { getLeaderboardCompletion(response); }));
 }
 
 void MiniGameCompetitionLeaderboardScreenState::getLeaderboardCompletion(WebResponse* response) {
-    MiniGameCompetitionLeaderboardScreen* view = currentBoard();
+    MiniGameCompetitionLeaderboardScreen* view = getView();
     if (!view)
         return;
     view->hideAllDialogs(0);
     view->setEnabled(true);
-    const Json::Value* reply = response && response->getError().empty() ? MiniGame::replyOf(response) : nullptr;
+    const Json::Value* reply =
+        response && response->getError().empty() ? MiniGame::replyOf(response) : nullptr;
     if (reply) {
         Player::updatePlayers(*reply, true);
         const Json::Value& rows = (*reply)["l"];

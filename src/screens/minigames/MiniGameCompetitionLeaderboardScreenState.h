@@ -1,8 +1,9 @@
 #pragma once
 
-#include "ui/ScreenState.h"
 #include "engine/base/Ref.h"
 #include "model/MiniGameCompetition.h"
+#include "screens/minigames/MiniGameCompetitionLeaderboardScreen.h"
+#include "ui/ScreenController.h"
 
 namespace pool {
 
@@ -13,7 +14,8 @@ class WebResponse;
 // 51-75, ...) is asked for when the board nears its last row, one request at a time, until a page
 // comes back short. A failed page shows "msg_leaderboard_fetch_failed" and is asked for again at
 // the next near-end. Back leads to the details while no dialog holds the board. GUI thread.
-class MiniGameCompetitionLeaderboardScreenState : public ScreenState {
+class MiniGameCompetitionLeaderboardScreenState
+    : public ScreenController<MiniGameCompetitionLeaderboardScreen> {
   public:
     static constexpr const char* BACK_BUTTON = "btn_back";
     static constexpr const char* LEADERBOARD_PATH = "mini_game_competitions/leaderboard";
@@ -49,9 +51,6 @@ class MiniGameCompetitionLeaderboardScreenState : public ScreenState {
     bool endReached_ = false;
     bool isLoading_ = false;
     int fetchedCount_ = 0;
-    // Counts the boards built: a page that comes back after its board was left belongs to no
-    // later board.
-    int board_ = 0;
 };
 
 }  // namespace pool

@@ -12,6 +12,7 @@
 #include "net/platform/PurchaseHelper.h"
 #include "screens/minigames/MiniGameScreen.h"
 #include "ui/BasicScreen.h"
+#include "ui/FailedResponse.h"
 
 namespace pool {
 
@@ -115,12 +116,12 @@ void MiniGameScreenState::buyTicketsPackageSuccess(engine::Ref* object) {
 
 void MiniGameScreenState::buyTicketsPackagePurchaseFailure(engine::Ref*) {
     stopObservingPurchase();
-    showOnCurrentScreen(Localiser::getText(FAILED_TEXT), BasicScreen::ERROR_DIALOG, FAILURE_SECONDS);
+    FailedResponse::show(BasicScreen::getCurrentScreen(), Localiser::getText(FAILED_TEXT), FAILURE_SECONDS);
 }
 
 void MiniGameScreenState::buyTicketsPackageUpdateFailure(engine::Ref*) {
     stopObservingPurchase();
-    showOnCurrentScreen(Localiser::getText(VERIFY_TEXT), BasicScreen::ERROR_DIALOG, FAILURE_SECONDS);
+    FailedResponse::show(BasicScreen::getCurrentScreen(), Localiser::getText(VERIFY_TEXT), FAILURE_SECONDS);
 }
 
 void MiniGameScreenState::buyTicketsPackageCancelled(engine::Ref*) {
