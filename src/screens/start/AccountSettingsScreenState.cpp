@@ -68,29 +68,21 @@ AccountSettingsScreenState* AccountSettingsScreenState::getInstance() {
     return refSingleton(instance, [] { return new AccountSettingsScreenState(); });
 }
 
-AccountSettingsScreen* AccountSettingsScreenState::getView() {
-    return dynamic_cast<AccountSettingsScreen*>(BasicScreen::getCurrentScreen());
-}
-
 void AccountSettingsScreenState::hideDialog() {
     if (BasicScreen* view = BasicScreen::getCurrentScreen())
         view->hideDialog(0);
 }
 
 ScreenState* AccountSettingsScreenState::show() {
-    if (getCurrentScreenName() != View::SCREEN_NAME) {
-        if (BasicScreen* current = BasicScreen::getCurrentScreen())
-            current->setEnabled(false);
-        View* view = View::create();
-        view->enterCallback = [this] { viewEntered(); };
-        view->loadedCallback = [this] { postStateChangedNotification(); };
-        view->init();
-    } else {
-        postStateChangedNotification();
-    }
+    ScreenController::show();
     if (BasicScreen* current = BasicScreen::getCurrentScreen())
         current->setEnabled(true);
     return this;
+}
+
+void AccountSettingsScreenState::initView(View* view) {
+    view->enterCallback = [this] { viewEntered(); };
+    view->init();
 }
 
 void AccountSettingsScreenState::viewEntered() {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ui/ScreenState.h"
+#include "screens/start/AccountSettingsScreen.h"
+#include "ui/ScreenController.h"
 
 namespace engine {
 class MenuItem;
@@ -8,7 +9,6 @@ class MenuItem;
 
 namespace pool {
 
-class AccountSettingsScreen;
 class WebResponse;
 
 // The account settings: shows AccountSettingsScreen, sends the player's new user name, e-mail and
@@ -16,7 +16,7 @@ class WebResponse;
 // of social-network friends who play, and rebuilds the view after the account changed. Entered
 // from the settings menu and the customise-account prompt, which store the controller to return
 // to. GUI thread.
-class AccountSettingsScreenState : public ScreenState {
+class AccountSettingsScreenState : public ScreenController<AccountSettingsScreen> {
   public:
     static constexpr const char* USERS_PATH = "users";
     static constexpr const char* UNLINK_PATH = "users/unlink_facebook";
@@ -33,6 +33,7 @@ class AccountSettingsScreenState : public ScreenState {
 
     static AccountSettingsScreenState* getInstance();
 
+    // The base's show, then the view is enabled whichever it was.
     ScreenState* show() override;
     ScreenState* execute(engine::MenuItem* item) override;
     // The stored return state while the view takes input; itself while a dialog shows.
@@ -56,11 +57,10 @@ class AccountSettingsScreenState : public ScreenState {
     void updateFriendCount(WebResponse* response);
     void refreshScreen();
 
-    // The account view while it is the current screen, else null.
-    static AccountSettingsScreen* getView();
-
   private:
     AccountSettingsScreenState() = default;
+
+    void initView(AccountSettingsScreen* view) override;
 
     // The first entering of a view shown by show(): the friend count or the check for a link
     // made before, then the enter keys.

@@ -36,14 +36,10 @@ ScreenState* ConfigUpdateScreenState::getNextState() {
     return this;
 }
 
-bool ConfigUpdateScreenState::isCurrentEntry(int completionEntry) const {
-    return completionEntry == entry && getCurrentState() == this;
-}
-
 ScreenState* ConfigUpdateScreenState::show() {
     if (BasicScreen* current = BasicScreen::getCurrentScreen())
         current->setEnabled(false);
-    ++entry;
+    entry.begin();
     stepsRemaining = 0;
     configurationDone = false;
     routed = false;
@@ -51,16 +47,13 @@ ScreenState* ConfigUpdateScreenState::show() {
 
     // The main menu without a menu layer, under the wait dialog.
     MainScreen* view = MainScreen::create();
-    const int shownEntry = entry;
-    view->loadedCallback = [this, shownEntry] { viewDisplayed(shownEntry); };
+    view->loadedCallback = forThisEntry([this] { viewDisplayed(); });
     view->init();
     liveMatchId = MatchController::NO_MATCH_ID;
     return this;
 }
 
-void ConfigUpdateScreenState::viewDisplayed(int shownEntry) {
-    if (!isCurrentEntry(shownEntry))
-        return;
+void ConfigUpdateScreenState::viewDisplayed() {
     if (BasicScreen* view = BasicScreen::getCurrentScreen())
         view->showDialog(Localiser::getText(LOADING_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
 
@@ -68,14 +61,12 @@ void ConfigUpdateScreenState::viewDisplayed(int shownEntry) {
 
     // The configuration: its own answer, never a package's "config_has_updated".
     ++stepsRemaining;
-    ConfigUpdate::getInstance()->checkConfigUpdates([this, shownEntry](int liveMatch) {
-        if (!isCurrentEntry(shownEntry))
-            return;
+    ConfigUpdate::getInstance()->checkConfigUpdates(forThisEntry([this](int liveMatch) {
         if (liveMatch != MatchController::NO_MATCH_ID)
             liveMatchId = liveMatch;
         configurationDone = true;
         dataUpdateCompleted();
-    });
+    }));
 }
 
 void ConfigUpdateScreenState::dataUpdateCompleted() {

@@ -45,14 +45,12 @@ class ConfigUpdateScreenState : public LiveMatchResumingState {
   private:
     ConfigUpdateScreenState() = default;
 
-    void viewDisplayed(int shownEntry);
-    bool isCurrentEntry(int completionEntry) const;
+    void viewDisplayed();
 
     bool shouldCheckUpdates = false;
     bool shouldForceCheckUpdates = false;
     int stepsRemaining = 0;
 
-    int entry = 0;
     bool configurationDone = false;
     bool routed = false;
 };

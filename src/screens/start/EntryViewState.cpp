@@ -22,10 +22,6 @@
 
 namespace pool {
 
-FirstScreen* EntryViewState::getView() {
-    return dynamic_cast<FirstScreen*>(BasicScreen::getCurrentScreen());
-}
-
 void EntryViewState::showEntryView(const Prepare& prepare, bool post) {
     if (getCurrentScreenName() != FirstScreen::SCREEN_NAME || !getView()) {
         if (BasicScreen* current = BasicScreen::getCurrentScreen())

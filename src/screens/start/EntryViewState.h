@@ -3,17 +3,17 @@
 #include <functional>
 #include <string>
 
-#include "ui/ScreenState.h"
+#include "screens/start/FirstScreen.h"
+#include "ui/ScreenController.h"
 
 namespace pool {
 
-class FirstScreen;
 class WebResponse;
 
 // What the four controllers of the entry view (first layer, login, sign-up, forgotten password)
 // share: showing the one view or reusing it, its dialogs, and loading the player's data from a
 // successful sign-in answer before moving on to the tutorial or the main menu. GUI thread.
-class EntryViewState : public ScreenState {
+class EntryViewState : public ScreenController<FirstScreen> {
   public:
     // Which of the model's operations a sign-in answer goes through, beside the ones every
     // sign-in shares (achievements reset, statistics, like and rate marks, cues, achievement
@@ -29,9 +29,6 @@ class EntryViewState : public ScreenState {
     static constexpr const char* REGISTRATION_EVENT = "af_complete_registration";
     static constexpr const char* REGISTRATION_METHOD = "af_registration_method";
     static constexpr int ANALYTICS_KIND = 1;
-
-    // The entry view when it is the current screen, else null.
-    static FirstScreen* getView();
 
     // The gameplay tutorial when it should be shown, else the main menu with its prompt chain.
     void loadDataCompletion();

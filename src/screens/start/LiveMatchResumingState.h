@@ -1,5 +1,8 @@
 #pragma once
 
+#include <utility>
+
+#include "ui/ScreenController.h"
 #include "ui/ScreenState.h"
 
 namespace engine {
@@ -52,8 +55,24 @@ class LiveMatchResumingState : public ScreenState {
     // Registers the waiter (when set) on next, then changes to it.
     void changeStateWithWaiter(ScreenState* next, const Callback& waiter);
 
+    // A completion of a step of this entry: `show` runs only while the entry that sent it lasts
+    // and this controller is still current; `book` always.
+    template <class Show>
+    auto forThisEntry(Show show) const {
+        return forThisEntry([](auto&&...) {}, std::move(show));
+    }
+    template <class Book, class Show>
+    auto forThisEntry(Book book, Show show) const {
+        return entry.complete(std::move(book), [this, show = std::move(show)](auto&&... args) {
+            if (getCurrentState() == this)
+                show(args...);
+        });
+    }
+
     // The live match named by the configuration answer; 1 for none.
     int liveMatchId = 1;
+    // Begun by every show(): whatever an earlier entry still awaits no longer counts.
+    ScreenVisit entry;
 
   private:
     void completePackage();

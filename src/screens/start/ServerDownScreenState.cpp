@@ -2,15 +2,16 @@
 
 #include <json/value.h>
 
+#include "core/DisplayHelper.h"
 #include "core/Localiser.h"
 #include "core/Singleton.h"
 #include "engine/ui/MenuItem.h"
 #include "model/MatchController.h"
 #include "net/ServerRequest.h"
 #include "net/WebResponse.h"
-#include "core/DisplayHelper.h"
 #include "screens/start/ServerDownScreen.h"
 #include "screens/start/SplashScreenState.h"
+#include "ui/FailedResponse.h"
 
 namespace pool {
 
@@ -20,6 +21,11 @@ constexpr long SESSION_LOST = 401;
 void showMessage(const char* text, const char* kind, float duration) {
     if (BasicScreen* view = BasicScreen::getCurrentScreen())
         view->showDialog(Localiser::getText(text), kind, duration, 0);
+}
+void showReconnectFailed() {
+    FailedResponse::show(BasicScreen::getCurrentScreen(),
+                         Localiser::getText(ServerDownScreenState::RECONNECT_FAILED_TEXT),
+                         ServerDownScreenState::MESSAGE_SECONDS);
 }
 }  // namespace
 
@@ -34,7 +40,7 @@ ScreenState* ServerDownScreenState::show() {
         setCurrentScreenName(ServerDownScreen::SCREEN_NAME);
         ServerDownScreen::create()->replaceCurrentView([] { DisplayHelper::hideWebPage(); });
     } else if (getCurrentState() == this) {
-        showMessage(RECONNECT_FAILED_TEXT, BasicScreen::ERROR_DIALOG, MESSAGE_SECONDS);
+        showReconnectFailed();
     }
     stopListeningToStatus();
     return this;
@@ -78,7 +84,7 @@ void ServerDownScreenState::reconnectCompletionWeb() {
 
 void ServerDownScreenState::reconnectCompletionWebFailed() {
     stopListeningToStatus();
-    showMessage(RECONNECT_FAILED_TEXT, BasicScreen::ERROR_DIALOG, MESSAGE_SECONDS);
+    showReconnectFailed();
 }
 
 void ServerDownScreenState::reconnectCompletionGame(WebResponse* response) {
@@ -100,7 +106,7 @@ void ServerDownScreenState::reconnectCompletionGame(WebResponse* response) {
     // A lost session is handled centrally.
     if (response->getStatusCode() == SESSION_LOST)
         return;
-    showMessage(RECONNECT_FAILED_TEXT, BasicScreen::ERROR_DIALOG, MESSAGE_SECONDS);
+    showReconnectFailed();
 }
 
 }  // namespace pool

@@ -2,16 +2,17 @@
 
 #include <json/value.h>
 
+#include "core/DisplayHelper.h"
 #include "core/Localiser.h"
 #include "core/Singleton.h"
 #include "engine/ui/MenuItem.h"
 #include "model/MatchController.h"
 #include "net/ServerRequest.h"
 #include "net/WebResponse.h"
-#include "core/DisplayHelper.h"
 #include "screens/start/ConfigUpdateScreenState.h"
 #include "screens/start/FirstScreenState.h"
 #include "screens/start/ServerUnreachableScreen.h"
+#include "ui/FailedResponse.h"
 
 namespace pool {
 
@@ -31,9 +32,8 @@ ScreenState* ServerUnreachableScreenState::show() {
     } else if (getCurrentState() == this) {
         // A new failure report while the screen is up. (On the way in the central handling runs
         // show() twice, and the player has not tried to reconnect yet.)
-        if (BasicScreen* current = BasicScreen::getCurrentScreen())
-            current->showDialog(Localiser::getText(RECONNECT_FAILED_TEXT), BasicScreen::ERROR_DIALOG,
-                                MESSAGE_SECONDS, 0);
+        FailedResponse::show(BasicScreen::getCurrentScreen(), Localiser::getText(RECONNECT_FAILED_TEXT),
+                             MESSAGE_SECONDS);
     }
     if (BasicScreen* current = BasicScreen::getCurrentScreen())
         current->setEnabled(true);
@@ -75,8 +75,7 @@ void ServerUnreachableScreenState::reconnectCompletion(WebResponse* response) {
     }
     if (response->getStatusCode() == SESSION_LOST)
         return;
-    if (view)
-        view->showDialog(Localiser::getText(RECONNECT_FAILED_TEXT), BasicScreen::ERROR_DIALOG, MESSAGE_SECONDS, 0);
+    FailedResponse::show(view, Localiser::getText(RECONNECT_FAILED_TEXT), MESSAGE_SECONDS);
 }
 
 }  // namespace pool

@@ -2,7 +2,6 @@
 
 #include <json/value.h>
 
-#include "net/AssetHelper.h"
 #include "core/Database.h"
 #include "core/Localiser.h"
 #include "core/Singleton.h"
@@ -10,14 +9,15 @@
 #include "engine/base/Scheduler.h"
 #include "engine/event/Event.h"
 #include "engine/event/NotificationCenter.h"
-#include "net/BasicPlayer.h"
+#include "model/AdDisplayStrategy.h"
 #include "model/ConfigUpdate.h"
 #include "model/MatchController.h"
 #include "model/Player.h"
 #include "model/WallClock.h"
+#include "net/AssetHelper.h"
+#include "net/BasicPlayer.h"
 #include "net/Facebook.h"
 #include "net/ServerRequest.h"
-#include "model/AdDisplayStrategy.h"
 #include "net/platform/AdHelper.h"
 #include "net/platform/AnalyticsHelper.h"
 #include "net/platform/DeviceNotificationHelper.h"
@@ -32,6 +32,7 @@
 #include "screens/start/ServerUnreachableScreenState.h"
 #include "screens/start/SplashScreen.h"
 #include "screens/start/UpdateRequiredScreenState.h"
+#include "ui/FailedResponse.h"
 
 namespace pool {
 
@@ -64,10 +65,6 @@ SplashScreen* SplashScreenState::getSplashView() {
     return dynamic_cast<SplashScreen*>(BasicScreen::getCurrentScreen());
 }
 
-bool SplashScreenState::isCurrentEntry(int completionEntry) const {
-    return completionEntry == entry && getCurrentState() == this;
-}
-
 ScreenState* SplashScreenState::show() {
     setScreenState(AUTHENTICATION_FAILURE_STATE, FirstScreenState::getInstance());
     setScreenState(NETWORK_DOWN_STATE, NetworkDownScreenState::getInstance());
@@ -76,7 +73,7 @@ ScreenState* SplashScreenState::show() {
     setScreenState(UPDATE_REQUIRED_STATE, UpdateRequiredScreenState::getInstance());
 
     // A new entry: whatever the previous one still awaits no longer counts.
-    ++entry;
+    entry.begin();
     stepsRemaining = 0;
     engine::NotificationCenter::getInstance()->removeAllObservers(this);
     engine::Director::getInstance()->getScheduler()->unschedule(SHOW_INITIAL_SCREEN_KEY, this);
@@ -89,11 +86,7 @@ ScreenState* SplashScreenState::show() {
         if (BasicScreen* current = BasicScreen::getCurrentScreen())
             current->setEnabled(false);
         SplashScreen* view = SplashScreen::create();
-        const int shownEntry = entry;
-        view->loadedCallback = [this, shownEntry] {
-            if (isCurrentEntry(shownEntry))
-                splashDisplayed();
-        };
+        view->loadedCallback = forThisEntry([this] { splashDisplayed(); });
         view->init();
     }
 
@@ -130,19 +123,16 @@ void SplashScreenState::initialise() {
     // The ad strategy for matches against people counts shots from here on.
     NewPlayerAdDisplayStrategy::getInstance();
     startTime = getWallClock();
-    const int thisEntry = entry;
 
     startStoreItemsStep();
 
     // Configuration: its own answer completes the step and names the live match.
     incrementStepsRemaining();
-    ConfigUpdate::getInstance()->checkConfigUpdates([this, thisEntry](int liveMatch) {
-        if (!isCurrentEntry(thisEntry))
-            return;
+    ConfigUpdate::getInstance()->checkConfigUpdates(forThisEntry([this](int liveMatch) {
         if (liveMatch != MatchController::NO_MATCH_ID)
             liveMatchId = liveMatch;
         scheduleInitialScreen();
-    });
+    }));
 
     Facebook* social = Facebook::getInstance();
     social->init(socialApplicationId, socialPageId);
@@ -151,19 +141,13 @@ void SplashScreenState::initialise() {
     // updates of start-up (league players, the match refresh after the re-login).
     if (ServerRequest::isLoggedIn()) {
         incrementStepsRemaining();
-        Player::getCurrentPlayer()->updatePlayerFromServer([this, thisEntry] {
-            if (isCurrentEntry(thisEntry))
-                scheduleInitialScreen();
-        });
+        Player::getCurrentPlayer()->updatePlayerFromServer(forThisEntry([this] { scheduleInitialScreen(); }));
     }
 
     if (!social->getAccessToken().empty()) {
-        social->relogin([this, thisEntry] {
-            // The session's outcome holds whoever is current; the steps only for this entry.
-            handleFacebookRelogin();
-            if (isCurrentEntry(thisEntry))
-                updateFacebookDisplayName();
-        });
+        // The session's outcome holds whoever is current; the steps only for this entry.
+        social->relogin(
+            forThisEntry([this] { handleFacebookRelogin(); }, [this] { updateFacebookDisplayName(); }));
     } else {
         scheduleInitialScreen();
     }
@@ -212,12 +196,8 @@ void SplashScreenState::updateFacebookDisplayName() {
         incrementStepsRemaining();
         Json::Value params(Json::objectValue);
         params[ACCESS_TOKEN] = token;
-        const int thisEntry = entry;
         ServerRequest::requestServer(DISPLAY_NAME_PATH, params, ServerRequest::Method::POST,
-                                     [this, thisEntry](WebResponse*) {
-                                         if (isCurrentEntry(thisEntry))
-                                             scheduleInitialScreen();
-                                     });
+                                     forThisEntry([this](WebResponse*) { scheduleInitialScreen(); }));
     }
     // The social step.
     scheduleInitialScreen();
@@ -229,9 +209,8 @@ void SplashScreenState::showInitialScreen(float) {
         Callback waiter;
         if (socialReloginFailed) {
             waiter = [] {
-                if (BasicScreen* view = BasicScreen::getCurrentScreen())
-                    view->showDialog(Localiser::getText(LOGIN_EXPIRED_TEXT), BasicScreen::ERROR_DIALOG,
-                                     ERROR_SECONDS, 0);
+                FailedResponse::show(BasicScreen::getCurrentScreen(), Localiser::getText(LOGIN_EXPIRED_TEXT),
+                                     ERROR_SECONDS);
             };
         }
         changeStateWithWaiter(FirstScreenState::getInstance(), waiter);

@@ -61,8 +61,6 @@ class SplashScreenState : public LiveMatchResumingState {
 
     // The splash view when it is the current screen.
     static SplashScreen* getSplashView();
-    // Whether a completion of that entry still counts.
-    bool isCurrentEntry(int entry) const;
     void splashDisplayed();
     void giveIdentityToAnalytics();
 
@@ -72,8 +70,6 @@ class SplashScreenState : public LiveMatchResumingState {
 
     std::string socialApplicationId;
     std::string socialPageId;
-    // Raised by every entry; completions carry the entry they belong to.
-    int entry = 0;
 };
 
 }  // namespace pool
