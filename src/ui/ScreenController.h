@@ -82,8 +82,12 @@ class ScreenController : public ScreenState {
 
     explicit ScreenController(Reshow reshow = Reshow::AS_IT_STANDS) : reshow_(reshow) {}
 
-    // Sets a new view up; the base only calls its init().
-    virtual void initView(View* view) { view->init(); }
+    // Sets a new view up; the base only calls its init(). A view whose init() takes arguments
+    // is set up by the controller's own initView() or show().
+    virtual void initView(View* view) {
+        if constexpr (requires { view->init(); })
+            view->init();
+    }
     // A new view has loaded and the notification is out.
     virtual void viewLoaded() {}
     // The view was current already; runs before the notification.
