@@ -12,7 +12,6 @@
 #include "net/platform/PurchaseHelper.h"
 #include "screens/minigames/MiniGameScreen.h"
 #include "ui/BasicScreen.h"
-#include "ui/FailedResponse.h"
 
 namespace pool {
 
@@ -116,12 +115,12 @@ void MiniGameScreenState::buyTicketsPackageSuccess(engine::Ref* object) {
 
 void MiniGameScreenState::buyTicketsPackagePurchaseFailure(engine::Ref*) {
     stopObservingPurchase();
-    FailedResponse::show(BasicScreen::getCurrentScreen(), Localiser::getText(FAILED_TEXT), FAILURE_SECONDS);
+    showOnCurrentScreen(Localiser::getText(FAILED_TEXT), BasicScreen::ERROR_DIALOG, FAILURE_SECONDS);
 }
 
 void MiniGameScreenState::buyTicketsPackageUpdateFailure(engine::Ref*) {
     stopObservingPurchase();
-    FailedResponse::show(BasicScreen::getCurrentScreen(), Localiser::getText(VERIFY_TEXT), FAILURE_SECONDS);
+    showOnCurrentScreen(Localiser::getText(VERIFY_TEXT), BasicScreen::ERROR_DIALOG, FAILURE_SECONDS);
 }
 
 void MiniGameScreenState::buyTicketsPackageCancelled(engine::Ref*) {
