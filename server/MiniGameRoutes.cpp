@@ -272,48 +272,6 @@ ServiceAnswer playRebound(MiniGames& games, long long user, const Call& call) {
     return ServiceAnswer::ok(answer);
 }
 
-void answerKeepingMembers(Response& res, const ServiceAnswer& answer) {
-    // A refusal with members of its own (the real counts) keeps them beside its code.
-    if (answer.status != 200 && !answer.body.empty())
-        Framing::answerError(res, answer.status, static_cast<ErrorCode>(answer.error), answer.body);
-    else
-        answerWith(res, answer);
-}
-
-// A call answered at once whose refusal may carry members of its own.
-Handler signedInKeepingMembers(ServerContext& context, UserCall call) {
-    ServerContext* ctx = &context;
-    return Framing::framed(context.settings.minimumApi, [ctx, call](const Request& request, const Call& c, Response& res) {
-        std::optional<long long> user = Framing::authenticate(c, ctx->store, res);
-        if (user)
-            answerKeepingMembers(res, call(*user, request, c));
-    });
-}
-
-// A shot: played on the server's table threads, as the match shots are.
-HeldHandler onTable(ServerContext& context, UserCall call) {
-    ServerContext* ctx = &context;
-    return Framing::framedHeld(context.settings.minimumApi, [ctx, call](const Request& request, const Call& c,
-                                                                       std::shared_ptr<HeldAnswer> answer) {
-        Response refusal;
-        std::optional<long long> user = Framing::authenticate(c, ctx->store, refusal);
-        if (!user) {
-            answer->send(std::move(refusal));
-            return;
-        }
-        ctx->offloadTable([ctx, call, request, c, answer, user] {
-            Response res;
-            try {
-                answerKeepingMembers(res, call(*user, request, c));
-            } catch (const std::exception& e) {
-                ctx->log("internal error on " + request.method + " " + request.path + ": " + e.what());
-                Framing::answerError(res, 500, INTERNAL_ERROR);
-            }
-            answer->send(std::move(res));
-        });
-    });
-}
-
 }  // namespace
 
 void addMiniGameRoutes(Router& router, ServerContext& context) {
@@ -328,10 +286,10 @@ void addMiniGameRoutes(Router& router, ServerContext& context) {
                signedIn(context, [games](long long user, const Request&, const Call& call) {
                    return freeTicketAvailable(*games, user, call);
                }));
-    router.add("POST", "/spin_wheel", signedInKeepingMembers(context, [games](long long user, const Request&, const Call& call) {
+    router.add("POST", "/spin_wheel", signedIn(context, [games](long long user, const Request&, const Call& call) {
                    return spinWheel(*games, user, call);
                }));
-    router.addHeld("POST", "/play_rebound", onTable(context, [games](long long user, const Request&, const Call& call) {
+    router.addHeld("POST", "/play_rebound", signedInSlow(context, [games](long long user, const Request&, const Call& call) {
                    return playRebound(*games, user, call);
                }));
 }
