@@ -369,10 +369,10 @@ void leaderboard(Competitions& c, long long user, const Call& call, Response& re
         row["r"] = Json::Int64(entrant.rank);
         row["s"] = entrant.best;
         rows.append(row);
-        if (entrant.userId != user) players.append(playerRecord(c.server.store, c.matches, entrant.userId));
+        if (entrant.userId != user) players.append(c.server.playerRecord(entrant.userId));
     }
     // The caller's own record comes with every page: the pinned row shows it.
-    players.append(playerRecord(c.server.store, c.matches, user));
+    players.append(c.server.playerRecord(user));
     const std::optional<RankedEntrant> own = c.store.standing(event->id, user);
     Json::Value answer(Json::objectValue);
     answer["l"] = rows;

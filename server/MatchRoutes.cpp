@@ -127,6 +127,9 @@ void addMatchRoutes(Router& router, ServerContext& context) {
     service->setSocialUser([ctx](const std::string& profileId) -> std::optional<long long> {
         return ctx->userForSocialProfile ? ctx->userForSocialProfile(profileId) : std::nullopt;
     });
+    service->setSocialProfileOf([ctx](long long user) -> std::optional<std::string> {
+        return ctx->socialProfileOfUser ? ctx->socialProfileOfUser(user) : std::nullopt;
+    });
     context.playerRecord = [service](long long user) { return service->playerRecord(user); };
     auto tickets = std::make_shared<MiniGameStore>(context.database);
     auto social = std::make_shared<ServiceStore>(context.database);
