@@ -32,7 +32,6 @@
 #include "screens/start/ServerUnreachableScreenState.h"
 #include "screens/start/SplashScreen.h"
 #include "screens/start/UpdateRequiredScreenState.h"
-#include "ui/FailedResponse.h"
 
 namespace pool {
 
@@ -209,8 +208,9 @@ void SplashScreenState::showInitialScreen(float) {
         Callback waiter;
         if (socialReloginFailed) {
             waiter = [] {
-                FailedResponse::show(BasicScreen::getCurrentScreen(), Localiser::getText(LOGIN_EXPIRED_TEXT),
-                                     ERROR_SECONDS);
+                if (BasicScreen* view = BasicScreen::getCurrentScreen())
+                    view->showDialog(Localiser::getText(LOGIN_EXPIRED_TEXT), BasicScreen::ERROR_DIALOG,
+                                     ERROR_SECONDS, 0);
             };
         }
         changeStateWithWaiter(FirstScreenState::getInstance(), waiter);
