@@ -122,14 +122,18 @@ ShotResult ShotTable::simulate(const BallLayout& start, const Strike& strike, in
     engine.hit(cpv(strike.forceX, strike.forceY), strike.cueAngle, strike.spinRadius, strike.spinAngle,
                strike.maxSpin, cue);
     bool ended = false;
-    for (int frame = 0; frame < seconds && !engine.isDone(); ++frame) {
+    int frames = 0;
+    for (; frames < seconds && !engine.isDone(); ++frames) {
         engine.play(1.0f);
         if (enough && !engine.isDone() && enough(resultOf(engine))) {
             ended = true;
+            ++frames;
             break;
         }
     }
     ShotResult result = resultOf(engine);
+    // The last frame's steps stop once the balls stand: what it had left over was not played.
+    result.restSeconds = frames - (engine.isDone() ? static_cast<double>(engine.getTimeAccumulator()) : 0.0);
     if (!ended) {
         Played& slot = recentlyPlayed[nextPlayed++ % recentlyPlayed.size()];
         slot = {start, strike, seconds, result};
