@@ -46,7 +46,7 @@
 #include "server/LiveMatches.h"
 #include "server/ShotTable.h"
 #include "support/GameDriver.h"
-#include "table/MatchAction.h"
+#include "model/MatchAction.h"
 #include "table/PlayMovementHandler.h"
 #include "table/PoolLayer.h"
 #include "table/TimerUI.h"
