@@ -105,7 +105,7 @@ protected:
     }
     // The table time the break takes to come to rest on the server's table.
     static std::chrono::milliseconds breakRest() {
-        const double seconds = ShotTable::simulate(ShotTable::rack(), breakStrike()).restSeconds;
+        const double seconds = ShotTable::simulate(ShotTable::rack(), breakStrike()).seconds;
         return std::chrono::milliseconds(std::lround(seconds * 1000));
     }
 
