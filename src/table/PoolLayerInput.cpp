@@ -212,6 +212,8 @@ void PoolLayer::moveCueByTouch(const engine::Vec2& point) {
     stick->setRotation(std::atan2(point.y - b.y, point.x - b.x) * -57.29578f + 180);
     positionCue(0);
     displayGuideline();
+    // A tap turns the cue as a drag does, and whoever follows the cue hears of it the same way.
+    NotificationQueue::pushNotification(CUE_MOVING, stick, false);
 }
 
 void PoolLayer::pullPower(const engine::Vec2& start, const engine::Vec2& current) {
