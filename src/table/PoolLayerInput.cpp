@@ -212,7 +212,6 @@ void PoolLayer::moveCueByTouch(const engine::Vec2& point) {
     stick->setRotation(std::atan2(point.y - b.y, point.x - b.x) * -57.29578f + 180);
     positionCue(0);
     displayGuideline();
-    // A tap turns the cue as a drag does, and whoever follows the cue hears of it the same way.
     NotificationQueue::pushNotification(CUE_MOVING, stick, false);
 }
 
@@ -283,8 +282,11 @@ void PoolLayer::onTouchEnded(engine::Touch* touch) {
     }
     if (isRightSidePanelOut)
         animateRightSidePanel(false);
-    if (touchMode == TouchMode::TAP)
+    // A tap turns the cue as a drag of one step: those that follow the cue hear it move, then let go.
+    if (touchMode == TouchMode::TAP) {
         moveCueByTouch(p);
+        NotificationQueue::pushEvent(CUE_RELEASED, getCue(), false);
+    }
     touchMode = TouchMode::NONE;
 }
 
