@@ -161,5 +161,31 @@ TEST_F(ChatRoutesTest, MutingStopsPushesAndBlockingRefusesMessagesAndChallenges)
     EXPECT_EQ(relate(ben, ann, 4).status, 422);
 }
 
+// The blocked player's list must not keep the blocker's turn for good: the invitation between them
+// is declined and the match in play is forfeited by the one who blocked, in both lists.
+TEST_F(ChatRoutesTest, BlockingEndsTheMatchesBetweenThePlayers) {
+    Account ann = named("annie"), ben = named("benny"), cal = named("calum");
+    const long long invitation = challenge(ann, ben);
+    const long long inPlay = challenge(ben, ann);
+    ASSERT_EQ(sendAs(ann, "PUT", "/accept/" + std::to_string(inPlay)).status, 200);
+    const long long other = challenge(ben, cal);
+    ASSERT_GT(invitation * inPlay * other, 0);
+    auto modeIn = [&](const Account& a, long long id) {
+        const Reply list = getAs(a, "/matches");
+        for (const Json::Value& m : list.json["m"])
+            if (m["id"].asInt64() == id) return m["ms"].asInt() / 100;
+        return -1;
+    };
+    ASSERT_EQ(modeIn(ann, inPlay), 2);
+
+    ASSERT_EQ(relate(ben, ann, 3).status, 200);
+    for (const Account& a : {ann, ben}) {
+        EXPECT_EQ(modeIn(a, invitation), 5) << "declined";
+        const int mode = modeIn(a, inPlay);
+        EXPECT_TRUE(mode == 4 || mode == 5) << "ended, not in play: " << mode;
+    }
+    EXPECT_EQ(modeIn(cal, other), 1) << "a third player's match stays";
+}
+
 }  // namespace
 }  // namespace server
