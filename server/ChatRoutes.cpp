@@ -54,7 +54,7 @@ void addChatRoutes(Router& router, ServerContext& context, std::shared_ptr<Match
     router.add("GET", "/chats", signedIn(context, [service, matches, chats](long long u, const Request&, const Call& c) {
                    ServiceAnswer failure;
                    std::optional<MatchRecord> m =
-                       service->participantMatch(u, MatchService::integerMember(c.params, ID).value_or(0), &failure);
+                       service->participantMatch(u, Framing::integerMember(c.params, ID).value_or(0), &failure);
                    if (!m) return failure;
                    Json::Value answer(Json::objectValue);
                    answer["m"] = matches->relationship(u, m->opponentOf(u)) == MatchService::RELATIONSHIP_MUTED;
@@ -95,7 +95,7 @@ void addChatRoutes(Router& router, ServerContext& context, std::shared_ptr<Match
                                                                const Request&, const Call& c, Response& res) {
                    std::optional<long long> user = Framing::authenticate(c, ctx->store, res);
                    if (!user) return;
-                   const long long type = MatchService::integerMember(c.params, RELATIONSHIP_TYPE).value_or(-1);
+                   const long long type = Framing::integerMember(c.params, RELATIONSHIP_TYPE).value_or(-1);
                    if (type < 1 || type > MatchService::RELATIONSHIP_BLOCKED) {
                        Framing::answerError(res, 422, BAD_REQUEST);
                        return;

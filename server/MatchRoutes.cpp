@@ -99,7 +99,7 @@ HeldHandler signedInSlow(ServerContext& context, UserCall call) {
 namespace {
 
 long long integer(const Json::Value& params, const char* name, long long fallback) {
-    return MatchService::integerMember(params, name).value_or(fallback);
+    return Framing::integerMember(params, name).value_or(fallback);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "server/EightBallRules.h"
 #include "server/LeagueStore.h"
 #include "server/ErrorCode.h"
+#include "server/Framing.h"
 #include "server/PushQueue.h"
 #include "server/Store.h"
 
@@ -210,19 +211,6 @@ MatchService::~MatchService() {
 }
 
 bool MatchService::isInPlay(const MatchRecord& match) { return inPlay(match); }
-
-std::optional<long long> MatchService::integerMember(const Json::Value& params, const char* name) {
-    const Json::Value& v = params.get(name, Json::Value());
-    if (v.isIntegral() && !v.isBool()) return v.asInt64();
-    if (v.isString()) {
-        const std::string text = v.asString();
-        char* end = nullptr;
-        errno = 0;
-        long long value = std::strtoll(text.c_str(), &end, 10);
-        if (!text.empty() && *end == '\0' && errno == 0) return value;
-    }
-    return std::nullopt;
-}
 
 std::optional<double> MatchService::numberMember(const Json::Value& params, const char* name) {
     const Json::Value& v = params.get(name, Json::Value());
@@ -503,10 +491,10 @@ ServiceAnswer MatchService::play(long long user, long long matchId, const Json::
     if (m->currentUser != user) return ServiceAnswer::fail(409, NOT_YOUR_TURN);
     // The caller must have seen the result of its own last shot: a shot sent again after its
     // answer was lost carries the stamp from before it, and is applied only once.
-    const long long lu = integerMember(params, LAST_UPDATE).value_or(0);
+    const long long lu = Framing::integerMember(params, LAST_UPDATE).value_or(0);
     if (store_.lastMoveSeqOf(m->id, user) > lu) return ServiceAnswer::fail(409, SHOT_OUT_OF_DATE);
 
-    std::optional<long long> cueId = integerMember(params, CUE_ID);
+    std::optional<long long> cueId = Framing::integerMember(params, CUE_ID);
     std::optional<double> fx = numberMember(params, FORCE_X), fy = numberMember(params, FORCE_Y);
     std::optional<double> ca = numberMember(params, CUE_ANGLE).value_or(0.0);
     std::optional<double> sr = numberMember(params, SPIN_RADIUS), sa = numberMember(params, SPIN_ANGLE);
@@ -549,7 +537,7 @@ ServiceAnswer MatchService::play(long long user, long long matchId, const Json::
     // boost counts only once use_boost has recorded it for this player and match.
     const int guideline = m->guideline[m->sideOf(user)];
     if (params.isMember(GUIDELINE_TYPE)) {
-        std::optional<long long> sent = integerMember(params, GUIDELINE_TYPE);
+        std::optional<long long> sent = Framing::integerMember(params, GUIDELINE_TYPE);
         if (!sent || (*sent != NO_BOOST && *sent != guideline)) return ServiceAnswer::fail(422, SHOT_INVALID);
     }
 

@@ -135,8 +135,7 @@ public:
     // Whether the match is being played (not waiting on an invitation, not over).
     static bool isInPlay(const MatchRecord& match);
 
-    // Reads an integer member given as a number or as decimal text.
-    static std::optional<long long> integerMember(const Json::Value& params, const char* name);
+    // Reads a number member given as a number or as decimal text (integers: Framing::integerMember).
     static std::optional<double> numberMember(const Json::Value& params, const char* name);
 
     // The balances the bank holds for the user, as "cr" (coins, friend coins, gems) and "bt" (the

@@ -65,7 +65,7 @@ Json::Value listOf(const std::array<int, 3>& values) {
 }
 
 std::optional<int> gameOf(const Json::Value& params) {
-    std::optional<long long> type = MatchService::integerMember(params, "type");
+    std::optional<long long> type = Framing::integerMember(params, "type");
     if (!type || *type < 0 || *type >= GAMES)
         return std::nullopt;
     return static_cast<int>(*type);
@@ -198,9 +198,9 @@ void addBalances(MiniGames& games, long long user, Json::Value& answer) {
 }
 
 ServiceAnswer spinWheel(MiniGames& games, long long user, const Call& call) {
-    const std::optional<long long> displacement = MatchService::integerMember(call.params, "displacement");
-    const std::optional<long long> position = MatchService::integerMember(call.params, "pos");
-    const std::optional<long long> id = MatchService::integerMember(call.params, "id");
+    const std::optional<long long> displacement = Framing::integerMember(call.params, "displacement");
+    const std::optional<long long> position = Framing::integerMember(call.params, "pos");
+    const std::optional<long long> id = Framing::integerMember(call.params, "id");
     if (!displacement || !position || !id || *displacement < -PrizeWheel::MAX_DISPLACEMENT ||
         *displacement > PrizeWheel::MAX_DISPLACEMENT)
         return ServiceAnswer::fail(400, BAD_REQUEST);

@@ -102,7 +102,7 @@ public:
     }
 
     ServiceAnswer enter(long long user, const Json::Value& params) {
-        const Offer* offer = offerOf(MatchService::integerMember(params, "id").value_or(EMPTY));
+        const Offer* offer = offerOf(Framing::integerMember(params, "id").value_or(EMPTY));
         if (!offer || !offer->open) return ServiceAnswer::fail(409, TOURNAMENT_UNAVAILABLE);
         if (std::optional<TournamentRecord> latest = latestOf(user); latest && standing(*latest, user).active())
             return ServiceAnswer::fail(409, ALREADY_IN_TOURNAMENT);
@@ -245,7 +245,7 @@ private:
 
     // The tournament of the call's "id", brought up to date, when the caller is one of its entrants.
     std::optional<TournamentRecord> entered(long long user, const Json::Value& params, ServiceAnswer* failure) {
-        const long long id = MatchService::integerMember(params, "id").value_or(0);
+        const long long id = Framing::integerMember(params, "id").value_or(0);
         bool entrant = false;
         for (const auto& [slot, seated] : store_.seats(id, 0)) entrant = entrant || seated == user;
         if (!entrant || !store_.find(id)) {
