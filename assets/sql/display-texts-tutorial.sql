@@ -24,7 +24,7 @@ INSERT INTO font (screen_name, text_name, font_name, font_size, font_red, font_g
     ('tutorial', 'loc_tutorial_title', 'Lato', 30, 242, 193, 46, '', 'Y', 400, ''),
     ('tutorial', 'loc_tutorial_congratulation_title', 'Lato', 30, 242, 193, 46, '', 'Y', 400, ''),
     ('tutorial', 'loc_tutorial_text', 'Lato', 24, 255, 255, 255, '', '', 400, ''),
-    ('tutorial', 'loc_tutorial_congratulation_text', 'Lato', 24, 255, 255, 255, '', '', 400, '');
+    ('tutorial', 'loc_tutorial_congratulation_text', 'Lato', 24, 255, 255, 255, '', '', 360, '');
 
 INSERT INTO localised_text (text_name, language, label_text) VALUES
     ('achievement_name_1', 'en', 'Spin Master'),

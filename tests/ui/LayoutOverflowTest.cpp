@@ -1,13 +1,18 @@
 // Texts and buttons that stay on their panels: every packaged layout is built as a view on the
 // headless engine with the real package (sheets, fonts, texts) and the real glyph metrics, in
 // English and in the longest other language, and each label's and button's drawn bounds must lie
-// inside the panel under its centre (the smallest larger one), or inside the screen where no panel
-// lies under it.
+// inside the panel under its centre (the smallest larger one), within the part its border leaves
+// (the sheet recipe's shape: rounded corners, circles and diamonds), or inside the screen where
+// no panel lies under it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <map>
 #include <set>
 #include <string>
@@ -24,6 +29,7 @@
 #include "engine/scene/TextMeasurer.h"
 #include "engine/sdl/SdlTextMeasurer.h"
 #include "ui/BasicScreen.h"
+#include "support/SourceRoot.h"
 #include "ui/LayoutScreens.h"
 
 namespace pool::testing {
@@ -82,11 +88,106 @@ const std::set<std::string> FRAMED_DIALOGS = {
     "level_up_popup",     "level_up_popup_league", "coming_soon_popup",   "league_complete_popup",
     "tournament_popup",   "mini_game_result"};
 
-// An object of a built layout: its name, drawn box and kind.
+// How a picture of a sheet recipe (assets/sheets/*.txt) is drawn: its shape, size and whether it
+// has a border in the edge colour, whose width the sheet generator derives from the size.
+struct Shape {
+    std::string kind;  // "rect", "round", "circle", "diamond", or another the generator knows
+    float width = 0, height = 0;
+    bool edge = false;
+    float border() const { return edge ? std::max(2.0f, std::min(width, height) / 16) : 0.0f; }
+};
+
+// (sheet, picture name) -> shape, for every frame and button recipe.
+std::map<std::pair<std::string, std::string>, Shape> readShapes() {
+    std::map<std::pair<std::string, std::string>, Shape> shapes;
+    for (const auto& entry : fs::directory_iterator(sourceRoot() / "assets" / "sheets")) {
+        if (entry.path().extension() != ".txt")
+            continue;
+        std::ifstream in(entry.path());
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream fields(line);
+            std::string kind, name, size;
+            Shape shape;
+            if (line.empty() || line[0] == '#' || !(fields >> kind >> name >> shape.kind >> size) ||
+                (kind != "frame" && kind != "button") || size.find('x') == std::string::npos)
+                continue;
+            shape.width = std::stof(size.substr(0, size.find('x')));
+            shape.height = std::stof(size.substr(size.find('x') + 1));
+            shape.edge = line.find(" edge=") != std::string::npos;
+            shapes.emplace(std::pair{entry.path().stem().string(), name}, shape);
+        }
+    }
+    return shapes;
+}
+
+// An object of a built layout: its name, drawn box and kind, and for a picture its recipe's
+// shape and how its picture is stretched (a 9-patch keeps its border and corners).
 struct Placed {
     std::string name;
     engine::Rect box;
     bool text = false, button = false, panel = false;
+    std::optional<Shape> shape;
+    bool ninePatch = false;
+
+    // The points of what this object draws: a text's box; a picture's shape within its box.
+    std::vector<engine::Vec2> outline() const {
+        const float cx = box.getMidX(), cy = box.getMidY(), hx = box.size.width / 2, hy = box.size.height / 2;
+        const std::string kind = shape ? shape->kind : "rect";
+        std::vector<engine::Vec2> points;
+        constexpr int STEPS = 32;
+        constexpr float PI = 3.14159265f;
+        if (kind == "circle") {
+            for (int i = 0; i < STEPS; ++i)
+                points.emplace_back(cx + hx * std::cos(2 * PI * i / STEPS), cy + hy * std::sin(2 * PI * i / STEPS));
+        } else if (kind == "diamond") {
+            points = {{cx - hx, cy}, {cx + hx, cy}, {cx, cy - hy}, {cx, cy + hy}};
+        } else if (kind == "round" && !ninePatch) {
+            // The generator's corner radius: a quarter of the shorter side.
+            const float rx = std::min(shape->width, shape->height) / 4 * box.size.width / shape->width;
+            const float ry = std::min(shape->width, shape->height) / 4 * box.size.height / shape->height;
+            for (int corner = 0; corner < 4; ++corner) {
+                const float sx = corner % 2 ? 1.0f : -1.0f, sy = corner / 2 ? 1.0f : -1.0f;
+                for (int i = 0; i <= STEPS / 4; ++i) {
+                    const float a = PI / 2 * i / (STEPS / 4);
+                    points.emplace_back(cx + sx * (hx - rx + rx * std::cos(a)), cy + sy * (hy - ry + ry * std::sin(a)));
+                }
+            }
+        } else {
+            points = {{cx - hx, cy - hy}, {cx + hx, cy - hy}, {cx - hx, cy + hy}, {cx + hx, cy + hy}};
+        }
+        return points;
+    }
+
+    // Whether the points lie inside the part of this picture that its border does not cover.
+    bool holds(const std::vector<engine::Vec2>& points) const {
+        constexpr float SLACK = 1;
+        const float sx = shape && !ninePatch && shape->width > 0 ? box.size.width / shape->width : 1;
+        const float sy = shape && !ninePatch && shape->height > 0 ? box.size.height / shape->height : 1;
+        const float bx = shape ? shape->border() * sx : 0, by = shape ? shape->border() * sy : 0;
+        const float left = box.getMinX() + bx - SLACK, right = box.getMaxX() - bx + SLACK;
+        const float bottom = box.getMinY() + by - SLACK, top = box.getMaxY() - by + SLACK;
+        const float cx = box.getMidX(), cy = box.getMidY();
+        const float rx = (right - left) / 2, ry = (top - bottom) / 2;
+        const std::string kind = shape ? shape->kind : "rect";
+        for (const engine::Vec2& p : points) {
+            if (p.x < left || p.x > right || p.y < bottom || p.y > top)
+                return false;
+            const float dx = (p.x - cx) / rx, dy = (p.y - cy) / ry;
+            if (kind == "circle" && dx * dx + dy * dy > 1)
+                return false;
+            if (kind == "diamond" && std::abs(dx) + std::abs(dy) > 1)
+                return false;
+            if (kind == "round") {
+                const float r = std::max(0.0f, std::min(shape->width, shape->height) / 4 - shape->border());
+                const float rxs = r * sx + SLACK, rys = r * sy + SLACK;
+                const float qx = std::clamp(p.x, left + rxs, right - rxs), qy = std::clamp(p.y, bottom + rys, top - rys);
+                const float ex = (p.x - qx) / rxs, ey = (p.y - qy) / rys;
+                if (ex * ex + ey * ey > 1)
+                    return false;
+            }
+        }
+        return true;
+    }
 };
 
 class LayoutOverflowTest : public LocaliserFixture {
@@ -126,13 +227,6 @@ class LayoutOverflowTest : public LocaliserFixture {
         if (FRAMED_DIALOGS.count(layout))
             sheets.push_back("framed_dialogs");
         sheets.insert(sheets.end(), screens.begin(), screens.end());
-        auto load = [&](const std::string& sheet) {
-            for (const std::string& path : {"textures/" + sheet + ".plist",
-                                            "textures/" + sheet + "/" + Localiser::getCurrentLanguage() + ".plist"})
-                if (files->isFileExist(path))
-                    cache->addSpriteFramesWithFile(path);
-        };
-        for (const std::string& sheet : sheets) load(sheet);
         if (sheetsOfFrame_.empty())
             for (const auto& entry : fs::directory_iterator(packageRoot() / "textures"))
                 if (entry.path().extension() == ".plist") {
@@ -141,6 +235,19 @@ class LayoutOverflowTest : public LocaliserFixture {
                     for (const auto& [frame, info] : sheet.get("frames").asValueMap())
                         sheetsOfFrame_[frame].insert(entry.path().stem().string());
                 }
+        sheetOfFrame_.clear();
+        auto load = [&](const std::string& sheet) {
+            for (const std::string& path : {"textures/" + sheet + ".plist",
+                                            "textures/" + sheet + "/" + Localiser::getCurrentLanguage() + ".plist"})
+                if (files->isFileExist(path)) {
+                    cache->removeSpriteFramesFromFile(path);
+                    cache->addSpriteFramesWithFile(path);
+                }
+            for (const auto& [frame, sheetsOf] : sheetsOfFrame_)
+                if (sheetsOf.count(sheet))
+                    sheetOfFrame_[frame] = sheet;
+        };
+        for (const std::string& sheet : sheets) load(sheet);
         const engine::ValueMap objects = files->getValueMapFromFile("layouts/" + layout + ".plist");
         for (const auto& [key, value] : objects) {
             for (const std::string& image : {key, Localiser::getFilename(key)})
@@ -166,10 +273,18 @@ class LayoutOverflowTest : public LocaliserFixture {
             if (!node || !node->isVisible())
                 continue;
             const std::string kind = Localiser::getFilename(name).substr(0, 3);
-            Placed p{name, worldBox(node)};
+            Placed p;
+            p.name = name;
+            p.box = worldBox(node);
             p.text = kind == "loc" || kind == "lbl" || kind == "txt";
             p.button = kind == "btn" || kind == "chk";
             p.panel = kind == "cmp" || kind == "pa9" || kind == "rec";
+            p.ninePatch = kind == "pa9";
+            for (const std::string& image : {name, Localiser::getFilename(name)})
+                for (const char* suffix : {".png", "_unpressed.png"})
+                    if (auto sheet = sheetOfFrame_.find(image + suffix); !p.shape && sheet != sheetOfFrame_.end())
+                        if (auto shape = shapes_.find({sheet->second, image}); shape != shapes_.end())
+                            p.shape = shape->second;
             if (p.box.size.width > 0 && p.box.size.height > 0)
                 placed.push_back(p);
         }
@@ -200,7 +315,7 @@ class LayoutOverflowTest : public LocaliserFixture {
                     container = &panel;
             }
             const engine::Rect outer = container ? container->box : screen;
-            if (!inside(item.box, outer))
+            if (container ? !container->holds(item.outline()) : !inside(item.box, outer))
                 faults += "\n  " + layout + " (" + language + "): " + item.name + " " + describe(item.box) +
                           " leaves " + (container ? container->name : std::string("the screen")) + " " +
                           describe(outer);
@@ -209,6 +324,8 @@ class LayoutOverflowTest : public LocaliserFixture {
     }
 
     BlankDecoder decoder_;
+    const std::map<std::pair<std::string, std::string>, Shape> shapes_ = readShapes();
+    std::map<std::string, std::string> sheetOfFrame_;
     std::map<std::string, std::set<std::string>> sheetsOfFrame_;
     engine::SdlTextMeasurer measurer_;
 };
