@@ -19,7 +19,7 @@
 //
 // Achievements count the finished gameplay tutorial (one tier), matches won, balls potted and
 // matches finished, each in tiers of rising targets, and a daily one (category 0, a new one every
-// day) for a win that day.
+// day) for a win that day; a match counts as finished or won only when it paid its rewards.
 // GET achievements {"version", "lu"}: {"lu": now, "ac": {"na": definitions newer than "version",
 //   "ua": [{"id", "p", "ct"}], "d", "crd", "e": the daily's end}}
 // POST claim_achievement {"id"}: the next tier's coins and xp; {"id", "cr", "xp"}. 409 when that
@@ -399,14 +399,12 @@ struct League {
     Counts counts(long long userId) {
         Counts c;
         const long long dayStart = now() / SECONDS_PER_DAY * SECONDS_PER_DAY;
-        for (const MatchRecord& m : matches.matchesOf(userId, MATCH_LIMIT)) {
-            if (m.winner == -1) continue;
-            ++c.finished;
-            if (m.winner == userId) {
-                ++c.wins;
-                if (m.changedAt >= dayStart) ++c.winsToday;
-            }
-        }
+        // Only a match that paid its rewards counts: one given up early, or past the pair's daily
+        // count, would let a loop of forfeits farm the tiers.
+        const MatchStore::RewardedCounts paid = matches.rewardedCounts(userId, dayStart);
+        c.finished = paid.finished;
+        c.wins = paid.won;
+        c.winsToday = paid.wonSince;
         c.potted = matches.balances(userId).ballsPotted;
         c.generalTutorial = tutorials.isComplete(userId, GENERAL_TUTORIAL_ACHIEVEMENT_ID) ? 1 : 0;
         c.spinTutorial = tutorials.isComplete(userId, SPIN_TUTORIAL_ACHIEVEMENT_ID) ? 1 : 0;

@@ -66,13 +66,7 @@ LeagueStore::LeagueStore(Database& database) : database_(database) {
     database_.transaction([&] {
         database_.execute(SCHEMA);
         // A file from before the points were kept gets the column; its points are then counted again.
-        bool hasPoints = false;
-        {
-            Database::Lease db = database_.writer();
-            Statement columns(db, "SELECT name FROM pragma_table_info('league_members')");
-            while (columns.step()) hasPoints = hasPoints || columns.text(0) == "points";
-        }
-        if (!hasPoints) {
+        if (!database_.hasColumn("league_members", "points")) {
             database_.execute("ALTER TABLE league_members ADD COLUMN points INTEGER NOT NULL DEFAULT 0");
             pointsAdded_ = true;
         }

@@ -212,6 +212,10 @@ MatchService::~MatchService() {
 
 bool MatchService::isInPlay(const MatchRecord& match) { return inPlay(match); }
 
+bool MatchService::takesChat(const MatchRecord& match) {
+    return match.mode != INITIATED_MODE && match.mode != REJECTED_MODE;
+}
+
 std::optional<double> MatchService::numberMember(const Json::Value& params, const char* name) {
     const Json::Value& v = params.get(name, Json::Value());
     if (v.isNumeric() && !v.isBool()) return v.asDouble();

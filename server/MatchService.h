@@ -134,6 +134,9 @@ public:
 
     // Whether the match is being played (not waiting on an invitation, not over).
     static bool isInPlay(const MatchRecord& match);
+    // Whether its players may write to each other: once accepted, in play or over; never while
+    // it is an invitation or after it was rejected.
+    static bool takesChat(const MatchRecord& match);
 
     // Reads a number member given as a number or as decimal text (integers: Framing::integerMember).
     static std::optional<double> numberMember(const Json::Value& params, const char* name);

@@ -127,6 +127,8 @@ CREATE TABLE IF NOT EXISTS match_rewards (
     day INTEGER NOT NULL
 );
 CREATE INDEX IF NOT EXISTS match_rewards_by_pair ON match_rewards(low_id, high_id, day);
+-- A player's paid matches, whichever of the pair he is.
+CREATE INDEX IF NOT EXISTS match_rewards_by_high ON match_rewards(high_id);
 )";
 
 // What a new player's bank holds.
@@ -444,6 +446,22 @@ void MatchStore::recordReward(const MatchRecord& match, long long day) {
     Statement insert(db, "INSERT OR IGNORE INTO match_rewards (match_id, low_id, high_id, day) VALUES (?, ?, ?, ?)");
     insert.bind(1, match.id).bind(2, std::min(match.players[0], match.players[1]));
     insert.bind(3, std::max(match.players[0], match.players[1])).bind(4, day).run();
+}
+
+MatchStore::RewardedCounts MatchStore::rewardedCounts(long long userId, long long wonSince) {
+    Database::Lease db = database_.reader();
+    Statement query(db,
+                    "SELECT COUNT(*), IFNULL(SUM(m.winner = ?1), 0), IFNULL(SUM(m.winner = ?1 AND m.changed_at >= ?2), 0) "
+                    "FROM match_rewards r JOIN matches m ON m.id = r.match_id "
+                    "WHERE (r.low_id = ?1 OR r.high_id = ?1) AND m.winner != -1");
+    query.bind(1, userId).bind(2, wonSince);
+    RewardedCounts counts;
+    if (query.step()) {
+        counts.finished = query.integer32(0);
+        counts.won = query.integer32(1);
+        counts.wonSince = query.integer32(2);
+    }
+    return counts;
 }
 
 Balances MatchStore::balances(long long userId) {

@@ -83,6 +83,8 @@ class MatchController : public engine::Ref, private Observer {
     void pause();
     void resume();
     void logout();
+    // What the screens above add to a sign-out; the application sets it at start-up.
+    static void setLogoutHook(std::function<void()> hook);
     static bool isAutoReplayEnabled();
     static void setAutoReplayEnabled(bool enabled);
     static int getLastUpdate();
@@ -140,6 +142,7 @@ class MatchController : public engine::Ref, private Observer {
     static void resetForTests();
 
   private:
+    static std::function<void()>& logoutHook();
     MatchController();
     ~MatchController() override;
 

@@ -16,8 +16,8 @@
 #include "model/Player.h"
 #include "net/ServerRequest.h"
 #include "net/WebResponse.h"
-#include "table/MatchAction.h"
-#include "table/Move.h"
+#include "model/MatchAction.h"
+#include "model/Move.h"
 
 namespace pool {
 

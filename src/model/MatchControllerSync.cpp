@@ -21,9 +21,9 @@
 #include "model/WallClock.h"
 #include "net/ServerRequest.h"
 #include "net/WebResponse.h"
-#include "table/MatchAction.h"
-#include "table/MatchState.h"
-#include "table/Move.h"
+#include "model/MatchAction.h"
+#include "model/MatchState.h"
+#include "model/Move.h"
 
 namespace pool {
 

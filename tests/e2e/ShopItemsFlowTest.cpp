@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/Localiser.h"
-#include "core/Tutorial.h"
+#include "ui/Tutorial.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"

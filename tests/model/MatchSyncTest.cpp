@@ -23,9 +23,9 @@
 #include "net/platform/JsonPayloadWrapper.h"
 #include "net/platform/PoolDeviceNotificationHelper.h"
 #include "model/Ball.h"
-#include "table/MatchAction.h"
-#include "table/MatchState.h"
-#include "table/Move.h"
+#include "model/MatchAction.h"
+#include "model/MatchState.h"
+#include "model/Move.h"
 
 namespace pool {
 namespace {

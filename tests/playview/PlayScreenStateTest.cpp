@@ -9,7 +9,7 @@
 #include "PlayViewFixture.h"
 #include "core/ConfigStore.h"
 #include "core/Database.h"
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/event/EventListenerTouch.h"

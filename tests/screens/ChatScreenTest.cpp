@@ -23,7 +23,7 @@
 #include "screens/social/ChatScreen.h"
 #include "screens/social/ChatScreenState.h"
 #include "ui/CursorTextField.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "ui/ScrollableLayer.h"
 
 namespace pool::testing {

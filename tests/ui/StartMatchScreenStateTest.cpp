@@ -3,7 +3,7 @@
 // failed) and the computer start.
 #include <gtest/gtest.h>
 
-#include "net/platform/AdDisplayStrategy.h"
+#include "model/AdDisplayStrategy.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/menu/MainLayer.h"
 #include "screens/menu/MainScreen.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 #include "engine/base/Types.h"
 #include "model/Avatar.h"
 
