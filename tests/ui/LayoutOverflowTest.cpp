@@ -120,11 +120,20 @@ std::map<std::pair<std::string, std::string>, Shape> readShapes() {
     return shapes;
 }
 
+// Objects drawn over another on purpose, or shown only while the one they cover is hidden: the
+// sliding panel's toggle is the handle on its bar; a cue panel shows the level needed only on a
+// cue not owned, the favourite tick only on one owned.
+const std::set<std::pair<std::string, std::string>> OVERLAPPING = {
+    {"game_slider", "btn_game_panel_toggle"},
+    {"cue_management_scrollable", "loc_level"},
+};
+
 // An object of a built layout: its name, drawn box and kind, and for a picture its recipe's
 // shape and how its picture is stretched (a 9-patch keeps its border and corners).
 struct Placed {
     std::string name;
     engine::Rect box;
+    engine::Vec2 at;  // the layout point, in world space
     bool text = false, button = false, panel = false;
     std::optional<Shape> shape;
     bool ninePatch = false;
@@ -276,6 +285,7 @@ class LayoutOverflowTest : public LocaliserFixture {
             Placed p;
             p.name = name;
             p.box = worldBox(node);
+            p.at = node->getParent()->convertToWorldSpace(node->getPosition());
             p.text = kind == "loc" || kind == "lbl" || kind == "txt";
             p.button = kind == "btn" || kind == "chk";
             p.panel = kind == "cmp" || kind == "pa9" || kind == "rec";
@@ -320,6 +330,25 @@ class LayoutOverflowTest : public LocaliserFixture {
                           " leaves " + (container ? container->name : std::string("the screen")) + " " +
                           describe(outer);
         }
+        // Two buttons, or two texts, that stand apart must not cover each other; those at one point
+        // are alternatives, shown one at a time, and so are those shown apart by the code.
+        for (size_t i = 0; i < placed.size(); ++i)
+            for (size_t j = i + 1; j < placed.size(); ++j) {
+                const Placed &a = placed[i], &b = placed[j];
+                if (!((a.button && b.button) || (a.text && b.text)))
+                    continue;
+                const engine::Vec2 d(a.at.x - b.at.x, a.at.y - b.at.y);
+                if ((std::abs(d.x) < 2 && std::abs(d.y) < 2) || SHOWN_APART.count({layout, a.name}) ||
+                    SHOWN_APART.count({layout, b.name}) || OVERLAPPING.count({layout, a.name}) ||
+                    OVERLAPPING.count({layout, b.name}))
+                    continue;
+                constexpr float SLACK = 1;
+                const bool apart = a.box.getMaxX() - SLACK <= b.box.getMinX() || b.box.getMaxX() - SLACK <= a.box.getMinX() ||
+                                   a.box.getMaxY() - SLACK <= b.box.getMinY() || b.box.getMaxY() - SLACK <= a.box.getMinY();
+                if (!apart)
+                    faults += "\n  " + layout + " (" + language + "): " + a.name + " " + describe(a.box) + " covers " +
+                              b.name + " " + describe(b.box);
+            }
         return faults;
     }
 
@@ -330,7 +359,7 @@ class LayoutOverflowTest : public LocaliserFixture {
     engine::SdlTextMeasurer measurer_;
 };
 
-TEST_F(LayoutOverflowTest, EveryTextAndButtonStaysOnItsPanel) {
+TEST_F(LayoutOverflowTest, EveryTextAndButtonStaysOnItsPanelAndClearOfTheOthers) {
     std::vector<std::string> layouts;
     for (const auto& entry : fs::directory_iterator(packageRoot() / "layouts"))
         if (entry.path().extension() == ".plist")
@@ -343,7 +372,7 @@ TEST_F(LayoutOverflowTest, EveryTextAndButtonStaysOnItsPanel) {
         Localiser::setCurrentLanguage(language);
         for (const std::string& layout : layouts) faults += faultsOf(layout, language);
     }
-    EXPECT_TRUE(faults.empty()) << "texts and buttons that leave their panel:" << faults;
+    EXPECT_TRUE(faults.empty()) << "texts and buttons that leave their panel or cover each other:" << faults;
 }
 
 }  // namespace
