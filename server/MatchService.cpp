@@ -390,9 +390,45 @@ void MatchService::finish(MatchRecord& m, long long winner, bool byForfeit) {
         if (paid) b.streak = won ? b.streak + 1 : 0;
         b.xp += xp;
         b.credits[0] += coins;
+        if (paid && won) {
+            b.xp += streakXpOf(b.streak);
+            if (areFriends(player, m.opponentOf(player))) {
+                b.credits[1] += FRIEND_CREDITS;
+                store_.recordFriendCredits(m.id, player, FRIEND_CREDITS);
+            }
+        }
         store_.saveBalances(player, b);
         m.results[side] = {won ? (byForfeit ? OUTCOME_WON_BY_FORFEIT : OUTCOME_WON) : OUTCOME_LOST, xp, coins, b.streak};
     }
+}
+
+bool MatchService::areFriends(long long user, long long other) {
+    if (isComputer(user) || isComputer(other)) return false;
+    // Asked without the hooks' lock: it reads the database, inside a result's transaction too.
+    Friends friends;
+    {
+        std::lock_guard<std::recursive_mutex> lock(hooksMutex_);
+        friends = friends_;
+    }
+    return friends && friends(user, other);
+}
+
+bool MatchService::canPayFriendCredits(const MatchRecord& m, long long player) {
+    return m.winner == -1 && (m.mode == INITIATED_MODE || m.mode == NORMAL_PLAY_MODE) &&
+           areFriends(player, m.opponentOf(player)) &&
+           store_.rewardedMatches(m.players[0], m.players[1], wallClock() / SECONDS_PER_DAY) <
+               REWARDED_MATCHES_PER_PAIR_DAY;
+}
+
+int MatchService::streakXpOf(int streak) {
+    constexpr int STREAK_XP_STEP = 10, STREAK_XP_MOST = 50;
+    return std::clamp((streak - 1) * STREAK_XP_STEP, 0, STREAK_XP_MOST);
+}
+
+int MatchService::streakPointsOf(const MatchRecord& m, int side) {
+    constexpr int STREAK_POINTS_FROM = 3;
+    return m.winner == m.players[side] && leaguePointsOf(m, side) > 0 && m.results[side][3] >= STREAK_POINTS_FROM ? 1
+                                                                                                             : 0;
 }
 
 int MatchService::leaguePointsOf(const MatchRecord& m, int side) {
@@ -645,7 +681,7 @@ bool MatchService::commitChange(MatchRecord& match, const std::function<void()>&
             if (original.winner != -1 || match.winner == -1) return;
             // The result, its rewards and its league points are kept together or not at all.
             for (int side = 0; side < 2 && leaguePoints; ++side) {
-                const int points = leaguePointsOf(match, side);
+                const int points = leaguePointsOf(match, side) + streakPointsOf(match, side);
                 if (points > 0) leaguePoints(match.players[side], points, match.changedAt);
             }
             if (match.isPlayedLive()) store_.deleteLiveTurn(match.id);

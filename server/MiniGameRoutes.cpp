@@ -77,11 +77,7 @@ long long now(const MiniGames& games) {
 
 // Seconds until the game's free ticket is there again; 0 while it is.
 long long secondsToFreeTicket(MiniGames& games, long long user, int game) {
-    const long long used = games.clock.freeTicketUsedAt(user, game);
-    if (used == 0)
-        return 0;
-    const long long due = used + games.server.settings.freeTicketSeconds;
-    return std::max(0LL, due - now(games));
+    return games.clock.secondsToFreeTicket(user, game, now(games), games.server.settings.freeTicketSeconds);
 }
 
 int ticketState(MiniGames& games, long long user, int game, const std::array<int, GAMES>& tickets) {

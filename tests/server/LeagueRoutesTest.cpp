@@ -298,6 +298,46 @@ TEST_F(LeagueRoutesTest, OnlyMatchesThatPaidCountAsFinishedOrWon) {
     }
 }
 
+// The statistics carry the league record: no division ever gives "td" null; then the points of
+// every season, the best division and the best rank there. The match list's "ha" says once that
+// the achievements moved since the player last saw them.
+TEST_F(LeagueRoutesTest, TheStatisticsCarryTheLeagueRecordAndTheListTellsOfAchievementProgress) {
+    auto stats = [&](const Json::Value& of) {
+        return call("/player_stats", first, {{"id", of["id"].asString()}}).json;
+    };
+    const Json::Value newcomer = signUpGuest().json;
+    EXPECT_TRUE(stats(newcomer)["td"].isNull());
+    EXPECT_EQ(stats(newcomer)["p"].asInt(), 0);
+
+    auto moved = [&] { return call("/matches", first).json["ha"].asBool(); };
+    EXPECT_FALSE(moved()) << "the sign-in answer showed the progress";
+    call("/conference/player_current_conference", second);
+    finish(first["id"].asInt64());
+    EXPECT_TRUE(moved()) << "a paid win";
+    EXPECT_FALSE(moved()) << "told once";
+    finish(second["id"].asInt64());
+    call("/achievements", first);
+    EXPECT_FALSE(moved()) << "the achievements answer showed it";
+
+    Json::Value mine = stats(first);
+    EXPECT_EQ(mine["p"].asInt(), 4) << "a win and a loss";
+    EXPECT_EQ(mine["td"].asInt(), 1);
+    EXPECT_EQ(mine["tp"].asInt(), 1) << "his rank in the running season";
+    EXPECT_EQ(stats(second)["tp"].asInt(), 2);
+
+    // The season ends and both go up; only the first plays on in division 2.
+    server->endLeagueSeasonIn(0);
+    now += 1;
+    call("/conference/player_current_conference", first);
+    mine = stats(first);
+    EXPECT_EQ(mine["p"].asInt(), 4) << "the points of every season";
+    EXPECT_EQ(mine["td"].asInt(), 2);
+    EXPECT_EQ(mine["tp"].asInt(), 1);
+    const Json::Value other = stats(second);
+    EXPECT_EQ(other["td"].asInt(), 1) << "not yet played in division 2";
+    EXPECT_EQ(other["tp"].asInt(), 2) << "his final rank there";
+}
+
 // A claim writes the claimed tier and the reward: one transaction, so a server stopped between the
 // two loses neither. The stop is played by the file itself: the reward's write fails, and so does
 // any write that would give the tier back.

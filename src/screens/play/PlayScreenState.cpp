@@ -414,6 +414,8 @@ void PlayScreenState::showMatch(engine::Ref*) {
     }
     ScreenState* after = PlayCompletedScreenState::getInstance();
     after->setShouldForceShow(true);
+    // The opponent's turn from now on, also while a tip holds the way on.
+    view->updateIndicator(StatsBarPos::OPPONENT);
     leaveFor(after);
 }
 
