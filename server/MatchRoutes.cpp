@@ -67,7 +67,7 @@ void answerWith(Response& res, const ServiceAnswer& answer) {
     if (answer.status == 200)
         Framing::answer(res, answer.body);
     else
-        Framing::answerError(res, answer.status, static_cast<ErrorCode>(answer.error));
+        Framing::answerError(res, answer.status, static_cast<ErrorCode>(answer.error), answer.body);
 }
 
 Handler signedIn(ServerContext& context, UserCall call) {
