@@ -275,14 +275,8 @@ struct Competitions {
     }
 };
 
-// A whole number sent as a number or as text (a query's parameters are text).
-std::optional<long long> integerOf(const Json::Value& value) {
-    if (value.isIntegral() && !value.isBool()) return value.asInt64();
-    return value.isString() ? Framing::parseInteger(value.asString()) : std::nullopt;
-}
-
 std::optional<long long> idOf(const Json::Value& params) {
-    return integerOf(params["id"]);
+    return Framing::integerMember(params, "id");
 }
 
 void list(Competitions& c, long long user, Response& res) {
@@ -356,8 +350,8 @@ void enter(Competitions& c, long long user, const Call& call, Response& res) {
 }
 
 void leaderboard(Competitions& c, long long user, const Call& call, Response& res) {
-    const std::optional<long long> top = integerOf(call.params["top"]);
-    const std::optional<long long> bottom = integerOf(call.params["bottom"]);
+    const std::optional<long long> top = Framing::integerMember(call.params, "top");
+    const std::optional<long long> bottom = Framing::integerMember(call.params, "bottom");
     if (!top || !bottom || *top < 1 || *bottom < *top || *bottom - *top >= MAX_PAGE) {
         Framing::answerError(res, 400, BAD_REQUEST);
         return;
@@ -550,9 +544,9 @@ void watchedVideo(Competitions& c, const Request& req, Response& res) {
         Framing::answerError(res, 403, AD_REWARD_INVALID);
         return;
     }
-    const std::optional<long long> user = integerOf(record["user_id"]);
-    const std::optional<long long> eventId = integerOf(record["custom_data"]);
-    const std::optional<long long> completedAt = integerOf(record["completed_at"]);
+    const std::optional<long long> user = Framing::integerMember(record, "user_id");
+    const std::optional<long long> eventId = Framing::integerMember(record, "custom_data");
+    const std::optional<long long> completedAt = Framing::integerMember(record, "completed_at");
     const std::string transaction = Framing::text(record, "transaction_id");
     if (!user || !eventId || !completedAt || transaction.empty()) {
         Framing::answerError(res, 403, AD_REWARD_INVALID);

@@ -108,6 +108,24 @@ public:
         std::lock_guard<std::recursive_mutex> lock(hooksMutex_);
         chatCount_ = std::move(count);
     }
+    // What other route groups add, set once before serving: members of the match list ("ha",
+    // "hft") and of a player's statistics ("p", "td", "tp"), and whether two players are friends
+    // on the social network (friend credits, the list's "fr").
+    using AnswerMembers = std::function<void(long long user, Json::Value& answer)>;
+    using Friends = std::function<bool(long long user, long long other)>;
+    void setAnswerHooks(AnswerMembers list, AnswerMembers stats, Friends friends) {
+        std::lock_guard<std::recursive_mutex> lock(hooksMutex_);
+        listMembers_ = std::move(list);
+        statsMembers_ = std::move(stats);
+        friends_ = std::move(friends);
+    }
+    // The friend coins a won match pays when its players are social-network friends and it paid
+    // its rewards.
+    static constexpr int FRIEND_CREDITS = 10;
+    // The streak's rule for a win that paid, `streak` paid wins in a row with it: experience from
+    // the second on, and a league point from the third on in a match that gives league points.
+    static int streakXpOf(int streak);
+    static int streakPointsOf(const MatchRecord& match, int side);
     Json::Value playerRecord(long long id) { return playerJson(id); }
     ServiceAnswer setEquippedCue(long long user, int cueId);
     // An avatar of the shop the user owns (422 otherwise), or 0: the social-network picture.
@@ -134,9 +152,11 @@ public:
 
     // Whether the match is being played (not waiting on an invitation, not over).
     static bool isInPlay(const MatchRecord& match);
+    // Whether its players may write to each other: once accepted, in play or over; never while
+    // it is an invitation or after it was rejected.
+    static bool takesChat(const MatchRecord& match);
 
-    // Reads an integer member given as a number or as decimal text.
-    static std::optional<long long> integerMember(const Json::Value& params, const char* name);
+    // Reads a number member given as a number or as decimal text (integers: Framing::integerMember).
     static std::optional<double> numberMember(const Json::Value& params, const char* name);
 
     // The balances the bank holds for the user, as "cr" (coins, friend coins, gems) and "bt" (the
@@ -202,6 +222,10 @@ private:
     // changed first.
     bool commitChange(MatchRecord& match, const std::function<void()>& change, const WithChange& withChange = {});
     void finish(MatchRecord& match, long long winner, bool byForfeit);
+    bool areFriends(long long user, long long other);
+    // Whether a win of the player in this match would still pay friend credits: its players are
+    // friends, it is not over and their pair has matches left to pay today.
+    bool canPayFriendCredits(const MatchRecord& match, long long player);
     void notifyOther(const MatchRecord& match, long long actor);
 
     void addFavourites(long long user, Json::Value& answer);
@@ -232,6 +256,8 @@ private:
     RecordDecorator decorate_;
     SocialUser socialUser_;
     ChatCount chatCount_;
+    AnswerMembers listMembers_, statsMembers_;
+    Friends friends_;
     // Apart from the hooks' lock, which is held while the live hooks use the database.
     std::mutex leaguePointsMutex_;
     LeaguePoints leaguePoints_;

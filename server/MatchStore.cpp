@@ -127,6 +127,14 @@ CREATE TABLE IF NOT EXISTS match_rewards (
     day INTEGER NOT NULL
 );
 CREATE INDEX IF NOT EXISTS match_rewards_by_pair ON match_rewards(low_id, high_id, day);
+-- A player's paid matches, whichever of the pair he is.
+CREATE INDEX IF NOT EXISTS match_rewards_by_high ON match_rewards(high_id);
+CREATE TABLE IF NOT EXISTS friend_credits (
+    match_id INTEGER NOT NULL,
+    user_id INTEGER NOT NULL,
+    amount INTEGER NOT NULL,
+    PRIMARY KEY (match_id, user_id)
+);
 )";
 
 // What a new player's bank holds.
@@ -444,6 +452,35 @@ void MatchStore::recordReward(const MatchRecord& match, long long day) {
     Statement insert(db, "INSERT OR IGNORE INTO match_rewards (match_id, low_id, high_id, day) VALUES (?, ?, ?, ?)");
     insert.bind(1, match.id).bind(2, std::min(match.players[0], match.players[1]));
     insert.bind(3, std::max(match.players[0], match.players[1])).bind(4, day).run();
+}
+
+void MatchStore::recordFriendCredits(long long matchId, long long userId, int amount) {
+    Database::Lease db = database_.writer();
+    Statement insert(db, "INSERT OR IGNORE INTO friend_credits (match_id, user_id, amount) VALUES (?, ?, ?)");
+    insert.bind(1, matchId).bind(2, userId).bind(3, amount).run();
+}
+
+int MatchStore::friendCredits(long long matchId, long long userId) {
+    Database::Lease db = database_.reader();
+    Statement query(db, "SELECT amount FROM friend_credits WHERE match_id = ? AND user_id = ?");
+    query.bind(1, matchId).bind(2, userId);
+    return query.step() ? query.integer32(0) : 0;
+}
+
+MatchStore::RewardedCounts MatchStore::rewardedCounts(long long userId, long long wonSince) {
+    Database::Lease db = database_.reader();
+    Statement query(db,
+                    "SELECT COUNT(*), IFNULL(SUM(m.winner = ?1), 0), IFNULL(SUM(m.winner = ?1 AND m.changed_at >= ?2), 0) "
+                    "FROM match_rewards r JOIN matches m ON m.id = r.match_id "
+                    "WHERE (r.low_id = ?1 OR r.high_id = ?1) AND m.winner != -1");
+    query.bind(1, userId).bind(2, wonSince);
+    RewardedCounts counts;
+    if (query.step()) {
+        counts.finished = query.integer32(0);
+        counts.won = query.integer32(1);
+        counts.wonSince = query.integer32(2);
+    }
+    return counts;
 }
 
 Balances MatchStore::balances(long long userId) {

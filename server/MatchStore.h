@@ -139,6 +139,15 @@ public:
     // How many matches between the two players paid rewards on the day (days since the epoch).
     int rewardedMatches(long long userId, long long otherId, long long day);
     void recordReward(const MatchRecord& match, long long day);
+    // The friend coins a match paid the user (0 when none).
+    void recordFriendCredits(long long matchId, long long userId, int amount);
+    int friendCredits(long long matchId, long long userId);
+    // The user's ended matches that paid their rewards: all, won, and won since `wonSince` (wall
+    // clock, seconds).
+    struct RewardedCounts {
+        int finished = 0, won = 0, wonSince = 0;
+    };
+    RewardedCounts rewardedCounts(long long userId, long long wonSince);
 
     Balances balances(long long userId);
     void saveBalances(long long userId, const Balances& balances);

@@ -65,7 +65,7 @@ Json::Value listOf(const std::array<int, 3>& values) {
 }
 
 std::optional<int> gameOf(const Json::Value& params) {
-    std::optional<long long> type = MatchService::integerMember(params, "type");
+    std::optional<long long> type = Framing::integerMember(params, "type");
     if (!type || *type < 0 || *type >= GAMES)
         return std::nullopt;
     return static_cast<int>(*type);
@@ -77,11 +77,7 @@ long long now(const MiniGames& games) {
 
 // Seconds until the game's free ticket is there again; 0 while it is.
 long long secondsToFreeTicket(MiniGames& games, long long user, int game) {
-    const long long used = games.clock.freeTicketUsedAt(user, game);
-    if (used == 0)
-        return 0;
-    const long long due = used + games.server.settings.freeTicketSeconds;
-    return std::max(0LL, due - now(games));
+    return games.clock.secondsToFreeTicket(user, game, now(games), games.server.settings.freeTicketSeconds);
 }
 
 int ticketState(MiniGames& games, long long user, int game, const std::array<int, GAMES>& tickets) {
@@ -198,9 +194,9 @@ void addBalances(MiniGames& games, long long user, Json::Value& answer) {
 }
 
 ServiceAnswer spinWheel(MiniGames& games, long long user, const Call& call) {
-    const std::optional<long long> displacement = MatchService::integerMember(call.params, "displacement");
-    const std::optional<long long> position = MatchService::integerMember(call.params, "pos");
-    const std::optional<long long> id = MatchService::integerMember(call.params, "id");
+    const std::optional<long long> displacement = Framing::integerMember(call.params, "displacement");
+    const std::optional<long long> position = Framing::integerMember(call.params, "pos");
+    const std::optional<long long> id = Framing::integerMember(call.params, "id");
     if (!displacement || !position || !id || *displacement < -PrizeWheel::MAX_DISPLACEMENT ||
         *displacement > PrizeWheel::MAX_DISPLACEMENT)
         return ServiceAnswer::fail(400, BAD_REQUEST);

@@ -121,6 +121,11 @@ struct ServerContext {
     // player's record as the match answers list it (the match routes fill it in). Any thread.
     std::function<std::optional<long long>(const std::string& profileId)> userForSocialProfile = {};
     std::function<Json::Value(long long user)> playerRecord = {};
+    // What the league routes add to the match list and to a player's statistics: whether the
+    // player's achievement progress changed since his last answer that showed it, and his league
+    // record ("p", "td", "tp"). Any thread.
+    std::function<bool(long long user)> achievementsChanged = {};
+    std::function<void(long long user, Json::Value& answer)> addPlayerStats = {};
     // Moves the running league season's end to that many seconds from now (set by the league
     // routes). Any thread.
     std::function<void(long long seconds)> endLeagueSeasonIn = {};

@@ -230,8 +230,7 @@ void signInWithProfile(ServiceContext& services, const Call& call, Response& res
 void linkProfile(ServiceContext& services, const Call& call, Response& res) {
     std::optional<long long> user = Framing::authenticate(call, services.server.store, res);
     if (!user) return;
-    const Json::Value& id = call.params[ID];
-    if (!id.isIntegral() || id.asLargestInt() != *user) {
+    if (Framing::integerMember(call.params, ID) != *user) {
         Framing::answerError(res, 403, WRONG_ACCOUNT);
         return;
     }

@@ -7,7 +7,7 @@
 #include "core/Localiser.h"
 #include "core/NodeHelper.h"
 #include "core/NotificationQueue.h"
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 #include "core/Singleton.h"
 #include "core/StringHelper.h"
 #include "engine/base/Director.h"
@@ -27,7 +27,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "net/platform/AnalyticsHelper.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "net/platform/PlatformHelper.h"
 #include "net/platform/SoundHelper.h"
 #include "ui/CursorTextField.h"
@@ -115,8 +115,21 @@ BasicScreen* BasicScreen::create(const std::string& screenName) {
 BasicScreen::BasicScreen(std::string screenName) : screenName_(std::move(screenName)) {}
 
 BasicScreen::~BasicScreen() {
-    if (currentScreen == this)
+    if (currentScreen == this) {
         currentScreen = nullptr;
+        setCurrent(nullptr);
+    }
+}
+
+void BasicScreen::makeCurrent() {
+    // The view left behind stops its timers and observers: only the view on screen runs them.
+    if (currentScreen && currentScreen != this) {
+        currentScreen->unscheduleAllCallbacks();
+        currentScreen->unscheduleUpdate();
+        engine::NotificationCenter::getInstance()->removeAllObservers(currentScreen);
+    }
+    currentScreen = this;
+    setCurrent(this);
 }
 
 BasicScreen* BasicScreen::getCurrentScreen() {
@@ -185,12 +198,7 @@ bool BasicScreen::init(const std::string& name, const std::vector<std::string>& 
     pendingSheets_ = static_cast<int>(paths.size()) + 1;
 
     if (screen) {
-        if (currentScreen && currentScreen != this) {
-            currentScreen->unscheduleAllCallbacks();
-            currentScreen->unscheduleUpdate();
-            engine::NotificationCenter::getInstance()->removeAllObservers(currentScreen);
-        }
-        currentScreen = this;
+        makeCurrent();
         engine::Director::getInstance()->setAnimationInterval(defaultAnimationInterval);
     }
 
@@ -286,12 +294,7 @@ void BasicScreen::showAsScene() {
     engine::Director* director = engine::Director::getInstance();
     screen_ = true;
     // Views shown directly, without init, become current here.
-    if (currentScreen && currentScreen != this) {
-        currentScreen->unscheduleAllCallbacks();
-        currentScreen->unscheduleUpdate();
-        engine::NotificationCenter::getInstance()->removeAllObservers(currentScreen);
-    }
-    currentScreen = this;
+    makeCurrent();
     director->setAnimationInterval(defaultAnimationInterval);
 
     const engine::Size design = designSize();
@@ -690,6 +693,7 @@ void BasicScreen::buttonStatusUpdate(engine::MenuItem* item) {
 
 void BasicScreen::resetForTests() {
     currentScreen = nullptr;
+    setCurrent(nullptr);
     scaleType = STANDARD_SCALE_TYPE;
     defaultAnimationInterval = STANDARD_ANIMATION_INTERVAL;
     lastClick.reset();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Observer.h"
+#include "core/ViewHost.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/base/Value.h"
@@ -44,12 +45,9 @@ enum class Alignment : int {
 // scene or as a dialog of the current screen, drains the notification queue every frame, hands
 // the back key to the current controller, builds named objects from layout files, and owns the
 // message dialog's timing, the dimmer, enabling, the keyboard shift and edge alignment. GUI thread.
-class BasicScreen : public engine::Layer, private Observer {
+class BasicScreen : public engine::Layer, public ViewHost, private Observer {
   public:
-    // Dialog kinds; each is also the name of the dialog's layout.
-    static constexpr const char* WAIT_DIALOG = "loading";
-    static constexpr const char* SUCCESS_DIALOG = "success";
-    static constexpr const char* ERROR_DIALOG = "generic_error";
+    // The dialog kinds (WAIT_DIALOG, SUCCESS_DIALOG, ERROR_DIALOG) are ViewHost's.
     // The scheduled hiding of every dialog (hideAllDialogs), which a controller may cancel.
     static constexpr const char* HIDE_ALL_DIALOGS_KEY = "hide_all_dialogs";
 
@@ -125,12 +123,12 @@ class BasicScreen : public engine::Layer, private Observer {
     void onKeyReleased(engine::EventKeyboard::KeyCode keyCode);
 
     // --- message dialog and dialog views ---
-    virtual void showDialog(const std::string& text, const std::string& kind, float duration, float delay);
+    void showDialog(const std::string& text, const std::string& kind, float duration, float delay) override;
     // Null while no dialog was asked for.
     const Dialog* getLastDialog() const;
     int getDialogCount() const { return dialogCount_; }
     void displayDialog(float delta);
-    void hideDialog(float delta);
+    void hideDialog(float delta) override;
     void hideAllDialogs(float delta);
     void setDimmed(bool on);
     virtual std::string getDialogLayerName() const { return ""; }
@@ -139,8 +137,9 @@ class BasicScreen : public engine::Layer, private Observer {
     void removeDialogLayer(const std::string& name);
 
     // --- enabling ---
-    virtual void setEnabled(bool enabled);
-    bool isEnabled() const { return enabled_; }
+    void setEnabled(bool enabled) override;
+    bool isEnabled() const override { return enabled_; }
+    engine::Node* asNode() override { return this; }
     virtual void setEnabledOnLayer(bool enabled, engine::Node* layer);
     virtual void removeTouchEvent();
 
@@ -248,6 +247,8 @@ class BasicScreen : public engine::Layer, private Observer {
     bool isScreen() const { return screen_; }
 
   private:
+    // Becomes the view on screen, for the toolkit and for ViewHost alike.
+    void makeCurrent();
     // The button of an image or of picture bytes, placed on the layer's menu.
     engine::MenuItem* placeButton(engine::Sprite* normal, engine::Sprite* pressed, engine::Sprite* disabled,
                                   const engine::Vec2& position, engine::Node* layer);

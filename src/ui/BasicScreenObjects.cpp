@@ -20,7 +20,7 @@
 #include "engine/ui/Menu.h"
 #include "net/platform/PlatformHelper.h"
 #include "ui/CursorTextField.h"
-#include "ui/ImageLabel.h"
+#include "core/ImageLabel.h"
 #include "ui/QMButton.h"
 #include "ui/QMCheckBox.h"
 #include "ui/ScrollableLayer.h"

@@ -20,7 +20,7 @@
 #include "model/Player.h"
 #include "net/WebRequest.h"
 #include "net/WebResponse.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "net/platform/PlatformHelper.h"
 
 namespace pool {

@@ -291,7 +291,7 @@ TEST_F(MatchRoutesTest, RefusedCallsChangeNothing) {
     expectRefused(waiter, good, 409, NOT_YOUR_TURN, "out of turn");
     expectRefused(c, good, 404, MATCH_NOT_FOUND, "another account");
     expectRefused(shooter, with("force_x", "nan"), 422, SHOT_INVALID, "NaN");
-    expectRefused(shooter, with("force_y", 1e308), 422, SHOT_INVALID, "huge force");
+    expectRefused(shooter, with("force_y", 1e15), 422, SHOT_INVALID, "huge force");
     expectRefused(shooter, with("spin_radius", -0.1), 422, SHOT_INVALID, "negative spin");
     expectRefused(shooter, with("cue_y", 5000.0), 422, SHOT_INVALID, "cue ball beyond the table");
     {

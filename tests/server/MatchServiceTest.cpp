@@ -5,6 +5,7 @@
 #include <set>
 
 #include "MatchFixture.h"
+#include "server/ServiceStore.h"
 #include "physics/Engine.h"
 
 namespace server {
@@ -197,7 +198,9 @@ protected:
 
 // What a match pays: nothing when given up before both sides played three shots, the win's
 // coins, experience and 3 league points after that (the one who gave up gets nothing), and at
-// most five paid matches a day for one pair of players.
+// most five paid matches a day for one pair of players. The winner's paid wins in a row add the
+// streak's share: 10 experience a win from the second on (at most 50), a league point from the
+// third on.
 TEST_F(MatchRewardTest, GivenUpMatchesPayOnlyOncePlayedAndAPairIsPaidAFewTimesADay) {
     const long long a = newUser("alice"), b = newUser("bobby");
     struct Case {
@@ -210,10 +213,10 @@ TEST_F(MatchRewardTest, GivenUpMatchesPayOnlyOncePlayedAndAPairIsPaidAFewTimesAD
         {"given up after one shot each", {1, 1}, 0, 0, 0},
         {"given up before the other's third shot", {3, 2}, 0, 0, 0},
         {"given up after three shots each", {3, 3}, 100, 100, 3},
-        {"played on", {6, 5}, 100, 100, 3},
-        {"the pair's third paid match", {3, 3}, 100, 100, 3},
-        {"the fourth", {3, 3}, 100, 100, 3},
-        {"the fifth", {3, 3}, 100, 100, 3},
+        {"played on", {6, 5}, 100, 110, 3},
+        {"the pair's third paid match", {3, 3}, 100, 120, 4},
+        {"the fourth", {3, 3}, 100, 130, 4},
+        {"the fifth", {3, 3}, 100, 140, 4},
         {"the sixth that day pays nothing", {3, 3}, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -231,6 +234,54 @@ TEST_F(MatchRewardTest, GivenUpMatchesPayOnlyOncePlayedAndAPairIsPaidAFewTimesAD
         EXPECT_EQ(leaguePoints[a], c.winnerPoints);
         EXPECT_EQ(leaguePoints[b], 0);
     }
+}
+
+// A match between social-network friends: while a win can still pay friend credits its record
+// says so, the list counts the friends' matches waiting for the player, and the winner of one
+// that paid gets the friend coins, named in the result's "fcr". A stranger's match pays none. The
+// result also carries the streak's experience.
+TEST_F(MatchRewardTest, AWinAgainstASocialNetworkFriendPaysFriendCredits) {
+    const long long a = newUser("alice"), b = newUser("bobby"), c = newUser("carol");
+    ServiceStore social(*database);
+    const SocialProfile pa = social.profileNamed("alice"), pb = social.profileNamed("bobby");
+    ASSERT_EQ(social.link(pa.id, a), ServiceStore::LinkOutcome::LINKED);
+    ASSERT_EQ(social.link(pb.id, b), ServiceStore::LinkOutcome::LINKED);
+    ASSERT_TRUE(social.befriend(pa.id, pb.id));
+    service->setAnswerHooks({}, {}, [&social](long long user, long long other) { return social.areFriends(user, other); });
+    auto element = [&](long long viewer, long long id) {
+        const ServiceAnswer list = service->matches(viewer, 0);
+        for (const Json::Value& m : list.body["m"])
+            if (m["id"].asInt64() == id) return m;
+        return Json::Value();
+    };
+
+    const long long invitation = service->startWithId(b, a).body["id"].asInt64();
+    service->startWithId(c, a);
+    EXPECT_EQ(service->matches(a, 0).body["fr"].asInt(), 1) << "the friend's invitation, not the stranger's";
+    EXPECT_EQ(service->matches(b, 0).body["fr"].asInt(), 0) << "it waits for the other";
+    EXPECT_EQ(element(a, invitation)["fr"].asInt(), 1);
+    ASSERT_EQ(service->reject(a, invitation).status, 200);
+    EXPECT_EQ(element(a, invitation)["fr"].asInt(), 0) << "over";
+
+    const long long id = matchWithShots(a, b, {3, 3});
+    EXPECT_EQ(element(b, id)["fr"].asInt(), 1);
+    const Balances before = store->balances(a), loserBefore = store->balances(b);
+    ASSERT_EQ(service->forfeit(b, id).status, 200);
+    EXPECT_EQ(store->balances(a).credits[1] - before.credits[1], MatchService::FRIEND_CREDITS);
+    EXPECT_EQ(store->balances(b).credits[1], loserBefore.credits[1]);
+    const Json::Value won = service->match(a, id).body;
+    EXPECT_EQ(won["mr"][0]["fcr"].asInt(), MatchService::FRIEND_CREDITS);
+    EXPECT_EQ(won["mr"][0]["sxp"].asInt(), 0) << "the first win of a streak";
+    EXPECT_EQ(won["fr"].asInt(), 0);
+    EXPECT_EQ(service->match(b, id).body["mr"][0]["fcr"].asInt(), 0);
+
+    const long long stranger = matchWithShots(a, c, {3, 3});
+    EXPECT_EQ(element(a, stranger)["fr"].asInt(), 0);
+    ASSERT_EQ(service->forfeit(c, stranger).status, 200);
+    const Json::Value second = service->match(a, stranger).body;
+    EXPECT_EQ(second["mr"][0]["fcr"].asInt(), 0);
+    EXPECT_EQ(second["mr"][0]["sxp"].asInt(), 10) << "the second paid win in a row";
+    EXPECT_EQ(store->balances(a).credits[1] - before.credits[1], MatchService::FRIEND_CREDITS);
 }
 
 // The result, its rewards and its league points are one transaction: when the league's write

@@ -167,6 +167,19 @@ TEST_F(MiniGameRoutesTest, TheFreeTicketClockComesRoundAfterADay) {
     EXPECT_EQ(callAs(me, "GET", "/is_free_ticket_available", body("type", 5)).status, 400);
 }
 
+// The match list's "hft" lights the main menu's badge while some game's free ticket is there.
+TEST_F(MiniGameRoutesTest, TheMatchListSaysWhileAFreeTicketIsThere) {
+    auto hasFree = [this] { return callAs(me, "GET", "/matches").json["hft"]; };
+    EXPECT_EQ(hasFree(), true) << "a new player's free tickets";
+    ASSERT_EQ(play(shot(CueCatalogue::find(1)->maxForce() * 0.5, 0)).status, 200);
+    EXPECT_EQ(hasFree(), true) << "the wheel's is still there";
+    execOnFile("INSERT OR REPLACE INTO free_tickets (user_id, game, used_at) VALUES (" + std::to_string(me.id) +
+               ", 1, " + std::to_string(now.load()) + ")");
+    EXPECT_EQ(hasFree(), false);
+    now += DAY;
+    EXPECT_EQ(hasFree(), true);
+}
+
 TEST_F(MiniGameRoutesTest, ShotsTheTableCannotTakeAreRefusedAndSpendNothing) {
     const double full = CueCatalogue::find(1)->maxForce();
     Json::Value noForce = shot(full, 0);
