@@ -16,7 +16,7 @@
 #include <string>
 
 #include "app/ProcessReset.h"
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 #include "engine/base/Director.h"
 #include "host/DesktopGame.h"
 #include "net/ServerRequest.h"
