@@ -222,7 +222,7 @@ struct League {
         object["cid"] = matches.profile(userId).equippedCue;
     }
 
-    Json::Value playerRecord(long long id) { return server::playerRecord(server.store, matches, id); }
+    Json::Value playerRecord(long long id) { return server.playerRecord(id); }
 
     static void addRewards(Json::Value& object) {
         Json::Value rewards(Json::arrayValue);
@@ -526,7 +526,7 @@ struct League {
         matches.transaction([&] {
             Balances balances = matches.balances(userId);
             balances.credits[0] += coins;
-            balances.xp += xp;
+            gainExperience(balances, xp);
             matches.saveBalances(userId, balances);
         });
     }

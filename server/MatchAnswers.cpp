@@ -156,7 +156,14 @@ Json::Value MatchService::randomValuesJson(long long user) {
 
 Json::Value MatchService::playerJson(long long id) {
     Json::Value p = server::playerRecord(accounts_, store_, id);
-    p["fb"] = "";
+    // The device sets the record's social id from every list it merges: an empty one would
+    // undo a link.
+    SocialProfileOf profileOf;
+    {
+        std::lock_guard<std::recursive_mutex> lock(hooksMutex_);
+        profileOf = socialProfileOf_;
+    }
+    p["fb"] = (profileOf ? profileOf(id) : std::nullopt).value_or("");
     return p;
 }
 
@@ -256,6 +263,8 @@ Json::Value MatchService::replayAnswer(const MatchRecord& match, long long viewe
         }
         list.append(moveJson(move));
     }
+    // Listed as the match's rows were when the replayed moves began.
+    if (match.groupMoveNum != -1 && match.groupMoveNum < from) EightBallRules::listByGroup(before, match.groups);
     answer["upb"] = intArray(before[side]);
     answer["opb"] = intArray(before[1 - side]);
     answer["mv"] = list;

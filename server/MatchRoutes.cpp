@@ -67,7 +67,7 @@ void answerWith(Response& res, const ServiceAnswer& answer) {
     if (answer.status == 200)
         Framing::answer(res, answer.body);
     else
-        Framing::answerError(res, answer.status, static_cast<ErrorCode>(answer.error));
+        Framing::answerError(res, answer.status, static_cast<ErrorCode>(answer.error), answer.body);
 }
 
 Handler signedIn(ServerContext& context, UserCall call) {
@@ -126,6 +126,9 @@ void addMatchRoutes(Router& router, ServerContext& context) {
     service->setChatCount([chats](long long matchId, long long viewer) { return chats->receivedCount(matchId, viewer); });
     service->setSocialUser([ctx](const std::string& profileId) -> std::optional<long long> {
         return ctx->userForSocialProfile ? ctx->userForSocialProfile(profileId) : std::nullopt;
+    });
+    service->setSocialProfileOf([ctx](long long user) -> std::optional<std::string> {
+        return ctx->socialProfileOfUser ? ctx->socialProfileOfUser(user) : std::nullopt;
     });
     context.playerRecord = [service](long long user) { return service->playerRecord(user); };
     auto tickets = std::make_shared<MiniGameStore>(context.database);

@@ -377,6 +377,7 @@ void MatchService::finish(MatchRecord& m, long long winner, bool byForfeit) {
     const bool paid = (!byForfeit || playedOut) &&
                       store_.rewardedMatches(m.players[0], m.players[1], day) < REWARDED_MATCHES_PER_PAIR_DAY;
     if (paid) store_.recordReward(m, day);
+    m.leaguePoints = {0, 0};
     for (int side = 0; side < 2; ++side) {
         const long long player = m.players[side];
         if (isComputer(player)) continue;
@@ -388,10 +389,10 @@ void MatchService::finish(MatchRecord& m, long long winner, bool byForfeit) {
         if (!won && byForfeit) xp = 0;
         if (!paid) xp = coins = 0;
         if (paid) b.streak = won ? b.streak + 1 : 0;
-        b.xp += xp;
+        gainExperience(b, xp);
         b.credits[0] += coins;
         if (paid && won) {
-            b.xp += streakXpOf(b.streak);
+            gainExperience(b, streakXpOf(b.streak));
             if (areFriends(player, m.opponentOf(player))) {
                 b.credits[1] += FRIEND_CREDITS;
                 store_.recordFriendCredits(m.id, player, FRIEND_CREDITS);
@@ -399,6 +400,9 @@ void MatchService::finish(MatchRecord& m, long long winner, bool byForfeit) {
         }
         store_.saveBalances(player, b);
         m.results[side] = {won ? (byForfeit ? OUTCOME_WON_BY_FORFEIT : OUTCOME_WON) : OUTCOME_LOST, xp, coins, b.streak};
+        // Decided once, with this match's experience counted, by what the league adds points by:
+        // a player below the league's opening level gets none, and the result says so.
+        m.leaguePoints[side] = store_.leagueDivision(player) == NO_DIVISION ? 0 : pointsByRule(m, side);
     }
 }
 
@@ -431,12 +435,18 @@ int MatchService::streakPointsOf(const MatchRecord& m, int side) {
                                                                                                              : 0;
 }
 
-int MatchService::leaguePointsOf(const MatchRecord& m, int side) {
+int MatchService::pointsByRule(const MatchRecord& m, int side) {
     // Only matches between people that paid the player count; a paid side has experience.
     if (m.kind == MatchRecord::KIND_COMPUTER || m.kind == MatchRecord::KIND_KNOCKOUT || m.winner == -1 ||
         m.results[side][XP] <= 0)
         return 0;
     return m.winner == m.players[side] ? LEAGUE_WIN_POINTS : LEAGUE_LOSS_POINTS;
+}
+
+int MatchService::leaguePointsOf(const MatchRecord& m, int side) {
+    if (m.winner == -1) return 0;
+    // A result kept before the points were recorded counts by the rule alone.
+    return m.leaguePoints[side] >= 0 ? m.leaguePoints[side] : pointsByRule(m, side);
 }
 
 ServiceAnswer MatchService::forfeit(long long user, long long matchId) {
@@ -627,6 +637,7 @@ std::optional<MatchRecord> MatchService::applyShot(const MatchRecord& before, lo
             if (d.groupsAssigned) m.groupMoveNum = move.moveNum;
             for (int ball : result.pocketed)
                 if (ball != EightBallRules::CUE_BALL) m.pocketed[side].push_back(ball);
+            EightBallRules::listByGroup(m.pocketed, m.groups);
             m.rule = d.nextRule;
 
             if (!isComputer(user)) {
@@ -637,7 +648,7 @@ std::optional<MatchRecord> MatchService::applyShot(const MatchRecord& before, lo
                     if (cue == nullptr) break;
                     for (const SunkBallReward& reward :
                          CueCatalogue::rewardsForBall(*cue, [&] { return store_.takeRandomValue(user); })) {
-                        if (reward.rewardType == CueCatalogue::REWARD_XP) b.xp += reward.amount;
+                        if (reward.rewardType == CueCatalogue::REWARD_XP) gainExperience(b, reward.amount);
                         if (reward.rewardType == CueCatalogue::REWARD_COINS) b.credits[0] += reward.amount;
                         if (reward.rewardType == CueCatalogue::REWARD_GEMS) b.credits[2] += reward.amount;
                     }

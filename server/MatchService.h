@@ -102,6 +102,12 @@ public:
         std::lock_guard<std::recursive_mutex> lock(hooksMutex_);
         socialUser_ = std::move(find);
     }
+    // The social profile linked to an account, for the players' "fb". Set once, before serving.
+    using SocialProfileOf = std::function<std::optional<std::string>(long long user)>;
+    void setSocialProfileOf(SocialProfileOf find) {
+        std::lock_guard<std::recursive_mutex> lock(hooksMutex_);
+        socialProfileOf_ = std::move(find);
+    }
     // Messages of the match the viewer received, for the record's "cc". Set once, before serving.
     using ChatCount = std::function<int(long long matchId, long long viewer)>;
     void setChatCount(ChatCount count) {
@@ -190,6 +196,7 @@ public:
     // The server's league rule: a win gives 3 points and a loss 1 in a match between people that
     // paid its rewards (not one given up before both sides played a few shots, nor one past the
     // pair's daily count); the one who gave up, matches against the computer and tournament matches get none.
+    // A player below the league's opening level gets none. What the match gave when it ended.
     static int leaguePointsOf(const MatchRecord& match, int side);
 
     // What live play builds on. The caller's match, or nothing with a 404 in `failure` (also for
@@ -222,6 +229,8 @@ private:
     // changed first.
     bool commitChange(MatchRecord& match, const std::function<void()>& change, const WithChange& withChange = {});
     void finish(MatchRecord& match, long long winner, bool byForfeit);
+    // The league rule on the result alone, apart from the player's level.
+    static int pointsByRule(const MatchRecord& match, int side);
     bool areFriends(long long user, long long other);
     // Whether a win of the player in this match would still pay friend credits: its players are
     // friends, it is not over and their pair has matches left to pay today.
@@ -255,6 +264,7 @@ private:
     ChangeListener changed_;
     RecordDecorator decorate_;
     SocialUser socialUser_;
+    SocialProfileOf socialProfileOf_;
     ChatCount chatCount_;
     AnswerMembers listMembers_, statsMembers_;
     Friends friends_;

@@ -170,17 +170,21 @@ std::vector<int> decodeList(const std::string& text) {
     return list;
 }
 
-std::string encodeResults(const std::array<std::array<int, 4>, 2>& results) {
+// Each side's result, then the league points each side was given (missing from a result kept
+// before they were recorded: -1 each).
+std::string encodeResults(const MatchRecord& m) {
     std::vector<int> flat;
-    for (const auto& side : results) flat.insert(flat.end(), side.begin(), side.end());
+    for (const auto& side : m.results) flat.insert(flat.end(), side.begin(), side.end());
+    flat.insert(flat.end(), m.leaguePoints.begin(), m.leaguePoints.end());
     return encodeList(flat);
 }
 
-std::array<std::array<int, 4>, 2> decodeResults(const std::string& text) {
-    std::vector<int> flat = decodeList(text);
-    std::array<std::array<int, 4>, 2> results{};
-    for (size_t i = 0; i < flat.size() && i < 8; ++i) results[i / 4][i % 4] = flat[i];
-    return results;
+void decodeResults(const std::string& text, MatchRecord& m) {
+    const std::vector<int> flat = decodeList(text);
+    m.results = {};
+    for (size_t i = 0; i < flat.size() && i < 8; ++i) m.results[i / 4][i % 4] = flat[i];
+    m.leaguePoints = {-1, -1};
+    if (flat.size() >= 10) m.leaguePoints = {flat[8], flat[9]};
 }
 
 MatchRecord readMatch(const Statement& row) {
@@ -199,7 +203,7 @@ MatchRecord readMatch(const Statement& row) {
     m.breaker = row.integer(14);
     m.balls = MatchStore::decodeLayout(row.text(15));
     m.pocketed = {decodeList(row.text(16)), decodeList(row.text(17))};
-    m.results = decodeResults(row.text(18));
+    decodeResults(row.text(18), m);
     m.seq = row.integer(19);
     m.changedAt = row.integer(20);
     return m;
@@ -226,7 +230,7 @@ int bindMatch(Statement& s, const MatchRecord& m, int first) {
     next(MatchStore::encodeLayout(m.balls));
     next(encodeList(m.pocketed[0]));
     next(encodeList(m.pocketed[1]));
-    next(encodeResults(m.results));
+    next(encodeResults(m));
     next(m.seq);
     next(m.changedAt);
     return i;
@@ -663,6 +667,12 @@ Profile MatchStore::profile(long long userId) {
         p.divisionId = query.integer32(2);
     }
     return p;
+}
+
+void gainExperience(Balances& balances, int xp) {
+    // The level-up dialog shows the reward with a coin.
+    balances.credits[0] += pool::Levels::rewardBetween(balances.xp, balances.xp + xp);
+    balances.xp += xp;
 }
 
 int MatchStore::leagueDivision(long long userId) {

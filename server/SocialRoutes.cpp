@@ -350,6 +350,7 @@ void addSocialRoutes(Router& router, const std::shared_ptr<ServiceContext>& serv
     services->server.userForSocialProfile = [profiles](const std::string& profileId) {
         return profiles->userForProfile(profileId);
     };
+    services->server.socialProfileOfUser = [profiles](long long user) { return profiles->profileForUser(user); };
     router.add("POST", "/graph/sandbox/login", plain(sandboxLogin));
     router.add("POST", "/graph/sandbox/logout", plain(sandboxLogout));
     router.add("POST", "/graph/sandbox/friends", plain(sandboxFriends));

@@ -19,8 +19,10 @@ class ViewHost {
     static constexpr const char* SUCCESS_DIALOG = "success";
     static constexpr const char* ERROR_DIALOG = "generic_error";
 
-    // The view on screen, or null before the first one is shown.
+    // The view on screen, or null before the first one is shown; the toolkit's registry of the
+    // view on screen sets it.
     static ViewHost* getCurrent();
+    static void setCurrent(ViewHost* view);
 
     virtual void showDialog(const std::string& text, const std::string& kind, float duration, float delay) = 0;
     virtual void hideDialog(float delta) = 0;
@@ -35,8 +37,6 @@ class ViewHost {
     ViewHost& operator=(const ViewHost&) = default;
     ~ViewHost() = default;
 
-    // The toolkit's registry of the view on screen.
-    static void setCurrent(ViewHost* view);
 };
 
 }  // namespace pool

@@ -14,7 +14,9 @@
 #include "engine/base/Value.h"
 #include "engine/event/Event.h"
 #include "engine/scene/Layer.h"
+#include "ui/DialogStack.h"
 #include "ui/InitParams.h"
+#include "ui/ScreenObjects.h"
 
 namespace engine {
 class Label;
@@ -43,8 +45,9 @@ enum class Alignment : int {
 // Base of every view: full screens, dialog views shown over a screen and panels a view embeds.
 // It loads the view's sprite sheets (and their language variants), shows the view as the running
 // scene or as a dialog of the current screen, drains the notification queue every frame, hands
-// the back key to the current controller, builds named objects from layout files, and owns the
-// message dialog's timing, the dimmer, enabling, the keyboard shift and edge alignment. GUI thread.
+// the back key to the current controller, builds named objects from layout files (kept in its
+// ScreenObjects), shows its dialogs (its DialogStack) and becomes the view on screen (the
+// ScreenRegistry); it owns enabling, the keyboard shift and edge alignment. GUI thread.
 class BasicScreen : public engine::Layer, public ViewHost, private Observer {
   public:
     // The dialog kinds (WAIT_DIALOG, SUCCESS_DIALOG, ERROR_DIALOG) are ViewHost's.
@@ -64,12 +67,7 @@ class BasicScreen : public engine::Layer, public ViewHost, private Observer {
     static constexpr double DEBOUNCE_SECONDS = 0.1;
 
     // The last dialog asked of a view, kept for the controllers' checks.
-    struct Dialog {
-        std::string text;
-        std::string kind;
-        float duration = 0;
-        float delay = 0;
-    };
+    using Dialog = DialogStack::Dialog;
 
     // Microseconds of a monotonic clock; tests set their own.
     using Clock = std::function<int64_t()>;
@@ -125,8 +123,8 @@ class BasicScreen : public engine::Layer, public ViewHost, private Observer {
     // --- message dialog and dialog views ---
     void showDialog(const std::string& text, const std::string& kind, float duration, float delay) override;
     // Null while no dialog was asked for.
-    const Dialog* getLastDialog() const;
-    int getDialogCount() const { return dialogCount_; }
+    const Dialog* getLastDialog() const { return dialogs_.getLast(); }
+    int getDialogCount() const { return dialogs_.getCount(); }
     void displayDialog(float delta);
     void hideDialog(float delta) override;
     void hideAllDialogs(float delta);
@@ -247,8 +245,6 @@ class BasicScreen : public engine::Layer, public ViewHost, private Observer {
     bool isScreen() const { return screen_; }
 
   private:
-    // Becomes the view on screen, for the toolkit and for ViewHost alike.
-    void makeCurrent();
     // The button of an image or of picture bytes, placed on the layer's menu.
     engine::MenuItem* placeButton(engine::Sprite* normal, engine::Sprite* pressed, engine::Sprite* disabled,
                                   const engine::Vec2& position, engine::Node* layer);
@@ -262,20 +258,13 @@ class BasicScreen : public engine::Layer, public ViewHost, private Observer {
 
     std::string screenName_;
     engine::RefPtr<engine::EventListener> keyListener_;
-    std::map<std::string, engine::RefPtr<engine::Node>> objects_;
-    // The named objects a player works (buttons, text fields, scroll layers), held by objects_:
-    // enabling a screen walks these alone, not every row of a long list.
-    std::map<std::string, engine::Node*> controls_;
-    std::map<std::string, engine::ValueMap> layouts_;
-    std::map<std::string, BasicScreen*> dialogLayers_;
-    std::map<std::string, int> zOrderOffsets_;
+    ScreenObjects objects_;
+    DialogStack dialogs_{*this};
     bool keyboardShifted_ = false;
     bool enabled_ = false;
     bool screen_ = false;
     int pendingSheets_ = 0;
     bool displayed_ = false;
-    Dialog lastDialog_;
-    int dialogCount_ = 0;
 };
 
 }  // namespace pool
