@@ -1,26 +1,55 @@
-# The lower floors of the library never reach up: nothing under the folders named in FOLDERS
-# includes from src/screens/ or src/app/, so a model, a table view or a widget can be built and
-# tested without the screens above it. Fails with every offending include listed.
-#   cmake -DROOT=<the src folder> -DFOLDERS=core,net,... [-DSTAMP=<file>] -P CheckLayering.cmake
-# FOLDERS is comma-separated: a semicolon would split the argument inside a build rule.
+# The folders of src/ are floors stacked in one order: each includes only its own floor and the
+# floors below it, so that a floor can be read, built and tested without anything above it. The
+# table below is the whole rule; the check fails with every include that breaks it listed.
+#   cmake -DROOT=<the src folder> [-DSTAMP=<file>] -P CheckLayering.cmake
 cmake_minimum_required(VERSION 3.20)
-if(NOT ROOT OR NOT FOLDERS)
-  message(FATAL_ERROR "CheckLayering: ROOT and FOLDERS are required")
+if(NOT ROOT)
+  message(FATAL_ERROR "CheckLayering: ROOT is required")
 endif()
-string(REPLACE "," ";" folders "${FOLDERS}")
 
+# floor|the floors below it that it may include
+set(floors
+  "physics|"
+  "core|physics"
+  "net|core,physics"
+  "model|core,net,physics"
+  "ui|core,net,model,physics"
+  "table|core,net,model,ui,physics"
+  "screens|core,net,model,ui,table,physics"
+  "app|core,net,model,ui,table,screens,physics")
+
+set(names)
+foreach(entry IN LISTS floors)
+  string(REPLACE "|" ";" fields "${entry}")
+  list(GET fields 0 floor)
+  list(APPEND names ${floor})
+endforeach()
+list(JOIN names "|" alternatives)
 # Quoted or angled, with or without a leading src/ or ../ steps.
-set(upward "^[ \t]*#[ \t]*include[ \t]*[<\"](\\.\\.?/)*(src/)?(screens|app)/")
+set(pattern "^[ \t]*#[ \t]*include[ \t]*[<\"](\\.\\.?/)*(src/)?(${alternatives})/")
+
 set(offences)
-foreach(folder IN LISTS folders)
-  file(GLOB_RECURSE files "${ROOT}/${folder}/*.h" "${ROOT}/${folder}/*.hpp" "${ROOT}/${folder}/*.cpp")
+foreach(entry IN LISTS floors)
+  string(REPLACE "|" ";" fields "${entry}")
+  list(GET fields 0 floor)
+  list(LENGTH fields count)
+  set(allowed ${floor})
+  if(count GREATER 1)
+    list(GET fields 1 below)
+    string(REPLACE "," ";" below "${below}")
+    list(APPEND allowed ${below})
+  endif()
+  file(GLOB_RECURSE files "${ROOT}/${floor}/*.h" "${ROOT}/${floor}/*.hpp" "${ROOT}/${floor}/*.cpp")
   foreach(path IN LISTS files)
     file(STRINGS "${path}" includes REGEX "^[ \t]*#[ \t]*include")
     foreach(line IN LISTS includes)
-      if(line MATCHES "${upward}")
-        file(RELATIVE_PATH shown "${ROOT}" "${path}")
-        string(STRIP "${line}" line)
-        list(APPEND offences "  ${shown}: ${line}")
+      if(line MATCHES "${pattern}")
+        set(target "${CMAKE_MATCH_3}")
+        if(NOT target IN_LIST allowed)
+          file(RELATIVE_PATH shown "${ROOT}" "${path}")
+          string(STRIP "${line}" line)
+          list(APPEND offences "  ${shown}: ${line} (${floor} may not include ${target})")
+        endif()
       endif()
     endforeach()
   endforeach()
@@ -28,8 +57,9 @@ endforeach()
 
 if(offences)
   list(JOIN offences "\n" listed)
-  message(FATAL_ERROR "Lower folders (${FOLDERS}) include from src/screens/ or src/app/; move what "
-                      "they need down to where both can reach it:\n${listed}")
+  message(FATAL_ERROR "Includes that reach up a floor (the order is physics, core, net, model, ui, "
+                      "table, screens, app); move what they need down to where both can reach it, or "
+                      "hand it in from above:\n${listed}")
 endif()
 if(STAMP)
   file(TOUCH "${STAMP}")

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/Asset.h"
+#include "net/Asset.h"
 #include "engine/base/Log.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "model/BallMove.h"
 #include "model/ReplayMoves.h"
-#include "table/Move.h"
+#include "model/Move.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "engine/sdl/SdlTextMeasurer.h"
 #include "java/desktop/DesktopJava.h"
 #include "java/desktop/DesktopStore.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 
 namespace host {
 

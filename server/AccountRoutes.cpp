@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -314,8 +315,8 @@ void linkDevice(ServerContext& context, const Request& request, const Call& call
         return;
     }
     // "type" is 1 (Google, Samsung) or 2 (Amazon); absent for an unknown store.
-    const Json::Value& typeValue = call.params[TYPE];
-    int type = typeValue.isInt() ? typeValue.asInt() : 0;
+    const long long sent = Framing::integerMember(call.params, TYPE).value_or(0);
+    const int type = sent >= INT_MIN && sent <= INT_MAX ? static_cast<int>(sent) : 0;
     context.store.linkDevice(Crypto::digest(regId), *user, type);
     context.log("user " + std::to_string(*user) + " linked a device");
     Framing::answer(res, Json::Value(Json::objectValue));

@@ -6,14 +6,16 @@
 // GET chat/<chat id>: one message {"u", "m", "t"} of one of the caller's matches.
 // PUT chat/<match id> {"message"}: {"cid"}; the opponent gets the push {"t": "c", "mid", "cid"}
 //   unless it is the computer or has muted the caller. Refused: a text that is empty, not UTF-8
-//   or over 255 bytes (422), one to an opponent who has blocked the caller (403).
+//   or over 258 bytes (422), one to an opponent who has blocked the caller (403), one into a match
+//   that is an invitation or was rejected (409 CHAT_NOT_OPEN), the sender's 11th message of the
+//   last minute in the match (429 CHAT_TOO_FAST) and his 101st in the match (409 CHAT_FULL); a
+//   refused message is neither kept nor pushed.
 // GET user_relationships {"relationship_type"}: [{"id", "n"}] the players the caller holds as
 //   that kind (3: blocked), in id order.
 #include "server/ChatRoutes.h"
 
 #include <utf8.h>
 
-#include <chrono>
 
 #include "server/ChatStore.h"
 #include "server/Framing.h"
@@ -30,19 +32,18 @@ namespace {
 constexpr const char* ID = "id";
 constexpr const char* MESSAGE = "message";
 constexpr const char* RELATIONSHIP_TYPE = "relationship_type";
-// The messages are short notes between two players; the device's field takes as many bytes.
-constexpr size_t MAX_MESSAGE_BYTES = 255;
+// The messages are short notes between two players. The device's field takes 255 bytes and, at
+// 254, one more letter, which UTF-8 writes in up to four bytes.
+constexpr size_t MAX_MESSAGE_BYTES = 254 + 4;
+// What one sender may write into one match: enough for a conversation over a long match, too few
+// to bury the other player's pushes or make the conversation's answer large.
+constexpr ChatStore::Limits LIMITS = {10, 100};
 
-long long now() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-Json::Value chatJson(const ChatRecord& chat, long long viewer) {
+Json::Value chatJson(const ChatRecord& chat, long long viewer, long long now) {
     Json::Value entry(Json::objectValue);
     entry["u"] = chat.author == viewer;
     entry["m"] = chat.text;
-    entry["t"] = Json::Int64(std::max<long long>(0, now() - chat.sentAt));
+    entry["t"] = Json::Int64(std::max<long long>(0, now - chat.sentAt));
     return entry;
 }
 
@@ -51,23 +52,24 @@ Json::Value chatJson(const ChatRecord& chat, long long viewer) {
 void addChatRoutes(Router& router, ServerContext& context, std::shared_ptr<MatchService> service,
                    std::shared_ptr<MatchStore> matches, std::shared_ptr<ChatStore> chats) {
     ServerContext* ctx = &context;
-    router.add("GET", "/chats", signedIn(context, [service, matches, chats](long long u, const Request&, const Call& c) {
+    router.add("GET", "/chats", signedIn(context, [ctx, service, matches, chats](long long u, const Request&, const Call& c) {
                    ServiceAnswer failure;
                    std::optional<MatchRecord> m =
-                       service->participantMatch(u, MatchService::integerMember(c.params, ID).value_or(0), &failure);
+                       service->participantMatch(u, Framing::integerMember(c.params, ID).value_or(0), &failure);
                    if (!m) return failure;
                    Json::Value answer(Json::objectValue);
                    answer["m"] = matches->relationship(u, m->opponentOf(u)) == MatchService::RELATIONSHIP_MUTED;
                    answer["c"] = Json::Value(Json::arrayValue);
-                   for (const ChatRecord& chat : chats->conversation(m->id)) answer["c"].append(chatJson(chat, u));
+                   const long long now = ctx->settings.wallClock();
+                   for (const ChatRecord& chat : chats->conversation(m->id)) answer["c"].append(chatJson(chat, u, now));
                    return ServiceAnswer::ok(answer);
                }));
-    router.add("GET", "/chat", signedIn(context, [service, chats](long long u, const Request& r, const Call&) {
+    router.add("GET", "/chat", signedIn(context, [ctx, service, chats](long long u, const Request& r, const Call&) {
                    std::optional<ChatRecord> chat = chats->find(r.id().value_or(0));
                    ServiceAnswer failure;
                    if (!chat || !service->participantMatch(u, chat->matchId, &failure))
                        return ServiceAnswer::fail(404, CHAT_NOT_FOUND);
-                   return ServiceAnswer::ok(chatJson(*chat, u));
+                   return ServiceAnswer::ok(chatJson(*chat, u, ctx->settings.wallClock()));
                }), Router::PathId::NUMBER);
     router.add("PUT", "/chat", signedIn(context, [ctx, service, matches, chats](long long u, const Request& r,
                                                                                 const Call& c) {
@@ -82,7 +84,13 @@ void addChatRoutes(Router& router, ServerContext& context, std::shared_ptr<Match
                    if (text.size() > MAX_MESSAGE_BYTES) return ServiceAnswer::fail(422, CHAT_MESSAGE_TOO_LONG);
                    const long long other = m->opponentOf(u);
                    if (service->isBlockedBy(u, other)) return ServiceAnswer::fail(403, BLOCKED_BY_PLAYER);
-                   const long long id = chats->add(m->id, u, text, now());
+                   if (!MatchService::takesChat(*m)) return ServiceAnswer::fail(409, CHAT_NOT_OPEN);
+                   long long id = 0;
+                   switch (chats->add(m->id, u, text, ctx->settings.wallClock(), LIMITS, &id)) {
+                       case ChatStore::Added::TOO_FAST: return ServiceAnswer::fail(429, CHAT_TOO_FAST);
+                       case ChatStore::Added::FULL: return ServiceAnswer::fail(409, CHAT_FULL);
+                       case ChatStore::Added::ADDED: break;
+                   }
                    if (other != service->computerUserId() &&
                        matches->relationship(other, u) != MatchService::RELATIONSHIP_MUTED)
                        ctx->push.queue(other, PushQueue::chatPayload(m->id, id));
@@ -95,7 +103,7 @@ void addChatRoutes(Router& router, ServerContext& context, std::shared_ptr<Match
                                                                const Request&, const Call& c, Response& res) {
                    std::optional<long long> user = Framing::authenticate(c, ctx->store, res);
                    if (!user) return;
-                   const long long type = MatchService::integerMember(c.params, RELATIONSHIP_TYPE).value_or(-1);
+                   const long long type = Framing::integerMember(c.params, RELATIONSHIP_TYPE).value_or(-1);
                    if (type < 1 || type > MatchService::RELATIONSHIP_BLOCKED) {
                        Framing::answerError(res, 422, BAD_REQUEST);
                        return;

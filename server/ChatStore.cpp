@@ -33,15 +33,24 @@ ChatStore::ChatStore(Database& database) : database_(database) {
     database_.transaction([&] { database_.execute(SCHEMA); });
 }
 
-long long ChatStore::add(long long matchId, long long author, const std::string& text, long long sentAt) {
-    long long id = 0;
+ChatStore::Added ChatStore::add(long long matchId, long long author, const std::string& text, long long sentAt,
+                                const Limits& limits, long long* id) {
+    constexpr long long MINUTE = 60;
+    Added outcome = Added::ADDED;
     database_.transaction([&] {
         Database::Lease db = database_.writer();
+        Statement count(db, "SELECT COUNT(*), IFNULL(SUM(sent_at > ?), 0) FROM chats WHERE match_id = ? AND author = ?");
+        count.bind(1, sentAt - MINUTE).bind(2, matchId).bind(3, author);
+        if (count.step()) {
+            if (count.integer(0) >= limits.kept) outcome = Added::FULL;
+            else if (count.integer(1) >= limits.perMinute) outcome = Added::TOO_FAST;
+        }
+        if (outcome != Added::ADDED) return;
         Statement insert(db, "INSERT INTO chats (match_id, author, text, sent_at) VALUES (?, ?, ?, ?)");
         insert.bind(1, matchId).bind(2, author).bind(3, text).bind(4, sentAt).run();
-        id = sqlite3_last_insert_rowid(db);
+        if (id) *id = sqlite3_last_insert_rowid(db);
     });
-    return id;
+    return outcome;
 }
 
 std::optional<ChatRecord> ChatStore::find(long long chatId) {

@@ -27,8 +27,17 @@ public:
     ChatStore(const ChatStore&) = delete;
     ChatStore& operator=(const ChatStore&) = delete;
 
-    // The new message's id.
-    long long add(long long matchId, long long author, const std::string& text, long long sentAt);
+    // What one sender may write into one match: messages within the last minute, and kept in all.
+    struct Limits {
+        int perMinute = 0;
+        int kept = 0;
+    };
+    enum class Added { ADDED, TOO_FAST, FULL };
+    // Keeps the message unless the author has reached a limit in the match; the new message's id
+    // in `id`. The count and the write are one transaction, so messages sent at once never pass
+    // a limit together.
+    Added add(long long matchId, long long author, const std::string& text, long long sentAt, const Limits& limits,
+              long long* id);
     std::optional<ChatRecord> find(long long chatId);
     // The match's messages, oldest first.
     std::vector<ChatRecord> conversation(long long matchId);

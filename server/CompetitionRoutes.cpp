@@ -54,6 +54,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -81,6 +82,10 @@ constexpr std::array<int, 6> ENTRY_CREDITS = {0, 100, 100, 100, 200, 500};
 constexpr int HOUR = 3600;
 constexpr int DAY = 24 * HOUR;
 constexpr long long MAX_PAGE = 100;
+// How far, in table units, a shot's "cue_x"/"cue_y" may lie from where the run's cue ball stands:
+// the device strikes from the spot the server sent, so this only absorbs rounding; a shot played
+// moves the cue ball much farther.
+constexpr double CUE_BALL_TOLERANCE = 0.01;
 
 struct Band {
     int bestRank, worstRank;
@@ -197,7 +202,7 @@ struct Competitions {
 
     Json::Value eventJson(const Competition& event, long long user) {
         const Kind* kind = kindOf(event.kind);
-        const std::vector<std::pair<long long, int>> ranking = store.ranking(event.id);
+        const std::optional<RankedEntrant> own = store.standing(event.id, user);
         const std::optional<CompetitionEntry> entry = store.entry(event.id, user);
         Json::Value e(Json::objectValue);
         e["id"] = Json::Int64(event.id);
@@ -205,13 +210,8 @@ struct Competitions {
         e["ms"] = RUN_STATE;
         e["tr"] = Json::Int64(std::max<long long>(0, event.endsAt - now()));
         e["e"] = entry ? entry->entries : 0;
-        e["r"] = Json::Value();
-        e["s"] = Json::Value();
-        for (size_t i = 0; i < ranking.size(); ++i)
-            if (ranking[i].first == user) {
-                e["r"] = static_cast<int>(i + 1);
-                e["s"] = ranking[i].second;
-            }
+        e["r"] = own ? Json::Value(Json::Int64(own->rank)) : Json::Value();
+        e["s"] = own ? Json::Value(own->best) : Json::Value();
         e["mid"] = entry && entry->runId != 0 ? Json::Value(Json::Int64(entry->runId)) : Json::Value();
         Json::Value bands(Json::arrayValue);
         if (kind)
@@ -223,9 +223,8 @@ struct Competitions {
                 b["c"] = listOf(band.prize);
                 b["i"] = static_cast<int>(i);
                 // The best score within the band is the one of its first rank, when anyone holds it.
-                b["s"] = static_cast<size_t>(band.bestRank) <= ranking.size() && band.bestRank >= 1
-                             ? Json::Value(ranking[static_cast<size_t>(band.bestRank - 1)].second)
-                             : Json::Value();
+                const std::vector<RankedEntrant> first = store.rankRange(event.id, band.bestRank, band.bestRank);
+                b["s"] = first.empty() ? Json::Value() : Json::Value(first.front().best);
                 bands.append(b);
             }
         e["rs"] = bands;
@@ -275,14 +274,8 @@ struct Competitions {
     }
 };
 
-// A whole number sent as a number or as text (a query's parameters are text).
-std::optional<long long> integerOf(const Json::Value& value) {
-    if (value.isIntegral() && !value.isBool()) return value.asInt64();
-    return value.isString() ? Framing::parseInteger(value.asString()) : std::nullopt;
-}
-
 std::optional<long long> idOf(const Json::Value& params) {
-    return integerOf(params["id"]);
+    return Framing::integerMember(params, "id");
 }
 
 void list(Competitions& c, long long user, Response& res) {
@@ -356,8 +349,8 @@ void enter(Competitions& c, long long user, const Call& call, Response& res) {
 }
 
 void leaderboard(Competitions& c, long long user, const Call& call, Response& res) {
-    const std::optional<long long> top = integerOf(call.params["top"]);
-    const std::optional<long long> bottom = integerOf(call.params["bottom"]);
+    const std::optional<long long> top = Framing::integerMember(call.params, "top");
+    const std::optional<long long> bottom = Framing::integerMember(call.params, "bottom");
     if (!top || !bottom || *top < 1 || *bottom < *top || *bottom - *top >= MAX_PAGE) {
         Framing::answerError(res, 400, BAD_REQUEST);
         return;
@@ -368,30 +361,23 @@ void leaderboard(Competitions& c, long long user, const Call& call, Response& re
         Framing::answerError(res, 404, COMPETITION_NOT_FOUND);
         return;
     }
-    const std::vector<std::pair<long long, int>> ranking = c.store.ranking(event->id);
     Json::Value rows(Json::arrayValue);
     Json::Value players(Json::arrayValue);
-    const long long count = static_cast<long long>(ranking.size());
-    for (long long rank = *top; rank <= std::min(*bottom, count); ++rank) {
-        const auto& [entrant, score] = ranking[static_cast<size_t>(rank - 1)];
+    for (const RankedEntrant& entrant : c.store.rankRange(event->id, *top, *bottom)) {
         Json::Value row(Json::objectValue);
-        row["u"] = Json::Int64(entrant);
-        row["r"] = Json::Int64(rank);
-        row["s"] = score;
+        row["u"] = Json::Int64(entrant.userId);
+        row["r"] = Json::Int64(entrant.rank);
+        row["s"] = entrant.best;
         rows.append(row);
-        if (entrant != user) players.append(playerRecord(c.server.store, c.matches, entrant));
+        if (entrant.userId != user) players.append(c.server.playerRecord(entrant.userId));
     }
     // The caller's own record comes with every page: the pinned row shows it.
-    players.append(playerRecord(c.server.store, c.matches, user));
+    players.append(c.server.playerRecord(user));
+    const std::optional<RankedEntrant> own = c.store.standing(event->id, user);
     Json::Value answer(Json::objectValue);
     answer["l"] = rows;
-    answer["r"] = Json::Value();
-    answer["os"] = Json::Value();
-    for (size_t i = 0; i < ranking.size(); ++i)
-        if (ranking[i].first == user) {
-            answer["r"] = static_cast<int>(i + 1);
-            answer["os"] = ranking[i].second;
-        }
+    answer["r"] = own ? Json::Value(Json::Int64(own->rank)) : Json::Value();
+    answer["os"] = own ? Json::Value(own->best) : Json::Value();
     answer["u"] = players;
     Framing::answer(res, answer);
 }
@@ -419,6 +405,18 @@ void play(Competitions& c, long long user, const Call& call, ServiceAnswer& out)
     std::optional<Strike> strike =
         strikeOfCall(call.params, [&c, user](int cueId) { return c.bank->owns(user, cueId); }, out);
     if (!strike) return;
+    const std::optional<double> cueX = MatchService::numberMember(call.params, "cue_x");
+    const std::optional<double> cueY = MatchService::numberMember(call.params, "cue_y");
+    if (!cueX || !cueY || !std::isfinite(*cueX) || !std::isfinite(*cueY)) {
+        out = ServiceAnswer::fail(422, SHOT_INVALID);
+        return;
+    }
+    // The shot names where it was struck from: a copy of a shot already played (a retry, a
+    // replay) names where the cue ball stood before it and is not played again.
+    if (std::hypot(*cueX - run->balls[0].x, *cueY - run->balls[0].y) > CUE_BALL_TOLERANCE) {
+        out = ServiceAnswer::fail(409, SHOT_OUT_OF_DATE);
+        return;
+    }
     // No ball in hand in a run: the cue ball is struck where the server's table left it.
     strike->cueBall = run->balls[0];
     const ShotResult result = ShotTable::simulate(run->balls, *strike);
@@ -433,8 +431,7 @@ void play(Competitions& c, long long user, const Call& call, ServiceAnswer& out)
 
     CompetitionRun kept = *run;
     CompetitionRunStats stats;
-    bool inStep = true, best = false;
-    int rank = 0;
+    bool inStep = true, ended = false, best = false;
     c.server.database.transaction([&] {
         // The table played outside the transaction: a shot of the same run that came in
         // meanwhile wins, and this one is not kept.
@@ -443,31 +440,44 @@ void play(Competitions& c, long long user, const Call& call, ServiceAnswer& out)
             inStep = false;
             return;
         }
+        // Nothing is kept past the end, so that an ended event's ranking is final.
+        const std::optional<Competition> current = c.store.competition(run->competitionId);
+        if (!current || current->endsAt <= c.now()) {
+            ended = true;
+            return;
+        }
         stats = c.store.runStats(run->id);
         stats.shots += 1;
         stats.pocketed += potted;
         stats.pottingShots += potted > 0 ? 1 : 0;
         stats.lastShotAtMs = arrivedAtMs;
+        stats.simulatedMs += std::llround(result.seconds * 1000);
         kept.balls = after;
         kept.state = cleared ? FINISHED_STATE : RUN_STATE;
         c.store.saveRunShot(run->id, after, kept.state, stats);
         if (!cleared) return;
-        const int time = static_cast<int>(std::clamp<long long>(arrivedAtMs - run->startedAtMs, 0, INT32_MAX));
+        // A player watches every shot until its balls rest: a run takes at least its shots' table
+        // time, however quickly they were sent.
+        const long long span = arrivedAtMs - run->startedAtMs;
+        const int time = static_cast<int>(std::clamp<long long>(std::max(span, stats.simulatedMs), 0, INT32_MAX));
         const std::optional<CompetitionEntry> before = c.store.entry(run->competitionId, user);
         best = !before || !before->best || time < *before->best;
         c.store.finishRun(run->id, time);
         kept.score = time;
-        const std::vector<std::pair<long long, int>> ranking = c.store.ranking(run->competitionId);
-        for (size_t i = 0; i < ranking.size(); ++i)
-            if (ranking[i].first == user) rank = static_cast<int>(i + 1);
     });
     if (!inStep) {
         out = ServiceAnswer::fail(409, SHOT_OUT_OF_DATE);
         return;
     }
+    if (ended) {
+        out = ServiceAnswer::fail(409, COMPETITION_ENDED);
+        return;
+    }
     Json::Value answer = c.runJson(kept);
     if (cleared) {
-        answer["r"] = rank;
+        // Ranked once the finish is committed, from the counted ranking.
+        const std::optional<RankedEntrant> own = c.store.standing(run->competitionId, user);
+        answer["r"] = own ? Json::Value(Json::Int64(own->rank)) : Json::Value();
         answer["st"] = stats.shots;
         answer["bc"] = stats.pocketed;
         answer["a"] = percent(stats.pottingShots, stats.shots);
@@ -497,7 +507,10 @@ void viewResult(Competitions& c, long long user, const Call& call, Response& res
     }
     std::optional<ErrorCode> refusal;
     Wallet wallet;
-    int prized = 0;
+    long long prized = 0;
+    // An ended event takes no more runs, so its ranking is final: read once, before the claim's
+    // transaction.
+    const std::optional<RankedEntrant> own = event->endsAt <= c.now() ? c.store.standing(event->id, user) : std::nullopt;
     c.bank->transaction([&] {
         if (event->endsAt > c.now()) {
             refusal = COMPETITION_NOT_ENDED;
@@ -509,17 +522,13 @@ void viewResult(Competitions& c, long long user, const Call& call, Response& res
             return;
         }
         wallet = c.bank->wallet(user);
-        const std::vector<std::pair<long long, int>> ranking = c.store.ranking(event->id);
-        for (size_t i = 0; i < ranking.size(); ++i) {
-            if (ranking[i].first != user) continue;
-            const int rank = static_cast<int>(i + 1);
+        if (own)
             for (const Band& band : kind->bands)
-                if (band.bestRank <= rank && rank <= band.worstRank) {
+                if (band.bestRank <= own->rank && own->rank <= band.worstRank) {
                     for (size_t t = 0; t < wallet.credits.size(); ++t) wallet.credits[t] += band.prize[t];
-                    prized = rank;
+                    prized = own->rank;
                     break;
                 }
-        }
         c.bank->saveWallet(user, wallet);
         entry->claimed = true;
         entry->runId = 0;
@@ -550,9 +559,9 @@ void watchedVideo(Competitions& c, const Request& req, Response& res) {
         Framing::answerError(res, 403, AD_REWARD_INVALID);
         return;
     }
-    const std::optional<long long> user = integerOf(record["user_id"]);
-    const std::optional<long long> eventId = integerOf(record["custom_data"]);
-    const std::optional<long long> completedAt = integerOf(record["completed_at"]);
+    const std::optional<long long> user = Framing::integerMember(record, "user_id");
+    const std::optional<long long> eventId = Framing::integerMember(record, "custom_data");
+    const std::optional<long long> completedAt = Framing::integerMember(record, "completed_at");
     const std::string transaction = Framing::text(record, "transaction_id");
     if (!user || !eventId || !completedAt || transaction.empty()) {
         Framing::answerError(res, 403, AD_REWARD_INVALID);

@@ -1,5 +1,7 @@
 #include "server/CompetitionStore.h"
 
+#include <sqlite3.h>
+
 #include "server/MatchStore.h"
 #include "server/SqliteStatement.h"
 
@@ -41,6 +43,16 @@ CREATE TABLE IF NOT EXISTS competition_run_stats (
     potting_shots INTEGER NOT NULL,
     last_shot_at_ms INTEGER NOT NULL
 );
+CREATE TABLE IF NOT EXISTS competition_best_changes (
+    id INTEGER PRIMARY KEY,
+    competition_id INTEGER NOT NULL,
+    user_id INTEGER NOT NULL,
+    has_best INTEGER NOT NULL,
+    best INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS competition_best_changes_by_event ON competition_best_changes(competition_id, id);
+CREATE INDEX IF NOT EXISTS competition_entries_by_user ON competition_entries(user_id, claimed);
+CREATE INDEX IF NOT EXISTS competition_entries_by_best ON competition_entries(competition_id, has_best, best, user_id);
 CREATE TABLE IF NOT EXISTS competition_videos (
     transaction_id TEXT PRIMARY KEY,
     competition_id INTEGER NOT NULL,
@@ -58,7 +70,18 @@ Competition competitionOf(const Statement& row) {
 }  // namespace
 
 CompetitionStore::CompetitionStore(Database& database) : database_(database) {
-    database_.execute(SCHEMA);
+    database_.transaction([&] {
+        database_.execute(SCHEMA);
+        // A file from before the shots' table time was kept gets the column; its runs count none.
+        bool hasSimulated = false;
+        {
+            Database::Lease db = database_.writer();
+            Statement columns(db, "SELECT name FROM pragma_table_info('competition_run_stats')");
+            while (columns.step()) hasSimulated = hasSimulated || columns.text(0) == "simulated_ms";
+        }
+        if (!hasSimulated)
+            database_.execute("ALTER TABLE competition_run_stats ADD COLUMN simulated_ms INTEGER NOT NULL DEFAULT 0");
+    });
 }
 
 long long CompetitionStore::addCompetition(int kind, long long startsAt, long long endsAt) {
@@ -122,28 +145,91 @@ std::optional<CompetitionEntry> CompetitionStore::entry(long long competitionId,
 }
 
 void CompetitionStore::saveEntry(const CompetitionEntry& entry) {
-    Database::Lease db = database_.writer();
-    Statement save(db,
-                   "INSERT OR REPLACE INTO competition_entries "
-                   "(competition_id, user_id, entries, run_id, has_best, best, claimed) VALUES (?, ?, ?, ?, ?, ?, ?)");
-    save.bind(1, entry.competitionId)
-        .bind(2, entry.userId)
-        .bind(3, entry.entries)
-        .bind(4, entry.runId)
-        .bind(5, entry.best ? 1 : 0)
-        .bind(6, entry.best.value_or(0))
-        .bind(7, entry.claimed ? 1 : 0);
-    save.run();
+    database_.transaction([&] {
+        const std::optional<CompetitionEntry> before = this->entry(entry.competitionId, entry.userId);
+        Database::Lease db = database_.writer();
+        Statement save(db,
+                       "INSERT OR REPLACE INTO competition_entries "
+                       "(competition_id, user_id, entries, run_id, has_best, best, claimed) VALUES (?, ?, ?, ?, ?, ?, ?)");
+        save.bind(1, entry.competitionId)
+            .bind(2, entry.userId)
+            .bind(3, entry.entries)
+            .bind(4, entry.runId)
+            .bind(5, entry.best ? 1 : 0)
+            .bind(6, entry.best.value_or(0))
+            .bind(7, entry.claimed ? 1 : 0);
+        save.run();
+        if ((before ? before->best : std::nullopt) == entry.best)
+            return;
+        Statement log(db,
+                      "INSERT INTO competition_best_changes (competition_id, user_id, has_best, best) VALUES (?, ?, ?, ?)");
+        log.bind(1, entry.competitionId).bind(2, entry.userId).bind(3, entry.best ? 1 : 0).bind(4, entry.best.value_or(0));
+        log.run();
+    });
 }
 
-std::vector<std::pair<long long, int>> CompetitionStore::ranking(long long competitionId) {
+bool CompetitionStore::withRanking(long long competitionId,
+                                   const std::function<void(const CompetitionRanking&)>& read) {
+    std::lock_guard<std::mutex> lock(rankingsMutex_);
     Database::Lease db = database_.reader();
-    Statement find(db,
+    // Inside a transaction the connection sees changes that may yet be undone: the counted
+    // ranking never takes them in.
+    if (!sqlite3_get_autocommit(db))
+        return false;
+    std::unique_ptr<Kept>& kept = rankings_[competitionId];
+    if (!kept) {
+        // The log's end first, then the entries: a change committed in between is in both, and
+        // taking it again from the log sets the same best.
+        kept = std::make_unique<Kept>();
+        Statement last(db, "SELECT IFNULL(MAX(id), 0) FROM competition_best_changes WHERE competition_id = ?");
+        last.bind(1, competitionId);
+        last.step();
+        kept->appliedUpTo = last.integer(0);
+        Statement all(db, "SELECT user_id, best FROM competition_entries WHERE competition_id = ? AND has_best = 1");
+        all.bind(1, competitionId);
+        while (all.step()) kept->ranking.set(all.integer(0), all.integer32(1));
+    }
+    Statement changes(db,
+                      "SELECT id, user_id, has_best, best FROM competition_best_changes WHERE competition_id = ? AND "
+                      "id > ? ORDER BY id");
+    changes.bind(1, competitionId).bind(2, kept->appliedUpTo);
+    while (changes.step()) {
+        kept->ranking.set(changes.integer(1),
+                          changes.integer(2) != 0 ? std::optional<int>(changes.integer32(3)) : std::nullopt);
+        kept->appliedUpTo = changes.integer(0);
+    }
+    read(kept->ranking);
+    return true;
+}
+
+std::optional<RankedEntrant> CompetitionStore::standing(long long competitionId, long long userId) {
+    std::optional<RankedEntrant> found;
+    if (withRanking(competitionId, [&](const CompetitionRanking& r) { found = r.standing(userId); }))
+        return found;
+    const std::optional<CompetitionEntry> own = entry(competitionId, userId);
+    if (!own || !own->best)
+        return std::nullopt;
+    Database::Lease db = database_.reader();
+    Statement ahead(db,
+                    "SELECT COUNT(*) FROM competition_entries WHERE competition_id = ? AND has_best = 1 AND "
+                    "(best < ? OR (best = ? AND user_id < ?))");
+    ahead.bind(1, competitionId).bind(2, *own->best).bind(3, *own->best).bind(4, userId);
+    ahead.step();
+    return RankedEntrant{userId, *own->best, ahead.integer(0) + 1};
+}
+
+std::vector<RankedEntrant> CompetitionStore::rankRange(long long competitionId, long long top, long long bottom) {
+    std::vector<RankedEntrant> rows;
+    if (withRanking(competitionId, [&](const CompetitionRanking& r) { rows = r.range(top, bottom); }))
+        return rows;
+    if (top < 1 || bottom < top)
+        return rows;
+    Database::Lease db = database_.reader();
+    Statement page(db,
                    "SELECT user_id, best FROM competition_entries WHERE competition_id = ? AND has_best = 1 "
-                   "ORDER BY best, user_id");
-    find.bind(1, competitionId);
-    std::vector<std::pair<long long, int>> rows;
-    while (find.step()) rows.emplace_back(find.integer(0), find.integer32(1));
+                   "ORDER BY best, user_id LIMIT ? OFFSET ?");
+    page.bind(1, competitionId).bind(2, bottom - top + 1).bind(3, top - 1);
+    for (long long rank = top; page.step(); ++rank) rows.push_back({page.integer(0), page.integer32(1), rank});
     return rows;
 }
 
@@ -187,11 +273,12 @@ std::optional<CompetitionRun> CompetitionStore::run(long long id) {
 CompetitionRunStats CompetitionStore::runStats(long long runId) {
     Database::Lease db = database_.reader();
     Statement find(db,
-                   "SELECT shots, pocketed, potting_shots, last_shot_at_ms FROM competition_run_stats WHERE run_id = ?");
+                   "SELECT shots, pocketed, potting_shots, last_shot_at_ms, simulated_ms FROM competition_run_stats "
+                   "WHERE run_id = ?");
     find.bind(1, runId);
     if (!find.step())
         return {};
-    return {find.integer32(0), find.integer32(1), find.integer32(2), find.integer(3)};
+    return {find.integer32(0), find.integer32(1), find.integer32(2), find.integer(3), find.integer(4)};
 }
 
 void CompetitionStore::saveRunShot(long long runId, const BallLayout& balls, int state,
@@ -203,9 +290,13 @@ void CompetitionStore::saveRunShot(long long runId, const BallLayout& balls, int
         update.run();
         Statement save(db,
                        "INSERT OR REPLACE INTO competition_run_stats (run_id, shots, pocketed, potting_shots, "
-                       "last_shot_at_ms) VALUES (?, ?, ?, ?, ?)");
-        save.bind(1, runId).bind(2, stats.shots).bind(3, stats.pocketed).bind(4, stats.pottingShots).bind(5,
-                                                                                                    stats.lastShotAtMs);
+                       "last_shot_at_ms, simulated_ms) VALUES (?, ?, ?, ?, ?, ?)");
+        save.bind(1, runId)
+            .bind(2, stats.shots)
+            .bind(3, stats.pocketed)
+            .bind(4, stats.pottingShots)
+            .bind(5, stats.lastShotAtMs)
+            .bind(6, stats.simulatedMs);
         save.run();
     });
 }

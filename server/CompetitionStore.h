@@ -1,10 +1,14 @@
 #pragma once
 
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "server/CompetitionRanking.h"
 #include "server/Database.h"
 #include "server/ShotTable.h"
 
@@ -43,12 +47,14 @@ struct CompetitionRun {
 };
 
 // The counts of a run so far, for its result: shots played, object balls potted, shots that
-// potted at least one, and when the last shot came in (wall clock, milliseconds).
+// potted at least one, when the last shot came in (wall clock, milliseconds) and the table time
+// its shots took until their balls rested, summed (milliseconds).
 struct CompetitionRunStats {
     int shots = 0;
     int pocketed = 0;
     int pottingShots = 0;
     long long lastShotAtMs = 0;
+    long long simulatedMs = 0;
 };
 
 // A rewarded video that the ad network reported as watched to its end, for one player's entry into
@@ -62,7 +68,10 @@ struct WatchedVideo {
 };
 
 // The events' side of the server's state in its database: the events, each player's entries and
-// the runs. Every value a bound parameter. Thread-safe.
+// the runs. Every value a bound parameter. Thread-safe. Each change of a best time is logged
+// beside the entry, so that the ranking this store keeps in memory (counted, for every event it
+// was asked about) catches up with whatever any store wrote to the file, and only with what is
+// committed.
 class CompetitionStore {
 public:
     static constexpr long long RUN_ID_BASE = 100000000;
@@ -83,8 +92,13 @@ public:
 
     std::optional<CompetitionEntry> entry(long long competitionId, long long userId);
     void saveEntry(const CompetitionEntry& entry);
-    // Every entrant with a finished run: user and best score, best first (ties by the lower id).
-    std::vector<std::pair<long long, int>> ranking(long long competitionId);
+    // The ranking of the entrants with a finished run, best score first (ties by the lower id):
+    // the entrant's place (nothing before a finished run), the places top to bottom (inclusive)
+    // that exist, and how many are ranked. Outside a transaction these read the counted ranking
+    // (logarithmic in the entrants); inside one, the file itself, which the transaction may have
+    // changed.
+    std::optional<RankedEntrant> standing(long long competitionId, long long userId);
+    std::vector<RankedEntrant> rankRange(long long competitionId, long long top, long long bottom);
 
     long long insertRun(const CompetitionRun& run);
     std::optional<CompetitionRun> run(long long id);
@@ -107,7 +121,17 @@ public:
     bool useWatchedVideo(const std::string& transactionId, long long competitionId, long long userId);
 
 private:
+    // Runs `read` on the event's counted ranking brought up to the log's last committed change;
+    // false when the calling thread is inside a transaction (nothing is read then).
+    bool withRanking(long long competitionId, const std::function<void(const CompetitionRanking&)>& read);
+
     Database& database_;
+    std::mutex rankingsMutex_;
+    struct Kept {
+        CompetitionRanking ranking;
+        long long appliedUpTo = 0;  // the last change of the log it holds
+    };
+    std::map<long long, std::unique_ptr<Kept>> rankings_;
 };
 
 }  // namespace server

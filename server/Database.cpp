@@ -220,4 +220,11 @@ void Database::execute(const char* sql) {
     server::execute(connection, sql);
 }
 
+bool Database::hasColumn(const std::string& table, const std::string& column) {
+    Lease connection = writer();
+    Statement columns(connection, "SELECT 1 FROM pragma_table_info(?) WHERE name = ?");
+    columns.bind(1, table).bind(2, column);
+    return columns.step();
+}
+
 }  // namespace server

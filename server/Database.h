@@ -93,6 +93,8 @@ public:
 
     // Runs statements that return no rows (schemas) on the writing connection; throws StoreError.
     void execute(const char* sql);
+    // Whether the table has the column, for a schema that grew a column since older files.
+    bool hasColumn(const std::string& table, const std::string& column);
 
     // Pages in the write-ahead log past which the checkpoint thread copies it into the file, and
     // past which a commit does so itself (when writes come faster than that thread can keep up).

@@ -202,16 +202,9 @@ void buyBoost(Economy& economy, long long user, const Request& request, Response
     Framing::answer(res, answer);
 }
 
-std::optional<long long> integerOf(const Json::Value& params, const char* name) {
-    const Json::Value& value = params[name];
-    if (value.isIntegral() && !value.isBool())
-        return value.asInt64();
-    return value.isString() ? Framing::parseInteger(value.asString()) : std::nullopt;
-}
-
 void useBoost(Economy& economy, long long user, const Call& call, Response& res) {
-    const std::optional<long long> matchId = integerOf(call.params, MATCH_ID);
-    const std::optional<long long> boost = integerOf(call.params, BOOST);
+    const std::optional<long long> matchId = Framing::integerMember(call.params, MATCH_ID);
+    const std::optional<long long> boost = Framing::integerMember(call.params, BOOST);
     if (!matchId || !boost || *boost < 0 || *boost >= BOOST_TYPES) {
         Framing::answerError(res, 400, BAD_REQUEST);
         return;

@@ -21,6 +21,26 @@ bool EightBallRules::belongsToGroup(int ball, int group) {
     return ball >= 9 && ball <= 15;
 }
 
+void EightBallRules::listByGroup(std::array<std::vector<int>, 2>& rows, const std::array<int, 2>& groups) {
+    if (groups[0] == OPEN || groups[1] == OPEN) return;
+    std::array<std::vector<int>, 2> listed;
+    // Each row keeps its order; a ball moved over comes after the other row's own.
+    std::array<std::vector<int>, 2> moved;
+    for (int side = 0; side < 2; ++side) {
+        for (int ball : rows[side]) {
+            const int other = 1 - side;
+            if (belongsToGroup(ball, groups[other]) && !belongsToGroup(ball, groups[side]))
+                moved[other].push_back(ball);
+            else
+                listed[side].push_back(ball);
+        }
+    }
+    for (int side = 0; side < 2; ++side) {
+        listed[side].insert(listed[side].end(), moved[side].begin(), moved[side].end());
+        rows[side] = std::move(listed[side]);
+    }
+}
+
 int EightBallRules::remaining(const BallLayout& balls, int group) {
     int count = 0;
     for (int ball = 1; ball < BALL_COUNT; ++ball) {

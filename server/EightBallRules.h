@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "server/ShotTable.h"
@@ -59,6 +60,12 @@ public:
     static bool isCorrectBall(const BallLayout& balls, int group, int ball);
 
     static Decision decide(const Turn& turn, const ShotResult& shot);
+
+    // The two players' rows of potted balls (by side, each in potting order, the cue ball left
+    // out), given each side's group: on an open table a ball stays under whoever potted it; once
+    // the groups are set, each group's balls are under the group's owner, whoever potted them,
+    // those potted on the open table too. The black stays under whoever potted it.
+    static void listByGroup(std::array<std::vector<int>, 2>& rows, const std::array<int, 2>& groups);
 
     // The balls a shot pocketed legally for the shooter's rewards, checked as each one dropped:
     // the groups before the shot, the balls already down counted as down.

@@ -59,6 +59,9 @@ enum ErrorCode : int {
     CHAT_MESSAGE_INVALID = 11401,  // an empty chat message, or one that is not UTF-8 text
     CHAT_MESSAGE_TOO_LONG = 11402,
     CHAT_NOT_FOUND = 11403,        // no such chat message, or not one of the caller's matches
+    CHAT_TOO_FAST = 11404,         // the sender's messages of the last minute in this match are at the limit
+    CHAT_FULL = 11405,             // the sender has written as many messages as one match keeps
+    CHAT_NOT_OPEN = 11406,         // the match is an invitation not accepted, or one rejected
 
     // The bank
     ITEM_NOT_FOUND = 10700,          // no store item of that id
@@ -98,6 +101,7 @@ inline constexpr std::array ALL_ERROR_CODES = {
     MATCH_NOT_FOUND, NOT_YOUR_TURN, ACTION_NOT_ALLOWED, SHOT_OUT_OF_DATE, SHOT_INVALID, CUE_NOT_OWNED,
     PLAYER_NOT_FOUND, CANNOT_PLAY_YOURSELF, RANDOM_QUEUED, AVATAR_NOT_OWNED,
     BLOCKED_BY_PLAYER, CHAT_MESSAGE_INVALID, CHAT_MESSAGE_TOO_LONG, CHAT_NOT_FOUND,
+    CHAT_TOO_FAST, CHAT_FULL, CHAT_NOT_OPEN,
     ITEM_NOT_FOUND, ITEM_ALREADY_OWNED, NOT_ENOUGH_CREDITS, ORDER_ALREADY_CREDITED, PRODUCT_MISMATCH, NO_BOOST_LEFT,
     NO_TICKET_LEFT, WHEEL_OUT_OF_STEP,
     TOURNAMENT_NOT_FOUND, TOURNAMENT_UNAVAILABLE, ALREADY_IN_TOURNAMENT, ROUND_NOT_READY,

@@ -22,12 +22,7 @@ bool bodyOfMethod(const std::string& method) {
 }
 
 std::optional<int> readApi(const Json::Value& value) {
-    std::optional<long long> version;
-    if (value.isIntegral()) {
-        version = value.isInt64() ? std::optional<long long>(value.asInt64()) : std::nullopt;
-    } else if (value.isString()) {
-        version = Framing::parseInteger(value.asString());
-    }
+    const std::optional<long long> version = Framing::integer(value);
     if (!version || *version < 0 || *version > std::numeric_limits<int>::max()) return std::nullopt;
     return static_cast<int>(*version);
 }
@@ -62,6 +57,10 @@ std::optional<Call> Framing::readCall(const Request& request, Response& res, int
                 return std::nullopt;
             }
             call.params = std::move(*body);
+        }
+        if (holdsNumberOutOfRange(call.params)) {
+            answerError(res, 400, BAD_REQUEST);
+            return std::nullopt;
         }
     } else {
         for (const auto& [name, value] : request.query) call.params[name] = value;
@@ -130,6 +129,35 @@ std::optional<long long> Framing::parseInteger(const std::string& text) {
     auto [stop, error] = std::from_chars(text.data(), end, value);
     if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
     return value;
+}
+
+std::optional<long long> Framing::integer(const Json::Value& value) {
+    // isInt64 holds for an integer or a whole real inside the range, never for a boolean.
+    if (value.isInt64()) return value.asInt64();
+    return value.isString() ? parseInteger(value.asString()) : std::nullopt;
+}
+
+std::optional<long long> Framing::integerMember(const Json::Value& object, const char* name) {
+    return object.isObject() ? integer(object.get(name, Json::Value())) : std::nullopt;
+}
+
+bool Framing::holdsNumberOutOfRange(const Json::Value& value) {
+    switch (value.type()) {
+        case Json::uintValue:
+            return !value.isInt64();
+        case Json::realValue: {
+            // Every real this large is whole; the bounds are exact powers of two.
+            const double d = value.asDouble();
+            return !(d >= -9223372036854775808.0 && d < 9223372036854775808.0);
+        }
+        case Json::arrayValue:
+        case Json::objectValue:
+            for (const Json::Value& member : value)
+                if (holdsNumberOutOfRange(member)) return true;
+            return false;
+        default:
+            return false;
+    }
 }
 
 }  // namespace server

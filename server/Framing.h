@@ -57,6 +57,14 @@ public:
     static std::string text(const Json::Value& object, const char* name);
     // Strict decimal integer; nothing for anything else.
     static std::optional<long long> parseInteger(const std::string& text);
+    // A whole number in the signed 64-bit range, written as an integer, a whole real or a decimal
+    // text (a query's values are texts); nothing for anything else, a whole number beyond that
+    // range and a boolean included. Every route reads its integer members through these two.
+    static std::optional<long long> integer(const Json::Value& value);
+    static std::optional<long long> integerMember(const Json::Value& object, const char* name);
+    // Whether the value holds, at any depth, a number beyond the signed 64-bit range: no member
+    // of any call means such a number, so readCall refuses the call (400) before a route sees it.
+    static bool holdsNumberOutOfRange(const Json::Value& value);
 };
 
 }  // namespace server

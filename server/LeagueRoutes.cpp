@@ -19,7 +19,7 @@
 //
 // Achievements count the finished gameplay tutorial (one tier), matches won, balls potted and
 // matches finished, each in tiers of rising targets, and a daily one (category 0, a new one every
-// day) for a win that day.
+// day) for a win that day; a match counts as finished or won only when it paid its rewards.
 // GET achievements {"version", "lu"}: {"lu": now, "ac": {"na": definitions newer than "version",
 //   "ua": [{"id", "p", "ct"}], "d", "crd", "e": the daily's end}}
 // POST claim_achievement {"id"}: the next tier's coins and xp; {"id", "cr", "xp"}. 409 when that
@@ -115,7 +115,7 @@ struct League {
                 int total = 0;
                 for (const MatchRecord& m : matches.matchesOf(id, MATCH_LIMIT)) {
                     if (m.changedAt < season.startsAt || m.changedAt >= season.endsAt) continue;
-                    total += MatchService::leaguePointsOf(m, m.sideOf(id));
+                    total += MatchService::leaguePointsOf(m, m.sideOf(id)) + MatchService::streakPointsOf(m, m.sideOf(id));
                 }
                 store.setPoints(season.number, id, total);
             }
@@ -222,7 +222,7 @@ struct League {
         object["cid"] = matches.profile(userId).equippedCue;
     }
 
-    Json::Value playerRecord(long long id) { return server::playerRecord(server.store, matches, id); }
+    Json::Value playerRecord(long long id) { return server.playerRecord(id); }
 
     static void addRewards(Json::Value& object) {
         Json::Value rewards(Json::arrayValue);
@@ -399,14 +399,12 @@ struct League {
     Counts counts(long long userId) {
         Counts c;
         const long long dayStart = now() / SECONDS_PER_DAY * SECONDS_PER_DAY;
-        for (const MatchRecord& m : matches.matchesOf(userId, MATCH_LIMIT)) {
-            if (m.winner == -1) continue;
-            ++c.finished;
-            if (m.winner == userId) {
-                ++c.wins;
-                if (m.changedAt >= dayStart) ++c.winsToday;
-            }
-        }
+        // Only a match that paid its rewards counts: one given up early, or past the pair's daily
+        // count, would let a loop of forfeits farm the tiers.
+        const MatchStore::RewardedCounts paid = matches.rewardedCounts(userId, dayStart);
+        c.finished = paid.finished;
+        c.wins = paid.won;
+        c.winsToday = paid.wonSince;
         c.potted = matches.balances(userId).ballsPotted;
         c.generalTutorial = tutorials.isComplete(userId, GENERAL_TUTORIAL_ACHIEVEMENT_ID) ? 1 : 0;
         c.spinTutorial = tutorials.isComplete(userId, SPIN_TUTORIAL_ACHIEVEMENT_ID) ? 1 : 0;
@@ -417,11 +415,52 @@ struct League {
         return claimed < d.tiers && progress >= TIER_COUNTS[static_cast<size_t>(d.baseTier + claimed)];
     }
 
+    // The player's progress and claims as one text, to tell whether they changed.
+    static std::string progressText(const std::vector<std::array<int, 3>>& rows) {
+        std::string text;
+        for (const auto& [id, progress, claimed] : rows)
+            text += std::to_string(id) + ":" + std::to_string(progress) + ":" + std::to_string(claimed) + ";";
+        return text;
+    }
+    std::vector<std::array<int, 3>> progressRows(long long userId) {
+        const Counts c = counts(userId);
+        std::vector<std::array<int, 3>> rows;
+        for (const Definition& d : definitions()) rows.push_back({d.id, c.of(d.counter), store.claimedTier(userId, d.id)});
+        return rows;
+    }
+
+    // True when the progress differs from what the player was last answered (a new day's daily
+    // too); it then counts as answered.
+    bool progressChanged(long long userId) {
+        const std::string now = progressText(progressRows(userId));
+        if (store.seenProgress(userId) == now) return false;
+        store.setSeenProgress(userId, now);
+        return true;
+    }
+
+    // The player's league record in his statistics: points of every season, the best division he
+    // played in and his best final rank there, or his rank now when that division is the running
+    // season's and no season of it has ended.
+    void addStats(long long userId, Json::Value& answer) {
+        const LeagueRecord r = store.record(userId);
+        answer["p"] = r.points;
+        if (!r.topDivision) return;
+        answer["td"] = *r.topDivision;
+        int position = r.topPosition;
+        if (std::optional<Season> season = store.latestSeason())
+            if (store.divisionOf(season->number, userId) == r.topDivision)
+                if (std::optional<Ranked> own = store.standing(season->number, userId))
+                    position = position == 0 ? own->rank : std::min(position, own->rank);
+        answer["tp"] = position;
+    }
+
     Json::Value achievements(long long userId, int version) {
         const Counts c = counts(userId);
         Json::Value part(Json::objectValue), added(Json::arrayValue), progress(Json::arrayValue);
+        std::vector<std::array<int, 3>> rows;
         for (const Definition& d : definitions()) {
             const int claimed = store.claimedTier(userId, d.id);
+            rows.push_back({d.id, c.of(d.counter), claimed});
             if (d.version > version) {
                 Json::Value record(Json::objectValue);
                 record["id"] = d.id;
@@ -442,6 +481,9 @@ struct League {
             record["ct"] = claimed;
             progress.append(record);
         }
+        // The player now holds this progress: the match list's "ha" reports only later changes.
+        const std::string text = progressText(rows);
+        if (store.seenProgress(userId) != text) store.setSeenProgress(userId, text);
         part["na"] = added;
         part["ua"] = progress;
         part["d"] = DAILY_TEXT;
@@ -484,7 +526,7 @@ struct League {
         matches.transaction([&] {
             Balances balances = matches.balances(userId);
             balances.credits[0] += coins;
-            balances.xp += xp;
+            gainExperience(balances, xp);
             matches.saveBalances(userId, balances);
         });
     }
@@ -578,6 +620,8 @@ void addLeagueRoutes(Router& router, ServerContext& context) {
     context.addSignInMembers([league](long long user, Json::Value& answer) { league->addMembers(user, 0, answer); });
     context.addLeaguePoints = [league](long long user, int points, long long) { league->addPoints(user, points); };
     context.endLeagueSeasonIn = [league](long long seconds) { league->endSeasonIn(seconds); };
+    context.achievementsChanged = [league](long long user) { return league->progressChanged(user); };
+    context.addPlayerStats = [league](long long user, Json::Value& answer) { league->addStats(user, answer); };
     // Composed with what other route groups add.
     auto configMembers = context.addConfigMembers;
     context.addConfigMembers = [configMembers, league](long long user, const Json::Value& params, Json::Value& answer) {

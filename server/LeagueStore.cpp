@@ -34,6 +34,10 @@ CREATE TABLE IF NOT EXISTS league_results (
     change_type INTEGER NOT NULL,
     PRIMARY KEY (season, user_id)
 );
+CREATE TABLE IF NOT EXISTS achievement_seen (
+    user_id INTEGER PRIMARY KEY,
+    progress TEXT NOT NULL
+);
 CREATE TABLE IF NOT EXISTS achievement_claims (
     user_id INTEGER NOT NULL,
     achievement_id INTEGER NOT NULL,
@@ -66,13 +70,7 @@ LeagueStore::LeagueStore(Database& database) : database_(database) {
     database_.transaction([&] {
         database_.execute(SCHEMA);
         // A file from before the points were kept gets the column; its points are then counted again.
-        bool hasPoints = false;
-        {
-            Database::Lease db = database_.writer();
-            Statement columns(db, "SELECT name FROM pragma_table_info('league_members')");
-            while (columns.step()) hasPoints = hasPoints || columns.text(0) == "points";
-        }
-        if (!hasPoints) {
+        if (!database_.hasColumn("league_members", "points")) {
             database_.execute("ALTER TABLE league_members ADD COLUMN points INTEGER NOT NULL DEFAULT 0");
             pointsAdded_ = true;
         }
@@ -215,6 +213,36 @@ std::vector<SeasonResult> LeagueStore::results(int season, int divisionId) {
     std::vector<SeasonResult> list;
     while (find.step()) list.push_back(resultOf(find));
     return list;
+}
+
+std::string LeagueStore::seenProgress(long long userId) {
+    Database::Lease db = database_.reader();
+    Statement find(db, "SELECT progress FROM achievement_seen WHERE user_id = ?");
+    find.bind(1, userId);
+    return find.step() ? find.text(0) : std::string();
+}
+
+void LeagueStore::setSeenProgress(long long userId, const std::string& progress) {
+    Database::Lease db = database_.writer();
+    Statement upsert(db, "INSERT INTO achievement_seen (user_id, progress) VALUES (?, ?) "
+                         "ON CONFLICT(user_id) DO UPDATE SET progress = excluded.progress");
+    upsert.bind(1, userId).bind(2, progress).run();
+}
+
+LeagueRecord LeagueStore::record(long long userId) {
+    Database::Lease db = database_.reader();
+    LeagueRecord r;
+    Statement totals(db, "SELECT IFNULL(SUM(points), 0), MAX(division_id) FROM league_members WHERE user_id = ?");
+    totals.bind(1, userId);
+    if (totals.step()) {
+        r.points = totals.integer32(0);
+        if (!totals.isNull(1)) r.topDivision = totals.integer32(1);
+    }
+    if (!r.topDivision) return r;
+    Statement best(db, "SELECT MIN(rank) FROM league_results WHERE user_id = ? AND division_id = ?");
+    best.bind(1, userId).bind(2, *r.topDivision);
+    if (best.step() && !best.isNull(0)) r.topPosition = best.integer32(0);
+    return r;
 }
 
 int LeagueStore::claimedTier(long long userId, int achievementId) {

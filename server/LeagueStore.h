@@ -38,6 +38,14 @@ struct Ranked {
     int rank = 0;
 };
 
+// A player's league record over every season: his points summed, the best division he played in
+// (none when he never had one) and his best final rank there (0 when no season of it has ended).
+struct LeagueRecord {
+    int points = 0;
+    std::optional<int> topDivision;
+    int topPosition = 0;
+};
+
 // The league's and the achievements' side of the server's state: seasons, who plays in which
 // division in each, the ended seasons' results, and the achievement tiers each player has
 // claimed, in the server's database; every value a bound parameter. Thread-safe.
@@ -76,6 +84,12 @@ public:
     std::optional<SeasonResult> result(int season, long long userId);
     // The season's results of one division, best rank first.
     std::vector<SeasonResult> results(int season, int divisionId);
+
+    LeagueRecord record(long long userId);
+
+    // The achievement progress the player was last answered, as a text of its own making.
+    std::string seenProgress(long long userId);
+    void setSeenProgress(long long userId, const std::string& progress);
 
     int claimedTier(long long userId, int achievementId);
     void setClaimedTier(long long userId, int achievementId, int tier);

@@ -34,7 +34,7 @@ using Live = std::shared_ptr<LiveMatches>;
 using LiveCall = std::function<ServiceAnswer(LiveMatches& live, long long user, const Request& request, const Call& call)>;
 
 long long integer(const Json::Value& params, const char* name) {
-    return MatchService::integerMember(params, name).value_or(0);
+    return Framing::integerMember(params, name).value_or(0);
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ Json::Value MatchService::matchJson(const MatchRecord& m, long long viewer, bool
     r["bc"] = m.groupMoveNum > 0 && m.groupMoveNum == m.lastMoveNum;
     r["wui"] = Json::Int64(m.winner);
     r["ct"] = m.breaker == viewer;
-    r["fr"] = 0;
+    r["fr"] = canPayFriendCredits(m, viewer) ? 1 : 0;
     r["lmn"] = m.lastMoveNum;
     int lastFoul = 0;
     if (m.lastMoveNum > 0) {
@@ -126,12 +126,14 @@ Json::Value MatchService::matchJson(const MatchRecord& m, long long viewer, bool
         outcome["mot"] = result[0];
         // What the league counted for the player when the match ended.
         outcome["mop"] = leaguePointsOf(m, side);
+        // A won match that paid has experience; its streak's share was paid beside it.
+        const bool paidWin = result[0] != 0 && result[1] > 0;
         outcome["sa"] = result[3];
-        outcome["sp"] = 0;
+        outcome["sp"] = streakPointsOf(m, side);
         outcome["mxp"] = result[1];
-        outcome["sxp"] = 0;
+        outcome["sxp"] = paidWin ? streakXpOf(result[3]) : 0;
         outcome["cr"] = result[2];
-        outcome["fcr"] = 0;
+        outcome["fcr"] = store_.friendCredits(m.id, viewer);
         r["mr"] = Json::Value(Json::arrayValue);
         r["mr"].append(outcome);
     }
@@ -154,7 +156,14 @@ Json::Value MatchService::randomValuesJson(long long user) {
 
 Json::Value MatchService::playerJson(long long id) {
     Json::Value p = server::playerRecord(accounts_, store_, id);
-    p["fb"] = "";
+    // The device sets the record's social id from every list it merges: an empty one would
+    // undo a link.
+    SocialProfileOf profileOf;
+    {
+        std::lock_guard<std::recursive_mutex> lock(hooksMutex_);
+        profileOf = socialProfileOf_;
+    }
+    p["fb"] = (profileOf ? profileOf(id) : std::nullopt).value_or("");
     return p;
 }
 
@@ -187,19 +196,31 @@ Json::Value MatchService::listAnswer(long long user, long long lu) {
     Json::Value answer(Json::objectValue);
     answer["ha"] = false;
     answer["hft"] = false;
+    // Called without the hooks' lock: the members read and write the database.
+    AnswerMembers members;
+    {
+        std::lock_guard<std::recursive_mutex> lock(hooksMutex_);
+        members = listMembers_;
+    }
+    if (members) members(user, answer);
     answer["lu"] = Json::Int64(store_.currentSeq());
     const Balances bank = store_.balances(user);
     answer["cr"] = Json::Value(Json::arrayValue);
     for (int amount : bank.credits) answer["cr"].append(amount);
-    answer["fr"] = 0;
     answer["q"] = store_.isQueued(user);
     Json::Value list(Json::arrayValue);
     std::vector<long long> players{user};
+    const std::vector<long long> awaiting = store_.matchesAwaiting(user);
+    int friendsWaiting = 0;
     for (const MatchRecord& m : store_.matchList(user, MATCH_LIST_LIMIT)) {
         // What changed since the caller's stamp comes whole; the rest only refreshes.
         list.append(matchJson(m, user, m.seq > lu));
         players.push_back(m.opponentOf(user));
+        if (std::find(awaiting.begin(), awaiting.end(), m.id) != awaiting.end() && areFriends(user, m.opponentOf(user)))
+            ++friendsWaiting;
     }
+    // The friends' matches waiting for the player's move or answer.
+    answer["fr"] = friendsWaiting;
     answer["m"] = list;
     answer["u"] = playersJson(players);
     answer["cid"] = store_.profile(user).equippedCue;
@@ -242,6 +263,8 @@ Json::Value MatchService::replayAnswer(const MatchRecord& match, long long viewe
         }
         list.append(moveJson(move));
     }
+    // Listed as the match's rows were when the replayed moves began.
+    if (match.groupMoveNum != -1 && match.groupMoveNum < from) EightBallRules::listByGroup(before, match.groups);
     answer["upb"] = intArray(before[side]);
     answer["opb"] = intArray(before[1 - side]);
     answer["mv"] = list;
@@ -279,9 +302,16 @@ ServiceAnswer MatchService::playerStats(long long user, long long id) {
     answer["f"] = forfeits;
     answer["mv"] = bank.movesPlayed;
     answer["b"] = bank.ballsPotted;
+    // The league's record ("td" null for one who never had a division).
     answer["p"] = 0;
     answer["td"] = Json::Value();
     answer["tp"] = 0;
+    AnswerMembers members;
+    {
+        std::lock_guard<std::recursive_mutex> lock(hooksMutex_);
+        members = statsMembers_;
+    }
+    if (members) members(id, answer);
     answer["xp"] = bank.xp;
     answer["a"] = store_.profile(id).avatarId;
     return ServiceAnswer::ok(answer);

@@ -18,7 +18,10 @@
 //   match's shot is refused (409): it goes through PUT play_live_match, which keeps the clocks.
 // PUT auto_forfeit/<id>, auto_forfeit_turn/<id>: the match record with the players in "u" and the
 //      caller's "cid" and "rv".
-// GET matches {"lu"}: {"ha", "hft", "lu", "cr", "fr", "q", "m", "u", "cid", "rv"}; "m" holds
+// GET matches {"lu"}: {"ha", "hft", "lu", "cr", "fr", "q", "m", "u", "cid", "rv"}; "ha" whether the
+//      caller's achievement progress changed since his last answer that showed it, "hft" whether a
+//      mini game's free ticket is there, "fr" the matches against social-network friends waiting
+//      for the caller; "m" holds
 //      every match in play and every open invitation of the caller, then the latest others, 100 in
 //      all unless those two kinds are more; each whole when it changed after "lu", else only its
 //      counters.
@@ -35,12 +38,15 @@
 
 #include "server/ChatRoutes.h"
 #include "server/ChatStore.h"
+#include "server/EconomyStore.h"
 #include "server/Framing.h"
 #include "server/LiveMatches.h"
 #include "server/MatchService.h"
+#include "server/MiniGameStore.h"
 #include "server/PlayerRoutes.h"
 #include "server/Server.h"
 #include "server/ServiceContent.h"
+#include "server/ServiceStore.h"
 #include "server/TournamentRoutes.h"
 
 namespace server {
@@ -61,7 +67,7 @@ void answerWith(Response& res, const ServiceAnswer& answer) {
     if (answer.status == 200)
         Framing::answer(res, answer.body);
     else
-        Framing::answerError(res, answer.status, static_cast<ErrorCode>(answer.error));
+        Framing::answerError(res, answer.status, static_cast<ErrorCode>(answer.error), answer.body);
 }
 
 Handler signedIn(ServerContext& context, UserCall call) {
@@ -99,7 +105,7 @@ HeldHandler signedInSlow(ServerContext& context, UserCall call) {
 namespace {
 
 long long integer(const Json::Value& params, const char* name, long long fallback) {
-    return MatchService::integerMember(params, name).value_or(fallback);
+    return Framing::integerMember(params, name).value_or(fallback);
 }
 
 }  // namespace
@@ -121,7 +127,25 @@ void addMatchRoutes(Router& router, ServerContext& context) {
     service->setSocialUser([ctx](const std::string& profileId) -> std::optional<long long> {
         return ctx->userForSocialProfile ? ctx->userForSocialProfile(profileId) : std::nullopt;
     });
+    service->setSocialProfileOf([ctx](long long user) -> std::optional<std::string> {
+        return ctx->socialProfileOfUser ? ctx->socialProfileOfUser(user) : std::nullopt;
+    });
     context.playerRecord = [service](long long user) { return service->playerRecord(user); };
+    auto tickets = std::make_shared<MiniGameStore>(context.database);
+    auto social = std::make_shared<ServiceStore>(context.database);
+    service->setAnswerHooks(
+        [ctx, tickets](long long user, Json::Value& answer) {
+            answer["ha"] = ctx->achievementsChanged && ctx->achievementsChanged(user);
+            bool free = false;
+            for (int game = 0; game < EconomyStore::TICKET_GAMES && !free; ++game)
+                free = tickets->secondsToFreeTicket(user, game, ctx->settings.wallClock(),
+                                                    ctx->settings.freeTicketSeconds) == 0;
+            answer["hft"] = free;
+        },
+        [ctx](long long user, Json::Value& answer) {
+            if (ctx->addPlayerStats) ctx->addPlayerStats(user, answer);
+        },
+        [social](long long user, long long other) { return social->areFriends(user, other); });
     addChatRoutes(router, context, service, store, chats);
     service->setLeaguePoints([ctx](long long user, int points, long long endedAt) {
         if (ctx->addLeaguePoints) ctx->addLeaguePoints(user, points, endedAt);

@@ -10,7 +10,8 @@ namespace server {
 
 struct ServerContext;
 
-// The match calls' answer: the service's body, or its refusal in the wire format.
+// The match calls' answer: the service's body, or its refusal in the wire format with the
+// members the refusal carries (the real counts, say) beside its code.
 void answerWith(Response& res, const ServiceAnswer& answer);
 using UserCall = std::function<ServiceAnswer(long long user, const Request& request, const Call& call)>;
 // A signed-in call answered at once.

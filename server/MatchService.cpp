@@ -11,6 +11,7 @@
 #include "server/EightBallRules.h"
 #include "server/LeagueStore.h"
 #include "server/ErrorCode.h"
+#include "server/Framing.h"
 #include "server/PushQueue.h"
 #include "server/Store.h"
 
@@ -211,17 +212,8 @@ MatchService::~MatchService() {
 
 bool MatchService::isInPlay(const MatchRecord& match) { return inPlay(match); }
 
-std::optional<long long> MatchService::integerMember(const Json::Value& params, const char* name) {
-    const Json::Value& v = params.get(name, Json::Value());
-    if (v.isIntegral() && !v.isBool()) return v.asInt64();
-    if (v.isString()) {
-        const std::string text = v.asString();
-        char* end = nullptr;
-        errno = 0;
-        long long value = std::strtoll(text.c_str(), &end, 10);
-        if (!text.empty() && *end == '\0' && errno == 0) return value;
-    }
-    return std::nullopt;
+bool MatchService::takesChat(const MatchRecord& match) {
+    return match.mode != INITIATED_MODE && match.mode != REJECTED_MODE;
 }
 
 std::optional<double> MatchService::numberMember(const Json::Value& params, const char* name) {
@@ -385,6 +377,7 @@ void MatchService::finish(MatchRecord& m, long long winner, bool byForfeit) {
     const bool paid = (!byForfeit || playedOut) &&
                       store_.rewardedMatches(m.players[0], m.players[1], day) < REWARDED_MATCHES_PER_PAIR_DAY;
     if (paid) store_.recordReward(m, day);
+    m.leaguePoints = {0, 0};
     for (int side = 0; side < 2; ++side) {
         const long long player = m.players[side];
         if (isComputer(player)) continue;
@@ -396,19 +389,64 @@ void MatchService::finish(MatchRecord& m, long long winner, bool byForfeit) {
         if (!won && byForfeit) xp = 0;
         if (!paid) xp = coins = 0;
         if (paid) b.streak = won ? b.streak + 1 : 0;
-        b.xp += xp;
+        gainExperience(b, xp);
         b.credits[0] += coins;
+        if (paid && won) {
+            gainExperience(b, streakXpOf(b.streak));
+            if (areFriends(player, m.opponentOf(player))) {
+                b.credits[1] += FRIEND_CREDITS;
+                store_.recordFriendCredits(m.id, player, FRIEND_CREDITS);
+            }
+        }
         store_.saveBalances(player, b);
         m.results[side] = {won ? (byForfeit ? OUTCOME_WON_BY_FORFEIT : OUTCOME_WON) : OUTCOME_LOST, xp, coins, b.streak};
+        // Decided once, with this match's experience counted, by what the league adds points by:
+        // a player below the league's opening level gets none, and the result says so.
+        m.leaguePoints[side] = store_.leagueDivision(player) == NO_DIVISION ? 0 : pointsByRule(m, side);
     }
 }
 
-int MatchService::leaguePointsOf(const MatchRecord& m, int side) {
+bool MatchService::areFriends(long long user, long long other) {
+    if (isComputer(user) || isComputer(other)) return false;
+    // Asked without the hooks' lock: it reads the database, inside a result's transaction too.
+    Friends friends;
+    {
+        std::lock_guard<std::recursive_mutex> lock(hooksMutex_);
+        friends = friends_;
+    }
+    return friends && friends(user, other);
+}
+
+bool MatchService::canPayFriendCredits(const MatchRecord& m, long long player) {
+    return m.winner == -1 && (m.mode == INITIATED_MODE || m.mode == NORMAL_PLAY_MODE) &&
+           areFriends(player, m.opponentOf(player)) &&
+           store_.rewardedMatches(m.players[0], m.players[1], wallClock() / SECONDS_PER_DAY) <
+               REWARDED_MATCHES_PER_PAIR_DAY;
+}
+
+int MatchService::streakXpOf(int streak) {
+    constexpr int STREAK_XP_STEP = 10, STREAK_XP_MOST = 50;
+    return std::clamp((streak - 1) * STREAK_XP_STEP, 0, STREAK_XP_MOST);
+}
+
+int MatchService::streakPointsOf(const MatchRecord& m, int side) {
+    constexpr int STREAK_POINTS_FROM = 3;
+    return m.winner == m.players[side] && leaguePointsOf(m, side) > 0 && m.results[side][3] >= STREAK_POINTS_FROM ? 1
+                                                                                                             : 0;
+}
+
+int MatchService::pointsByRule(const MatchRecord& m, int side) {
     // Only matches between people that paid the player count; a paid side has experience.
     if (m.kind == MatchRecord::KIND_COMPUTER || m.kind == MatchRecord::KIND_KNOCKOUT || m.winner == -1 ||
         m.results[side][XP] <= 0)
         return 0;
     return m.winner == m.players[side] ? LEAGUE_WIN_POINTS : LEAGUE_LOSS_POINTS;
+}
+
+int MatchService::leaguePointsOf(const MatchRecord& m, int side) {
+    if (m.winner == -1) return 0;
+    // A result kept before the points were recorded counts by the rule alone.
+    return m.leaguePoints[side] >= 0 ? m.leaguePoints[side] : pointsByRule(m, side);
 }
 
 ServiceAnswer MatchService::forfeit(long long user, long long matchId) {
@@ -503,10 +541,10 @@ ServiceAnswer MatchService::play(long long user, long long matchId, const Json::
     if (m->currentUser != user) return ServiceAnswer::fail(409, NOT_YOUR_TURN);
     // The caller must have seen the result of its own last shot: a shot sent again after its
     // answer was lost carries the stamp from before it, and is applied only once.
-    const long long lu = integerMember(params, LAST_UPDATE).value_or(0);
+    const long long lu = Framing::integerMember(params, LAST_UPDATE).value_or(0);
     if (store_.lastMoveSeqOf(m->id, user) > lu) return ServiceAnswer::fail(409, SHOT_OUT_OF_DATE);
 
-    std::optional<long long> cueId = integerMember(params, CUE_ID);
+    std::optional<long long> cueId = Framing::integerMember(params, CUE_ID);
     std::optional<double> fx = numberMember(params, FORCE_X), fy = numberMember(params, FORCE_Y);
     std::optional<double> ca = numberMember(params, CUE_ANGLE).value_or(0.0);
     std::optional<double> sr = numberMember(params, SPIN_RADIUS), sa = numberMember(params, SPIN_ANGLE);
@@ -549,7 +587,7 @@ ServiceAnswer MatchService::play(long long user, long long matchId, const Json::
     // boost counts only once use_boost has recorded it for this player and match.
     const int guideline = m->guideline[m->sideOf(user)];
     if (params.isMember(GUIDELINE_TYPE)) {
-        std::optional<long long> sent = integerMember(params, GUIDELINE_TYPE);
+        std::optional<long long> sent = Framing::integerMember(params, GUIDELINE_TYPE);
         if (!sent || (*sent != NO_BOOST && *sent != guideline)) return ServiceAnswer::fail(422, SHOT_INVALID);
     }
 
@@ -599,6 +637,7 @@ std::optional<MatchRecord> MatchService::applyShot(const MatchRecord& before, lo
             if (d.groupsAssigned) m.groupMoveNum = move.moveNum;
             for (int ball : result.pocketed)
                 if (ball != EightBallRules::CUE_BALL) m.pocketed[side].push_back(ball);
+            EightBallRules::listByGroup(m.pocketed, m.groups);
             m.rule = d.nextRule;
 
             if (!isComputer(user)) {
@@ -609,7 +648,7 @@ std::optional<MatchRecord> MatchService::applyShot(const MatchRecord& before, lo
                     if (cue == nullptr) break;
                     for (const SunkBallReward& reward :
                          CueCatalogue::rewardsForBall(*cue, [&] { return store_.takeRandomValue(user); })) {
-                        if (reward.rewardType == CueCatalogue::REWARD_XP) b.xp += reward.amount;
+                        if (reward.rewardType == CueCatalogue::REWARD_XP) gainExperience(b, reward.amount);
                         if (reward.rewardType == CueCatalogue::REWARD_COINS) b.credits[0] += reward.amount;
                         if (reward.rewardType == CueCatalogue::REWARD_GEMS) b.credits[2] += reward.amount;
                     }
@@ -653,7 +692,7 @@ bool MatchService::commitChange(MatchRecord& match, const std::function<void()>&
             if (original.winner != -1 || match.winner == -1) return;
             // The result, its rewards and its league points are kept together or not at all.
             for (int side = 0; side < 2 && leaguePoints; ++side) {
-                const int points = leaguePointsOf(match, side);
+                const int points = leaguePointsOf(match, side) + streakPointsOf(match, side);
                 if (points > 0) leaguePoints(match.players[side], points, match.changedAt);
             }
             if (match.isPlayedLive()) store_.deleteLiveTurn(match.id);

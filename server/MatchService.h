@@ -102,12 +102,36 @@ public:
         std::lock_guard<std::recursive_mutex> lock(hooksMutex_);
         socialUser_ = std::move(find);
     }
+    // The social profile linked to an account, for the players' "fb". Set once, before serving.
+    using SocialProfileOf = std::function<std::optional<std::string>(long long user)>;
+    void setSocialProfileOf(SocialProfileOf find) {
+        std::lock_guard<std::recursive_mutex> lock(hooksMutex_);
+        socialProfileOf_ = std::move(find);
+    }
     // Messages of the match the viewer received, for the record's "cc". Set once, before serving.
     using ChatCount = std::function<int(long long matchId, long long viewer)>;
     void setChatCount(ChatCount count) {
         std::lock_guard<std::recursive_mutex> lock(hooksMutex_);
         chatCount_ = std::move(count);
     }
+    // What other route groups add, set once before serving: members of the match list ("ha",
+    // "hft") and of a player's statistics ("p", "td", "tp"), and whether two players are friends
+    // on the social network (friend credits, the list's "fr").
+    using AnswerMembers = std::function<void(long long user, Json::Value& answer)>;
+    using Friends = std::function<bool(long long user, long long other)>;
+    void setAnswerHooks(AnswerMembers list, AnswerMembers stats, Friends friends) {
+        std::lock_guard<std::recursive_mutex> lock(hooksMutex_);
+        listMembers_ = std::move(list);
+        statsMembers_ = std::move(stats);
+        friends_ = std::move(friends);
+    }
+    // The friend coins a won match pays when its players are social-network friends and it paid
+    // its rewards.
+    static constexpr int FRIEND_CREDITS = 10;
+    // The streak's rule for a win that paid, `streak` paid wins in a row with it: experience from
+    // the second on, and a league point from the third on in a match that gives league points.
+    static int streakXpOf(int streak);
+    static int streakPointsOf(const MatchRecord& match, int side);
     Json::Value playerRecord(long long id) { return playerJson(id); }
     ServiceAnswer setEquippedCue(long long user, int cueId);
     // An avatar of the shop the user owns (422 otherwise), or 0: the social-network picture.
@@ -134,9 +158,11 @@ public:
 
     // Whether the match is being played (not waiting on an invitation, not over).
     static bool isInPlay(const MatchRecord& match);
+    // Whether its players may write to each other: once accepted, in play or over; never while
+    // it is an invitation or after it was rejected.
+    static bool takesChat(const MatchRecord& match);
 
-    // Reads an integer member given as a number or as decimal text.
-    static std::optional<long long> integerMember(const Json::Value& params, const char* name);
+    // Reads a number member given as a number or as decimal text (integers: Framing::integerMember).
     static std::optional<double> numberMember(const Json::Value& params, const char* name);
 
     // The balances the bank holds for the user, as "cr" (coins, friend coins, gems) and "bt" (the
@@ -170,6 +196,7 @@ public:
     // The server's league rule: a win gives 3 points and a loss 1 in a match between people that
     // paid its rewards (not one given up before both sides played a few shots, nor one past the
     // pair's daily count); the one who gave up, matches against the computer and tournament matches get none.
+    // A player below the league's opening level gets none. What the match gave when it ended.
     static int leaguePointsOf(const MatchRecord& match, int side);
 
     // What live play builds on. The caller's match, or nothing with a 404 in `failure` (also for
@@ -202,6 +229,12 @@ private:
     // changed first.
     bool commitChange(MatchRecord& match, const std::function<void()>& change, const WithChange& withChange = {});
     void finish(MatchRecord& match, long long winner, bool byForfeit);
+    // The league rule on the result alone, apart from the player's level.
+    static int pointsByRule(const MatchRecord& match, int side);
+    bool areFriends(long long user, long long other);
+    // Whether a win of the player in this match would still pay friend credits: its players are
+    // friends, it is not over and their pair has matches left to pay today.
+    bool canPayFriendCredits(const MatchRecord& match, long long player);
     void notifyOther(const MatchRecord& match, long long actor);
 
     void addFavourites(long long user, Json::Value& answer);
@@ -231,7 +264,10 @@ private:
     ChangeListener changed_;
     RecordDecorator decorate_;
     SocialUser socialUser_;
+    SocialProfileOf socialProfileOf_;
     ChatCount chatCount_;
+    AnswerMembers listMembers_, statsMembers_;
+    Friends friends_;
     // Apart from the hooks' lock, which is held while the live hooks use the database.
     std::mutex leaguePointsMutex_;
     LeaguePoints leaguePoints_;

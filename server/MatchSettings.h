@@ -31,6 +31,11 @@ struct MatchSettings {
     // Knockout tournaments: how long a tournament waits for entrants before the computer takes
     // the seats still empty.
     std::chrono::milliseconds tournamentFillWait{20000};
+    // How long a round's pair has, from when its second seat was taken, to decide its match; past
+    // it the pair is decided without the player who stayed away. How often the server looks at
+    // every tournament under way for such pairs when nobody calls.
+    std::chrono::milliseconds tournamentRoundTime{30 * 60 * 1000};
+    std::chrono::milliseconds tournamentSweep{60000};
 };
 
 }  // namespace server

@@ -127,6 +127,14 @@ CREATE TABLE IF NOT EXISTS match_rewards (
     day INTEGER NOT NULL
 );
 CREATE INDEX IF NOT EXISTS match_rewards_by_pair ON match_rewards(low_id, high_id, day);
+-- A player's paid matches, whichever of the pair he is.
+CREATE INDEX IF NOT EXISTS match_rewards_by_high ON match_rewards(high_id);
+CREATE TABLE IF NOT EXISTS friend_credits (
+    match_id INTEGER NOT NULL,
+    user_id INTEGER NOT NULL,
+    amount INTEGER NOT NULL,
+    PRIMARY KEY (match_id, user_id)
+);
 )";
 
 // What a new player's bank holds.
@@ -162,17 +170,21 @@ std::vector<int> decodeList(const std::string& text) {
     return list;
 }
 
-std::string encodeResults(const std::array<std::array<int, 4>, 2>& results) {
+// Each side's result, then the league points each side was given (missing from a result kept
+// before they were recorded: -1 each).
+std::string encodeResults(const MatchRecord& m) {
     std::vector<int> flat;
-    for (const auto& side : results) flat.insert(flat.end(), side.begin(), side.end());
+    for (const auto& side : m.results) flat.insert(flat.end(), side.begin(), side.end());
+    flat.insert(flat.end(), m.leaguePoints.begin(), m.leaguePoints.end());
     return encodeList(flat);
 }
 
-std::array<std::array<int, 4>, 2> decodeResults(const std::string& text) {
-    std::vector<int> flat = decodeList(text);
-    std::array<std::array<int, 4>, 2> results{};
-    for (size_t i = 0; i < flat.size() && i < 8; ++i) results[i / 4][i % 4] = flat[i];
-    return results;
+void decodeResults(const std::string& text, MatchRecord& m) {
+    const std::vector<int> flat = decodeList(text);
+    m.results = {};
+    for (size_t i = 0; i < flat.size() && i < 8; ++i) m.results[i / 4][i % 4] = flat[i];
+    m.leaguePoints = {-1, -1};
+    if (flat.size() >= 10) m.leaguePoints = {flat[8], flat[9]};
 }
 
 MatchRecord readMatch(const Statement& row) {
@@ -191,7 +203,7 @@ MatchRecord readMatch(const Statement& row) {
     m.breaker = row.integer(14);
     m.balls = MatchStore::decodeLayout(row.text(15));
     m.pocketed = {decodeList(row.text(16)), decodeList(row.text(17))};
-    m.results = decodeResults(row.text(18));
+    decodeResults(row.text(18), m);
     m.seq = row.integer(19);
     m.changedAt = row.integer(20);
     return m;
@@ -218,7 +230,7 @@ int bindMatch(Statement& s, const MatchRecord& m, int first) {
     next(MatchStore::encodeLayout(m.balls));
     next(encodeList(m.pocketed[0]));
     next(encodeList(m.pocketed[1]));
-    next(encodeResults(m.results));
+    next(encodeResults(m));
     next(m.seq);
     next(m.changedAt);
     return i;
@@ -446,6 +458,35 @@ void MatchStore::recordReward(const MatchRecord& match, long long day) {
     insert.bind(3, std::max(match.players[0], match.players[1])).bind(4, day).run();
 }
 
+void MatchStore::recordFriendCredits(long long matchId, long long userId, int amount) {
+    Database::Lease db = database_.writer();
+    Statement insert(db, "INSERT OR IGNORE INTO friend_credits (match_id, user_id, amount) VALUES (?, ?, ?)");
+    insert.bind(1, matchId).bind(2, userId).bind(3, amount).run();
+}
+
+int MatchStore::friendCredits(long long matchId, long long userId) {
+    Database::Lease db = database_.reader();
+    Statement query(db, "SELECT amount FROM friend_credits WHERE match_id = ? AND user_id = ?");
+    query.bind(1, matchId).bind(2, userId);
+    return query.step() ? query.integer32(0) : 0;
+}
+
+MatchStore::RewardedCounts MatchStore::rewardedCounts(long long userId, long long wonSince) {
+    Database::Lease db = database_.reader();
+    Statement query(db,
+                    "SELECT COUNT(*), IFNULL(SUM(m.winner = ?1), 0), IFNULL(SUM(m.winner = ?1 AND m.changed_at >= ?2), 0) "
+                    "FROM match_rewards r JOIN matches m ON m.id = r.match_id "
+                    "WHERE (r.low_id = ?1 OR r.high_id = ?1) AND m.winner != -1");
+    query.bind(1, userId).bind(2, wonSince);
+    RewardedCounts counts;
+    if (query.step()) {
+        counts.finished = query.integer32(0);
+        counts.won = query.integer32(1);
+        counts.wonSince = query.integer32(2);
+    }
+    return counts;
+}
+
 Balances MatchStore::balances(long long userId) {
     Database::Lease db = database_.reader();
     Statement query(db,
@@ -626,6 +667,12 @@ Profile MatchStore::profile(long long userId) {
         p.divisionId = query.integer32(2);
     }
     return p;
+}
+
+void gainExperience(Balances& balances, int xp) {
+    // The level-up dialog shows the reward with a coin.
+    balances.credits[0] += pool::Levels::rewardBetween(balances.xp, balances.xp + xp);
+    balances.xp += xp;
 }
 
 int MatchStore::leagueDivision(long long userId) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "physics/Levels.h"
 #include "server/Database.h"
 #include "server/ShotTable.h"
 
@@ -35,6 +36,9 @@ struct MatchRecord {
     std::array<std::vector<int>, 2> pocketed;  // balls each player pocketed, in order
     // Results once the match is over: outcome type, xp, coins, win streak, by player.
     std::array<std::array<int, 4>, 2> results{};
+    // The league points each player was given when the match ended, as the league kept them;
+    // -1 for a result stored before they were recorded.
+    std::array<int, 2> leaguePoints{-1, -1};
     long long seq = 0;        // change stamp ("ua"), from the store's counter
     long long changedAt = 0;  // wall clock, seconds
 
@@ -84,9 +88,13 @@ struct Profile {
     int divisionId = 1;
 };
 
-// The league opens at the game's level 5, which starts at this much experience (the game's widths
-// of levels 1 to 4 summed); below it a player has no division.
-constexpr int LEAGUE_OPENING_XP = 25 + 343 + 716 + 1153;
+// Adds experience to the balances with the coins of every level it reaches: paid in the change
+// that raises the level, so the answer that shows the new level carries the new balance.
+void gainExperience(Balances& balances, int xp);
+
+// The league opens at the game's level 5, which starts at this much experience; below it a
+// player has no division.
+constexpr int LEAGUE_OPENING_XP = pool::Levels::xpOf(5);
 constexpr int NO_DIVISION = -1;
 
 // The match side of the server's database: matches and their moves, balances, the random values each player's cue rewards
@@ -139,6 +147,15 @@ public:
     // How many matches between the two players paid rewards on the day (days since the epoch).
     int rewardedMatches(long long userId, long long otherId, long long day);
     void recordReward(const MatchRecord& match, long long day);
+    // The friend coins a match paid the user (0 when none).
+    void recordFriendCredits(long long matchId, long long userId, int amount);
+    int friendCredits(long long matchId, long long userId);
+    // The user's ended matches that paid their rewards: all, won, and won since `wonSince` (wall
+    // clock, seconds).
+    struct RewardedCounts {
+        int finished = 0, won = 0, wonSince = 0;
+    };
+    RewardedCounts rewardedCounts(long long userId, long long wonSince);
 
     Balances balances(long long userId);
     void saveBalances(long long userId, const Balances& balances);

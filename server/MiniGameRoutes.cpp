@@ -12,15 +12,19 @@
 //    "wft"}. 409 {"error": 10800, "tk", "rft", "wft"} without a ticket; 422 for a shot the
 //   table cannot take or a cue the player does not own.
 // POST spin_wheel {"displacement", "pos", "id"}: spends a spin of the prize wheel, the free one
-//   first, turns the player's wheel by the displacement asked for and pays the prize of the sector
-//   it stops on. "id" must be the caller and "pos" the position the server holds (each wheel
-//   configuration sets it to 0): 409 {"error": 10801} otherwise. {"displacement", "t", "cr", "bt",
-//   "tk", "rft", "wft"}; 409 {"error": 10800, ...} without a spin.
+//   first, draws the sector from the server's own random source (every sector alike), pays its
+//   prize and answers in "displacement" the turn that stops the wheel on it: the one nearest the
+//   displacement the device predicted from the fling, in its direction (forward for 0), so the
+//   asked figure chooses only the whole turns. "id" must be the caller and "pos" the position the
+//   server holds (each wheel configuration sets it to 0): 409 {"error": 10801} otherwise.
+//   {"displacement", "t", "cr", "bt", "tk", "rft", "wft"}; 409 {"error": 10800, ...} without a spin.
 // GET is_free_ticket_available {"type"}: {"a": whether the game's free ticket is there}.
 // A free ticket comes back freeTicketSeconds after the last one was used.
 #include "server/MiniGameRoutes.h"
 
 #include <memory>
+#include <mutex>
+#include <random>
 
 #include "server/Bank.h"
 #include "server/EconomyStore.h"
@@ -31,6 +35,7 @@
 #include "server/PrizeWheel.h"
 #include "server/SkillShot.h"
 #include "server/StrikeCall.h"
+#include "physics/WheelSectors.h"
 
 namespace server {
 
@@ -54,6 +59,14 @@ struct MiniGames {
     std::unique_ptr<Bank> bank;
     EconomyStore ledger;
     MiniGameStore clock;
+    // The wheel's draws: seeded by the match settings' seed when it is set (tests), else afresh.
+    std::mutex randomMutex;
+    std::mt19937_64 random;
+
+    int drawSector() {
+        std::lock_guard<std::mutex> lock(randomMutex);
+        return std::uniform_int_distribution<int>(0, pool::WheelSectors::COUNT - 1)(random);
+    }
 };
 
 using Games = std::shared_ptr<MiniGames>;
@@ -65,7 +78,7 @@ Json::Value listOf(const std::array<int, 3>& values) {
 }
 
 std::optional<int> gameOf(const Json::Value& params) {
-    std::optional<long long> type = MatchService::integerMember(params, "type");
+    std::optional<long long> type = Framing::integerMember(params, "type");
     if (!type || *type < 0 || *type >= GAMES)
         return std::nullopt;
     return static_cast<int>(*type);
@@ -77,11 +90,7 @@ long long now(const MiniGames& games) {
 
 // Seconds until the game's free ticket is there again; 0 while it is.
 long long secondsToFreeTicket(MiniGames& games, long long user, int game) {
-    const long long used = games.clock.freeTicketUsedAt(user, game);
-    if (used == 0)
-        return 0;
-    const long long due = used + games.server.settings.freeTicketSeconds;
-    return std::max(0LL, due - now(games));
+    return games.clock.secondsToFreeTicket(user, game, now(games), games.server.settings.freeTicketSeconds);
 }
 
 int ticketState(MiniGames& games, long long user, int game, const std::array<int, GAMES>& tickets) {
@@ -198,14 +207,14 @@ void addBalances(MiniGames& games, long long user, Json::Value& answer) {
 }
 
 ServiceAnswer spinWheel(MiniGames& games, long long user, const Call& call) {
-    const std::optional<long long> displacement = MatchService::integerMember(call.params, "displacement");
-    const std::optional<long long> position = MatchService::integerMember(call.params, "pos");
-    const std::optional<long long> id = MatchService::integerMember(call.params, "id");
+    const std::optional<long long> displacement = Framing::integerMember(call.params, "displacement");
+    const std::optional<long long> position = Framing::integerMember(call.params, "pos");
+    const std::optional<long long> id = Framing::integerMember(call.params, "id");
     if (!displacement || !position || !id || *displacement < -PrizeWheel::MAX_DISPLACEMENT ||
         *displacement > PrizeWheel::MAX_DISPLACEMENT)
         return ServiceAnswer::fail(400, BAD_REQUEST);
     bool inStep = true, spent = false;
-    long long after = 0;
+    long long turned = 0;
     games.server.database.transaction([&] {
         // The wheel is the server's: the device's own view of it is checked, never taken.
         const long long held = games.clock.wheelPosition(user);
@@ -216,9 +225,10 @@ ServiceAnswer spinWheel(MiniGames& games, long long user, const Call& call) {
         spent = spendTicket(games, user, PRIZE_WHEEL);
         if (!spent)
             return;
-        after = held + *displacement;
-        games.clock.setWheelPosition(user, after);
-        pay(games, user, PrizeWheel::prizeAt(after), PRIZE_WHEEL);
+        const int sector = games.drawSector();
+        turned = PrizeWheel::displacementTo(held, sector, *displacement);
+        games.clock.setWheelPosition(user, held + turned);
+        pay(games, user, PrizeWheel::prizes()[static_cast<size_t>(sector)], PRIZE_WHEEL);
     });
     if (!inStep)
         return ServiceAnswer::fail(409, WHEEL_OUT_OF_STEP);
@@ -226,7 +236,7 @@ ServiceAnswer spinWheel(MiniGames& games, long long user, const Call& call) {
     addTickets(games, user, answer, "tk");
     if (!spent)
         return noTicketLeft(answer);
-    answer["displacement"] = static_cast<Json::Int64>(*displacement);
+    answer["displacement"] = static_cast<Json::Int64>(turned);
     answer["t"] = static_cast<Json::Int64>(secondsToFreeTicket(games, user, PRIZE_WHEEL));
     addBalances(games, user, answer);
     return ServiceAnswer::ok(answer);
@@ -258,53 +268,13 @@ ServiceAnswer playRebound(MiniGames& games, long long user, const Call& call) {
     return ServiceAnswer::ok(answer);
 }
 
-void answerKeepingMembers(Response& res, const ServiceAnswer& answer) {
-    // A refusal with members of its own (the real counts) keeps them beside its code.
-    if (answer.status != 200 && !answer.body.empty())
-        Framing::answerError(res, answer.status, static_cast<ErrorCode>(answer.error), answer.body);
-    else
-        answerWith(res, answer);
-}
-
-// A call answered at once whose refusal may carry members of its own.
-Handler signedInKeepingMembers(ServerContext& context, UserCall call) {
-    ServerContext* ctx = &context;
-    return Framing::framed(context.settings.minimumApi, [ctx, call](const Request& request, const Call& c, Response& res) {
-        std::optional<long long> user = Framing::authenticate(c, ctx->store, res);
-        if (user)
-            answerKeepingMembers(res, call(*user, request, c));
-    });
-}
-
-// A shot: played on the server's table threads, as the match shots are.
-HeldHandler onTable(ServerContext& context, UserCall call) {
-    ServerContext* ctx = &context;
-    return Framing::framedHeld(context.settings.minimumApi, [ctx, call](const Request& request, const Call& c,
-                                                                       std::shared_ptr<HeldAnswer> answer) {
-        Response refusal;
-        std::optional<long long> user = Framing::authenticate(c, ctx->store, refusal);
-        if (!user) {
-            answer->send(std::move(refusal));
-            return;
-        }
-        ctx->offloadTable([ctx, call, request, c, answer, user] {
-            Response res;
-            try {
-                answerKeepingMembers(res, call(*user, request, c));
-            } catch (const std::exception& e) {
-                ctx->log("internal error on " + request.method + " " + request.path + ": " + e.what());
-                Framing::answerError(res, 500, INTERNAL_ERROR);
-            }
-            answer->send(std::move(res));
-        });
-    });
-}
-
 }  // namespace
 
 void addMiniGameRoutes(Router& router, ServerContext& context) {
-    auto games = std::shared_ptr<MiniGames>(
-        new MiniGames{context, openBank(context.database), EconomyStore(context.database), MiniGameStore(context.database)});
+    const unsigned long long seed = context.settings.match.seed;
+    auto games = std::shared_ptr<MiniGames>(new MiniGames{context, openBank(context.database), EconomyStore(context.database),
+                                                          MiniGameStore(context.database), {},
+                                                          std::mt19937_64(seed != 0 ? seed : std::random_device()())});
     router.add("GET", "/mini_game_config", signedIn(context, [games](long long user, const Request&, const Call& call) {
                    return configuration(*games, user, call);
                }));
@@ -312,10 +282,10 @@ void addMiniGameRoutes(Router& router, ServerContext& context) {
                signedIn(context, [games](long long user, const Request&, const Call& call) {
                    return freeTicketAvailable(*games, user, call);
                }));
-    router.add("POST", "/spin_wheel", signedInKeepingMembers(context, [games](long long user, const Request&, const Call& call) {
+    router.add("POST", "/spin_wheel", signedIn(context, [games](long long user, const Request&, const Call& call) {
                    return spinWheel(*games, user, call);
                }));
-    router.addHeld("POST", "/play_rebound", onTable(context, [games](long long user, const Request&, const Call& call) {
+    router.addHeld("POST", "/play_rebound", signedInSlow(context, [games](long long user, const Request&, const Call& call) {
                    return playRebound(*games, user, call);
                }));
 }

@@ -1,5 +1,7 @@
 #include "server/MiniGameStore.h"
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 #include "server/SqliteStatement.h"
@@ -32,6 +34,12 @@ long long MiniGameStore::freeTicketUsedAt(long long userId, int game) {
     Statement find(db, "SELECT used_at FROM free_tickets WHERE user_id = ? AND game = ?");
     find.bind(1, userId).bind(2, game);
     return find.step() ? find.integer(0) : 0;
+}
+
+long long MiniGameStore::secondsToFreeTicket(long long userId, int game, long long now, long long waitSeconds) {
+    const long long used = freeTicketUsedAt(userId, game);
+    if (used == 0) return 0;
+    return std::max(0LL, used + waitSeconds - now);
 }
 
 void MiniGameStore::setFreeTicketUsedAt(long long userId, int game, long long at) {

@@ -58,8 +58,7 @@ std::vector<long long> idList(const Json::Value& value) {
     };
     if (value.isArray()) {
         for (const Json::Value& item : value) {
-            if (item.isString()) add(item.asString());
-            if (item.isIntegral()) ids.push_back(item.asInt64());
+            if (std::optional<long long> id = Framing::integer(item)) ids.push_back(*id);
         }
     } else if (value.isString()) {
         std::stringstream in(value.asString());
@@ -133,12 +132,12 @@ void updateAccount(ServerContext& context, MatchService& service, long long user
     if (p.isMember(PASSWORD) && !validPassword(Framing::text(p, PASSWORD))) problems.push_back(PASSWORD_INVALID);
     const bool language = p.isMember(LANGUAGE);
     if (language && !validLanguage(Framing::text(p, LANGUAGE))) problems.push_back(BAD_REQUEST);
-    std::optional<long long> cue = MatchService::integerMember(p, EQUIPPED_CUE_ID);
+    std::optional<long long> cue = Framing::integerMember(p, EQUIPPED_CUE_ID);
     if (p.isMember(EQUIPPED_CUE_ID) && !cue) problems.push_back(BAD_REQUEST);
     std::optional<long long> avatar;
     if (p[USE_FB_AVATAR].isBool() && p[USE_FB_AVATAR].asBool())
         avatar = 0;
-    else if (p.isMember(AVATAR_ID) && !(avatar = MatchService::integerMember(p, AVATAR_ID)))
+    else if (p.isMember(AVATAR_ID) && !(avatar = Framing::integerMember(p, AVATAR_ID)))
         problems.push_back(BAD_REQUEST);
     if (!problems.empty()) {
         Framing::answerErrors(res, 422, problems);
@@ -183,7 +182,7 @@ void addPlayerRoutes(Router& router, ServerContext& context, std::shared_ptr<Mat
                    answerWith(res, service->playerDetails(u, idList(c.params[IDS])));
                }));
     router.add("GET", "/player_stats", signedIn([service](long long u, const Request&, const Call& c, Response& res) {
-                   answerWith(res, service->playerStats(u, MatchService::integerMember(c.params, ID).value_or(u)));
+                   answerWith(res, service->playerStats(u, Framing::integerMember(c.params, ID).value_or(u)));
                }));
     router.add("GET", "/recent_opponents", signedIn([service](long long u, const Request&, const Call&, Response& res) {
                    answerWith(res, service->recentOpponents(u));
@@ -191,8 +190,8 @@ void addPlayerRoutes(Router& router, ServerContext& context, std::shared_ptr<Mat
     router.add("POST", "/update_user_relationship",
                signedIn([service](long long u, const Request&, const Call& c, Response& res) {
                    answerWith(res, service->updateRelationship(
-                                       u, MatchService::integerMember(c.params, OTHER_USER_ID).value_or(0),
-                                       static_cast<int>(MatchService::integerMember(c.params, RELATIONSHIP_TYPE).value_or(-1))));
+                                       u, Framing::integerMember(c.params, OTHER_USER_ID).value_or(0),
+                                       static_cast<int>(Framing::integerMember(c.params, RELATIONSHIP_TYPE).value_or(-1))));
                }));
     // The password hash is slow work: off the request threads.
     router.addHeld("PUT", "/users", Framing::framedHeld(api, [ctx, service](const Request& request, const Call& call,

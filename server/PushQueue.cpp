@@ -220,16 +220,20 @@ PushQueue::Batch PushQueue::take(long long userId) {
     size_t bytes = 0;
     const long long now = wallSeconds();
     std::vector<long long> expired;
-    for (const Store::PushRow& row : store_.peekPush(userId, after, MAX_BATCH_PAYLOADS + 1)) {
-        if (batch.payloads.size() >= MAX_BATCH_PAYLOADS ||
-            (!batch.payloads.empty() && bytes + row.payload.size() > MAX_BATCH_BYTES)) {
-            batch.more = true;
-            break;
-        }
+    // Chat payloads count toward the bytes only: a turn's payload queued behind many of them still
+    // goes in the same batch.
+    size_t counted = 0;
+    for (const Store::PushRow& row : store_.peekPush(userId, after, MAX_BATCH_ROWS)) {
         Json::Value payload;
         std::string errors;
         // Only this class writes the column, so a row that does not parse is skipped, not fatal.
         const bool parsed = reader->parse(row.payload.data(), row.payload.data() + row.payload.size(), &payload, &errors);
+        const bool chat = parsed && payload.get(KIND, "") == Json::Value("c");
+        if ((!chat && counted >= MAX_BATCH_PAYLOADS) ||
+            (!batch.payloads.empty() && bytes + row.payload.size() > MAX_BATCH_BYTES)) {
+            batch.more = true;
+            break;
+        }
         if (parsed && row.created + ageOf(payload) < now) {
             expired.push_back(row.id);
             continue;
@@ -238,6 +242,7 @@ PushQueue::Batch PushQueue::take(long long userId) {
         batch.lastId = row.id;
         if (!parsed) continue;
         bytes += row.payload.size();
+        if (!chat) ++counted;
         batch.payloads.push_back(payload);
     }
     if (!expired.empty()) store_.deletePushRows(userId, expired);

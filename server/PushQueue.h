@@ -24,9 +24,11 @@ class Store;
 // ends the polls whose time is up and deletes what expired. Thread-safe.
 class PushQueue {
 public:
-    // Payloads and bytes of payload text in one batch at most.
+    // Payloads (besides chat payloads, which are small and many) and bytes of payload text in one
+    // batch at most, and the rows one batch looks at.
     static constexpr size_t MAX_BATCH_PAYLOADS = 100;
     static constexpr size_t MAX_BATCH_BYTES = 256 * 1024;
+    static constexpr size_t MAX_BATCH_ROWS = 8192;
 
     // The payloads a poll hands out, oldest first, and their rows, so that they are deleted only
     // once they were sent; `more` when others wait behind them.

@@ -7,7 +7,7 @@
 //   401 {"error": 10103} without a valid token, {"error": 10210} for a device not linked (yet).
 //   200 {"messages": [payload, ...], "more": true}: the payloads queued for the token's user, oldest
 //   first, each a JSON object in the game's push format ("t" = "m", "c" or "i" with its members),
-//   at most 100 and 256 KB at once; "more" (only when true) says that others wait behind them. The
+//   at most 100 besides chat payloads and 256 KB at once; "more" (only when true) says that others wait behind them. The
 //   answered payloads are deleted; payloads expire unfetched after an age that fits their kind. When none wait, the call is held until one is queued or the
 //   server's hold time (25 s unless set otherwise) has passed, and then answers with an empty list.
 //   The hold stays below the game's 30 s request time-out. A poller hands each payload, as JSON

@@ -120,7 +120,16 @@ struct ServerContext {
     // The account linked to a sandbox social profile (the service routes fill it in), and a
     // player's record as the match answers list it (the match routes fill it in). Any thread.
     std::function<std::optional<long long>(const std::string& profileId)> userForSocialProfile = {};
+    // The other way: the sandbox profile linked to an account (the service routes fill it in).
+    std::function<std::optional<std::string>(long long user)> socialProfileOfUser = {};
+    // Every answer that lists players lists them by this one, so that each record carries the
+    // linked profile ("fb"), which the device takes from any such answer.
     std::function<Json::Value(long long user)> playerRecord = {};
+    // What the league routes add to the match list and to a player's statistics: whether the
+    // player's achievement progress changed since his last answer that showed it, and his league
+    // record ("p", "td", "tp"). Any thread.
+    std::function<bool(long long user)> achievementsChanged = {};
+    std::function<void(long long user, Json::Value& answer)> addPlayerStats = {};
     // Moves the running league season's end to that many seconds from now (set by the league
     // routes). Any thread.
     std::function<void(long long seconds)> endLeagueSeasonIn = {};

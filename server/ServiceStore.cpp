@@ -177,6 +177,15 @@ std::vector<PlayingFriend> ServiceStore::playingFriends(const std::string& profi
     return friends;
 }
 
+bool ServiceStore::areFriends(long long userId, long long otherId) {
+    Database::Lease db = database_.reader();
+    Statement find(db,
+                   "SELECT 1 FROM social_links a JOIN social_friends f ON f.profile_id = a.profile_id "
+                   "JOIN social_links b ON b.profile_id = f.friend_id WHERE a.user_id = ? AND b.user_id = ?");
+    find.bind(1, userId).bind(2, otherId);
+    return find.step();
+}
+
 void ServiceStore::setLiked(long long userId) {
     Database::Lease db = database_.writer();
     Statement(db, "UPDATE users SET liked = 1 WHERE id = ?").bind(1, userId).run();

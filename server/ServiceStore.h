@@ -56,6 +56,8 @@ public:
     bool befriend(const std::string& profileId, const std::string& friendId);
     // The profile's friends whose profiles are linked to an account, by account id.
     std::vector<PlayingFriend> playingFriends(const std::string& profileId);
+    // Whether the two accounts are linked to profiles that are friends.
+    bool areFriends(long long userId, long long otherId);
 
     void setLiked(long long userId);
     void setRated(long long userId);

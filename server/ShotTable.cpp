@@ -122,14 +122,20 @@ ShotResult ShotTable::simulate(const BallLayout& start, const Strike& strike, in
     engine.hit(cpv(strike.forceX, strike.forceY), strike.cueAngle, strike.spinRadius, strike.spinAngle,
                strike.maxSpin, cue);
     bool ended = false;
+    long long steps = 0;
     for (int frame = 0; frame < seconds && !engine.isDone(); ++frame) {
+        // A frame plays whole sub-steps until the balls rest; what it leaves of its time is what
+        // it did not play.
+        const double before = engine.getTimeAccumulator();
         engine.play(1.0f);
+        steps += std::llround((before + 1.0 - engine.getTimeAccumulator()) / pool::Engine::STEP);
         if (enough && !engine.isDone() && enough(resultOf(engine))) {
             ended = true;
             break;
         }
     }
     ShotResult result = resultOf(engine);
+    result.seconds = static_cast<double>(steps) * pool::Engine::STEP;
     if (!ended) {
         Played& slot = recentlyPlayed[nextPlayed++ % recentlyPlayed.size()];
         slot = {start, strike, seconds, result};

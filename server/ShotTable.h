@@ -38,6 +38,7 @@ struct ShotResult {
     int firstContact = -1;       // ball number the cue ball hit first, -1 none
     int cushionContacts = 0;     // ball-to-cushion contacts
     bool settled = true;         // false when the balls were still moving after a minute
+    double seconds = 0;          // table time from the strike until the balls rested (or the end)
 };
 
 // The server's eight-ball table: the playing table exactly as the configuration answer sends

@@ -230,8 +230,7 @@ void signInWithProfile(ServiceContext& services, const Call& call, Response& res
 void linkProfile(ServiceContext& services, const Call& call, Response& res) {
     std::optional<long long> user = Framing::authenticate(call, services.server.store, res);
     if (!user) return;
-    const Json::Value& id = call.params[ID];
-    if (!id.isIntegral() || id.asLargestInt() != *user) {
+    if (Framing::integerMember(call.params, ID) != *user) {
         Framing::answerError(res, 403, WRONG_ACCOUNT);
         return;
     }
@@ -351,6 +350,7 @@ void addSocialRoutes(Router& router, const std::shared_ptr<ServiceContext>& serv
     services->server.userForSocialProfile = [profiles](const std::string& profileId) {
         return profiles->userForProfile(profileId);
     };
+    services->server.socialProfileOfUser = [profiles](long long user) { return profiles->profileForUser(user); };
     router.add("POST", "/graph/sandbox/login", plain(sandboxLogin));
     router.add("POST", "/graph/sandbox/logout", plain(sandboxLogout));
     router.add("POST", "/graph/sandbox/friends", plain(sandboxFriends));

@@ -71,6 +71,7 @@ public:
     long long integer(int column) const { return sqlite3_column_int64(statement_, column); }
     int integer32(int column) const { return static_cast<int>(sqlite3_column_int64(statement_, column)); }
     double real(int column) const { return sqlite3_column_double(statement_, column); }
+    bool isNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
 
 private:
     [[noreturn]] void fail() const { throw StoreError(sqlite3_errmsg(db_)); }

@@ -4,6 +4,7 @@
 
 #include "server/CueCatalogue.h"
 #include "server/ErrorCode.h"
+#include "server/Framing.h"
 
 namespace server {
 
@@ -22,7 +23,7 @@ bool finite(const std::optional<double>& value) {
 
 std::optional<Strike> strikeOfCall(const Json::Value& params, const std::function<bool(int cueId)>& owns,
                                    ServiceAnswer& refusal) {
-    const std::optional<long long> cueId = MatchService::integerMember(params, "cue_id");
+    const std::optional<long long> cueId = Framing::integerMember(params, "cue_id");
     const std::optional<double> fx = MatchService::numberMember(params, "force_x");
     const std::optional<double> fy = MatchService::numberMember(params, "force_y");
     const std::optional<double> ca = MatchService::numberMember(params, "cue_angle");

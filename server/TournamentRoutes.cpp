@@ -6,7 +6,10 @@
 // taken by the computer, each seat an account of its own, so that one player can always finish a
 // tournament. Each round's pairs play real matches on the server's table: a pair with a player in
 // it plays live, on the clock, once he asks for his match; the computer plays its own pairs out
-// at once. A match's winner takes his seat in the next round; once the final is decided the winner
+// at once. A pair still undecided when its round clock (MatchSettings::tournamentRoundTime, from
+// when the round's seats, in later rounds the pair's, were taken) runs out is decided without the
+// player who stayed away: a match under way is lost by the player to move, one nobody asked for
+// goes to the computer's seat, or else to the first seat. Each call and a sweep apply the rule. A match's winner takes his seat in the next round; once the final is decided the winner
 // is credited the first prize and the runner-up the second, once. Entrants hear of the seats taken
 // by push ({"t": "i", "i": "e", "ids": a JSON text of [{"id", "i"}]}).
 //
@@ -29,9 +32,12 @@
 #include <json/writer.h>
 
 #include <array>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
+#include <thread>
 
 #include "server/Bank.h"
 #include "server/EightBallRules.h"
@@ -83,7 +89,35 @@ public:
           service_(std::move(service)),
           store_(context.database),
           matches_(context.database),
-          bank_(openBank(context.database)) {}
+          bank_(openBank(context.database)) {
+        // A file from before each round held a player once may hold him twice: a tournament still
+        // under way is called off with every entrant's fee given back; of one already paid only
+        // the repeated seats go.
+        ctx_.database.transaction([&] {
+            for (long long id : store_.tournamentsWithSharedSeats()) {
+                const std::optional<TournamentRecord> t = store_.find(id);
+                if (t && !t->paid) {
+                    for (const auto& [slot, seated] : store_.seats(id, 0)) credit(seated, t->entryCost);
+                    store_.removeTournament(id);
+                    ctx_.log("tournament " + std::to_string(id) + " called off: a player held two seats");
+                } else {
+                    store_.dropRepeatedSeats(id);
+                }
+            }
+            store_.holdOneSeatPerPlayer();
+        });
+        sweeper_ = std::thread([this] { sweep(); });
+    }
+    ~Tournaments() {
+        {
+            std::lock_guard<std::mutex> lock(sweepMutex_);
+            stopping_ = true;
+        }
+        sweepWake_.notify_all();
+        sweeper_.join();
+    }
+    Tournaments(const Tournaments&) = delete;
+    Tournaments& operator=(const Tournaments&) = delete;
 
     ServiceAnswer offers() {
         Json::Value list(Json::arrayValue);
@@ -102,19 +136,25 @@ public:
     }
 
     ServiceAnswer enter(long long user, const Json::Value& params) {
-        const Offer* offer = offerOf(MatchService::integerMember(params, "id").value_or(EMPTY));
+        const Offer* offer = offerOf(Framing::integerMember(params, "id").value_or(EMPTY));
         if (!offer || !offer->open) return ServiceAnswer::fail(409, TOURNAMENT_UNAVAILABLE);
-        if (std::optional<TournamentRecord> latest = latestOf(user); latest && standing(*latest, user).active())
-            return ServiceAnswer::fail(409, ALREADY_IN_TOURNAMENT);
+        // Brought up to date first, so that a tournament the caller is out of no longer holds him.
+        if (std::optional<TournamentRecord> latest = latestOf(user)) advance(latest->id);
         // The open tournament may be due for the computer's seats first, and then is open no more.
         if (std::optional<TournamentRecord> open = store_.openOf(offer->configId)) advance(open->id);
 
         long long id = 0;
-        bool poor = false;
+        int refusal = 0;
+        // The checks and the seat with its fee are one transaction: two entries sent at once are
+        // decided one after the other, and the second finds the first's seat.
         ctx_.database.transaction([&] {
+            if (std::optional<TournamentRecord> latest = latestOf(user); latest && standing(*latest, user).active()) {
+                refusal = ALREADY_IN_TOURNAMENT;
+                return;
+            }
             Wallet wallet = bank_->wallet(user);
             if (wallet.credits[COINS] < offer->entryCost) {
-                poor = true;
+                refusal = NOT_ENOUGH_CREDITS;
                 return;
             }
             std::optional<TournamentRecord> open = store_.openOf(offer->configId);
@@ -134,12 +174,13 @@ public:
             const int count = slots(*open, 0);
             int slot = 0;
             while (seats.count(slot)) ++slot;
-            store_.takeSeat(id, 0, slot, user);
+            // The seats hold one player once a round: a second seat would be a refused write.
+            if (!store_.takeSeat(id, 0, slot, user, ctx_.settings.wallClockMs())) throw StoreError("seat taken twice");
             if (static_cast<int>(seats.size()) + 1 >= count) store_.setFilled(id);
             wallet.credits[COINS] -= offer->entryCost;
             bank_->saveWallet(user, wallet);
         });
-        if (poor) return ServiceAnswer::fail(409, NOT_ENOUGH_CREDITS);
+        if (refusal != 0) return ServiceAnswer::fail(409, refusal);
         const TournamentRecord t = advance(id);
         tellEntrants(t, user);
         Json::Value answer(Json::objectValue);
@@ -245,7 +286,7 @@ private:
 
     // The tournament of the call's "id", brought up to date, when the caller is one of its entrants.
     std::optional<TournamentRecord> entered(long long user, const Json::Value& params, ServiceAnswer* failure) {
-        const long long id = MatchService::integerMember(params, "id").value_or(0);
+        const long long id = Framing::integerMember(params, "id").value_or(0);
         bool entrant = false;
         for (const auto& [slot, seated] : store_.seats(id, 0)) entrant = entrant || seated == user;
         if (!entrant || !store_.find(id)) {
@@ -272,13 +313,23 @@ private:
         return s;
     }
 
+    // A pair whose round clock ran out before its match was decided.
+    struct Overdue {
+        int round = 0, pair = 0;
+        long long first = 0, second = 0;
+    };
+
     // Brings the tournament up to date: the computer's seats once they are due, the winners into
-    // the next round's seats, the computer's own pairs started, the prizes paid once. One
-    // transaction, so that two calls never start a pair's match or pay twice.
+    // the next round's seats, the computer's own pairs started, the pairs past their round clock
+    // decided, the prizes paid once. One transaction, so that two calls never start a pair's
+    // match or pay twice; the pairs past their clock are decided after it, as match play ends
+    // matches outside any caller's transaction.
     TournamentRecord advance(long long id) {
         std::vector<MatchRecord> started;
+        std::vector<Overdue> overdue;
         bool seatsTaken = false;
         TournamentRecord t;
+        const long long now = ctx_.settings.wallClockMs();
         ctx_.database.transaction([&] {
             std::optional<TournamentRecord> found = store_.find(id);
             if (!found) return;
@@ -292,12 +343,20 @@ private:
                     auto first = seats.find(2 * pair);
                     auto second = seats.find(2 * pair + 1);
                     if (next.count(pair) || first == seats.end() || second == seats.end()) continue;
+                    const bool due = now - store_.pairSeatedAtMs(id, round, pair) >=
+                                     ctx_.settings.match.tournamentRoundTime.count();
                     if (std::optional<long long> matchId = store_.matchOf(id, round, pair)) {
                         std::optional<MatchRecord> m = matches_.findMatch(*matchId);
-                        if (m && m->winner != -1) store_.takeSeat(id, round + 1, pair, m->winner);
+                        if (m && m->winner != -1)
+                            store_.takeSeat(id, round + 1, pair, m->winner, now);
+                        else if (m && due && MatchService::isInPlay(*m))
+                            overdue.push_back({round, pair, first->second, second->second});
                         continue;
                     }
-                    if (!service_->isComputer(first->second) || !service_->isComputer(second->second)) continue;
+                    if (!service_->isComputer(first->second) || !service_->isComputer(second->second)) {
+                        if (due) overdue.push_back({round, pair, first->second, second->second});
+                        continue;
+                    }
                     started.push_back(service_->startKnockoutMatch(
                         first->second, second->second,
                         [&](const MatchRecord& made) { store_.setMatch(id, round, pair, made.id); }));
@@ -316,7 +375,50 @@ private:
         // The computer's turns read what was committed.
         for (const MatchRecord& m : started) service_->playIfComputer(m);
         if (seatsTaken) tellEntrants(t, 0);
-        return t;
+        bool decided = false;
+        for (const Overdue& o : overdue) decided = decideOverdue(id, o) || decided;
+        // The winners take their next seats, and the prizes follow.
+        return decided ? advance(id) : t;
+    }
+
+    // The round clock's rule: a match under way is lost by the player to move, who has let his
+    // turn and his clock run out; a pair whose match nobody asked for is won by the computer's
+    // seat when it has one, else by the first seat. False when another change came first.
+    bool decideOverdue(long long id, const Overdue& o) {
+        std::optional<MatchRecord> m;
+        bool made = false;
+        ctx_.database.transaction([&] {
+            if (std::optional<long long> matchId = store_.matchOf(id, o.round, o.pair)) {
+                m = matches_.findMatch(*matchId);
+                return;
+            }
+            m = service_->startKnockoutMatch(o.first, o.second, [&](const MatchRecord& match) {
+                store_.setMatch(id, o.round, o.pair, match.id);
+            });
+            made = true;
+        });
+        if (!m || !MatchService::isInPlay(*m)) return false;
+        long long loser = m->currentUser;
+        if (made) loser = service_->isComputer(o.second) && !service_->isComputer(o.first) ? o.first : o.second;
+        return service_->endByForfeit(*m, loser, true);
+    }
+
+    // Looks at every tournament under way now and then, so that one whose players all stay away
+    // still fills, plays and pays.
+    void sweep() {
+        std::unique_lock<std::mutex> lock(sweepMutex_);
+        while (!stopping_) {
+            sweepWake_.wait_for(lock, ctx_.settings.match.tournamentSweep);
+            if (stopping_) break;
+            lock.unlock();
+            try {
+                for (long long id : store_.unpaid()) advance(id);
+            } catch (const std::exception& e) {
+                // A busy store: the next sweep looks again.
+                ctx_.log(std::string("tournament sweep: ") + e.what());
+            }
+            lock.lock();
+        }
     }
 
     // Inside advance's transaction: the computer takes the empty seats once the wait is over.
@@ -335,7 +437,7 @@ private:
             if (seats.count(slot)) continue;
             long long seat = service_->computerSeat(number++);
             while (seated.count(seat)) seat = service_->computerSeat(number++);
-            store_.takeSeat(t.id, 0, slot, seat);
+            store_.takeSeat(t.id, 0, slot, seat, ctx_.settings.wallClockMs());
             seated.insert(seat);
         }
         store_.setFilled(t.id);
@@ -396,6 +498,11 @@ private:
     TournamentStore store_;
     MatchStore matches_;
     std::unique_ptr<Bank> bank_;
+    std::mutex sweepMutex_;
+    std::condition_variable sweepWake_;
+    bool stopping_ = false;
+    // Last: it uses everything above.
+    std::thread sweeper_;
 };
 
 }  // namespace

@@ -25,6 +25,7 @@ CREATE TABLE IF NOT EXISTS knockout_seats (
     round INTEGER NOT NULL,
     slot INTEGER NOT NULL,
     user_id INTEGER NOT NULL,
+    seated_at_ms INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY (tournament_id, round, slot)
 );
 CREATE INDEX IF NOT EXISTS knockout_seats_by_user ON knockout_seats(user_id, round);
@@ -58,7 +59,60 @@ TournamentRecord recordOf(const Statement& row) {
 }  // namespace
 
 TournamentStore::TournamentStore(Database& database) : database_(database) {
-    database_.transaction([&] { database_.execute(SCHEMA); });
+    database_.transaction([&] {
+        database_.execute(SCHEMA);
+        // A file from before the seats kept their time gets the column; its seats count as taken
+        // long ago, so the round clock ends their pairs at the next look.
+        if (!database_.hasColumn("knockout_seats", "seated_at_ms"))
+            database_.execute("ALTER TABLE knockout_seats ADD COLUMN seated_at_ms INTEGER NOT NULL DEFAULT 0");
+    });
+}
+
+std::vector<long long> TournamentStore::unpaid() {
+    Database::Lease db = database_.reader();
+    Statement find(db, "SELECT id FROM knockout_tournaments WHERE paid = 0 ORDER BY id");
+    std::vector<long long> ids;
+    while (find.step()) ids.push_back(find.integer(0));
+    return ids;
+}
+
+long long TournamentStore::pairSeatedAtMs(long long id, int round, int pair) {
+    Database::Lease db = database_.reader();
+    // The first round starts when its last seat is taken, the later ones pair by pair.
+    Statement find(db, "SELECT IFNULL(MAX(seated_at_ms), 0) FROM knockout_seats WHERE tournament_id = ?1 AND round = ?2 "
+                       "AND (?2 = 0 OR slot IN (?3, ?4))");
+    find.bind(1, id).bind(2, round).bind(3, 2 * pair).bind(4, 2 * pair + 1);
+    return find.step() ? find.integer(0) : 0;
+}
+
+std::vector<long long> TournamentStore::tournamentsWithSharedSeats() {
+    Database::Lease db = database_.reader();
+    Statement find(db, "SELECT DISTINCT tournament_id FROM knockout_seats GROUP BY tournament_id, round, user_id "
+                       "HAVING COUNT(*) > 1 ORDER BY tournament_id");
+    std::vector<long long> ids;
+    while (find.step()) ids.push_back(find.integer(0));
+    return ids;
+}
+
+void TournamentStore::removeTournament(long long id) {
+    Database::Lease db = database_.writer();
+    for (const char* sql : {"DELETE FROM knockout_matches WHERE tournament_id = ?", "DELETE FROM knockout_seats WHERE tournament_id = ?",
+                            "DELETE FROM knockout_tournaments WHERE id = ?"})
+        Statement(db, sql).bind(1, id).run();
+}
+
+void TournamentStore::dropRepeatedSeats(long long id) {
+    Database::Lease db = database_.writer();
+    Statement(db, "DELETE FROM knockout_seats WHERE tournament_id = ?1 AND slot > (SELECT MIN(o.slot) FROM "
+                  "knockout_seats o WHERE o.tournament_id = ?1 AND o.round = knockout_seats.round AND "
+                  "o.user_id = knockout_seats.user_id)")
+        .bind(1, id)
+        .run();
+}
+
+void TournamentStore::holdOneSeatPerPlayer() {
+    database_.execute("CREATE UNIQUE INDEX IF NOT EXISTS knockout_seats_one_per_player ON "
+                      "knockout_seats(tournament_id, round, user_id)");
 }
 
 long long TournamentStore::insertTournament(const TournamentRecord& t) {
@@ -114,10 +168,11 @@ std::map<int, long long> TournamentStore::seats(long long id, int round) {
     return seats;
 }
 
-bool TournamentStore::takeSeat(long long id, int round, int slot, long long userId) {
+bool TournamentStore::takeSeat(long long id, int round, int slot, long long userId, long long atMs) {
     Database::Lease db = database_.writer();
-    Statement insert(db, "INSERT INTO knockout_seats (tournament_id, round, slot, user_id) VALUES (?, ?, ?, ?)");
-    return insert.bind(1, id).bind(2, round).bind(3, slot).bind(4, userId).run();
+    Statement insert(db, "INSERT INTO knockout_seats (tournament_id, round, slot, user_id, seated_at_ms) "
+                         "VALUES (?, ?, ?, ?, ?)");
+    return insert.bind(1, id).bind(2, round).bind(3, slot).bind(4, userId).bind(5, atMs).run();
 }
 
 std::vector<long long> TournamentStore::tournamentsOf(long long userId) {

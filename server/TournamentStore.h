@@ -43,8 +43,14 @@ public:
 
     // Seats of a round: slot -> user.
     std::map<int, long long> seats(long long id, int round);
-    // False when the seat is taken already.
-    bool takeSeat(long long id, int round, int slot, long long userId);
+    // False when the seat is taken already, or the player holds another seat of the round. `atMs`
+    // is when (wall clock, ms), for the round clock.
+    bool takeSeat(long long id, int round, int slot, long long userId, long long atMs);
+    // When the pair's round began for it (wall clock, ms; 0 for seats of an older file): when the
+    // later of its two seats was taken, in the first round when the round's last seat was.
+    long long pairSeatedAtMs(long long id, int round, int pair);
+    // The tournaments whose prizes are not paid yet: those still under way.
+    std::vector<long long> unpaid();
     // The tournaments the user has a first-round seat in, newest first.
     std::vector<long long> tournamentsOf(long long userId);
 
@@ -52,6 +58,14 @@ public:
     std::optional<long long> matchOf(long long id, int round, int pair);
     // False when the pair has a match already.
     bool setMatch(long long id, int round, int pair, long long matchId);
+
+    // Files from before a player could hold only one seat a round: the tournaments where one holds
+    // two, the calls that settle them (the whole tournament gone, or only the repeated seats
+    // after the first), and then the index that holds every round to one seat a player.
+    std::vector<long long> tournamentsWithSharedSeats();
+    void removeTournament(long long id);
+    void dropRepeatedSeats(long long id);
+    void holdOneSeatPerPlayer();
 
 private:
     Database& database_;

@@ -20,7 +20,7 @@ CREATE TABLE IF NOT EXISTS tutorial_completions (
 );
 )sql";
 
-bool isTutorialAchievement(int id) {
+bool isTutorialAchievement(long long id) {
     return id == GENERAL_TUTORIAL_ACHIEVEMENT_ID || id == SPIN_TUTORIAL_ACHIEVEMENT_ID;
 }
 
@@ -52,14 +52,14 @@ void addTutorialRoutes(Router& router, ServerContext& context) {
                                                                                Response& res) {
                    std::optional<long long> user = Framing::authenticate(call, *store, res);
                    if (!user) return;
-                   const Json::Value& id = call.params["id"];
-                   if (!id.isInt() || !isTutorialAchievement(id.asInt())) {
+                   const std::optional<long long> id = Framing::integerMember(call.params, "id");
+                   if (!id || !isTutorialAchievement(*id)) {
                        Framing::answerError(res, 422, BAD_REQUEST);
                        return;
                    }
-                   tutorials->complete(*user, id.asInt());
+                   tutorials->complete(*user, static_cast<int>(*id));
                    Json::Value answer(Json::objectValue);
-                   answer["id"] = id.asInt();
+                   answer["id"] = static_cast<int>(*id);
                    Framing::answer(res, answer);
                }));
 }

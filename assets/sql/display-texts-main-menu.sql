@@ -70,6 +70,7 @@ INSERT INTO font (screen_name, text_name, font_name, font_size, font_red, font_g
     ('start_game', 'loc_start_game_random_title', 'Lato', 28, 255, 255, 255, 'c', 'Y', 230, ''),
     ('start_game', 'loc_start_game_computer_title', 'Lato', 28, 255, 255, 255, 'c', 'Y', 230, ''),
     ('start_game', 'loc_recent_opponents', 'Lato', 28, 255, 255, 255, 'c', 'Y', 230, ''),
+    ('start_game', 'loc_manage_favorites', 'Lato', 28, 255, 255, 255, 'c', 'Y', 230, ''),
     ('start_game', 'loc_start_game_random_search_title', 'Lato', 28, 232, 193, 90, 'c', 'Y', 230, '');
 
 -- The credits panel's counts, light on its dark fields.

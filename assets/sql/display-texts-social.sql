@@ -50,7 +50,10 @@ INSERT INTO localised_text (text_name, language, label_text) VALUES
     ('error_11400', 'en', 'This player does not take your messages or challenges.'),
     ('error_11401', 'en', 'A message must be text.'),
     ('error_11402', 'en', 'That message is too long.'),
-    ('error_11403', 'en', 'This message could not be found.');
+    ('error_11403', 'en', 'This message could not be found.'),
+    ('error_11404', 'en', 'You are sending messages too fast. Wait a minute.'),
+    ('error_11405', 'en', 'You have sent as many messages as one match takes.'),
+    ('error_11406', 'en', 'Messages open once the match is accepted.');
 
 INSERT INTO font (screen_name, text_name, font_name, font_size, font_red, font_green, font_blue,
                   font_alignment, shadow, max_width, language) VALUES

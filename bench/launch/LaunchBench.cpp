@@ -22,7 +22,7 @@
 #endif
 
 #include "app/ProcessReset.h"
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 #include "engine/base/Director.h"
 #include "host/DesktopGame.h"
 #include "screens/start/FirstScreen.h"

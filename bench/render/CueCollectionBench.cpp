@@ -8,7 +8,7 @@
 #include <json/value.h>
 
 #include "LibraryHost.h"
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 #include "engine/base/Director.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/scene/Scene.h"

@@ -32,7 +32,7 @@
 #endif
 
 #include "app/ProcessReset.h"
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 #include "engine/base/Director.h"
 #include "engine/event/TouchInjector.h"
 #include "engine/scene/Scene.h"

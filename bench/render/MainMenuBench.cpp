@@ -13,7 +13,7 @@
 #include "core/Database.h"
 #include "core/Localiser.h"
 #include "core/NotificationQueue.h"
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 #include "engine/base/Director.h"
 #include "engine/base/GLView.h"
 #include "engine/render/RenderQueue.h"

@@ -31,7 +31,7 @@
 #include "physics/Engine.h"
 #include "physics/GameConfig.h"
 #include "physics/ReferenceTable.h"
-#include "table/MatchState.h"
+#include "model/MatchState.h"
 #include "table/PoolLayer.h"
 #include "LibraryHost.h"
 #include "TableRack.h"

@@ -14,7 +14,7 @@
 #include "model/Match.h"
 #include "physics/GameConfig.h"
 #include "physics/ReferenceTable.h"
-#include "table/MatchState.h"
+#include "model/MatchState.h"
 #include "table/PoolLayer.h"
 #include "ui/BasicScreen.h"
 

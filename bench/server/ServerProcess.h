@@ -38,6 +38,8 @@ public:
 
     // The server's port, or -1 when it could not start.
     int port() const { return port_; }
+    // The server process, for reading its processor time while it runs.
+    pid_t pid() const { return child_; }
 
     void stop() {
         if (child_ <= 0) return;

@@ -10,7 +10,7 @@
 #include "core/Database.h"
 #include "core/Localiser.h"
 #include "core/ReferenceManager.h"
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 #include "engine/base/Director.h"
 #include "engine/base/GLView.h"
 #include "engine/base/Log.h"
@@ -21,7 +21,7 @@
 #include "net/Twitter.h"
 #include "net/platform/AnalyticsHelper.h"
 #include "net/platform/DeviceNotificationHelper.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "net/platform/FaqHelper.h"
 #include "net/platform/PlatformHelper.h"
 #include "net/platform/PoolDeviceNotificationHelper.h"
@@ -32,6 +32,7 @@
 #include "screens/start/ConfigUpdateScreenState.h"
 #include "screens/start/SplashScreenState.h"
 #include "ui/BasicScreen.h"
+#include "ui/PoolTutorial.h"
 
 namespace pool {
 
@@ -62,8 +63,16 @@ void sleepSeconds(unsigned int seconds) {
 AppDelegate::AppDelegate(AppSettings settings, SleepFunction sleep)
     : settings_(std::move(settings)), sleep_(sleep ? std::move(sleep) : SleepFunction(sleepSeconds)) {}
 
+void AppDelegate::handDownScreenHooks() {
+    MatchController::setLogoutHook([] {
+        PoolTutorial::resetHints();
+        ScreenState::storeState(nullptr);
+    });
+}
+
 bool AppDelegate::applicationDidFinishLaunching() {
     srand48(static_cast<long>(time(nullptr)));
+    handDownScreenHooks();
 
     engine::Director* director = engine::Director::getInstance();
     if (!director->getOpenGLView())

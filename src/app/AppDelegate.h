@@ -41,6 +41,10 @@ class AppDelegate : public engine::Application {
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
 
+    // Hands the services below the screens what they do on the screens' behalf (a sign-out's
+    // reset of the hints and of the stored screen). Start-up calls it; so does the tests' reset.
+    static void handDownScreenHooks();
+
   private:
     static constexpr const char* TEST_TABLE_KEY = "developer_test_table";
     static constexpr float TEST_TABLE_CHECK_SECONDS = 0.25f;

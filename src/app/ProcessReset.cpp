@@ -1,5 +1,6 @@
 #include "app/ProcessReset.h"
 
+#include "app/AppDelegate.h"
 #include "core/Singleton.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
@@ -25,6 +26,8 @@ void resetProcessStateForTests() {
     engine::TextMeasurer::resetForTests();
     engine::AudioEngine::resetForTests();
     java::JavaRegistry::getInstance().clear();
+    // A fresh process is wired as start-up wires it.
+    AppDelegate::handDownScreenHooks();
 }
 
 }  // namespace pool

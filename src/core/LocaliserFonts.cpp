@@ -12,7 +12,7 @@
 #include "core/ToString.h"
 #include "engine/base/Log.h"
 #include "engine/scene/TextMeasurer.h"
-#include "ui/ImageLabel.h"
+#include "core/ImageLabel.h"
 
 namespace pool {
 

@@ -7,7 +7,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 
 namespace pool {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "core/AssetHelper.h"
+#include "net/AssetHelper.h"
 #include "core/ConfigStore.h"
 #include "core/Database.h"
 #include "core/Localiser.h"

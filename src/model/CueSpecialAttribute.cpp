@@ -2,8 +2,8 @@
 
 #include "model/Match.h"
 #include "model/Player.h"
-#include "table/MatchAction.h"
-#include "table/MatchState.h"
+#include "model/MatchAction.h"
+#include "model/MatchState.h"
 
 namespace pool {
 

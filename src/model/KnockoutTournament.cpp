@@ -12,7 +12,7 @@
 #include "net/ServerRequest.h"
 #include "net/WebResponse.h"
 #include "net/platform/DeviceNotificationHelper.h"
-#include "table/EightBallGameRule.h"
+#include "model/EightBallGameRule.h"
 
 namespace pool {
 

@@ -14,8 +14,8 @@
 #include "model/WallClock.h"
 #include "net/ServerRequest.h"
 #include "physics/GameConfig.h"
-#include "table/MatchState.h"
-#include "table/Move.h"
+#include "model/MatchState.h"
+#include "model/Move.h"
 
 namespace pool {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
-#include "table/MatchAction.h"
+#include "model/MatchAction.h"
 
 namespace pool {
 

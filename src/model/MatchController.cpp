@@ -6,7 +6,7 @@
 
 #include "core/ConfigStore.h"
 #include "core/Database.h"
-#include "core/ScreenState.h"
+#include "core/Lifecycle.h"
 #include "core/Singleton.h"
 #include "engine/base/Log.h"
 #include "engine/event/NotificationCenter.h"
@@ -18,7 +18,6 @@
 #include "net/ServerRequest.h"
 #include "net/WebResponse.h"
 #include "net/platform/PoolDeviceNotificationHelper.h"
-#include "ui/PoolTutorial.h"
 
 namespace pool {
 
@@ -39,7 +38,7 @@ MatchController* MatchController::getInstance() {
 }
 
 MatchController::MatchController() {
-    addListener(ScreenState::WILL_ENTER_FOREGROUND, [this](engine::EventCustom*) { forceInvalidate(); });
+    addListener(Lifecycle::WILL_ENTER_FOREGROUND, [this](engine::EventCustom*) { forceInvalidate(); });
     observeNotifications();
 }
 
@@ -300,9 +299,19 @@ void MatchController::logout() {
     }
     setConfigInt(LAST_UPDATE_KEY, 0, true);
     Cue::resetCues();
-    PoolTutorial::resetHints();
     setConfigBool("has_shown_tutorial", false, true);
-    ScreenState::storeState(nullptr);
+    // The screens' share of the sign-out (the hints shown again, no stored screen to return to).
+    if (logoutHook())
+        logoutHook()();
+}
+
+void MatchController::setLogoutHook(std::function<void()> hook) {
+    logoutHook() = std::move(hook);
+}
+
+std::function<void()>& MatchController::logoutHook() {
+    static std::function<void()> hook;
+    return hook;
 }
 
 }  // namespace pool

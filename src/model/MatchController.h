@@ -83,6 +83,8 @@ class MatchController : public engine::Ref, private Observer {
     void pause();
     void resume();
     void logout();
+    // What the screens above add to a sign-out; the application sets it at start-up.
+    static void setLogoutHook(std::function<void()> hook);
     static bool isAutoReplayEnabled();
     static void setAutoReplayEnabled(bool enabled);
     static int getLastUpdate();
@@ -140,6 +142,7 @@ class MatchController : public engine::Ref, private Observer {
     static void resetForTests();
 
   private:
+    static std::function<void()>& logoutHook();
     MatchController();
     ~MatchController() override;
 
@@ -160,6 +163,10 @@ class MatchController : public engine::Ref, private Observer {
     // requests had been sent.
     void updateMatches(const Json::Value& list, unsigned long asked, unsigned long answered);
     void mergeListElement(const Json::Value& element, unsigned long answered);
+    // Whether the answer to the request sent under the number asked may set the piece of the
+    // player's state under key: no answer to a request sent later has set it. Marks it as set by
+    // that request. Under the model lock.
+    bool takesPlayerState(const char* key, unsigned long asked);
     void createBalls(Match* match, const Json::Value& record);
     void updateDataCompletion(engine::Ref* done);
     // The handlers of send: the answer, and the number its request was sent under.
@@ -207,10 +214,14 @@ class MatchController : public engine::Ref, private Observer {
     // and are merged in any order, and the server may make a list before a match that an answer
     // delivered earlier brought.
     unsigned long requestsSent_ = 0;
-    // For each match a merged answer brought, the requests sent by the time that answer came:
-    // the list of a request sent no later may have been made before the match and does not drop
-    // it; one sent afterwards is the server's word on it.
+    // For each match a merged answer brought, or a fetch of that match alone loaded, the requests
+    // sent by the time that answer came: the list of a request sent no later may have been made
+    // before the match and does not drop it; one sent afterwards is the server's word on it.
     std::map<int, unsigned long> firstListedAt_;
+    // For each piece of the player's state a merged answer carries ("cr", "q", "lu" and the like),
+    // the number of the request whose answer set it last: answers are merged in the order they
+    // come, and a list asked for before that request is older than what it set.
+    std::map<std::string, unsigned long> playerStateSetAt_;
     // The requests sent by the latest invalidation (a push, the foreground, a forced one): the
     // answer to one of them may predate what the invalidation announced.
     unsigned long invalidatedAt_ = 0;

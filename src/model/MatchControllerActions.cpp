@@ -16,8 +16,8 @@
 #include "model/Player.h"
 #include "net/ServerRequest.h"
 #include "net/WebResponse.h"
-#include "table/MatchAction.h"
-#include "table/Move.h"
+#include "model/MatchAction.h"
+#include "model/Move.h"
 
 namespace pool {
 
@@ -215,8 +215,13 @@ void MatchController::handleStartMatchWithRandomResponse(WebResponse* response, 
         updateData(response, asked);
         return;
     }
-    moveSync(SyncEvent::QUEUED);
-    Player::setIsQueued(true);
+    {
+        Lock lock(modelLock_);
+        moveSync(SyncEvent::QUEUED);
+        if (takesPlayerState("q", asked)) {
+            Player::setIsQueued(true);
+        }
+    }
     response->retain();
     NotificationQueue::pushNotification(HAS_UPDATED, response, true);
 }

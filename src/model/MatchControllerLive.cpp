@@ -13,7 +13,7 @@
 #include "net/RefString.h"
 #include "net/ServerRequest.h"
 #include "net/WebResponse.h"
-#include "table/Move.h"
+#include "model/Move.h"
 
 namespace pool {
 

@@ -2,6 +2,7 @@
 // completion on the GUI thread, one full match record, the refresh of the current match.
 #include "model/MatchController.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -21,9 +22,9 @@
 #include "model/WallClock.h"
 #include "net/ServerRequest.h"
 #include "net/WebResponse.h"
-#include "table/MatchAction.h"
-#include "table/MatchState.h"
-#include "table/Move.h"
+#include "model/MatchAction.h"
+#include "model/MatchState.h"
+#include "model/Move.h"
 
 namespace pool {
 
@@ -159,26 +160,46 @@ void MatchController::updateDataInBackground(engine::Node*, void* data) {
     done->asked = job->asked;
     try {
         const Json::Value object = answer.isObject() ? answer : Json::Value(Json::objectValue);
+        const unsigned long asked = job->asked;
         if (json::boolOf(object, "ha", false)) {
             Achievement::setShouldFetchAchievements();
         }
-        Player::setHasFreeTickets(json::boolOf(object, "hft", false));
+        if (takesPlayerState("hft", asked)) {
+            Player::setHasFreeTickets(json::boolOf(object, "hft", false));
+        }
         const int lastUpdate = json::intOf(object, "lu", 0);
-        Player::updateCredits(object);
-        if (object.isMember("conf") && object["conf"].isObject()) {
+        if (object.isMember("cr") && takesPlayerState("cr", asked)) {
+            Player::updateCredits(object);
+        }
+        if (object.isMember("conf") && object["conf"].isObject() && takesPlayerState("conf", asked)) {
             Conference::getCurrentConference()->updateConference(object["conf"]);
         }
-        Player::setUnplayedFriendCount(json::intOf(object, "fr", 0));
-        Player::setIsQueued(json::boolOf(object, "q", false));
-        updateMatches(object["m"], job->asked, job->answered);
+        if (takesPlayerState("fr", asked)) {
+            Player::setUnplayedFriendCount(json::intOf(object, "fr", 0));
+        }
+        if (takesPlayerState("q", asked)) {
+            Player::setIsQueued(json::boolOf(object, "q", false));
+        }
+        updateMatches(object["m"], asked, job->answered);
         Player::updatePlayers(object, true);
-        setConfigInt(LAST_UPDATE_KEY, lastUpdate, true);
+        if (takesPlayerState("lu", asked)) {
+            setConfigInt(LAST_UPDATE_KEY, lastUpdate, true);
+        }
     } catch (const std::string& error) {
         // The list is fetched again in full: the watermark is not moved.
         engine::log("Match list merge stopped: %s", error.c_str());
         done->failed = true;
     }
     NotificationQueue::pushNotification(HAS_UPDATED_DATA, done, true);
+}
+
+bool MatchController::takesPlayerState(const char* key, unsigned long asked) {
+    unsigned long& setAt = playerStateSetAt_[key];
+    if (asked < setAt) {
+        return false;
+    }
+    setAt = asked;
+    return true;
 }
 
 void MatchController::updateMatches(const Json::Value& list, unsigned long asked, unsigned long answered) {
@@ -493,6 +514,13 @@ void MatchController::handleUpdateMatchResponse(WebResponse* response, unsigned 
     } else if (response->getType() == WebResponseType::JSON && response->getData()) {
         const Json::Value& record = *static_cast<Json::Value*>(response->getData());
         updateMatch(record);
+        int id = 0;
+        if (json::matchIdOf(record, &id)) {
+            // A list asked for before this record came may have been made before the match.
+            Lock lock(modelLock_);
+            unsigned long& loaded = firstListedAt_[id];
+            loaded = std::max(loaded, requestsSent_);
+        }
         // One match's record carries no player records: the experience and coins of a result
         // it brings come with the next list, which the menu's report step then asks for.
         if (record.isObject() && record["mr"].isArray() && !record["mr"].empty()) {

@@ -9,8 +9,8 @@
 #include "model/WallClock.h"
 #include "net/ServerRequest.h"
 #include "net/WebResponse.h"
-#include "table/MatchState.h"
-#include "table/Move.h"
+#include "model/MatchState.h"
+#include "model/Move.h"
 
 namespace pool {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "model/BasicPlayer.h"
+#include "net/BasicPlayer.h"
 
 namespace pool {
 

@@ -11,6 +11,7 @@
 #include "model/Player.h"
 #include "net/ServerRequest.h"
 #include "net/WebResponse.h"
+#include "physics/Levels.h"
 
 namespace pool {
 
@@ -53,15 +54,12 @@ bool storeCredits(int index, int32_t amount) {
 
 // The sum of the first n widths of the experience table.
 int xpBefore(int level) {
-    int sum = 0;
-    for (int k = 0; k < level - 1 && k < static_cast<int>(Player::XP_ARRAY.size()); ++k) sum += Player::XP_ARRAY[k];
-    return sum;
+    return Levels::xpOf(level);
 }
 
 std::array<int, Player::LAST_LEVEL + 1> levelUpRewards() {
     std::array<int, Player::LAST_LEVEL + 1> rewards{};
-    rewards[0] = 1;
-    for (int i = 1; i <= Player::LAST_LEVEL; ++i) rewards[static_cast<size_t>(i)] = 2 + (i - 1) / 10;
+    for (int i = 0; i <= Player::LAST_LEVEL; ++i) rewards[static_cast<size_t>(i)] = Levels::rewardFor(i + 1);
     return rewards;
 }
 
@@ -90,31 +88,14 @@ bool carriesErrorCode(WebResponse* response, long code) {
 
 }  // namespace
 
-const std::array<int, Player::LAST_LEVEL - 1> Player::XP_ARRAY = {
-    25,     343,    716,    1153,   1661,   2247,   2917,   3677,   4532,   5487,    //
-    6546,   7714,   8995,   10393,  11911,  13554,  15325,  17227,  19264,  21439,   //
-    23755,  26215,  28822,  31580,  34490,  37556,  40781,  44167,  47716,  51431,   //
-    55315,  59370,  63599,  68004,  72587,  77351,  82298,  87430,  92750,  98259,   //
-    103960, 109855, 115946, 122235, 128724, 135415, 142310, 149411, 156720, 164239,  //
-    171969, 179913, 188072, 196449, 205045, 213862, 222901, 232165, 241655, 251373,  //
-    261321, 271500, 281912, 292559, 303442, 314563, 325924, 337526, 349371, 361460,  //
-    373795, 386378, 399210, 412293, 425628, 439217, 453061, 467162, 481521, 496140,  //
-    511020, 526163, 541570, 557242, 573181, 589388, 605865, 622613, 639634, 656929,  //
-    674499, 692346, 710471, 728875, 747560, 766527, 785777, 805312, 825133,
-};
+const std::array<int, Player::LAST_LEVEL - 1> Player::XP_ARRAY = Levels::XP_WIDTHS;
 
 const std::array<int, Player::LAST_LEVEL + 1> Player::LEVEL_UP_REWARDS_ARRAY = levelUpRewards();
 
 // --- levels ---
 
 int Player::getLevelFromXp(int xp) {
-    int sum = 0;
-    for (size_t k = 0; k < XP_ARRAY.size(); ++k) {
-        sum += XP_ARRAY[k];
-        if (xp < sum)
-            return static_cast<int>(k) + 1;
-    }
-    return LAST_LEVEL;
+    return Levels::levelOf(xp);
 }
 
 int Player::getCurrentXpLevelFromXp(int xp) {

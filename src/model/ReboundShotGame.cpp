@@ -8,10 +8,10 @@
 #include "model/Player.h"
 #include "net/ServerRequest.h"
 #include "net/WebResponse.h"
-#include "table/EightBallGameMode.h"
-#include "table/EightBallGameRule.h"
-#include "table/MatchState.h"
-#include "table/Move.h"
+#include "model/EightBallGameMode.h"
+#include "model/EightBallGameRule.h"
+#include "model/MatchState.h"
+#include "model/Move.h"
 
 namespace pool {
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "model/BallMove.h"
-#include "table/Move.h"
+#include "model/Move.h"
 
 namespace pool::replay_moves {
 

@@ -12,7 +12,7 @@
 #include "java/JavaRegistry.h"
 #include "net/WebRequest.h"
 #include "net/WebResponse.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 
 namespace pool {
 

@@ -11,12 +11,12 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
+#include "engine/scene/Node.h"
 #include "java/JniTypes.h"
 #include "net/RequestStatus.h"
 
 namespace pool {
 
-class BasicScreen;
 class WebResponse;
 
 // What a report of the Java layer carried.
@@ -139,7 +139,7 @@ class Facebook : public engine::Ref {
     void callJavaLogout();
     void clearUserProperties();
 
-    void loginCompletion(const AccountCallback& callback, const engine::RefPtr<BasicScreen>& view);
+    void loginCompletion(const AccountCallback& callback, const engine::RefPtr<engine::Node>& view);
     void linkLoginCompletion(const AccountCallback& callback);
     void linkCompletion(WebResponse* response, const AccountCallback& callback);
     void unlinkCompletion(WebResponse* response, const AccountCallback& callback);

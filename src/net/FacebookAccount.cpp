@@ -3,11 +3,12 @@
 #include <json/value.h>
 
 #include "core/Localiser.h"
-#include "model/BasicPlayer.h"
+#include "core/ViewHost.h"
+#include "engine/scene/Node.h"
+#include "net/BasicPlayer.h"
 #include "net/Facebook.h"
 #include "net/ServerRequest.h"
 #include "net/WebResponse.h"
-#include "ui/BasicScreen.h"
 
 namespace pool {
 
@@ -17,13 +18,13 @@ const char* const ID = "id";
 const char* const FB_ACCESS_TOKEN = "fb_access_token";
 
 void showWaiting(const char* text) {
-    if (BasicScreen* view = BasicScreen::getCurrentScreen())
-        view->showDialog(Localiser::getText(text), BasicScreen::WAIT_DIALOG, 0, 0);
+    if (ViewHost* view = ViewHost::getCurrent())
+        view->showDialog(Localiser::getText(text), ViewHost::WAIT_DIALOG, 0, 0);
 }
 
 void showLinkFailed() {
-    if (BasicScreen* view = BasicScreen::getCurrentScreen())
-        view->showDialog(Localiser::getText(Facebook::MSG_LINK_FAILED), BasicScreen::ERROR_DIALOG,
+    if (ViewHost* view = ViewHost::getCurrent())
+        view->showDialog(Localiser::getText(Facebook::MSG_LINK_FAILED), ViewHost::ERROR_DIALOG,
                          Facebook::ERROR_DIALOG_SECONDS, 0);
 }
 
@@ -35,20 +36,21 @@ bool failed(WebResponse* response) {
 
 void Facebook::login(const AccountCallback& callback) {
     // The view is kept, so that a failed login can hand it back to the player.
-    engine::RefPtr<BasicScreen> view(BasicScreen::getCurrentScreen());
+    ViewHost* host = ViewHost::getCurrent();
+    engine::RefPtr<engine::Node> view(host ? host->asNode() : nullptr);
     showWaiting(MSG_LOGIN_FB);
-    if (view)
-        view->setEnabled(false);
+    if (host)
+        host->setEnabled(false);
     // A cancelled or failed social login ends here too: the token tells.
     waitForReport(ReportKind::SESSION, [this, callback, view](RequestStatus, const std::string&) {
         loginCompletion(callback, view);
     }, "login", "", false);
 }
 
-void Facebook::loginCompletion(const AccountCallback& callback, const engine::RefPtr<BasicScreen>& view) {
+void Facebook::loginCompletion(const AccountCallback& callback, const engine::RefPtr<engine::Node>& view) {
     auto giveViewBack = [view] {
-        if (view)
-            view->setEnabled(true);
+        if (auto* host = dynamic_cast<ViewHost*>(view.get()))
+            host->setEnabled(true);
     };
     const std::string token = getAccessToken();
     if (token.empty()) {
@@ -91,7 +93,7 @@ void Facebook::linkLoginCompletion(const AccountCallback& callback) {
     }
     BasicPlayer* player = BasicPlayer::getCurrentPlayer();
     if (player && !player->getFacebookId().empty()) {
-        if (BasicScreen* view = BasicScreen::getCurrentScreen())
+        if (ViewHost* view = ViewHost::getCurrent())
             view->hideDialog(0);
         if (callback)
             callback(RequestStatus::CANCELLED, nullptr);

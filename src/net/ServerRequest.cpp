@@ -9,7 +9,7 @@
 #include "core/StringHelper.h"
 #include "core/ToString.h"
 #include "engine/base/Log.h"
-#include "model/BasicPlayer.h"
+#include "net/BasicPlayer.h"
 #include "net/WebResponse.h"
 #include "net/platform/AnalyticsHelper.h"
 #include "net/platform/DeviceNotificationHelper.h"

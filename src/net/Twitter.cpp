@@ -2,7 +2,7 @@
 
 #include "core/Singleton.h"
 #include "java/JavaRegistry.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 
 namespace pool {
 

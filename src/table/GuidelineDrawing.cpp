@@ -7,7 +7,7 @@
 #include "model/Match.h"
 #include "physics/Engine.h"
 #include "physics/GameConfig.h"
-#include "table/MatchState.h"
+#include "model/MatchState.h"
 
 namespace pool {
 

@@ -14,14 +14,14 @@
 #include "engine/scene/Sprite3D.h"
 #include "model/Ball.h"
 #include "model/Match.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "net/platform/PlatformHelper.h"
 #include "net/platform/SoundHelper.h"
 #include "physics/GameConfig.h"
 #include "table/Guideline.h"
-#include "table/MatchAction.h"
-#include "table/MatchState.h"
-#include "table/Move.h"
+#include "model/MatchAction.h"
+#include "model/MatchState.h"
+#include "model/Move.h"
 #include "ui/TileLayer.h"
 
 namespace pool {

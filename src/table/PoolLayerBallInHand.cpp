@@ -8,7 +8,7 @@
 #include "model/Ball.h"
 #include "model/Match.h"
 #include "physics/GameConfig.h"
-#include "table/MatchAction.h"
+#include "model/MatchAction.h"
 #include "table/PoolLayer.h"
 
 namespace pool {

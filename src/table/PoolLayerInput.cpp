@@ -17,9 +17,9 @@
 #include "model/Ball.h"
 #include "model/Match.h"
 #include "model/WallClock.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "table/Guideline.h"
-#include "table/MatchAction.h"
+#include "model/MatchAction.h"
 #include "table/PoolLayer.h"
 
 namespace pool {

@@ -23,9 +23,9 @@
 #include "physics/GameConfig.h"
 #include "physics/PhysicalObject.h"
 #include "table/Guideline.h"
-#include "table/MatchAction.h"
-#include "table/MatchState.h"
-#include "table/Move.h"
+#include "model/MatchAction.h"
+#include "model/MatchState.h"
+#include "model/Move.h"
 #include "table/PoolLayer.h"
 
 namespace pool {

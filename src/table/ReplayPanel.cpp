@@ -6,7 +6,7 @@
 #include "engine/action/ActionInterval.h"
 #include "engine/scene/Label.h"
 #include "model/MatchController.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "table/PlayEvents.h"
 #include "ui/QMButton.h"
 

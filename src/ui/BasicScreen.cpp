@@ -7,7 +7,7 @@
 #include "core/Localiser.h"
 #include "core/NodeHelper.h"
 #include "core/NotificationQueue.h"
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 #include "core/Singleton.h"
 #include "core/StringHelper.h"
 #include "engine/base/Director.h"
@@ -27,31 +27,25 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "net/platform/AnalyticsHelper.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "net/platform/PlatformHelper.h"
 #include "net/platform/SoundHelper.h"
 #include "ui/CursorTextField.h"
+#include "ui/ScreenGeometry.h"
+#include "ui/ScreenRegistry.h"
 #include "ui/ScrollableLayer.h"
 
 namespace pool {
 
 namespace {
-constexpr float STANDARD_ANIMATION_INTERVAL = 0.03f;
 constexpr int STANDARD_SCALE_TYPE = 1;
 constexpr const char* WALLPAPER_SHEET = "bg_wallpaper";
 constexpr const char* WALLPAPER_FRAME = "bg_wallpaper.png";
-constexpr const char* DISPLAY_DIALOG_KEY = "display_dialog";
-constexpr const char* HIDE_DIALOG_KEY = "hide_dialog";
-constexpr uint8_t DIMMER_ALPHA = 204;
 constexpr int BACK_KEY = 6;
 constexpr size_t PLIST_EXTENSION = 6;    // ".plist"
 constexpr size_t TEXTURE_EXTENSION = 8;  // ".pvr.ccz"
-constexpr float DESIGN_WIDTH = 1280;
-constexpr float DESIGN_HEIGHT = 720;
 
-BasicScreen* currentScreen = nullptr;
 int scaleType = STANDARD_SCALE_TYPE;
-float defaultAnimationInterval = STANDARD_ANIMATION_INTERVAL;
 // Monotonic, so that a change of the wall clock cannot lock every button out.
 std::optional<int64_t> lastClick;
 
@@ -65,19 +59,12 @@ BasicScreen::Clock& clock() {
     return instance;
 }
 
-// The target design size; the design area when the display bridge has none yet.
 engine::Size intendedSize() {
-    engine::Size size = DisplayHelper::getIntendedResolutionSize();
-    if (size.width <= 0 || size.height <= 0)
-        return engine::Size(DESIGN_WIDTH, DESIGN_HEIGHT);
-    return size;
+    return ScreenGeometry::intendedSize();
 }
 
 engine::Size designSize() {
-    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
-    if (!view)
-        return intendedSize();
-    return view->getDesignResolutionSize();
+    return ScreenGeometry::designSize();
 }
 
 // The part after the last "/" without the extension's length; a shorter name is kept whole.
@@ -115,12 +102,11 @@ BasicScreen* BasicScreen::create(const std::string& screenName) {
 BasicScreen::BasicScreen(std::string screenName) : screenName_(std::move(screenName)) {}
 
 BasicScreen::~BasicScreen() {
-    if (currentScreen == this)
-        currentScreen = nullptr;
+    ScreenRegistry::forget(this);
 }
 
 BasicScreen* BasicScreen::getCurrentScreen() {
-    return currentScreen;
+    return ScreenRegistry::getCurrent();
 }
 
 void BasicScreen::setScaleType(int type) {
@@ -132,12 +118,11 @@ int BasicScreen::getScaleType() {
 }
 
 void BasicScreen::setDefaultFrameRate(int rate) {
-    if (rate > 0)
-        defaultAnimationInterval = 1.0f / static_cast<float>(rate);
+    ScreenRegistry::setDefaultFrameRate(rate);
 }
 
 float BasicScreen::getDefaultAnimationInterval() {
-    return defaultAnimationInterval;
+    return ScreenRegistry::getDefaultAnimationInterval();
 }
 
 std::string BasicScreen::getScreenName() const {
@@ -184,15 +169,8 @@ bool BasicScreen::init(const std::string& name, const std::vector<std::string>& 
     }
     pendingSheets_ = static_cast<int>(paths.size()) + 1;
 
-    if (screen) {
-        if (currentScreen && currentScreen != this) {
-            currentScreen->unscheduleAllCallbacks();
-            currentScreen->unscheduleUpdate();
-            engine::NotificationCenter::getInstance()->removeAllObservers(currentScreen);
-        }
-        currentScreen = this;
-        engine::Director::getInstance()->setAnimationInterval(defaultAnimationInterval);
-    }
+    if (screen)
+        ScreenRegistry::makeCurrent(this);
 
     // The view must outlive its pending sheets even when its creator let go of it.
     if (asynchronous)
@@ -226,6 +204,7 @@ void BasicScreen::sheetLoaded() {
     if (--pendingSheets_ != 0)
         return;
     buildContent();
+    BasicScreen* currentScreen = ScreenRegistry::getCurrent();
     if (screen_ && currentScreen != this) {
         // A screen made after this one took over while these sheets loaded: showing this one now
         // would put an outdated view over it.
@@ -286,13 +265,7 @@ void BasicScreen::showAsScene() {
     engine::Director* director = engine::Director::getInstance();
     screen_ = true;
     // Views shown directly, without init, become current here.
-    if (currentScreen && currentScreen != this) {
-        currentScreen->unscheduleAllCallbacks();
-        currentScreen->unscheduleUpdate();
-        engine::NotificationCenter::getInstance()->removeAllObservers(currentScreen);
-    }
-    currentScreen = this;
-    director->setAnimationInterval(defaultAnimationInterval);
+    ScreenRegistry::makeCurrent(this);
 
     const engine::Size design = designSize();
     const engine::Size intended = intendedSize();
@@ -340,7 +313,7 @@ void BasicScreen::addAsDialog(BasicScreen* parent) {
         return;
     listenToKeyboard();
     parent->addChild(this, DIALOG_Z_ORDER);
-    parent->dialogLayers_[getDialogLayerName()] = this;
+    parent->dialogs_.addLayer(getDialogLayerName(), this);
 }
 
 void BasicScreen::listenToKeyboard() {
@@ -402,90 +375,35 @@ void BasicScreen::onKeyReleased(engine::EventKeyboard::KeyCode keyCode) {
 // --- message dialog and dialog views ---
 
 void BasicScreen::showDialog(const std::string& text, const std::string& kind, float duration, float delay) {
-    lastDialog_ = Dialog{text, kind, duration, delay};
-    ++dialogCount_;
-    if (currentScreen)
-        currentScreen->unschedule(HIDE_ALL_DIALOGS_KEY);
-    unschedule(DISPLAY_DIALOG_KEY);
-    // A hide still pending for the dialog replaced here would close the new one early.
-    unschedule(HIDE_DIALOG_KEY);
-    hideDialog(0);
-}
-
-const BasicScreen::Dialog* BasicScreen::getLastDialog() const {
-    return dialogCount_ > 0 ? &lastDialog_ : nullptr;
+    dialogs_.ask(Dialog{text, kind, duration, delay});
 }
 
 void BasicScreen::displayDialog(float) {
-    setDimmed(true);
-    setEnabled(false);
-    if (engine::Node* dialog = getChildByTag(DIALOG_TAG))
-        dialog->setVisible(true);
+    dialogs_.display();
 }
 
 void BasicScreen::hideDialog(float) {
-    unschedule(DISPLAY_DIALOG_KEY);
-    engine::Node* dialog = getChildByTag(DIALOG_TAG);
-    if (!dialog || !(currentScreen == this || isAncestor(this, currentScreen)))
-        return;
-    removeChild(dialog, true);
-    setEnabled(true);
-    if (engine::Node* dimmer = getChildByTag(DIMMER_TAG))
-        dimmer->setVisible(false);
+    dialogs_.hide();
 }
 
-void BasicScreen::hideAllDialogs(float delta) {
-    std::vector<BasicScreen*> views;
-    for (engine::Node* child : getChildren())
-        if (auto* view = dynamic_cast<BasicScreen*>(child))
-            views.push_back(view);
-    for (BasicScreen* view : views)
-        view->hideAllDialogs(delta);
-    hideDialog(delta);
+void BasicScreen::hideAllDialogs(float) {
+    dialogs_.hideAll();
 }
 
 void BasicScreen::setDimmed(bool on) {
-    if (engine::Node* dimmer = getChildByTag(DIMMER_TAG)) {
-        dimmer->setVisible(on);
-        return;
-    }
-    if (!on)
-        return;
-    const engine::Size intended = intendedSize();
-    const engine::Size design = designSize();
-    engine::LayerColor* dimmer =
-        engine::LayerColor::create(engine::Color4B(0, 0, 0, DIMMER_ALPHA), intended.width, intended.height);
-    if (design.width / intended.width > 1)
-        dimmer->setScaleX(design.width / intended.width);
-    if (design.height / intended.height > 1)
-        dimmer->setScaleY(design.height / intended.height);
-    addChild(dimmer, DIMMER_Z_ORDER, DIMMER_TAG);
+    dialogs_.setDimmed(on);
 }
 
 BasicScreen* BasicScreen::getDialogLayer(const std::string& name) const {
-    auto found = dialogLayers_.find(name);
-    return found == dialogLayers_.end() ? nullptr : found->second;
+    return dialogs_.getLayer(name);
 }
 
 void BasicScreen::showDialogLayer(const std::string& name) {
-    hideDialog(0);
-    BasicScreen* dialog = getDialogLayer(name);
-    if (!dialog)
-        return;
-    setDimmed(true);
-    setEnabled(false);
-    dialog->setVisible(true);
-    dialog->setEnabled(true);
+    dialogs_.showLayer(name);
 }
 
 void BasicScreen::removeDialogLayer(const std::string& name) {
-    BasicScreen* dialog = getDialogLayer(name);
-    dialogLayers_.erase(name);
-    if (dialog && dialog->getParent() == this)
-        removeChild(dialog, true);
-    if (engine::Node* dimmer = getChildByTag(DIMMER_TAG))
-        dimmer->setVisible(false);
-    setEnabled(true);
+    dialogs_.removeLayer(name);
     addOnKeyReleasedListener();
 }
 
@@ -497,7 +415,7 @@ void BasicScreen::setEnabled(bool enabled) {
 }
 
 void BasicScreen::setEnabledOnLayer(bool enabled, engine::Node* layer) {
-    for (const auto& [name, object] : controls_) {
+    for (const auto& [name, object] : objects_.getControls()) {
         if (!isAncestor(object, layer))
             continue;
         if (auto* item = dynamic_cast<engine::MenuItem*>(object))
@@ -516,7 +434,7 @@ void BasicScreen::removeTouchEvent() {
 // --- keyboard and text fields ---
 
 void BasicScreen::keyboardShown() {
-    if (keyboardShifted_ || currentScreen != this)
+    if (keyboardShifted_ || ScreenRegistry::getCurrent() != this)
         return;
     const float height = static_cast<float>(DisplayHelper::getKeyboardHeight());
     if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene())
@@ -532,7 +450,7 @@ void BasicScreen::keyboardShown() {
 }
 
 void BasicScreen::keyboardHidden() {
-    if (!keyboardShifted_ || currentScreen != this)
+    if (!keyboardShifted_ || ScreenRegistry::getCurrent() != this)
         return;
     const float height = static_cast<float>(DisplayHelper::getKeyboardHeight());
     if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene())
@@ -548,14 +466,14 @@ void BasicScreen::keyboardHidden() {
 }
 
 void BasicScreen::closeKeyboard() {
-    for (const auto& [name, node] : controls_)
+    for (const auto& [name, node] : objects_.getControls())
         if (auto* field = dynamic_cast<CursorTextField*>(node))
             field->closeKeyboard(nullptr);
 }
 
 bool BasicScreen::hasEmptyField(engine::Node* layer) const {
     const bool everywhere = !layer || layer == this;
-    for (const auto& [name, node] : controls_) {
+    for (const auto& [name, node] : objects_.getControls()) {
         if (!startsWith(name, "txt"))
             continue;
         auto* field = dynamic_cast<CursorTextField*>(node);
@@ -618,7 +536,7 @@ bool pressAccepted(engine::MenuItem* item, int64_t now) {
     if (lastClick && static_cast<float>(static_cast<double>(now - *lastClick) / 1000000.0) <
                          static_cast<float>(BasicScreen::DEBOUNCE_SECONDS))
         return false;
-    return isAncestor(item, currentScreen);
+    return ScreenRegistry::isOnScreen(item);
 }
 }  // namespace
 
@@ -689,9 +607,8 @@ void BasicScreen::buttonStatusUpdate(engine::MenuItem* item) {
 }
 
 void BasicScreen::resetForTests() {
-    currentScreen = nullptr;
+    ScreenRegistry::resetForTests();
     scaleType = STANDARD_SCALE_TYPE;
-    defaultAnimationInterval = STANDARD_ANIMATION_INTERVAL;
     lastClick.reset();
     clock() = steadyMicroseconds;
 }

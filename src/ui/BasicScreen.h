@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "core/Observer.h"
+#include "core/ViewHost.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/base/Value.h"
 #include "engine/event/Event.h"
 #include "engine/scene/Layer.h"
+#include "ui/DialogStack.h"
 #include "ui/InitParams.h"
+#include "ui/ScreenObjects.h"
 
 namespace engine {
 class Label;
@@ -42,14 +45,12 @@ enum class Alignment : int {
 // Base of every view: full screens, dialog views shown over a screen and panels a view embeds.
 // It loads the view's sprite sheets (and their language variants), shows the view as the running
 // scene or as a dialog of the current screen, drains the notification queue every frame, hands
-// the back key to the current controller, builds named objects from layout files, and owns the
-// message dialog's timing, the dimmer, enabling, the keyboard shift and edge alignment. GUI thread.
-class BasicScreen : public engine::Layer, private Observer {
+// the back key to the current controller, builds named objects from layout files (kept in its
+// ScreenObjects), shows its dialogs (its DialogStack) and becomes the view on screen (the
+// ScreenRegistry); it owns enabling, the keyboard shift and edge alignment. GUI thread.
+class BasicScreen : public engine::Layer, public ViewHost, private Observer {
   public:
-    // Dialog kinds; each is also the name of the dialog's layout.
-    static constexpr const char* WAIT_DIALOG = "loading";
-    static constexpr const char* SUCCESS_DIALOG = "success";
-    static constexpr const char* ERROR_DIALOG = "generic_error";
+    // The dialog kinds (WAIT_DIALOG, SUCCESS_DIALOG, ERROR_DIALOG) are ViewHost's.
     // The scheduled hiding of every dialog (hideAllDialogs), which a controller may cancel.
     static constexpr const char* HIDE_ALL_DIALOGS_KEY = "hide_all_dialogs";
 
@@ -66,12 +67,7 @@ class BasicScreen : public engine::Layer, private Observer {
     static constexpr double DEBOUNCE_SECONDS = 0.1;
 
     // The last dialog asked of a view, kept for the controllers' checks.
-    struct Dialog {
-        std::string text;
-        std::string kind;
-        float duration = 0;
-        float delay = 0;
-    };
+    using Dialog = DialogStack::Dialog;
 
     // Microseconds of a monotonic clock; tests set their own.
     using Clock = std::function<int64_t()>;
@@ -125,12 +121,12 @@ class BasicScreen : public engine::Layer, private Observer {
     void onKeyReleased(engine::EventKeyboard::KeyCode keyCode);
 
     // --- message dialog and dialog views ---
-    virtual void showDialog(const std::string& text, const std::string& kind, float duration, float delay);
+    void showDialog(const std::string& text, const std::string& kind, float duration, float delay) override;
     // Null while no dialog was asked for.
-    const Dialog* getLastDialog() const;
-    int getDialogCount() const { return dialogCount_; }
+    const Dialog* getLastDialog() const { return dialogs_.getLast(); }
+    int getDialogCount() const { return dialogs_.getCount(); }
     void displayDialog(float delta);
-    void hideDialog(float delta);
+    void hideDialog(float delta) override;
     void hideAllDialogs(float delta);
     void setDimmed(bool on);
     virtual std::string getDialogLayerName() const { return ""; }
@@ -139,8 +135,9 @@ class BasicScreen : public engine::Layer, private Observer {
     void removeDialogLayer(const std::string& name);
 
     // --- enabling ---
-    virtual void setEnabled(bool enabled);
-    bool isEnabled() const { return enabled_; }
+    void setEnabled(bool enabled) override;
+    bool isEnabled() const override { return enabled_; }
+    engine::Node* asNode() override { return this; }
     virtual void setEnabledOnLayer(bool enabled, engine::Node* layer);
     virtual void removeTouchEvent();
 
@@ -261,20 +258,13 @@ class BasicScreen : public engine::Layer, private Observer {
 
     std::string screenName_;
     engine::RefPtr<engine::EventListener> keyListener_;
-    std::map<std::string, engine::RefPtr<engine::Node>> objects_;
-    // The named objects a player works (buttons, text fields, scroll layers), held by objects_:
-    // enabling a screen walks these alone, not every row of a long list.
-    std::map<std::string, engine::Node*> controls_;
-    std::map<std::string, engine::ValueMap> layouts_;
-    std::map<std::string, BasicScreen*> dialogLayers_;
-    std::map<std::string, int> zOrderOffsets_;
+    ScreenObjects objects_;
+    DialogStack dialogs_{*this};
     bool keyboardShifted_ = false;
     bool enabled_ = false;
     bool screen_ = false;
     int pendingSheets_ = 0;
     bool displayed_ = false;
-    Dialog lastDialog_;
-    int dialogCount_ = 0;
 };
 
 }  // namespace pool

@@ -20,7 +20,7 @@
 #include "engine/ui/Menu.h"
 #include "net/platform/PlatformHelper.h"
 #include "ui/CursorTextField.h"
-#include "ui/ImageLabel.h"
+#include "core/ImageLabel.h"
 #include "ui/QMButton.h"
 #include "ui/QMCheckBox.h"
 #include "ui/ScrollableLayer.h"
@@ -181,13 +181,7 @@ engine::Node* BasicScreen::addObject(const std::string& screenName, const std::s
 }
 
 const engine::ValueMap& BasicScreen::getLayoutPlist(const std::string& layoutName) {
-    auto found = layouts_.find(layoutName);
-    if (found != layouts_.end())
-        return found->second;
-    return layouts_
-        .emplace(layoutName,
-                 engine::FileUtils::getInstance()->getValueMapFromFile(getGameDataPath(layoutName + ".plist")))
-        .first->second;
+    return objects_.getLayout(layoutName);
 }
 
 engine::Vec2 BasicScreen::getPositionFromDict(const engine::ValueMap& dictionary, const std::string& key) {
@@ -210,57 +204,27 @@ engine::Vec2 BasicScreen::getScrollablePos(const engine::Node* layer, const engi
 }
 
 void BasicScreen::setObject(const std::string& name, engine::Node* node) {
-    if (node)
-        node->setName(name);
-    objects_[name] = engine::RefPtr<engine::Node>(node);
-    if (dynamic_cast<engine::MenuItem*>(node) || dynamic_cast<CursorTextField*>(node) ||
-        dynamic_cast<ScrollableLayer*>(node))
-        controls_[name] = node;
-    else
-        controls_.erase(name);
+    objects_.set(name, node);
 }
 
 engine::Node* BasicScreen::getObject(const std::string& name) const {
-    auto found = objects_.find(name);
-    return found == objects_.end() ? nullptr : found->second.get();
+    return objects_.get(name);
 }
 
 void BasicScreen::removeObject(const std::string& name, engine::Node* layer) {
-    auto found = objects_.find(name);
-    if (found == objects_.end() || !found->second)
-        return;
-    engine::Node* node = found->second.get();
-    if (layer && !isAncestor(node, layer))
-        return;
-    node->removeFromParent();
-    controls_.erase(name);
-    objects_.erase(found);
+    objects_.remove(name, layer);
 }
 
 void BasicScreen::removeObject(engine::Node* node, engine::Node* layer) {
-    for (const auto& [name, object] : objects_) {
-        if (object.get() == node) {
-            std::string key = name;
-            removeObject(key, layer);
-            return;
-        }
-    }
+    objects_.remove(node, layer);
 }
 
 void BasicScreen::removeObjects(const std::string& prefix, engine::Node* layer) {
-    std::vector<std::string> names;
-    for (const auto& [name, node] : objects_)
-        if (startsWith(name, prefix))
-            names.push_back(name);
-    for (const std::string& name : names)
-        removeObject(name, layer);
+    objects_.removeWithPrefix(prefix, layer);
 }
 
 std::vector<std::string> BasicScreen::getObjectNames() const {
-    std::vector<std::string> names;
-    for (const auto& [name, node] : objects_)
-        names.push_back(name);
-    return names;
+    return objects_.getNames();
 }
 
 // --- object kinds ---
@@ -517,12 +481,11 @@ engine::Menu* BasicScreen::getMenu(engine::Node* layer) {
 }
 
 void BasicScreen::setLocalZOrderOffset(const std::string& imageName, int offset) {
-    zOrderOffsets_[imageName] = offset;
+    objects_.setZOrderOffset(imageName, offset);
 }
 
 int BasicScreen::getLocalZOrderOffset(const std::string& imageName) const {
-    auto found = zOrderOffsets_.find(imageName);
-    return found == zOrderOffsets_.end() ? 0 : found->second;
+    return objects_.getZOrderOffset(imageName);
 }
 
 }  // namespace pool

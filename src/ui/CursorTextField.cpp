@@ -15,7 +15,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture2D.h"
 #include "java/JavaRegistry.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 
 namespace pool {
 

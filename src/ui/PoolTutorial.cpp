@@ -1,7 +1,7 @@
 #include "ui/PoolTutorial.h"
 
 #include "core/ConfigStore.h"
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 #include "engine/ui/MenuItem.h"
 #include "ui/BasicScreen.h"
 #include "ui/QMCheckBox.h"

@@ -20,7 +20,7 @@
 #include "model/Player.h"
 #include "net/WebRequest.h"
 #include "net/WebResponse.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "net/platform/PlatformHelper.h"
 
 namespace pool {
@@ -29,8 +29,6 @@ namespace {
 constexpr const char* BALL_MODEL = "pool_ball_high.obj";
 constexpr const char* BALL_TEXTURE = "ball_large_texture.png";
 constexpr const char* BALL_GLOSS = "ball_large_gloss";
-constexpr const char* HIDE_DIALOG_KEY = "hide_dialog";
-constexpr const char* DISPLAY_DIALOG_KEY = "display_dialog";
 constexpr float BALL_SCALE = 4.25f;
 constexpr float BALL_DEPTH = 100;
 constexpr int BALL_Z_ORDER = 101;
@@ -67,12 +65,12 @@ void QuillmoorScreen::showDialog(const std::string& text, const std::string& kin
     setEnabled(false);
     createDialogLayer(text, kind);
     if (delay > 0)
-        scheduleOnce([this](float dt) { displayDialog(dt); }, delay, DISPLAY_DIALOG_KEY);
+        scheduleOnce([this](float dt) { displayDialog(dt); }, delay, DialogStack::DISPLAY_DIALOG_KEY);
     else
         displayDialog(0);
     if (kind == WAIT_DIALOG)
         return;
-    scheduleOnce([this](float dt) { hideDialog(dt); }, duration + delay, HIDE_DIALOG_KEY);
+    scheduleOnce([this](float dt) { hideDialog(dt); }, duration + delay, DialogStack::HIDE_DIALOG_KEY);
 }
 
 void QuillmoorScreen::createDialogLayer(const std::string& text, const std::string& kind) {

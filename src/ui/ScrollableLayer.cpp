@@ -18,7 +18,7 @@
 #include "engine/scene/DrawNode.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 
 namespace pool {
 

@@ -1,5 +1,5 @@
 # The layering check on planted trees: each case is one file with one include line; the check
-# must refuse exactly the upward ones.
+# must refuse exactly the ones that reach up a floor.
 #   cmake -DSCRIPT=<cmake/CheckLayering.cmake> -DWORK=<scratch folder> -P LayeringCheckTest.cmake
 cmake_minimum_required(VERSION 3.20)
 
@@ -10,11 +10,19 @@ set(cases
   "table/deep/Bad.cpp|#  include \"../screens/menu/MainScreen.h\"|refused"
   "ui/Bad.cpp|#include \"src/app/ProcessReset.h\"|refused"
   "net/platform/Bad.h|  #include \"screens/start/FirstScreen.h\"|refused"
-  "physics/Bad.cpp|#include \"app/ProcessReset.h\"|refused"
-  "model/Good.cpp|#include \"ui/BasicScreen.h\"|passed"
+  "physics/Bad.cpp|#include \"core/Database.h\"|refused"
+  "core/Bad.cpp|#include \"net/ServerRequest.h\"|refused"
+  "net/Bad.cpp|#include \"model/Match.h\"|refused"
+  "model/Bad.h|#include \"table/PoolLayer.h\"|refused"
+  "model/Bad.cpp|#include \"ui/BasicScreen.h\"|refused"
+  "ui/Bad.h|#include \"table/TimerUI.h\"|refused"
+  "screens/play/Bad.cpp|#include \"app/AppDelegate.h\"|refused"
+  "ui/Good.cpp|#include \"model/Match.h\"|passed"
   "table/Good.h|#include \"model/screens_note.h\"|passed"
+  "core/Good.cpp|#include \"physics/GameConfig.h\"|passed"
   "model/Good.h|// the view lives in screens/play/PlayScreen.h|passed"
-  "screens/play/Above.cpp|#include \"app/AppDelegate.h\"|passed")
+  "net/Good.cpp|#include \"engine/base/Ref.h\"|passed"
+  "app/Good.cpp|#include \"screens/start/SplashScreenState.h\"|passed")
 
 set(failures)
 set(index 0)
@@ -27,7 +35,7 @@ foreach(case IN LISTS cases)
   set(root "${WORK}/case${index}")
   file(REMOVE_RECURSE "${root}")
   file(WRITE "${root}/${file}" "#pragma once\n${line}\n")
-  execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${root} -DFOLDERS=core,net,model,table,ui,physics
+  execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${root}
                           -P ${SCRIPT}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(rc EQUAL 0)

@@ -1,4 +1,4 @@
-#include "core/AssetHelper.h"
+#include "net/AssetHelper.h"
 
 #include <gtest/gtest.h>
 #include <json/reader.h>
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/Asset.h"
+#include "net/Asset.h"
 #include "core/LocaliserFixture.h"
 #include "engine/base/Log.h"
 #include "engine/res/FileUtils.h"

@@ -56,7 +56,17 @@ class LocaliserFixture : public ::testing::Test {
         std::filesystem::remove_all(package_, ec);
     }
 
+    // False positives of GCC 12 at -O3: -Warray-bounds and -Wstringop-overread inside the moved
+    // path's string.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
     static std::string makeTempDir() { return ::makeTempDir("localiser-test") + "/"; }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
     static void writeSeed(const std::string& path, const std::string& sql) {
         sqlite3* db = nullptr;
@@ -69,10 +79,11 @@ class LocaliserFixture : public ::testing::Test {
         ASSERT_EQ(rc, SQLITE_OK) << message;
     }
 
-    // A false positive of GCC 12 at -O3: -Wrestrict inside std::string's operator+.
+    // False positives of GCC 12 at -O3: -Wrestrict and -Wstringop-overflow inside std::string's operator+.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wrestrict"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
 #endif
     static std::string q(const std::string& value) { return "'" + Database::escape(value) + "'"; }
 #if defined(__GNUC__) && !defined(__clang__)

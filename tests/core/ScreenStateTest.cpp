@@ -5,7 +5,7 @@
 
 #include "core/LocaliserFixture.h"
 #include "core/NotificationQueue.h"
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/event/Event.h"

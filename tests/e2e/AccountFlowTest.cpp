@@ -5,7 +5,7 @@
 
 #include "core/ConfigStore.h"
 #include "e2e/GameServerFixture.h"
-#include "model/BasicPlayer.h"
+#include "net/BasicPlayer.h"
 #include "net/platform/DeviceNotificationHelper.h"
 #include "server/Crypto.h"
 

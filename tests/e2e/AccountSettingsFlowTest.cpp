@@ -4,7 +4,7 @@
 // Each step is photographed.
 #include <string>
 
-#include "model/BasicPlayer.h"
+#include "net/BasicPlayer.h"
 #include "model/Player.h"
 #include "net/ServerRequest.h"
 #include "screens/menu/GeneralTutorialScreenState.h"

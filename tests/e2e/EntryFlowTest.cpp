@@ -7,7 +7,7 @@
 #include "core/ConfigStore.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
-#include "model/BasicPlayer.h"
+#include "net/BasicPlayer.h"
 #include "net/ServerRequest.h"
 #include "screens/menu/GeneralTutorialScreenState.h"
 #include "screens/menu/PesterScreenState.h"

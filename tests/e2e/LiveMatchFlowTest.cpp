@@ -44,7 +44,7 @@
 #include "server/EightBallRules.h"
 #include "server/ShotTable.h"
 #include "support/GameDriver.h"
-#include "table/MatchAction.h"
+#include "model/MatchAction.h"
 #include "table/PlayMovementHandler.h"
 #include "table/PoolLayer.h"
 #include "table/TimerUI.h"

@@ -13,7 +13,7 @@
 #include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/play/FlippingCoinScreenState.h"
 #include "support/GameDriver.h"
-#include "table/MatchState.h"
+#include "model/MatchState.h"
 
 namespace pool::testing {
 namespace {

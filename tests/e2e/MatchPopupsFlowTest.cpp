@@ -22,7 +22,7 @@
 #include "screens/play/MatchOverScreen.h"
 #include "screens/play/MatchOverScreenState.h"
 #include "support/GameDriver.h"
-#include "table/MatchState.h"
+#include "model/MatchState.h"
 
 namespace pool::testing {
 namespace {

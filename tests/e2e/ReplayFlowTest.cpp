@@ -36,9 +36,9 @@
 #include "screens/play/ReplayScreen.h"
 #include "server/MatchStore.h"
 #include "support/GameDriver.h"
-#include "table/MatchAction.h"
-#include "table/MatchState.h"
-#include "table/Move.h"
+#include "model/MatchAction.h"
+#include "model/MatchState.h"
+#include "model/Move.h"
 #include "table/PoolLayer.h"
 #include "table/ReplayPanel.h"
 

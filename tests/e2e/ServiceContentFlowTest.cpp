@@ -3,8 +3,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/Asset.h"
-#include "core/AssetHelper.h"
+#include "net/Asset.h"
+#include "net/AssetHelper.h"
 #include "core/ConfigStore.h"
 #include "e2e/GameServerFixture.h"
 #include "net/platform/AdHelper.h"

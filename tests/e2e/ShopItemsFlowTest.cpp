@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/Localiser.h"
-#include "core/Tutorial.h"
+#include "ui/Tutorial.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -270,7 +270,7 @@ TEST_F(ShopItemsFlowTest, ACueIsBoughtEquippedAndPlayedWith) {
     EXPECT_EQ(moves.front().cueId, 2) << "and judged by the server with it";
 }
 
-TEST_F(ShopItemsFlowTest, AnAvatarIsBoughtChosenOnLeavingAndShown) {
+TEST_F(ShopItemsFlowTest, AnAvatarIsBoughtChosenAtOnceAndShown) {
     fund(300, 0, 5, 1);
     AvatarScreenState* shop = AvatarScreenState::getInstance();
     openFromHub(StoreScreen::AVATARS_BUTTON);
@@ -310,15 +310,16 @@ TEST_F(ShopItemsFlowTest, AnAvatarIsBoughtChosenOnLeavingAndShown) {
     EXPECT_FALSE(object("pos_avatar_cost_7"));
     EXPECT_EQ(shop->getSelectedAvatarId(), 7);
     EXPECT_EQ(object(AvatarScreen::MARKER)->getPosition(), object("cmp_avatar_unselected_7")->getPosition());
-    EXPECT_EQ(serverProfile().avatarId, 0) << "nothing is sent before leaving";
+    EXPECT_EQ(Player::getCurrentPlayer()->getAvatarId(), 7) << "paid for, it is the player's at once";
+    EXPECT_TRUE(until([&] { return serverProfile().avatarId == 7 && !ProfileChoice::hasUnsentAvatar(); }));
     screenshot("avatar-bought.png");
     ASSERT_TRUE(until(idle));
 
-    // Leaving sends the choice; the server keeps it and the main menu shows it.
+    // Leaving keeps it; the server holds it and the main menu shows it.
     ASSERT_TRUE(press("btn_back"));
     ASSERT_TRUE(until([] { return state() == StoreScreenState::getInstance(); }));
     EXPECT_EQ(Player::getCurrentPlayer()->getAvatarId(), 7);
-    EXPECT_TRUE(until([&] { return serverProfile().avatarId == 7 && !ProfileChoice::hasUnsentAvatar(); }));
+    EXPECT_EQ(serverProfile().avatarId, 7);
     ASSERT_TRUE(until(idle));
     ASSERT_TRUE(press("btn_back"));
     ASSERT_TRUE(until([] { return screen() == MainScreen::SCREEN_NAME && idle(); }));

@@ -210,10 +210,11 @@ TEST_F(SpriteFrameCacheTest, AsyncRequestsCompleteOnceEachInOrderOnTheGuiThread)
 }
 
 TEST_F(SpriteFrameCacheTest, ManyRequestsAllComplete) {
-    // A false positive of GCC 12 at -O3: -Wrestrict inside std::string's operator+.
+    // False positives of GCC 12 at -O3: -Wrestrict and -Wstringop-overflow inside std::string's operator+.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wrestrict"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
 #endif
     for (int i = 0; i < 20; ++i)
         sheet("textures/s" + std::to_string(i), {{"f" + std::to_string(i) + ".png", "{{0,0},{2,2}}"}});

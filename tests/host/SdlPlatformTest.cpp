@@ -332,10 +332,11 @@ TEST_F(SdlPlatformTest, AMouseDragCarriesItsStartAndPreviousPointsAsAFingerDoes)
     auto* listener = engine::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
     auto point = [](const engine::Vec2& p) {
-        // A false positive of GCC 12 at -O3: -Wrestrict inside std::string's operator+.
+        // False positives of GCC 12 at -O3: -Wrestrict and -Wstringop-overflow inside std::string's operator+.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wrestrict"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
 #endif
         return "(" + std::to_string(static_cast<int>(std::lround(p.x))) + "," +
                std::to_string(static_cast<int>(std::lround(p.y))) + ")";

@@ -136,10 +136,11 @@ TEST(JavaRegistryTest, CallsFromManyThreadsAreAllAnsweredAndRecorded) {
             for (int i = 0; i < CALLS; ++i) {
                 EXPECT_TRUE(java::callStaticBooleanMethod(ACTIVITY, "isConnected", "()Z"));
                 // Registrations of other methods race with the calls.
-                // A false positive of GCC 12 at -O3: -Wrestrict inside std::string's operator+.
+                // False positives of GCC 12 at -O3: -Wrestrict and -Wstringop-overflow inside std::string's operator+.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wrestrict"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
 #endif
                 java::registerValue(ACTIVITY, "m" + std::to_string(t), "()I", int32_t(i));
 #if defined(__GNUC__) && !defined(__clang__)

@@ -8,7 +8,7 @@
 #include "engine/event/NotificationCenter.h"
 #include "model/Match.h"
 #include "model/MatchController.h"
-#include "table/MatchState.h"
+#include "model/MatchState.h"
 
 namespace pool {
 namespace {

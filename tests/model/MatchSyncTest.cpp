@@ -23,9 +23,9 @@
 #include "net/platform/JsonPayloadWrapper.h"
 #include "net/platform/PoolDeviceNotificationHelper.h"
 #include "model/Ball.h"
-#include "table/MatchAction.h"
-#include "table/MatchState.h"
-#include "table/Move.h"
+#include "model/MatchAction.h"
+#include "model/MatchState.h"
+#include "model/Move.h"
 
 namespace pool {
 namespace {
@@ -222,6 +222,75 @@ TEST_F(MatchSyncTest, AListAskedForBeforeAStartKeepsTheStartedMatch) {
     controller()->updateDataFromServer();
     ASSERT_TRUE(hear(MatchController::HAS_UPDATED, 3));
     EXPECT_EQ(controller()->getMatch(40), nullptr);
+}
+
+// A list asked for before the answer merged last comes late: what it says of the player is older
+// than what that answer said (the start's fee, the queue it joined, the watermark) and must not
+// undo it; nor may it drop a match that a fetch of that match alone loaded after it was asked.
+// The list asked for next is the server's word again.
+TEST_F(MatchSyncTest, AListAskedForBeforeTheLastAppliedAnswerKeepsTheNewerState) {
+    const std::string older = R"({"lu": 5, "cr": [900, 0, 0], "q": false, "m": [], "u": []})";
+    struct Case {
+        const char* newer;
+        std::function<void()> ask;
+        int coins;
+        bool queued;
+        int lastUpdate;
+    };
+    const std::vector<Case> cases = {
+        {"a started match", [&] { controller()->startMatchWithBot(); }, 850, false, 6},
+        {"a place in the queue", [&] { controller()->startMatchWithRandom(); }, 900, true, 5},
+    };
+    peer.script("POST", "/start_match_with_bot",
+                TestPeer::Reply{200, R"({"id": 40, "lu": 6, "cr": [850, 0, 0], "m": [{"id": 40, "ms": 203, "ua": 10, "cui": 7, "o": 9}], "u": []})"});
+    peer.script("POST", "/start_match_with_random", TestPeer::Reply{200, R"({"q": true, "message": 10400})"});
+    size_t posted = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.newer);
+        Player::updateCredits(parseJson(R"({"cr": [900, 0, 0]})"));
+        setConfigInt(MatchController::LAST_UPDATE_KEY, 5, true);
+        TestPeer::Reply held{200, older};
+        held.held = true;
+        peer.holdAgain();
+        peer.script("GET", "/matches", held);
+        controller()->forceInvalidate();
+        const size_t lists = peer.count("/matches");
+        controller()->updateDataFromServer();
+        ASSERT_TRUE(TestPeer::stepUntil([&] { return peer.count("/matches") > lists; }));
+        c.ask();
+        ASSERT_TRUE(hear(MatchController::HAS_UPDATED, ++posted)) << "the newer answer";
+        peer.releaseHeld();
+        ASSERT_TRUE(hear(MatchController::HAS_UPDATED, ++posted)) << "the older list";
+        EXPECT_EQ(Player::getCredits(CreditType::COINS), c.coins);
+        EXPECT_EQ(Player::isQueued(), c.queued);
+        EXPECT_EQ(controller()->getLastUpdate(), c.lastUpdate);
+    }
+
+    // A match a fetch of its own loaded while an older list was on its way.
+    TestPeer::Reply held{200, older};
+    held.held = true;
+    peer.holdAgain();
+    peer.script("GET", "/matches", std::vector<TestPeer::Reply>{held, {200, R"({"lu": 9, "cr": [700, 0, 0], "m": [], "u": []})"}});
+    peer.script("GET", "/matches/41", TestPeer::Reply{200, R"({"id": 41, "ms": 203, "ua": 12, "cui": 7, "o": 9})"});
+    controller()->forceInvalidate();
+    const size_t lists = peer.count("/matches");
+    controller()->updateDataFromServer();
+    ASSERT_TRUE(TestPeer::stepUntil([&] { return peer.count("/matches") > lists; }));
+    controller()->setCurrentMatchId(41);
+    controller()->updateCurrentMatchFromServer();
+    ASSERT_TRUE(hear(MatchController::HAS_UPDATED_MATCH));
+    ASSERT_NE(controller()->getMatch(41), nullptr);
+    peer.releaseHeld();
+    ASSERT_TRUE(hear(MatchController::HAS_UPDATED, ++posted));
+    EXPECT_NE(controller()->getMatch(41), nullptr) << "kept from the older list";
+
+    controller()->forceInvalidate();
+    controller()->updateDataFromServer();
+    ASSERT_TRUE(hear(MatchController::HAS_UPDATED, ++posted));
+    EXPECT_EQ(controller()->getMatch(41), nullptr) << "a list asked for after the fetch drops it";
+    EXPECT_EQ(Player::getCredits(CreditType::COINS), 700);
+    EXPECT_FALSE(Player::isQueued());
+    EXPECT_EQ(controller()->getLastUpdate(), 9);
 }
 
 // A push that comes while an answer carrying the list is on its way announces a change the server

@@ -13,7 +13,7 @@
 #include "engine/event/EventListener.h"
 #include "model/WallClock.h"
 #include "physics/GameConfig.h"
-#include "table/EightBallGameRule.h"
+#include "model/EightBallGameRule.h"
 #include "table/MatchFixture.h"
 
 namespace pool {

@@ -10,8 +10,8 @@
 #include "model/Player.h"
 #include "model/WallClock.h"
 #include "net/ServerClientFixture.h"
-#include "table/MatchState.h"
-#include "table/Move.h"
+#include "model/MatchState.h"
+#include "model/Move.h"
 
 namespace pool {
 namespace {

@@ -15,7 +15,7 @@
 #include "model/Wheel.h"
 #include "net/ServerClientFixture.h"
 #include "net/WebResponse.h"
-#include "table/Move.h"
+#include "model/Move.h"
 
 namespace pool {
 namespace {

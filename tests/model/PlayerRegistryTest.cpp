@@ -16,7 +16,7 @@
 #include "model/Player.h"
 #include "net/Facebook.h"
 #include "net/ServerClientFixture.h"
-#include "table/MatchState.h"
+#include "model/MatchState.h"
 
 namespace pool {
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/base/Director.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
-#include "model/BasicPlayer.h"
+#include "net/BasicPlayer.h"
 #include "model/Player.h"
 #include "net/ServerRequest.h"
 

@@ -4,7 +4,7 @@
 #include "core/JsonHelper.h"
 #include "model/BallMove.h"
 #include "model/ReplayMoves.h"
-#include "table/Move.h"
+#include "model/Move.h"
 
 namespace pool::testing {
 namespace {

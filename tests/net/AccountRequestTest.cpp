@@ -8,7 +8,7 @@
 #include "core/Database.h"
 #include "java/FakeJava.h"
 #include "java/JavaRegistry.h"
-#include "model/BasicPlayer.h"
+#include "net/BasicPlayer.h"
 #include "net/ServerClientFixture.h"
 #include "net/ServerRequest.h"
 #include "net/platform/DeviceNotificationHelper.h"

@@ -1,4 +1,4 @@
-#include "net/platform/AdDisplayStrategy.h"
+#include "model/AdDisplayStrategy.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 
 #include <gtest/gtest.h>
 

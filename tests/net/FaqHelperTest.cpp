@@ -5,7 +5,7 @@
 
 #include "core/LocaliserFixture.h"
 #include "java/FakeJava.h"
-#include "model/BasicPlayer.h"
+#include "net/BasicPlayer.h"
 #include "net/ServerClientFixture.h"
 #include "net/ServerRequest.h"
 #include "net/Twitter.h"

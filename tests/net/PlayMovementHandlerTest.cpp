@@ -16,7 +16,7 @@
 #include "net/platform/DeviceNotificationHelper.h"
 #include "net/platform/JsonPayloadWrapper.h"
 #include "net/platform/PoolDeviceNotificationHelper.h"
-#include "table/MatchState.h"
+#include "model/MatchState.h"
 #include "table/PlayMovement.h"
 #include "table/PlayMovementHandler.h"
 

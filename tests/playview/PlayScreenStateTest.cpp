@@ -9,11 +9,12 @@
 #include "PlayViewFixture.h"
 #include "core/ConfigStore.h"
 #include "core/Database.h"
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/event/EventListenerTouch.h"
 #include "engine/net/HttpClient.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/MenuItem.h"
 #include "net/ServerRequest.h"
 #include "net/TestPeer.h"
@@ -258,6 +259,25 @@ TEST_F(PlayScreenStateTest, AFoulThatPassesTheTurnShowsItsLinesAndCountsTheTurnU
     strike();
     ASSERT_TRUE(until([] { return ScreenState::getCurrentState() != turn(); }, 1200));
     EXPECT_EQ(getConfigInt(PlayScreenState::TURN_COUNT_KEY, 0), 5);
+}
+
+// A turn-passed tip holds the way on until it is closed: meanwhile the turn ring is already on
+// the opponent, whose turn it is.
+TEST_F(PlayScreenStateTest, WhileATurnPassedTipHoldsTheWayOnTheRingShowsTheOpponent) {
+    setConfigBool(PoolTutorial::CUE_FOUL_HINT_NAME, true, false);
+    script(answer(PLAY_STATE, OPPONENT, R"(, "ft": 50001)"));
+    PlayScreen* view = enter();
+    auto* ring = dynamic_cast<engine::Sprite*>(view->getObject(GamePlayScreen::INDICATOR));
+    ASSERT_NE(ring, nullptr);
+    const engine::Vec2 own = ring->getPosition();
+    EXPECT_FALSE(ring->isFlippedX());
+    strike();
+    ASSERT_TRUE(until([&] { return view->getCurrentTutorial() != nullptr; }, 1200));
+    EXPECT_EQ(ScreenState::getCurrentState(), turn());
+    EXPECT_EQ(ScreenState::getStoredState(), PlayCompletedScreenState::getInstance()) << "the tip holds the way on";
+    EXPECT_NE(ring->getPosition(), own);
+    EXPECT_TRUE(ring->isFlippedX()) << "the opponent's side";
+    EXPECT_TRUE(ring->isVisible());
 }
 
 TEST_F(PlayScreenStateTest, AShotWithFoulTypeOneShowsNoMessageAndRoutesAtOnce) {

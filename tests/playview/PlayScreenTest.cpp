@@ -12,7 +12,7 @@
 #include "model/WallClock.h"
 #include "net/ServerRequest.h"
 #include "screens/play/PlayScreenState.h"
-#include "table/EightBallGameRule.h"
+#include "model/EightBallGameRule.h"
 #include "ui/BusyIndicator.h"
 #include "engine/render/RenderQueue.h"
 

@@ -19,7 +19,7 @@
 #include "screens/menu/PesterScreenState.h"
 #include "screens/menu/SpinTutorialScreen.h"
 #include "screens/menu/SpinTutorialScreenState.h"
-#include "table/EightBallGameRule.h"
+#include "model/EightBallGameRule.h"
 #include "ui/PoolTutorial.h"
 
 namespace pool::testing {

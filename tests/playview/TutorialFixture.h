@@ -6,7 +6,7 @@
 #include <string>
 
 #include "PlayViewFixture.h"
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 #include "java/FakeJava.h"
 #include "java/JavaRegistry.h"
 #include "model/Achievement.h"

@@ -8,7 +8,7 @@
 #include "model/Match.h"
 #include "model/MatchController.h"
 #include "net/RefString.h"
-#include "net/platform/AdDisplayStrategy.h"
+#include "model/AdDisplayStrategy.h"
 #include "net/platform/AdHelper.h"
 #include "screens/MenuFixture.h"
 #include "screens/competition/LevelUpDialogScreenState.h"

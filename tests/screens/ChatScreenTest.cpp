@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/NotificationQueue.h"
+#include "engine/scene/IMEDispatcher.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/ui/MenuItem.h"
@@ -23,7 +24,7 @@
 #include "screens/social/ChatScreen.h"
 #include "screens/social/ChatScreenState.h"
 #include "ui/CursorTextField.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "ui/ScrollableLayer.h"
 
 namespace pool::testing {
@@ -164,20 +165,79 @@ TEST_F(ChatScreenTest, ASendWaitsForItsAnswerEvenWhenAPushLandsMeanwhile) {
     EXPECT_EQ(requests("GET", "/chat/6"), 0u);
 }
 
-TEST_F(ChatScreenTest, ARefusedMessageKeepsItsTextForAnotherTry) {
+// A refusal says why when the server gave a reason the game knows, and keeps the text.
+TEST_F(ChatScreenTest, ARefusedMessageSaysWhyAndKeepsItsTextForAnotherTry) {
     addMatch();
     ChatScreen* view = open(conversation({}, false));
     ASSERT_NE(view, nullptr);
-    peer.script("PUT", "/chat/40", {422, R"({"error": 11402})"});
-    type(view, "too long, says the server");
+    const struct {
+        TestPeer::Reply reply;
+        const char* shown;
+    } cases[] = {
+        {{422, R"({"error": 11402})"}, "Your message could not be sent. That message is too long."},
+        {{409, R"({"error": 99999})"}, "Your message could not be sent."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        peer.script("PUT", "/chat/40", c.reply);
+        view->getTextField()->setInputString("");
+        type(view, "refused, says the server");
+        press(view, ChatScreen::SEND_BUTTON);
+        ASSERT_TRUE(framesUntil([&] { return view->getLastDialog()->kind == BasicScreen::ERROR_DIALOG; }));
+        EXPECT_EQ(view->getLastDialog()->text, c.shown);
+        EXPECT_FLOAT_EQ(view->getLastDialog()->duration, 3.0f);
+        EXPECT_EQ(view->getTextField()->getText(), "refused, says the server");
+        EXPECT_TRUE(bubbles(view).empty());
+        ASSERT_TRUE(framesUntil([&] { return view->isEnabled(); }, 4));
+        EXPECT_TRUE(button(view, ChatScreen::SEND_BUTTON)->isEnabled()) << "ready to send again";
+        view->hideAllDialogs(0);
+    }
+}
+
+// The field takes text while it holds fewer than 255 bytes, and one insertion (a word from the
+// keyboard, a paste) can take it past what the server accepts: such a text is not sent, and the
+// player reads why and keeps it to shorten. At 254 bytes one letter more is still sent.
+TEST_F(ChatScreenTest, AMessageLongerThanTheServerTakesIsNotSentAndSaysSo) {
+    addMatch();
+    ChatScreen* view = open(conversation({}, false));
+    ASSERT_NE(view, nullptr);
+    peer.script("PUT", "/chat/40", {200, R"({"cid": 9})"});
+    type(view, std::string(254, 'a'));
+    type(view, "\xC3\xBC\xC3\xBC\xC3\xBC");
     press(view, ChatScreen::SEND_BUTTON);
-    ASSERT_TRUE(framesUntil([&] { return view->getLastDialog()->kind == BasicScreen::ERROR_DIALOG; }));
-    EXPECT_EQ(view->getLastDialog()->text, "Your message could not be sent.");
-    EXPECT_FLOAT_EQ(view->getLastDialog()->duration, 3.0f);
-    EXPECT_EQ(view->getTextField()->getText(), "too long, says the server");
-    EXPECT_TRUE(bubbles(view).empty());
+    ASSERT_NE(view->getLastDialog(), nullptr);
+    EXPECT_EQ(view->getLastDialog()->kind, BasicScreen::ERROR_DIALOG);
+    EXPECT_EQ(view->getLastDialog()->text, "Your message could not be sent. That message is too long.");
+    EXPECT_EQ(view->getTextField()->getText().size(), 260u) << "kept to shorten";
+    framesUntil([] { return false; }, 0.2f);
+    EXPECT_EQ(requests("PUT", "/chat/40"), 0u);
+
     ASSERT_TRUE(framesUntil([&] { return view->isEnabled(); }, 4));
-    EXPECT_TRUE(button(view, ChatScreen::SEND_BUTTON)->isEnabled()) << "ready to send again";
+    view->getTextField()->setInputString("");
+    type(view, std::string(254, 'a'));
+    type(view, "\xF0\x9F\x8E\xB1");
+    press(view, ChatScreen::SEND_BUTTON);
+    ASSERT_TRUE(framesUntil([&] { return requests("PUT", "/chat/40") == 1; }));
+    EXPECT_EQ(parseJson(peer.received("/chat/40").front().body)["message"].asString().size(), 258u);
+}
+
+// Letters typed one text-input event at a time, as the window delivers them to the field holding
+// the keyboard, reach the server as typed.
+TEST_F(ChatScreenTest, TypedLettersOutsideAsciiReachTheServerUnchanged) {
+    addMatch();
+    ChatScreen* view = open(conversation({}, false));
+    ASSERT_NE(view, nullptr);
+    peer.script("PUT", "/chat/40", {200, R"({"cid": 9})"});
+    view->getTextField()->openKeyboard();
+    ASSERT_TRUE(engine::IMEDispatcher::getInstance()->isAnyDelegateAttached());
+    for (const char* letter : {"G", "r", "\xC3\xBC", "\xC3\x9F", "e"})
+        engine::IMEDispatcher::getInstance()->dispatchInsertText(letter);
+    EXPECT_EQ(view->getTextField()->getText(), "Gr\xC3\xBC\xC3\x9F" "e");
+    press(view, ChatScreen::SEND_BUTTON);
+    ASSERT_TRUE(framesUntil([&] { return requests("PUT", "/chat/40") == 1 && bubbles(view).size() == 1; }));
+    EXPECT_EQ(parseJson(peer.received("/chat/40").front().body)["message"], "Gr\xC3\xBC\xC3\x9F" "e");
+    const std::vector<std::string> texts = labels(view->getChatList()->getInternalLayer());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Gr\xC3\xBC\xC3\x9F" "e"), texts.end());
 }
 
 TEST_F(ChatScreenTest, MutingLocksTheFieldAndUnmutingRebuildsTheChat) {

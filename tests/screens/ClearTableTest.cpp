@@ -24,7 +24,7 @@
 #include "screens/play/ForfeitScreen.h"
 #include "screens/play/ForfeitScreenState.h"
 #include "screens/shop/CueManagementScreenState.h"
-#include "table/Move.h"
+#include "model/Move.h"
 #include "table/PoolLayer.h"
 
 namespace pool::testing {

@@ -13,7 +13,7 @@
 #include "core/NodeHelper.h"
 #include "java/FakeJava.h"
 #include "net/TestPeer.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "screens/StartScreenFixture.h"
 #include "screens/start/FirstScreen.h"
 #include "screens/start/FirstScreenState.h"

@@ -304,5 +304,21 @@ TEST_F(KnockoutTournamentScreensTest, TheResultShowsThePlaceAndAddsThePrizeOnce)
     }
 }
 
+// The result dialog closed, the ladder is current again and goes on polling its statistics.
+TEST_F(KnockoutTournamentScreensTest, TheLadderPollsOnAfterTheResultDialogCloses) {
+    running(R"({"cid": 0, "p1": 350, "p2": 150, "rc": 1, "cr": 1, "id": 61, "uids": [7, 8]})");
+    peer.script("GET", "/knockout_tournaments/show", {200, R"({"m": [{"rn": 0, "wui": 7}]})"});
+    ASSERT_NE(openLadder(), nullptr);
+    auto* result = KnockoutTournamentResultScreenState::getInstance();
+    ScreenState::changeState(result);
+    BasicScreen* dialog = dialogLayer(KnockoutTournamentResultScreen::DIALOG_LAYER);
+    ASSERT_NE(dialog, nullptr);
+    const size_t asked = peer.count("/knockout_tournaments/show");
+    ScreenState::changeState(result->execute(dynamic_cast<engine::MenuItem*>(dialog->getObject("btn_framed_close"))));
+    ASSERT_EQ(ScreenState::getCurrentState(), KnockoutTournamentScreenState::getInstance());
+    EXPECT_TRUE(framesUntil([&] { return peer.count("/knockout_tournaments/show") >= asked + 2; }, 3.5f))
+        << "fetched on closing and 3 s later";
+}
+
 }  // namespace
 }  // namespace pool::testing

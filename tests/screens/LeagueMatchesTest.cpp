@@ -24,7 +24,7 @@
 #include "screens/play/PlayScreenState.h"
 #include "screens/play/ReplayOpponentScreenState.h"
 #include "screens/play/StartMatchScreenState.h"
-#include "table/MatchState.h"
+#include "model/MatchState.h"
 #include "ui/ScrollableLayer.h"
 #include "ui/ViewFixture.h"
 

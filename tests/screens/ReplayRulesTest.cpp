@@ -12,8 +12,8 @@
 #include "net/ServerRequest.h"
 #include "screens/play/ReplayFullGameScreenState.h"
 #include "screens/play/ReplayLastMoveScreenState.h"
-#include "table/MatchState.h"
-#include "table/Move.h"
+#include "model/MatchState.h"
+#include "model/Move.h"
 
 namespace pool::testing {
 namespace {

@@ -281,6 +281,46 @@ TEST_F(ShopScreensTest, ABoughtAvatarLogsItsSpendingAndABoughtBoostNothing) {
     EXPECT_EQ(customEvents().size(), afterAvatar.size()) << "boosts log no analytics";
 }
 
+// A bought avatar is the player's from the purchase on: the shop, rebuilt after a visit to the
+// coin shop, starts from it and the server has heard it.
+TEST_F(ShopScreensTest, ABoughtAvatarStaysChosenThroughAVisitToTheCoinShop) {
+    peer.script("GET", "/avatars",
+                std::vector<TestPeer::Reply>{
+                    {200, R"([{"id": 2, "i_id": 1002, "c": [0, 0, 0], "a": true}, {"id": 21, "i_id": 1021, "c": [0, 30, 0], "a": false}])"},
+                    {200, R"([{"id": 2, "i_id": 1002, "c": [0, 0, 0], "a": true}, {"id": 21, "i_id": 1021, "c": [0, 30, 0], "a": true}])"}});
+    peer.script("PUT", "/buy_item/1021", {200, R"({"cr": [10, 0, 3]})"});
+    peer.script("PUT", "/users/7", {200, "{}"});
+    Player::updateCredits(parseJson(R"({"cr": [10, 40, 3]})"));
+    me()->setAvatarId(2);
+    AvatarScreenState* shop = AvatarScreenState::getInstance();
+    shop->storeCurrentStateAsPreviousState(PesterScreenState::getInstance());
+    ScreenState::changeState(shop);
+    ASSERT_TRUE(shownAndBuilt(AvatarScreen::SCREEN_NAME));
+    ASSERT_TRUE(framesUntil([&] { return shop->getAvatarsById().count(21) > 0; }));
+    ScreenState::changeState(shop->execute(item("cmp_avatar_unselected_21", 21)));
+    BuyAvatarScreenState* dialog = BuyAvatarScreenState::getInstance();
+    ASSERT_EQ(ScreenState::getCurrentState(), dialog);
+    ASSERT_TRUE(framesUntil([] { return BasicScreen::getCurrentScreen()->getDialogLayer("buy_avatar_dialog") != nullptr; }));
+    ScreenState::changeState(dialog->execute(item(BuyAvatarScreenState::BUY_BUTTON)));
+    ASSERT_TRUE(framesUntil([&] { return ScreenState::getCurrentState() == shop && shop->getAvatarsById().at(21).owned; }));
+    EXPECT_EQ(me()->getAvatarId(), 21);
+    ASSERT_TRUE(framesUntil([] { return !ProfileChoice::hasUnsentAvatar(); }));
+    EXPECT_EQ(lastBody("PUT", "/users/7")["avatar_id"], 21);
+
+    ScreenState* coins = shop->execute(item(AvatarScreenState::COINS_PLUS));
+    ASSERT_EQ(coins, CoinsShopScreenState::getInstance());
+    ScreenState::changeState(coins);
+    ASSERT_TRUE(framesUntil([] { return BasicScreen::getCurrentScreen()->getScreenName() != AvatarScreen::SCREEN_NAME; }));
+    ScreenState::changeState(coins->getPreviousState());
+    ASSERT_TRUE(shownAndBuilt(AvatarScreen::SCREEN_NAME));
+    EXPECT_EQ(shop->getSelectedAvatarId(), 21);
+    ASSERT_TRUE(framesUntil([] { return BasicScreen::getCurrentScreen()->getObject("cmp_avatar_unselected_21") != nullptr; }));
+    BasicScreen* view = BasicScreen::getCurrentScreen();
+    EXPECT_EQ(view->getObject(AvatarScreen::MARKER)->getPosition(), view->getObject("cmp_avatar_unselected_21")->getPosition());
+    EXPECT_EQ(shop->back(), PesterScreenState::getInstance());
+    EXPECT_EQ(requests("PUT", "/users/7"), 1u) << "sent once";
+}
+
 TEST(ShopPriceTest, SpentCreditsLogsThePriceShownAndItsCurrency) {
     const struct {
         std::vector<int> cost;

@@ -29,7 +29,7 @@
 #include "screens/minigames/ReboundShotScreen.h"
 #include "screens/minigames/ReboundShotScreenState.h"
 #include "screens/minigames/WheelScreenState.h"
-#include "table/Move.h"
+#include "model/Move.h"
 #include "table/PoolLayer.h"
 #include "ui/PoolTutorial.h"
 

@@ -18,7 +18,7 @@
 #include "model/MatchController.h"
 #include "model/Player.h"
 #include "net/Facebook.h"
-#include "net/platform/AdDisplayStrategy.h"
+#include "model/AdDisplayStrategy.h"
 #include "net/platform/AdHelper.h"
 #include "screens/SocialFixture.h"
 #include "screens/menu/AdScreenState.h"
@@ -32,7 +32,7 @@
 #include "screens/social/StartMatchWithWhitelistScreen.h"
 #include "screens/social/StartMatchWithWhitelistScreenState.h"
 #include "ui/CursorTextField.h"
-#include "table/MatchState.h"
+#include "model/MatchState.h"
 #include "ui/ScrollableLayer.h"
 
 

@@ -9,7 +9,7 @@
 
 #include "core/LocaliserFixture.h"
 #include "core/NotificationQueue.h"
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 #include "engine/res/FileUtils.h"
 #include "java/FakeJava.h"
 #include "model/WallClock.h"

@@ -4,6 +4,9 @@
 #include "ServerFixture.h"
 #include "server/ErrorCode.h"
 
+#include <atomic>
+#include <map>
+
 namespace server {
 namespace {
 
@@ -33,6 +36,12 @@ protected:
         if (status) *status = r.status;
         return r.json["id"].asInt64();
     }
+    // A match the invited player accepted: the two may write to each other.
+    long long openMatch(const Account& from, const Account& to) {
+        const long long match = challenge(from, to);
+        EXPECT_EQ(sendAs(to, "PUT", "/accept/" + std::to_string(match)).status, 200);
+        return match;
+    }
     // A body written by hand: the JSON writer would mend bytes that are no UTF-8.
     Reply sayRaw(const Account& a, long long matchId, const std::string& quotedText) {
         const std::string body = R"({"api": 20, "auth_token": ")" + a.token + R"(", "message": )" + quotedText + "}";
@@ -61,7 +70,7 @@ protected:
 
 TEST_F(ChatRoutesTest, MessagesAreKeptPerMatchPushedAndCountedForTheReader) {
     Account ann = named("annie"), ben = named("benny"), cal = named("calum");
-    const long long match = challenge(ann, ben);
+    const long long match = openMatch(ann, ben);
     ASSERT_GT(match, 0);
 
     // Markup is only text: kept and handed back as sent.
@@ -103,7 +112,7 @@ TEST_F(ChatRoutesTest, MessagesAreKeptPerMatchPushedAndCountedForTheReader) {
 
 TEST_F(ChatRoutesTest, BadMessagesAreRefusedAndNothingIsKept) {
     Account ann = named("annie"), ben = named("benny");
-    const long long match = challenge(ann, ben);
+    const long long match = openMatch(ann, ben);
     struct Case {
         const char* what;
         Json::Value text;
@@ -112,7 +121,7 @@ TEST_F(ChatRoutesTest, BadMessagesAreRefusedAndNothingIsKept) {
     const std::vector<Case> cases = {
         {"empty", "", CHAT_MESSAGE_INVALID},
         {"not a text", 42, CHAT_MESSAGE_INVALID},
-        {"over the limit", std::string(256, 'x'), CHAT_MESSAGE_TOO_LONG},
+        {"over the limit", std::string(259, 'x'), CHAT_MESSAGE_TOO_LONG},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -123,14 +132,30 @@ TEST_F(ChatRoutesTest, BadMessagesAreRefusedAndNothingIsKept) {
     Reply notText = sayRaw(ann, match, "\"bad \xff\xfe byte\"");
     EXPECT_EQ(notText.status, 422) << "not UTF-8";
     EXPECT_EQ(notText.json["error"].asInt(), CHAT_MESSAGE_INVALID);
-    EXPECT_EQ(say(ann, match, std::string(255, 'x')).status, 200) << "the limit itself";
+    EXPECT_EQ(say(ann, match, std::string(255, 'x')).status, 200) << "what the field holds";
+    EXPECT_EQ(say(ann, match, std::string(254, 'x') + "\xf0\x9f\x8e\xb1").status, 200)
+        << "a four-byte letter typed into a field of 254 bytes";
     EXPECT_EQ(say(ann, 999999, "hi").status, 404);
-    EXPECT_EQ(getAs(ann, "/chats", {{"id", std::to_string(match)}}).json["c"].size(), 1u);
+    EXPECT_EQ(getAs(ann, "/chats", {{"id", std::to_string(match)}}).json["c"].size(), 2u);
+
+    // Nobody writes into an invitation not yet accepted, nor into one rejected.
+    chatPushes(ben);
+    const long long invitation = challenge(ann, ben);
+    const long long rejected = challenge(ben, ann);
+    ASSERT_EQ(sendAs(ann, "PUT", "/reject/" + std::to_string(rejected)).status, 200);
+    for (long long id : {invitation, rejected})
+        for (const Account* who : {&ann, &ben}) {
+            Reply r = say(*who, id, "hi");
+            EXPECT_EQ(r.status, 409);
+            EXPECT_EQ(r.json["error"].asInt(), CHAT_NOT_OPEN);
+            EXPECT_EQ(getAs(*who, "/chats", {{"id", std::to_string(id)}}).json["c"].size(), 0u);
+        }
+    EXPECT_TRUE(chatPushes(ben).empty());
 }
 
 TEST_F(ChatRoutesTest, MutingStopsPushesAndBlockingRefusesMessagesAndChallenges) {
     Account ann = named("annie"), ben = named("benny");
-    const long long match = challenge(ann, ben);
+    const long long match = openMatch(ann, ben);
     ASSERT_EQ(relate(ben, ann, 2).status, 200);
     EXPECT_TRUE(getAs(ben, "/chats", {{"id", std::to_string(match)}}).json["m"].asBool());
     ASSERT_EQ(say(ann, match, "anyone?").status, 200) << "kept, but no push to who muted her";
@@ -159,6 +184,58 @@ TEST_F(ChatRoutesTest, MutingStopsPushesAndBlockingRefusesMessagesAndChallenges)
     challenge(ann, ben, &status);
     EXPECT_EQ(status, 200);
     EXPECT_EQ(relate(ben, ann, 4).status, 422);
+}
+
+class ChatFloodTest : public ChatRoutesTest {
+protected:
+    void SetUp() override {
+        ServerFixture::SetUp();
+        stop();
+        settings.wallClock = [this] { return now.load(); };
+        start();
+    }
+    std::atomic<long long> now{1800000000};
+};
+
+// 3,000 messages from one player over half an hour: ten a minute get through until the match
+// keeps a hundred of his; the rest are refused, neither kept nor pushed. The other player's next
+// poll holds every chat payload and the match's own news queued after them.
+TEST_F(ChatFloodTest, AFloodKeepsAtMostTheLimitAndTheTurnComesInTheNextPoll) {
+    Account ann = named("annie"), ben = named("benny");
+    const long long match = openMatch(ann, ben);
+    poll(ann.token);
+    Json::Value body;
+    body["api"] = API;
+    body["auth_token"] = ann.token;
+    body["message"] = std::string(255, 'x');
+    const std::string text = compact(body), path = "/chat/" + std::to_string(match);
+    auto c = client();
+    c->set_keep_alive(true);
+    c->set_tcp_nodelay(true);
+    std::map<int, int> answers;
+    for (int i = 0; i < 3000; ++i) {
+        if (i % 100 == 0) now += 60;
+        const Reply r = toReply(c->Put(path.c_str(), text, "application/json"));
+        ++answers[r.status == 200 ? 0 : r.json["error"].asInt()];
+    }
+    EXPECT_EQ(answers[0], 100);
+    EXPECT_EQ(answers[CHAT_TOO_FAST], 9 * 90) << "past ten a minute, until the tenth minute";
+    EXPECT_EQ(answers[CHAT_FULL], 90 + 20 * 100) << "then the match keeps no more of his";
+    EXPECT_EQ(rowCount("chats"), 100);
+    EXPECT_EQ(getAs(ben, "/chats", {{"id", std::to_string(match)}}).json["c"].size(), 100u);
+
+    // The match's news after the flood: ann gives up.
+    ASSERT_EQ(sendAs(ann, "PUT", "/forfeit/" + std::to_string(match)).status, 200);
+    const Reply polled = poll(ben.token);
+    int chats = 0;
+    bool news = false;
+    for (const Json::Value& m : polled.json["messages"]) {
+        if (m["t"] == "c") ++chats;
+        news = news || (m["t"] == "m" && chats == 100);
+    }
+    EXPECT_EQ(chats, 100);
+    EXPECT_TRUE(news) << "the forfeit's push, after the chats, in the same poll";
+    EXPECT_FALSE(polled.json.isMember("more"));
 }
 
 }  // namespace

@@ -8,8 +8,11 @@
 
 #include <atomic>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 #include "server/CompetitionStore.h"
+#include "server/CueCatalogue.h"
 #include "server/ErrorCode.h"
 #include "server/ShotTable.h"
 #include "tests/server/ServerFixture.h"
@@ -97,7 +100,25 @@ protected:
         return straight;
     }
 
+    // The table time in milliseconds that the server's table takes to bring that shot to rest.
+    static long long restMs(const Json::Value& body, const BallLayout& balls) {
+        Strike s;
+        s.forceX = body["force_x"].asDouble();
+        s.forceY = body["force_y"].asDouble();
+        s.maxSpin = CueCatalogue::find(1)->maxSpin();
+        s.cueBall = balls[0];
+        return std::llround(ShotTable::simulate(balls, s).seconds * 1000);
+    }
+    // Plays the shot and gives the balls it left.
+    BallLayout played(const Player& p, const Json::Value& body) {
+        Reply r = play(body, &p);
+        EXPECT_EQ(r.status, 200) << r.body;
+        last = r.json;
+        return ballsOf(r.json);
+    }
+
     std::atomic<long long> nowMs{1700000000000};
+    Json::Value last;
     Player me;
     long long eventId = 0;
     TablePoint first, second;
@@ -121,32 +142,32 @@ TEST_F(CompetitionPlayTest, TheServerPlaysTheRunToItsClearTimeAndKeepsTheBest) {
     EXPECT_NE(ballsOf(missed.json)[0], balls[0]) << "the cue ball moved on the server's table";
     balls = ballsOf(missed.json);
 
-    nowMs += 3000;
+    nowMs += 10000;
     const double force = 900;
     Reply one = play(shot(runId, balls, potting(balls, 1, force), force, 1));
     ASSERT_EQ(one.status, 200) << one.body;
     balls = ballsOf(one.json);
     EXPECT_TRUE(isOffTable(balls[1]));
     EXPECT_FALSE(isOffTable(balls[0])) << "a potted cue ball comes back";
-    EXPECT_EQ(one.json["cs"], 7000);
+    EXPECT_EQ(one.json["cs"], 14000);
 
-    nowMs += 5000;
+    nowMs += 12000;
     Reply last = play(shot(runId, balls, potting(balls, 2, force), force, 2));
     ASSERT_EQ(last.status, 200) << last.body;
     EXPECT_EQ(last.json["ms"], 5150) << "the finished run's state";
-    EXPECT_EQ(last.json["cs"], 12000) << "entry to the last shot, on the server's clock";
+    EXPECT_EQ(last.json["cs"], 26000) << "entry to the last shot, on the server's clock";
     EXPECT_EQ(last.json["r"], 1);
     EXPECT_EQ(last.json["st"], 3);
     EXPECT_EQ(last.json["bc"], 2);
     EXPECT_EQ(last.json["a"], "67%") << "two of three shots potted";
-    EXPECT_EQ(last.json["as"], 4000);
+    EXPECT_EQ(last.json["as"], 8666);
     EXPECT_EQ(last.json["ib"], true);
 
     Reply after = play(shot(runId, ballsOf(last.json), 0, 500, 0));
     EXPECT_EQ(after.status, 409) << "a finished run takes no shot";
     EXPECT_EQ(after.json["error"], ACTION_NOT_ALLOWED);
     Json::Value listed = callAs(me, "GET", "/mini_game_competitions").json["c"][0];
-    EXPECT_EQ(listed["s"], 12000);
+    EXPECT_EQ(listed["s"], 26000);
     EXPECT_EQ(listed["r"], 1);
     EXPECT_TRUE(listed["mid"].isNull());
 
@@ -155,16 +176,16 @@ TEST_F(CompetitionPlayTest, TheServerPlaysTheRunToItsClearTimeAndKeepsTheBest) {
     ASSERT_EQ(again.status, 200) << again.body;
     const long long secondRun = again.json["id"].asInt64();
     balls = ballsOf(again.json);
-    nowMs += 9000;
+    nowMs += 15000;
     balls = ballsOf(play(shot(secondRun, balls, potting(balls, 1, force), force, 1)).json);
-    nowMs += 9000;
+    nowMs += 15000;
     Reply slow = play(shot(secondRun, balls, potting(balls, 2, force), force, 1));
     ASSERT_EQ(slow.status, 200) << slow.body;
-    EXPECT_EQ(slow.json["cs"], 18000);
+    EXPECT_EQ(slow.json["cs"], 30000);
     EXPECT_EQ(slow.json["ib"], false);
     EXPECT_EQ(slow.json["a"], "100%");
     EXPECT_EQ(slow.json["r"], 1);
-    EXPECT_EQ(callAs(me, "GET", "/mini_game_competitions").json["c"][0]["s"], 12000) << "the best stands";
+    EXPECT_EQ(callAs(me, "GET", "/mini_game_competitions").json["c"][0]["s"], 26000) << "the best stands";
 }
 
 TEST_F(CompetitionPlayTest, ShotsTheRunCannotTakeAreRefusedAndAGivenUpRunEnds) {
@@ -238,6 +259,85 @@ TEST_F(CompetitionPlayTest, ShotsTheRunCannotTakeAreRefusedAndAGivenUpRunEnds) {
     Reply ended = play(shot(next.json["id"].asInt64(), ballsOf(next.json), 0, 500, 0));
     EXPECT_EQ(ended.status, 409);
     EXPECT_EQ(ended.json["error"], COMPETITION_ENDED);
+}
+
+// A run takes at least the table time its shots take to rest: a script that sends its shots back
+// to back ranks behind a player who watched each shot come to rest and cleared in fewer shots.
+TEST_F(CompetitionPlayTest, ShotsSentBackToBackTakeTheirTableTime) {
+    const double force = 900;
+    // The player who waits for each rest.
+    const long long honestRun = enter(me).json["id"].asInt64();
+    BallLayout balls = ballsOf(enter(me).json);
+    long long honestMs = 0;
+    for (int ball : {1, 2}) {
+        const Json::Value body = shot(honestRun, balls, potting(balls, ball, force), force, 0);
+        const long long rest = restMs(body, balls);
+        honestMs += rest;
+        balls = played(me, body);
+        nowMs += rest;
+    }
+    ASSERT_EQ(last["ms"], 5150);
+    EXPECT_EQ(last["cs"].asInt64(), honestMs) << "the shots' table time, the last one's rest included";
+
+    // The script: a miss, then both pots, each sent the moment the answer came.
+    const Player script = guest();
+    Reply entered = enter(script);
+    const long long scriptRun = entered.json["id"].asInt64();
+    balls = ballsOf(entered.json);
+    long long scriptMs = 0;
+    const Json::Value miss = shot(scriptRun, balls, towards(balls[0], first) + 180, 400, 0);
+    scriptMs += restMs(miss, balls);
+    balls = played(script, miss);
+    EXPECT_EQ(last["cs"], 0) << "a run in progress shows the time since its entry";
+    for (int ball : {1, 2}) {
+        const Json::Value body = shot(scriptRun, balls, potting(balls, ball, force), force, 0);
+        scriptMs += restMs(body, balls);
+        balls = played(script, body);
+    }
+    ASSERT_EQ(last["ms"], 5150);
+    EXPECT_EQ(last["cs"].asInt64(), scriptMs) << "no time passed on the clock: the table time counts";
+    EXPECT_GT(scriptMs, honestMs);
+    EXPECT_EQ(last["r"], 2);
+    EXPECT_EQ(callAs(me, "GET", "/mini_game_competitions").json["c"][0]["r"], 1);
+}
+
+// A shot names the spot it was struck from: copies of it, sent at once or later, are played once,
+// and a shot from a spot where the run's cue ball is not is refused without playing.
+TEST_F(CompetitionPlayTest, CopiesOfAShotArePlayedOnce) {
+    Reply entered = enter(me);
+    const long long runId = entered.json["id"].asInt64();
+    const BallLayout start = ballsOf(entered.json);
+    const Json::Value body = shot(runId, start, towards(start[0], first) + 90, 300, 0);
+
+    Json::Value elsewhere = body;
+    elsewhere["cue_x"] = start[0].x + 1;
+    Reply moved = play(elsewhere);
+    EXPECT_EQ(moved.status, 409) << moved.body;
+    EXPECT_EQ(moved.json["error"], SHOT_OUT_OF_DATE);
+    Json::Value unnamed = body;
+    unnamed.removeMember("cue_y");
+    EXPECT_EQ(play(unnamed).status, 422);
+    EXPECT_EQ(ballsOf(enter(me).json), start) << "nothing was played";
+
+    constexpr int COPIES = 20;
+    std::vector<int> statuses(COPIES);
+    std::vector<std::thread> senders;
+    for (int i = 0; i < COPIES; ++i)
+        senders.emplace_back([&, i] { statuses[static_cast<size_t>(i)] = play(body).status; });
+    for (std::thread& t : senders) t.join();
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 200), 1);
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 409), COPIES - 1);
+    Strike strike;
+    strike.forceX = body["force_x"].asDouble();
+    strike.forceY = body["force_y"].asDouble();
+    strike.maxSpin = CueCatalogue::find(1)->maxSpin();
+    strike.cueBall = start[0];
+    const BallLayout once = ShotTable::simulate(start, strike).balls;
+    ASSERT_FALSE(isOffTable(once[0])) << "a shot that keeps the cue ball on the table";
+    EXPECT_EQ(ballsOf(enter(me).json), once) << "the layout of one shot";
+    Reply late = play(body);
+    EXPECT_EQ(late.status, 409);
+    EXPECT_EQ(late.json["error"], SHOT_OUT_OF_DATE);
 }
 
 }  // namespace

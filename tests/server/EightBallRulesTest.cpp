@@ -93,5 +93,30 @@ TEST(EightBallRulesTest, RewardsOnlyLegalBallsAsTheyDrop) {
     EXPECT_EQ(R::rewardedBalls(turn, resultOf(turn.balls, {8, 9}, 9, 2)), (std::vector<int>{9}));
 }
 
+// Which row a potted ball is listed in: the potter's while the table is open; once the groups
+// are set, the group owner's, whoever potted it and whenever; the black stays with its potter.
+TEST(EightBallRulesTest, PottedBallsAreListedUnderTheirGroupsOwner) {
+    using R = EightBallRules;
+    using Rows = std::array<std::vector<int>, 2>;
+    struct Case {
+        const char* name;
+        std::array<int, 2> groups;
+        Rows rows, listed;
+    };
+    const Case cases[] = {
+        {"open table: under the potter", {R::OPEN, R::OPEN}, {{{3, 10}, {12}}}, {{{3, 10}, {12}}}},
+        {"the other's ball potted on a foul", {R::SOLID, R::STRIPE}, {{{2, 11}, {}}}, {{{2}, {11}}}},
+        {"open-table balls go to their owners once set", {R::STRIPE, R::SOLID}, {{{3, 10, 5}, {9}}},
+         {{{10, 9}, {3, 5}}}},
+        {"the black stays with its potter", {R::SOLID, R::STRIPE}, {{{}, {8, 1}}}, {{{1}, {8}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rows rows = c.rows;
+        R::listByGroup(rows, c.groups);
+        EXPECT_EQ(rows, c.listed);
+    }
+}
+
 }  // namespace
 }  // namespace server

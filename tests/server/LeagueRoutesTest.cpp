@@ -42,17 +42,20 @@ protected:
         matches.saveBalances(userId, balances);
     }
 
-    // A finished match between the two that paid its rewards, won by `winner`, at the server's
-    // current time, with the points the match play hands the league when a match ends.
-    void finish(long long winner) {
+    // A finished match between the two that paid its rewards (or, with `paid` false, one given
+    // up too early to pay), won by `winner`, at the server's current time, with the points the
+    // match play hands the league when a match ends.
+    void finish(long long winner, bool paid = true) {
         Database database(settings.databasePath);
         MatchStore matches(database);
         MatchRecord match;
         match.players = {first["id"].asInt64(), second["id"].asInt64()};
         match.winner = winner;
         match.changedAt = now;
-        match.results = {{{0, 30, 0, 0}, {0, 30, 0, 0}}};
-        matches.insertMatch(match);
+        match.results = paid ? std::array<std::array<int, 4>, 2>{{{0, 30, 0, 0}, {0, 30, 0, 0}}}
+                             : std::array<std::array<int, 4>, 2>{};
+        match.id = matches.insertMatch(match);
+        if (paid) matches.recordReward(match, now / DAY);
         LeagueStore league(database);
         for (int side = 0; side < 2; ++side)
             league.addPoints(league.latestSeason()->number, match.players[side], 1,
@@ -269,6 +272,70 @@ TEST_F(LeagueRoutesTest, ReachedTiersAreClaimedOnceForCoinsAndExperience) {
     EXPECT_EQ(claim(first, "/claim_all").json["a"].size(), 0u) << "nothing is claimed twice";
     const Json::Value after = call("/achievements", first).json;
     EXPECT_EQ((*achievement(after["ac"]["ua"], 2))["ct"].asInt(), 1);
+}
+
+// A match given up before it paid anything (the forfeit loop: a shot, then give up) counts
+// toward none of the three match achievements, for either side.
+TEST_F(LeagueRoutesTest, OnlyMatchesThatPaidCountAsFinishedOrWon) {
+    const long long me = first["id"].asInt64(), other = second["id"].asInt64();
+    finish(me);
+    finish(other);
+    for (int i = 0; i < 3; ++i) {
+        finish(me, false);
+        finish(other, false);
+    }
+    struct Case {
+        int id;
+        const char* what;
+        int progress;
+    };
+    const Json::Value list = call("/achievements", first, {{"version", "0"}, {"lu", "0"}}).json["ac"]["ua"];
+    const int daily = static_cast<int>(100000 + now / DAY);
+    for (const Case& c : {Case{2, "won", 1}, Case{4, "finished", 2}, Case{daily, "won today", 1}}) {
+        const Json::Value* record = achievement(list, c.id);
+        ASSERT_NE(record, nullptr) << c.what;
+        EXPECT_EQ((*record)["p"].asInt(), c.progress) << c.what;
+    }
+}
+
+// The statistics carry the league record: no division ever gives "td" null; then the points of
+// every season, the best division and the best rank there. The match list's "ha" says once that
+// the achievements moved since the player last saw them.
+TEST_F(LeagueRoutesTest, TheStatisticsCarryTheLeagueRecordAndTheListTellsOfAchievementProgress) {
+    auto stats = [&](const Json::Value& of) {
+        return call("/player_stats", first, {{"id", of["id"].asString()}}).json;
+    };
+    const Json::Value newcomer = signUpGuest().json;
+    EXPECT_TRUE(stats(newcomer)["td"].isNull());
+    EXPECT_EQ(stats(newcomer)["p"].asInt(), 0);
+
+    auto moved = [&] { return call("/matches", first).json["ha"].asBool(); };
+    EXPECT_FALSE(moved()) << "the sign-in answer showed the progress";
+    call("/conference/player_current_conference", second);
+    finish(first["id"].asInt64());
+    EXPECT_TRUE(moved()) << "a paid win";
+    EXPECT_FALSE(moved()) << "told once";
+    finish(second["id"].asInt64());
+    call("/achievements", first);
+    EXPECT_FALSE(moved()) << "the achievements answer showed it";
+
+    Json::Value mine = stats(first);
+    EXPECT_EQ(mine["p"].asInt(), 4) << "a win and a loss";
+    EXPECT_EQ(mine["td"].asInt(), 1);
+    EXPECT_EQ(mine["tp"].asInt(), 1) << "his rank in the running season";
+    EXPECT_EQ(stats(second)["tp"].asInt(), 2);
+
+    // The season ends and both go up; only the first plays on in division 2.
+    server->endLeagueSeasonIn(0);
+    now += 1;
+    call("/conference/player_current_conference", first);
+    mine = stats(first);
+    EXPECT_EQ(mine["p"].asInt(), 4) << "the points of every season";
+    EXPECT_EQ(mine["td"].asInt(), 2);
+    EXPECT_EQ(mine["tp"].asInt(), 1);
+    const Json::Value other = stats(second);
+    EXPECT_EQ(other["td"].asInt(), 1) << "not yet played in division 2";
+    EXPECT_EQ(other["tp"].asInt(), 2) << "his final rank there";
 }
 
 // A claim writes the claimed tier and the reward: one transaction, so a server stopped between the

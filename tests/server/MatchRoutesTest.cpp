@@ -92,6 +92,7 @@ TEST_F(MatchRoutesTest, WholeMatchAgainstTheComputerAndTheBankAgreesWithTheClien
     std::array<long long, 3> shown = {config.json["cr"][0].asInt64(), config.json["cr"][1].asInt64(),
                                       config.json["cr"][2].asInt64()};
     long long shownXp = details.json["u"][0]["xp"].asInt64();
+    const int startXp = static_cast<int>(shownXp);
 
     Reply started = call(me, "POST", "/start_match_with_bot");
     ASSERT_EQ(started.status, 200) << started.body;
@@ -141,6 +142,8 @@ TEST_F(MatchRoutesTest, WholeMatchAgainstTheComputerAndTheBankAgreesWithTheClien
     EXPECT_EQ(result["mot"].asInt(), m["wui"].asInt64() == me.id ? 1 : 0);
     shown[0] += result["cr"].asInt();
     shownXp += result["mxp"].asInt();
+    // The levels reached on the way pay their coins, as the level-up dialog shows them.
+    shown[0] += pool::Levels::rewardBetween(startXp, static_cast<int>(shownXp));
 
     Reply after = call(me, "GET", "/config_updates_all");
     EXPECT_EQ(after.json["cr"][0].asInt64(), shown[0]);
@@ -247,9 +250,10 @@ TEST_F(MatchRoutesTest, TwoPlayersInvitationFoulBallInHandGroupsAndABlackBallLos
     EXPECT_EQ(m["wui"].asInt64(), fouler.id);
     EXPECT_EQ(m["mr"][0]["mot"].asInt(), 1);
     EXPECT_EQ(record(other, id)["mr"][0]["mot"].asInt(), 0);
-    // The league's points for the outcome, as the league counts the match.
-    EXPECT_EQ(m["mr"][0]["mop"].asInt(), 3);
-    EXPECT_EQ(record(other, id)["mr"][0]["mop"].asInt(), 1);
+    // The league's points for the outcome, as the league counts the match: none for new players,
+    // below the level the league opens at.
+    EXPECT_EQ(m["mr"][0]["mop"].asInt(), 0);
+    EXPECT_EQ(record(other, id)["mr"][0]["mop"].asInt(), 0);
     // The placed cue ball is where the move says it stood, to the bit.
     Json::Value q;
     q["id"] = std::to_string(id);
@@ -291,7 +295,7 @@ TEST_F(MatchRoutesTest, RefusedCallsChangeNothing) {
     expectRefused(waiter, good, 409, NOT_YOUR_TURN, "out of turn");
     expectRefused(c, good, 404, MATCH_NOT_FOUND, "another account");
     expectRefused(shooter, with("force_x", "nan"), 422, SHOT_INVALID, "NaN");
-    expectRefused(shooter, with("force_y", 1e308), 422, SHOT_INVALID, "huge force");
+    expectRefused(shooter, with("force_y", 1e15), 422, SHOT_INVALID, "huge force");
     expectRefused(shooter, with("spin_radius", -0.1), 422, SHOT_INVALID, "negative spin");
     expectRefused(shooter, with("cue_y", 5000.0), 422, SHOT_INVALID, "cue ball beyond the table");
     {

@@ -5,12 +5,19 @@
 #include <set>
 
 #include "MatchFixture.h"
+#include "server/ServiceStore.h"
 #include "physics/Engine.h"
 
 namespace server {
 namespace {
 
 using MatchServiceTest = MatchFixture;
+
+Json::Value intList(const std::vector<int>& values) {
+    Json::Value list(Json::arrayValue);
+    for (int v : values) list.append(v);
+    return list;
+}
 
 // Every stored move of the match is one the shot checks accept: in range for its cue, from a
 // cue-ball spot the table allows when it was placed.
@@ -53,6 +60,72 @@ TEST_F(MatchServiceTest, ComputerWinsAndLosesSeededMatchesWithLegalShots) {
     }
     EXPECT_GT(computerWins, 0);
     EXPECT_GT(playerWins, 0);
+}
+
+// Potted on a foul, the opponent's ball is listed under the opponent, in the rows every viewer
+// gets ("upb" the player to move's, "opb" the other's).
+TEST_F(MatchServiceTest, ABallPottedOnAFoulIsListedUnderItsGroupsOwner) {
+    const long long a = newUser("alice"), b = newUser("bobby");
+    const long long id = service->startWithId(a, b).body["id"].asInt64();
+    ASSERT_EQ(service->accept(b, id).status, 200);
+    MatchRecord m = matchOf(id);
+    const long long shooter = m.currentUser, owner = m.opponentOf(shooter);
+
+    // Ball 10 a little way out of a pocket, the cue ball behind it on the same line; the shooter
+    // has the solids, so hitting it first is a foul.
+    const pool::GameConfig& table = ShotTable::config();
+    const TablePoint pocket{table.pockets[0].x, table.pockets[0].y};
+    TablePoint centre{0, 0};
+    for (const pool::Pocket& p : table.pockets) {
+        centre.x += p.x / static_cast<double>(table.pockets.size());
+        centre.y += p.y / static_cast<double>(table.pockets.size());
+    }
+    const double length = std::hypot(centre.x - pocket.x, centre.y - pocket.y);
+    const double dx = (centre.x - pocket.x) / length, dy = (centre.y - pocket.y) / length;
+    const double r = table.ball_radius;
+    BallLayout balls;
+    balls.fill(TablePoint{OFF_TABLE, OFF_TABLE});
+    balls[3] = {centre.x, centre.y + 6 * r};
+    balls[8] = {centre.x, centre.y - 6 * r};
+    std::optional<Strike> potting;
+    for (double out = 4; out <= 10 && !potting; out += 2) {
+        balls[10] = {pocket.x + dx * out * r, pocket.y + dy * out * r};
+        balls[0] = {pocket.x + dx * (out + 8) * r, pocket.y + dy * (out + 8) * r};
+        for (double force : {500.0, 800.0, 1200.0}) {
+            Strike s;
+            s.forceX = -dx * force;
+            s.forceY = -dy * force;
+            s.cueBall = balls[0];
+            s.maxSpin = CueCatalogue::find(1)->maxSpin();
+            const ShotResult result = ShotTable::simulate(balls, s);
+            if (result.pocketed == std::vector<int>{10}) {
+                potting = s;
+                break;
+            }
+        }
+    }
+    ASSERT_TRUE(potting) << "no straight strike pots ball 10";
+    m.balls = balls;
+    m.rule = EightBallRules::NORMAL_PLAY_RULE;
+    m.groups[m.sideOf(shooter)] = EightBallRules::SOLID;
+    m.groups[m.sideOf(owner)] = EightBallRules::STRIPE;
+    m.groupMoveNum = 0;
+    const long long expected = m.seq;
+    store->transaction([&] {
+        m.seq = store->nextSeq();
+        ASSERT_TRUE(store->updateMatch(m, expected));
+    });
+
+    Json::Value shot = shotBody(*potting, 1, false);
+    shot["lu"] = Json::Int64(store->currentSeq());
+    ASSERT_EQ(service->play(shooter, id, shot).status, 200);
+    m = matchOf(id);
+    EXPECT_EQ(m.currentUser, owner) << "a foul: the turn passes";
+    EXPECT_EQ(m.pocketed[m.sideOf(owner)], std::vector<int>{10});
+    EXPECT_TRUE(m.pocketed[m.sideOf(shooter)].empty());
+    const Json::Value record = service->match(shooter, id).body;
+    EXPECT_EQ(record["upb"], intList({10})) << "the owner is to move";
+    EXPECT_EQ(record["opb"], intList({}));
 }
 
 TEST_F(MatchServiceTest, RefusedShotsChangeNothing) {
@@ -192,14 +265,31 @@ protected:
         return id;
     }
 
+    // A player at the level the league opens at, whom results give league points.
+    long long leagueUser(const std::string& name) {
+        const long long id = newUser(name);
+        setXp(id, LEAGUE_OPENING_XP);
+        return id;
+    }
+    void setXp(long long id, int xp) {
+        Balances b = store->balances(id);
+        b.xp = xp;
+        store->saveBalances(id, b);
+    }
+    int resultPoints(long long user, long long matchId) {
+        return service->match(user, matchId).body["mr"][0]["mop"].asInt();
+    }
+
     std::map<long long, int> leaguePoints;
 };
 
 // What a match pays: nothing when given up before both sides played three shots, the win's
 // coins, experience and 3 league points after that (the one who gave up gets nothing), and at
-// most five paid matches a day for one pair of players.
+// most five paid matches a day for one pair of players. The winner's paid wins in a row add the
+// streak's share: 10 experience a win from the second on (at most 50), a league point from the
+// third on.
 TEST_F(MatchRewardTest, GivenUpMatchesPayOnlyOncePlayedAndAPairIsPaidAFewTimesADay) {
-    const long long a = newUser("alice"), b = newUser("bobby");
+    const long long a = leagueUser("alice"), b = leagueUser("bobby");
     struct Case {
         const char* name;
         std::array<int, 2> shots;
@@ -210,10 +300,10 @@ TEST_F(MatchRewardTest, GivenUpMatchesPayOnlyOncePlayedAndAPairIsPaidAFewTimesAD
         {"given up after one shot each", {1, 1}, 0, 0, 0},
         {"given up before the other's third shot", {3, 2}, 0, 0, 0},
         {"given up after three shots each", {3, 3}, 100, 100, 3},
-        {"played on", {6, 5}, 100, 100, 3},
-        {"the pair's third paid match", {3, 3}, 100, 100, 3},
-        {"the fourth", {3, 3}, 100, 100, 3},
-        {"the fifth", {3, 3}, 100, 100, 3},
+        {"played on", {6, 5}, 100, 110, 3},
+        {"the pair's third paid match", {3, 3}, 100, 120, 4},
+        {"the fourth", {3, 3}, 100, 130, 4},
+        {"the fifth", {3, 3}, 100, 140, 4},
         {"the sixth that day pays nothing", {3, 3}, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -233,10 +323,58 @@ TEST_F(MatchRewardTest, GivenUpMatchesPayOnlyOncePlayedAndAPairIsPaidAFewTimesAD
     }
 }
 
+// A match between social-network friends: while a win can still pay friend credits its record
+// says so, the list counts the friends' matches waiting for the player, and the winner of one
+// that paid gets the friend coins, named in the result's "fcr". A stranger's match pays none. The
+// result also carries the streak's experience.
+TEST_F(MatchRewardTest, AWinAgainstASocialNetworkFriendPaysFriendCredits) {
+    const long long a = newUser("alice"), b = newUser("bobby"), c = newUser("carol");
+    ServiceStore social(*database);
+    const SocialProfile pa = social.profileNamed("alice"), pb = social.profileNamed("bobby");
+    ASSERT_EQ(social.link(pa.id, a), ServiceStore::LinkOutcome::LINKED);
+    ASSERT_EQ(social.link(pb.id, b), ServiceStore::LinkOutcome::LINKED);
+    ASSERT_TRUE(social.befriend(pa.id, pb.id));
+    service->setAnswerHooks({}, {}, [&social](long long user, long long other) { return social.areFriends(user, other); });
+    auto element = [&](long long viewer, long long id) {
+        const ServiceAnswer list = service->matches(viewer, 0);
+        for (const Json::Value& m : list.body["m"])
+            if (m["id"].asInt64() == id) return m;
+        return Json::Value();
+    };
+
+    const long long invitation = service->startWithId(b, a).body["id"].asInt64();
+    service->startWithId(c, a);
+    EXPECT_EQ(service->matches(a, 0).body["fr"].asInt(), 1) << "the friend's invitation, not the stranger's";
+    EXPECT_EQ(service->matches(b, 0).body["fr"].asInt(), 0) << "it waits for the other";
+    EXPECT_EQ(element(a, invitation)["fr"].asInt(), 1);
+    ASSERT_EQ(service->reject(a, invitation).status, 200);
+    EXPECT_EQ(element(a, invitation)["fr"].asInt(), 0) << "over";
+
+    const long long id = matchWithShots(a, b, {3, 3});
+    EXPECT_EQ(element(b, id)["fr"].asInt(), 1);
+    const Balances before = store->balances(a), loserBefore = store->balances(b);
+    ASSERT_EQ(service->forfeit(b, id).status, 200);
+    EXPECT_EQ(store->balances(a).credits[1] - before.credits[1], MatchService::FRIEND_CREDITS);
+    EXPECT_EQ(store->balances(b).credits[1], loserBefore.credits[1]);
+    const Json::Value won = service->match(a, id).body;
+    EXPECT_EQ(won["mr"][0]["fcr"].asInt(), MatchService::FRIEND_CREDITS);
+    EXPECT_EQ(won["mr"][0]["sxp"].asInt(), 0) << "the first win of a streak";
+    EXPECT_EQ(won["fr"].asInt(), 0);
+    EXPECT_EQ(service->match(b, id).body["mr"][0]["fcr"].asInt(), 0);
+
+    const long long stranger = matchWithShots(a, c, {3, 3});
+    EXPECT_EQ(element(a, stranger)["fr"].asInt(), 0);
+    ASSERT_EQ(service->forfeit(c, stranger).status, 200);
+    const Json::Value second = service->match(a, stranger).body;
+    EXPECT_EQ(second["mr"][0]["fcr"].asInt(), 0);
+    EXPECT_EQ(second["mr"][0]["sxp"].asInt(), 10) << "the second paid win in a row";
+    EXPECT_EQ(store->balances(a).credits[1] - before.credits[1], MatchService::FRIEND_CREDITS);
+}
+
 // The result, its rewards and its league points are one transaction: when the league's write
 // fails, the match is still in play, nobody was paid, and the forfeit can be sent again.
 TEST_F(MatchRewardTest, AResultWhoseLeaguePointsFailIsNotKept) {
-    const long long a = newUser("alice"), b = newUser("bobby");
+    const long long a = leagueUser("alice"), b = leagueUser("bobby");
     const long long id = matchWithShots(a, b, {3, 3});
     const Balances before = store->balances(a);
     service->setLeaguePoints([](long long, int, long long) { throw StoreError("stopped"); });
@@ -252,6 +390,60 @@ TEST_F(MatchRewardTest, AResultWhoseLeaguePointsFailIsNotKept) {
     ASSERT_EQ(service->forfeit(b, id).status, 200);
     EXPECT_EQ(store->balances(a).credits[0], before.credits[0] + 100);
     EXPECT_EQ(leaguePoints[a], 3);
+}
+
+// A result that raises the level pays the levels' coins with it: the answer that brings the new
+// level brings the balance with the reward, as the level-up dialog shows it.
+TEST_F(MatchRewardTest, TheResultThatRaisesTheLevelPaysItsRewardInTheSameAnswer) {
+    const long long a = newUser("alice"), b = newUser("bobby");
+    const long long id = matchWithShots(a, b, {3, 3});
+    const Balances before = store->balances(a), loserBefore = store->balances(b);
+    ASSERT_EQ(pool::Levels::levelOf(before.xp), 1);
+    ASSERT_EQ(service->forfeit(b, id).status, 200);
+    const Balances after = store->balances(a);
+    EXPECT_EQ(pool::Levels::levelOf(after.xp), 2) << "the win's 100 xp";
+    EXPECT_EQ(after.credits[0], before.credits[0] + 100 + 2) << "the win's coins and level 2's";
+    const ServiceAnswer list = service->matches(a, 0);
+    EXPECT_EQ(list.body["cr"][0].asInt(), after.credits[0]);
+    EXPECT_EQ(list.body["u"][0]["xp"].asInt(), after.xp) << "the same answer brings the new level";
+    EXPECT_EQ(store->balances(b).credits[0], loserBefore.credits[0]) << "the one who gave up rose no level";
+
+    // Several levels at once pay each one's coins, more from level 12 on.
+    struct Case {
+        int from, to, coins;
+    };
+    for (const Case& c : {Case{0, 24, 0}, Case{0, 25, 2}, Case{368, pool::Levels::xpOf(12), 19},
+                          Case{pool::Levels::xpOf(99), 1 << 30, 11}}) {
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+        Balances gained;
+        gained.xp = c.from;
+        gainExperience(gained, c.to - c.from);
+        EXPECT_EQ(gained.xp, c.to);
+        EXPECT_EQ(gained.credits[0], c.coins);
+    }
+}
+
+// The league opens at level 5: a player below it gets no points, and the result's points say so;
+// the match's own experience counts, so the match that reaches the level gives them.
+TEST_F(MatchRewardTest, APlayerBelowTheLeaguesOpeningGetsNoPointsAndTheResultSaysSo) {
+    const long long newcomer = newUser("alice"), member = leagueUser("bobby");
+    const long long first = matchWithShots(newcomer, member, {3, 3});
+    ASSERT_EQ(service->forfeit(member, first).status, 200);
+    EXPECT_EQ(matchOf(first).winner, newcomer);
+    EXPECT_EQ(leaguePoints[newcomer], 0);
+    EXPECT_EQ(resultPoints(newcomer, first), 0) << "the result shows what the league kept";
+
+    const long long second = matchWithShots(newcomer, member, {3, 3});
+    ASSERT_EQ(service->forfeit(newcomer, second).status, 200);
+    EXPECT_EQ(leaguePoints[member], 3);
+    EXPECT_EQ(resultPoints(member, second), 3);
+
+    setXp(newcomer, LEAGUE_OPENING_XP - 50);
+    const long long third = matchWithShots(newcomer, member, {3, 3});
+    ASSERT_EQ(service->forfeit(member, third).status, 200);
+    EXPECT_EQ(leaguePoints[newcomer], 3) << "the win's 100 xp reached the opening";
+    EXPECT_EQ(resultPoints(newcomer, third), 3);
+    EXPECT_EQ(resultPoints(newcomer, first), 0) << "decided when the match ended, not by the level now";
 }
 
 // The league rule on stored results: people's matches that paid give 3 for the win and 1 for the

@@ -4,8 +4,13 @@
 // left, and the free-ticket clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <random>
+#include <set>
+#include <vector>
 
 #include "physics/ReboundTable.h"
 #include "server/CueCatalogue.h"
@@ -66,6 +71,18 @@ protected:
         s.maxSpin = CueCatalogue::find(1)->maxSpin();
         s.cueBall = SkillShot::cueBall();
         return s;
+    }
+
+    void giveWheelSpins(int count) {
+        execOnFile("INSERT INTO tickets (user_id, rebound_shot, wheel) VALUES (" + std::to_string(me.id) + ", 0, " +
+                   std::to_string(count) + ") ON CONFLICT(user_id) DO UPDATE SET wheel = " + std::to_string(count));
+    }
+    Reply spinWheel(long long displacement, long long pos, long long id = 0) {
+        Json::Value b(Json::objectValue);
+        b["displacement"] = static_cast<Json::Int64>(displacement);
+        b["pos"] = static_cast<Json::Int64>(pos);
+        b["id"] = static_cast<Json::Int64>(id ? id : me.id);
+        return callAs(me, "POST", "/spin_wheel", b);
     }
 
     std::atomic<long long> now{1700000000};
@@ -167,6 +184,19 @@ TEST_F(MiniGameRoutesTest, TheFreeTicketClockComesRoundAfterADay) {
     EXPECT_EQ(callAs(me, "GET", "/is_free_ticket_available", body("type", 5)).status, 400);
 }
 
+// The match list's "hft" lights the main menu's badge while some game's free ticket is there.
+TEST_F(MiniGameRoutesTest, TheMatchListSaysWhileAFreeTicketIsThere) {
+    auto hasFree = [this] { return callAs(me, "GET", "/matches").json["hft"]; };
+    EXPECT_EQ(hasFree(), true) << "a new player's free tickets";
+    ASSERT_EQ(play(shot(CueCatalogue::find(1)->maxForce() * 0.5, 0)).status, 200);
+    EXPECT_EQ(hasFree(), true) << "the wheel's is still there";
+    execOnFile("INSERT OR REPLACE INTO free_tickets (user_id, game, used_at) VALUES (" + std::to_string(me.id) +
+               ", 1, " + std::to_string(now.load()) + ")");
+    EXPECT_EQ(hasFree(), false);
+    now += DAY;
+    EXPECT_EQ(hasFree(), true);
+}
+
 TEST_F(MiniGameRoutesTest, ShotsTheTableCannotTakeAreRefusedAndSpendNothing) {
     const double full = CueCatalogue::find(1)->maxForce();
     Json::Value noForce = shot(full, 0);
@@ -192,44 +222,90 @@ TEST_F(MiniGameRoutesTest, ShotsTheTableCannotTakeAreRefusedAndSpendNothing) {
     EXPECT_EQ(config()["rft"], 0) << "the free ticket is still there";
 }
 
-// The wheel is the server's: it starts at 0 with each configuration, turns by the displacement
-// asked for, pays the prize of the sector it stops on, and refuses a spin that names another
-// player or a position it does not hold.
+// The wheel is the server's: it starts at 0 with each configuration, draws the sector itself,
+// answers the turn that stops on it nearest the asked one and in its direction, pays that sector,
+// and refuses a spin that names another player or a position it does not hold.
 TEST_F(MiniGameRoutesTest, TheWheelTurnsOnTheServerAndPaysItsSector) {
     config(1);
-    auto spin = [this](int displacement, long long pos, long long id) {
-        Json::Value b(Json::objectValue);
-        b["displacement"] = displacement;
-        b["pos"] = static_cast<Json::Int64>(pos);
-        b["id"] = static_cast<Json::Int64>(id);
-        return callAs(me, "POST", "/spin_wheel", b);
-    };
-    execOnFile("INSERT INTO tickets (user_id, rebound_shot, wheel) VALUES (" + std::to_string(me.id) + ", 0, 1)");
+    giveWheelSpins(1);
     const Json::Value before = get("/config_updates_all", {{"auth_token", me.token}}).json;
-    Reply first = spin(725, 0, me.id);
+    Reply first = spinWheel(725, 0);
     ASSERT_EQ(first.status, 200) << first.body;
-    EXPECT_EQ(first.json["displacement"], 725);
-    EXPECT_EQ(first.json["tk"][1], 1) << "the free spin went first";
+    const long long turned = first.json["displacement"].asInt64();
+    EXPECT_GT(turned, 0);
+    EXPECT_LT(std::llabs(turned - 725), 360) << "the asked figure keeps its whole turns";
+    const MiniGamePrize& prize = PrizeWheel::prizeAt(turned);
+    EXPECT_EQ(first.json["tk"][1], 1 + (prize.rewardType == 3 ? prize.values[1] : 0)) << "the free spin went first";
     EXPECT_EQ(first.json["wft"], 1);
-    const MiniGamePrize& prize = PrizeWheel::prizeAt(725);
-    EXPECT_EQ(prize.id, pool::WheelSectors::sectorOf(725));
-    EXPECT_EQ(prize.id, 11);
-    if (prize.rewardType == 0) {
-        EXPECT_EQ(first.json["cr"][0].asInt(), before["cr"][0].asInt() + prize.values[0]);
-    }
+    EXPECT_EQ(prize.id, pool::WheelSectors::sectorOf(turned)) << "the device looks the prize up by its sector";
+    EXPECT_EQ(first.json["cr"][0].asInt() - before["cr"][0].asInt(), prize.rewardType == 0 ? prize.values[0] : 0);
 
-    EXPECT_EQ(spin(30, 0, me.id).status, 409) << "the wheel stands at 725 now";
-    EXPECT_EQ(spin(30, 725, me.id + 1).json["error"], WHEEL_OUT_OF_STEP) << "another player's id";
-    EXPECT_EQ(spin(PrizeWheel::MAX_DISPLACEMENT + 1, 725, me.id).status, 400);
-    Reply second = spin(-10, 725, me.id);
+    EXPECT_EQ(spinWheel(30, 0).status, 409) << "the wheel stands where the first spin stopped";
+    EXPECT_EQ(spinWheel(30, turned, me.id + 1).json["error"], WHEEL_OUT_OF_STEP) << "another player's id";
+    EXPECT_EQ(spinWheel(PrizeWheel::MAX_DISPLACEMENT + 1, turned).status, 400);
+    Reply second = spinWheel(-10, turned);
     ASSERT_EQ(second.status, 200) << second.body;
-    EXPECT_EQ(second.json["tk"][1], 0);
-    Reply none = spin(90, 715, me.id);
+    const long long back = second.json["displacement"].asInt64();
+    EXPECT_LT(back, 0) << "a backward fling turns the wheel backward";
+    EXPECT_LT(std::llabs(back + 10), 360);
+    giveWheelSpins(0);
+    Reply none = spinWheel(90, turned + back);
     EXPECT_EQ(none.status, 409);
     EXPECT_EQ(none.json["error"], NO_TICKET_LEFT);
     EXPECT_EQ(none.json["wft"], 2);
     config(1);
-    EXPECT_EQ(spin(90, 0, me.id).json["error"], NO_TICKET_LEFT) << "a new visit starts the wheel at 0";
+    EXPECT_EQ(spinWheel(90, 0).json["error"], NO_TICKET_LEFT) << "a new visit starts the wheel at 0";
+}
+
+// Whatever the device asks for (nothing, the top prize's sector every time, random flings), a
+// server with the same seed pays the same prizes spin by spin: the figure chooses no sector.
+TEST_F(MiniGameRoutesTest, TheDevicesFigureChoosesNoPrize) {
+    constexpr int SPINS = 200;
+    constexpr int TOP_SECTOR = 10;
+    ASSERT_EQ(PrizeWheel::prizes()[TOP_SECTOR].values[0], 1000);
+    std::mt19937 flings(11);
+    std::vector<int> paid[3];
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        stop();
+        settings.match.seed = 20261229;
+        settings.databasePath = dir + "/wheel-" + std::to_string(run) + ".db";
+        start();
+        me = guest();
+        config(1);
+        giveWheelSpins(SPINS - 1);
+        long long position = 0;
+        Json::Value balances = get("/config_updates_all", {{"auth_token", me.token}}).json;
+        for (int spin = 0; spin < SPINS; ++spin) {
+            long long asked = 0;
+            if (run == 1) {
+                // The turn of a fling of at least 200 degrees that stops mid-way across the top sector.
+                const long long a = ((position % 360) + 360) % 360;
+                asked = (11 - TOP_SECTOR) * 30 + 15 - a;
+                while (asked < 200) asked += 360;
+            } else if (run == 2) {
+                asked = std::uniform_int_distribution<int>(-1440, 1440)(flings);
+            }
+            Reply r = spinWheel(asked, position);
+            ASSERT_EQ(r.status, 200) << r.body;
+            const long long turned = r.json["displacement"].asInt64();
+            EXPECT_TRUE(asked < 0 ? turned < 0 : turned > 0) << asked << " " << turned;
+            EXPECT_LT(std::llabs(turned - asked), 360);
+            position += turned;
+            const MiniGamePrize& prize = PrizeWheel::prizeAt(position);
+            paid[run].push_back(prize.id);
+            for (int i = 0; i < 3; ++i) {
+                const int value = static_cast<size_t>(i) < prize.values.size() ? prize.values[i] : 0;
+                EXPECT_EQ(r.json["cr"][i].asInt() - balances["cr"][i].asInt(), prize.rewardType == 0 ? value : 0);
+                EXPECT_EQ(r.json["bt"][i].asInt() - balances["bt"][i].asInt(), prize.rewardType == 1 ? value : 0);
+            }
+            balances = r.json;
+        }
+    }
+    EXPECT_EQ(paid[1], paid[0]);
+    EXPECT_EQ(paid[2], paid[0]);
+    EXPECT_GE(std::set<int>(paid[0].begin(), paid[0].end()).size(), 8u) << "the draws spread over the wheel";
+    EXPECT_LT(std::count(paid[1].begin(), paid[1].end(), TOP_SECTOR), SPINS / 4);
 }
 
 TEST(WheelSectorsTest, TheSectorRunsAgainstTheAngle) {

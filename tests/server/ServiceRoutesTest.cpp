@@ -112,6 +112,24 @@ TEST_F(ServiceRoutesTest, LinkingAndUnlinkingTheSignedInAccount) {
     EXPECT_EQ(post("/users/link_facebook", withToken(session, link)).status, 200) << "the same pair again";
     EXPECT_EQ(signInWithSocial(token).json["id"].asInt64(), id) << "the profile opens the linked account";
 
+    // Every answer that lists the player carries the link: the device takes the social id from
+    // each one it merges, and an empty one would undo the link there.
+    const Json::Value profile = linked.json["facebook_id"];
+    auto listedSocialIds = [&]() {
+        const httplib::Params signedIn{{"api", "20"}, {"auth_token", session}};
+        httplib::Params details = signedIn;
+        details.emplace("ids", std::to_string(id));
+        std::vector<Json::Value> ids;
+        for (const Reply& answer : {get("/matches", signedIn), get("/player_details", details),
+                                    signInWithSocial(token), get("/conference/player_current_conference", signedIn)})
+            for (const Json::Value& player : answer.json["u"])
+                if (player["id"].asInt64() == id) ids.push_back(player["fb"]);
+        return ids;
+    };
+    std::vector<Json::Value> listed = listedSocialIds();
+    EXPECT_EQ(listed.size(), 4u) << "the matches, the details, the sign-in and the league";
+    for (const Json::Value& fb : listed) EXPECT_EQ(fb, profile);
+
     link["fb_access_token"] = socialLogin("Dora").json["access_token"].asString();
     EXPECT_EQ(post("/users/link_facebook", withToken(session, link)).json["error"], Json::Value(SOCIAL_ALREADY_LINKED));
     Reply other = signUpGuest();
@@ -128,6 +146,8 @@ TEST_F(ServiceRoutesTest, LinkingAndUnlinkingTheSignedInAccount) {
     EXPECT_EQ(renamed.json["username"].asString(), "Cleo");
 
     EXPECT_EQ(post("/users/unlink_facebook", withToken(session)).status, 200);
+    const httplib::Params signedIn{{"api", "20"}, {"auth_token", session}};
+    EXPECT_EQ(get("/matches", signedIn).json["u"][0]["fb"], "") << "unlinked";
     EXPECT_EQ(post("/users/unlink_facebook", withToken(session)).json["error"], Json::Value(SOCIAL_NOT_LINKED));
     EXPECT_EQ(post("/users/update_fb_display_name", withToken(session, rename)).json["error"],
               Json::Value(SOCIAL_NOT_LINKED));

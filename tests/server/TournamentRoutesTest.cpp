@@ -6,6 +6,9 @@
 
 #include <json/reader.h>
 
+#include <atomic>
+#include <thread>
+
 #include "server/ErrorCode.h"
 #include "tests/server/ServerFixture.h"
 
@@ -167,6 +170,110 @@ TEST_F(TournamentEntrantsTest, EntrantsHearOfEverySeatTaken) {
     ASSERT_EQ(seats.size(), 2u);
     EXPECT_EQ(seats[1]["id"], second["id"]);
     EXPECT_EQ(seats[1]["i"].asInt(), 1);
+}
+
+// Twelve players each send two entries at once: every one ends with one seat and one fee paid.
+TEST_F(TournamentEntrantsTest, TwoEntriesSentAtOnceTakeOneSeatAndOneFee) {
+    std::vector<Json::Value> players;
+    for (int i = 0; i < 12; ++i) players.push_back(signUpGuest().json);
+    const int before = call("/config_updates_all", players[0]).json["cr"][0].asInt();
+    std::atomic<bool> go{false};
+    std::vector<std::thread> senders;
+    std::vector<int> statuses(2 * players.size());
+    for (size_t i = 0; i < statuses.size(); ++i)
+        senders.emplace_back([&, i] {
+            while (!go) std::this_thread::yield();
+            statuses[i] = enter(players[i / 2], 0).status;
+        });
+    go = true;
+    for (std::thread& sender : senders) sender.join();
+    for (size_t i = 0; i < players.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::string id = players[i]["id"].asString();
+        EXPECT_EQ(rowCount("knockout_seats WHERE user_id = " + id), 1);
+        EXPECT_EQ(call("/config_updates_all", players[i]).json["cr"][0].asInt(), before - 100);
+        EXPECT_EQ((statuses[2 * i] == 200) + (statuses[2 * i + 1] == 200), 1) << "the other entry is refused";
+    }
+}
+
+// A file from before a round held each player once: a tournament under way in which one player
+// holds two seats is called off, every entrant's fee given back; the file then holds one seat a
+// player and round.
+TEST_F(TournamentEntrantsTest, AnOlderFileWithAPlayerInTwoSeatsIsSettledOnOpening) {
+    const Json::Value second = signUpGuest().json;
+    const int before = coins();
+    const long long id = enter(player, 0).json["id"].asInt64();
+    ASSERT_EQ(enter(second, 0).status, 200);
+    stop();
+    execOnFile("DROP INDEX knockout_seats_one_per_player; INSERT INTO knockout_seats (tournament_id, round, slot, "
+               "user_id) VALUES (" + std::to_string(id) + ", 0, 2, " + player["id"].asString() + ")");
+    execOnFile("UPDATE bank SET coins = coins - 100 WHERE user_id = " + player["id"].asString());
+    start();
+    EXPECT_EQ(coins(), before) << "both fees given back";
+    EXPECT_EQ(call("/config_updates_all", second).json["cr"][0].asInt(), before);
+    EXPECT_EQ(rowCount("knockout_tournaments WHERE id = " + std::to_string(id)), 0);
+    EXPECT_EQ(enter(player, 0).status, 200) << "free to enter again";
+    // The index now refuses a second seat in a round.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(settings.databasePath.c_str(), &db), SQLITE_OK);
+    const std::string twice = "INSERT INTO knockout_seats (tournament_id, round, slot, user_id) SELECT "
+                              "tournament_id, 0, 3, user_id FROM knockout_seats WHERE user_id = " + player["id"].asString();
+    EXPECT_NE(sqlite3_exec(db, twice.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+// The round clock, on the server's clocks driven by hand: the tournament waits an hour for
+// entrants, then each pair has half an hour for its match.
+class TournamentClockTest : public TournamentRoutesTest {
+protected:
+    void configure() override {
+        settings.match.tournamentFillWait = std::chrono::hours(1);
+        settings.match.tournamentSweep = std::chrono::milliseconds(5);
+        settings.clock = [this] { return std::chrono::steady_clock::time_point(std::chrono::milliseconds(nowMs.load())); };
+        settings.wallClockMs = [this] { return nowMs.load(); };
+        settings.wallClock = [this] { return nowMs.load() / 1000; };
+    }
+    void pass(std::chrono::minutes minutes) { nowMs += std::chrono::milliseconds(minutes).count(); }
+    std::atomic<long long> nowMs{1800000000000LL};
+};
+
+// The fixture's player enters and stays away; his opponent asks for their match and gives up no
+// more than a turn; then he too stays away from the final. The round clock decides both pairs, the
+// tournament ends and pays the runner-up.
+TEST_F(TournamentClockTest, ATournamentWithAnAbsentEntrantPlaysToItsEnd) {
+    const long long absent = player["id"].asInt64();
+    const Json::Value present = signUpGuest().json;
+    const int before = call("/config_updates_all", present).json["cr"][0].asInt();
+    const long long id = enter(player, 0).json["id"].asInt64();
+    ASSERT_EQ(enter(present, 0).json["id"].asInt64(), id);
+    pass(std::chrono::minutes(61));
+    ASSERT_TRUE(eventually([&] { return rowCount("knockout_seats WHERE round = 0") == 4; })) << "the computer's seats";
+
+    const Json::Value match = call("/knockout_tournaments/get_match", present).json;
+    ASSERT_TRUE(match["id"].isIntegral()) << match;
+    const std::string matchId = match["id"].asString();
+    if (match["cui"].asInt64() != absent) {
+        Json::Value body(Json::objectValue);
+        body["auth_token"] = present["auth_token"];
+        ASSERT_EQ(put("/auto_forfeit_turn/" + matchId, body).status, 200) << "his turn timer ran out";
+    }
+    pass(std::chrono::minutes(29));
+    EXPECT_EQ(call("/matches/" + matchId, present).json["wui"].asInt64(), -1) << "the round clock still runs";
+
+    pass(std::chrono::minutes(2));
+    ASSERT_TRUE(eventually([&] { return rowCount("knockout_seats WHERE round = 1") == 2; }));
+    EXPECT_EQ(call("/matches/" + matchId, present).json["wui"].asInt64(), present["id"].asInt64())
+        << "lost by who was to move and stayed away";
+    EXPECT_TRUE(call("/knockout_tournaments/get_match", player).json["id"].isNull()) << "out";
+
+    pass(std::chrono::minutes(31));
+    ASSERT_TRUE(eventually([&] { return rowCount("knockout_tournaments WHERE paid = 1") == 1; }));
+    const Json::Value rows = show(id)["m"];
+    ASSERT_EQ(rows.size(), 3u);
+    for (const Json::Value& row : rows) EXPECT_TRUE(row["wui"].isIntegral()) << row;
+    EXPECT_NE(rows[2]["wui"].asInt64(), present["id"].asInt64()) << "the final, never asked for, goes to the computer";
+    EXPECT_EQ(call("/config_updates_all", present).json["cr"][0].asInt(), before - 100 + 150) << "the second prize";
+    EXPECT_FALSE(call("/config_updates_all", present).json.isMember("kt"));
 }
 
 }  // namespace

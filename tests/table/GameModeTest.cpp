@@ -11,9 +11,9 @@
 
 #include "core/ConfigStore.h"
 #include "model/WallClock.h"
-#include "table/EightBallGameMode.h"
-#include "table/EightBallGameRule.h"
-#include "table/GameMode.h"
+#include "model/EightBallGameMode.h"
+#include "model/EightBallGameRule.h"
+#include "model/GameMode.h"
 #include "table/MatchFixture.h"
 
 namespace pool {

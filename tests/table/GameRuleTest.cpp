@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "table/EightBallGameMode.h"
-#include "table/EightBallGameRule.h"
-#include "table/GameMode.h"
+#include "model/EightBallGameMode.h"
+#include "model/EightBallGameRule.h"
+#include "model/GameMode.h"
 #include "table/MatchFixture.h"
 
 namespace pool {

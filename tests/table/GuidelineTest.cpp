@@ -9,8 +9,8 @@
 
 #include "physics/Engine.h"
 #include "physics/ReferenceTable.h"
-#include "table/EightBallGameMode.h"
-#include "table/EightBallGameRule.h"
+#include "model/EightBallGameMode.h"
+#include "model/EightBallGameRule.h"
 #include "table/GuidelineDrawing.h"
 #include "table/GuidelineGeometry.h"
 #include "table/MatchFixture.h"

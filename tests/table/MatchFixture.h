@@ -11,8 +11,8 @@
 #include "model/Match.h"
 #include "model/Player.h"
 #include "net/ServerRequest.h"
-#include "table/MatchState.h"
-#include "table/Move.h"
+#include "model/MatchState.h"
+#include "model/Move.h"
 
 namespace pool::testing {
 

@@ -4,13 +4,13 @@
 
 #include <set>
 
-#include "table/EightBallGameMode.h"
-#include "table/EightBallGameRule.h"
-#include "table/GameMode.h"
-#include "table/GameRule.h"
+#include "model/EightBallGameMode.h"
+#include "model/EightBallGameRule.h"
+#include "model/GameMode.h"
+#include "model/GameRule.h"
 #include "table/MatchFixture.h"
-#include "table/MatchState.h"
-#include "table/MatchStateFactory.h"
+#include "model/MatchState.h"
+#include "model/MatchStateFactory.h"
 
 namespace pool {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "core/LocaliserFixture.h"
 #include "model/BallMove.h"
-#include "table/Move.h"
+#include "model/Move.h"
 
 namespace pool {
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/Layer.h"
-#include "table/EightBallGameRule.h"
+#include "model/EightBallGameRule.h"
 #include "table/Guideline.h"
 
 namespace pool::testing {

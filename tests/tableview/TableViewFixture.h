@@ -41,9 +41,9 @@
 #include "physics/Engine.h"
 #include "physics/GameConfig.h"
 #include "physics/ReferenceTable.h"
-#include "table/MatchAction.h"
-#include "table/MatchState.h"
-#include "table/Move.h"
+#include "model/MatchAction.h"
+#include "model/MatchState.h"
+#include "model/Move.h"
 #include "table/PoolLayer.h"
 
 namespace pool::testing {

@@ -5,7 +5,7 @@
 
 #include "TableViewFixture.h"
 #include "engine/scene/Sprite.h"
-#include "table/EightBallGameRule.h"
+#include "model/EightBallGameRule.h"
 #include "table/Guideline.h"
 #include "table/GuidelineDrawing.h"
 

@@ -7,7 +7,7 @@
 #include "engine/scene/Label.h"
 #include "model/Match.h"
 #include "model/WallClock.h"
-#include "table/MatchState.h"
+#include "model/MatchState.h"
 #include "table/PlayEvents.h"
 #include "table/TimerUI.h"
 #include "ui/ViewFixture.h"

@@ -19,7 +19,7 @@
 #include "engine/ui/MenuItem.h"
 #include "java/FakeJava.h"
 #include "java/JavaRegistry.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "ui/BasicScreen.h"
 #include "ui/CursorTextField.h"
 #include "ui/QMButton.h"

@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "core/ConfigStore.h"
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/MenuItem.h"

@@ -1,4 +1,4 @@
-#include "ui/ImageLabel.h"
+#include "core/ImageLabel.h"
 
 #include "UiFixture.h"
 #include "core/Localiser.h"

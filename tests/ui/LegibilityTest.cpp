@@ -22,6 +22,7 @@
 #include "engine/base/Value.h"
 #include "engine/res/FileUtils.h"
 #include "support/SourceRoot.h"
+#include "ui/LayoutScreens.h"
 
 namespace pool {
 namespace {
@@ -178,33 +179,6 @@ double required(const Font& font) {
     return font.size >= 24 || (font.bold && font.size >= 19) ? 3.0 : 4.5;
 }
 
-// The screens whose font rows serve a layout's texts, where that is not the layout's own name.
-const std::map<std::string, std::vector<std::string>> LAYOUT_SCREENS = {
-    {"game_replay_panel", {"game_replay"}},
-    {"game_boost", {"boost", "gameplay"}},
-    {"game_pool", {"gameplay"}},
-    {"more_turns", {"mini_game"}},
-    {"ingame_update", {"gameplay"}},
-    {"game_slider", {"gameplay"}},
-    {"first_screen_first_layer", {"first_screen"}},
-    {"first_screen_login_layer", {"first_screen"}},
-    {"first_screen_sign_up_layer", {"first_screen"}},
-    {"first_screen_forgot_password_layer", {"first_screen"}},
-    {"match_results_live", {"match_results"}},
-    {"match_results_turn", {"match_results"}},
-    {"tutorial_general", {"tutorial"}},
-    {"tutorial_spin", {"tutorial"}},
-    {"settings_general_android", {"settings_general"}},
-    {"settings_general_google_play", {"settings_general"}},
-    {"gameplay_tutorial", {"gameplay"}},
-    {"broadcast_left", {"broadcast_centre"}},
-    {"broadcast_right", {"broadcast_centre"}},
-    {"achievement_list_static", {"achievement_list"}},
-    {"achievement_list_scrollable", {"achievement_list"}},
-    {"cue_management_static", {"cue_management"}},
-    {"cue_management_scrollable", {"cue_management"}},
-    {"events_result_timeout", {"events_result"}},
-};
 
 // Layouts drawn over the table view, whose texts may lie on the table itself.
 const std::set<std::string> OVER_THE_TABLE = {"gameplay",     "game_boost",        "game_replay_panel",
@@ -225,15 +199,6 @@ const std::set<std::pair<std::string, std::string>> CODE_TEXTS = {
     {"credits_panel", "pos_credits_amount_2"},
 };
 
-// Pictures that stand where a text does only while that text is hidden: the achievement's claim
-// button replaces its progress and its completed mark.
-const std::set<std::pair<std::string, std::string>> SHOWN_APART = {
-    {"achievement_list_scrollable", "btn_framed_blue_claim"},
-    // A cue panel's buy button stands where the level lock and the owned cue's ticks do; an
-    // avatar's price only on one not owned, the choice's marker only on one owned.
-    {"cue_management_scrollable", "btn_framed_blue"},
-    {"select_avatar", "cmp_avatar_selected"},
-};
 
 struct Panel {
     std::string name;
@@ -337,13 +302,13 @@ TEST_F(LegibilityTest, EveryTextOfALayoutContrastsWithThePanelUnderIt) {
         const engine::ValueMap dict =
             engine::FileUtils::getInstance()->getValueMapFromFile("layouts/" + layout + ".plist");
         std::vector<std::string> screens{layout};
-        if (auto more = LAYOUT_SCREENS.find(layout); more != LAYOUT_SCREENS.end())
+        if (auto more = testing::LAYOUT_SCREENS.find(layout); more != testing::LAYOUT_SCREENS.end())
             screens.insert(screens.begin(), more->second.begin(), more->second.end());
         std::vector<Panel> panels = panelsOf(layout, recipes_);
         if (OVER_THE_TABLE.count(layout) && layout != "game_pool")
             panels.insert(panels.begin(), table.begin(), table.end());
         panels.erase(std::remove_if(panels.begin(), panels.end(),
-                                    [&](const Panel& p) { return SHOWN_APART.count({layout, p.name}) != 0; }),
+                                    [&](const Panel& p) { return testing::SHOWN_APART.count({layout, p.name}) != 0; }),
                      panels.end());
         for (const auto& [key, value] : dict) {
             if (key.find(':') != std::string::npos)

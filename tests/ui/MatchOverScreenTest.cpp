@@ -8,7 +8,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "java/FakeJava.h"
 #include "java/JavaRegistry.h"
-#include "net/platform/AdDisplayStrategy.h"
+#include "model/AdDisplayStrategy.h"
 #include "screens/competition/LevelUpDialogScreenState.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/play/FlippingCoinScreenState.h"

@@ -13,7 +13,7 @@
 #include "net/ServerRequest.h"
 #include "net/TestPeer.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
-#include "table/MatchState.h"
+#include "model/MatchState.h"
 #include "ui/BasicScreen.h"
 #include "ui/ViewFixture.h"
 

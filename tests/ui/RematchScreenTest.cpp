@@ -6,7 +6,7 @@
 #include <json/reader.h>
 
 #include "engine/scene/Label.h"
-#include "net/platform/AdDisplayStrategy.h"
+#include "model/AdDisplayStrategy.h"
 #include "screens/menu/MainScreenState.h"
 #include "screens/play/FlippingCoinScreenState.h"
 #include "screens/play/RematchScreen.h"

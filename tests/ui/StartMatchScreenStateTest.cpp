@@ -3,7 +3,8 @@
 // failed) and the computer start.
 #include <gtest/gtest.h>
 
-#include "net/platform/AdDisplayStrategy.h"
+#include "engine/scene/Label.h"
+#include "model/AdDisplayStrategy.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/menu/MainLayer.h"
 #include "screens/menu/MainScreen.h"
@@ -92,7 +93,9 @@ TEST_F(StartMatchScreenStateTest, TheOtherChoicesLeadToTheirControllers) {
         {"btn_friends", StartMatchWithFacebookScreenState::getInstance()},
         {"btn_username", StartMatchWithFriendScreenState::getInstance()},
         {"btn_recent", RematchScreenState::getInstance()},
+        {"btn_favorites", StartMatchWithWhitelistScreenState::getInstance()},
     };
+    addText("loc_manage_favorites", "en", "Favourites");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
         enter();
@@ -103,10 +106,16 @@ TEST_F(StartMatchScreenStateTest, TheOtherChoicesLeadToTheirControllers) {
         ScreenState::changeState(byName ? c.next->back() : StartMatchScreenState::getInstance());
         EXPECT_EQ(state(), StartMatchScreenState::getInstance());
     }
-    engine::RefPtr<engine::MenuItem> favourites(engine::MenuItem::create());
-    favourites->setName("btn_favorites");
-    EXPECT_EQ(StartMatchScreenState::getInstance()->execute(favourites.get()),
-              StartMatchWithWhitelistScreenState::getInstance());
+    // The favourites come last in the row, under their screen's title.
+    enter();
+    const std::vector<std::string>& row = layer()->getButtonNames();
+    ASSERT_FALSE(row.empty());
+    EXPECT_EQ(row.back(), "btn_favorites");
+    EXPECT_EQ(row.size(), 7u);
+    auto* text = dynamic_cast<engine::Label*>(layer()->getObject("loc_manage_favorites"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getString(), "Favourites");
+    EXPECT_FLOAT_EQ(text->getPositionX(), layer()->getObject("btn_favorites")->getPositionX());
 }
 
 TEST_F(StartMatchScreenStateTest, ARandomStartWithAnOpponentFoundGoesToTheToss) {

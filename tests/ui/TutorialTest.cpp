@@ -1,4 +1,4 @@
-#include "core/Tutorial.h"
+#include "ui/Tutorial.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/LocaliserFixture.h"
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 #include "engine/TestTextures.h"
 #include "engine/base/Director.h"
 #include "engine/base/GLView.h"

@@ -6,15 +6,16 @@
 #include "core/Localiser.h"
 #include "core/NotificationQueue.h"
 #include "core/Singleton.h"
+#include "core/ViewHost.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/event/NotificationCenter.h"
+#include "engine/scene/Node.h"
 #include "java/JavaRegistry.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "net/platform/InternalAd.h"
 #include "net/platform/PlatformHelper.h"
 #include "net/platform/SelectionStrategy.h"
-#include "ui/BasicScreen.h"
 
 namespace pool {
 
@@ -218,7 +219,8 @@ void AdHelper::completeEngagement() {
 }
 
 void AdHelper::showMoreApps() {
-    if (BasicScreen* screen = BasicScreen::getCurrentScreen()) {
+    if (ViewHost* view = ViewHost::getCurrent()) {
+        engine::Node* screen = view->asNode();
         engine::NotificationCenter* centre = engine::NotificationCenter::getInstance();
         centre->addObserver(screen, moreAppsClosedFailedCompletion, MORE_APPS_FAILED);
         centre->addObserver(screen, moreAppsClosedClosedCompletion, MORE_APPS_CLOSED);
@@ -249,9 +251,10 @@ void AdHelper::moreAppsClosed(bool closedNormally) {
 }
 
 void AdHelper::moreAppsClosedClosedCompletion(engine::Ref*) {
-    BasicScreen* screen = BasicScreen::getCurrentScreen();
-    if (!screen)
+    ViewHost* view = ViewHost::getCurrent();
+    if (!view)
         return;
+    engine::Node* screen = view->asNode();
     engine::NotificationCenter* centre = engine::NotificationCenter::getInstance();
     centre->removeObserver(screen, MORE_APPS_FAILED);
     centre->removeObserver(screen, MORE_APPS_CLOSED);
@@ -259,8 +262,8 @@ void AdHelper::moreAppsClosedClosedCompletion(engine::Ref*) {
 
 void AdHelper::moreAppsClosedFailedCompletion(engine::Ref* object) {
     moreAppsClosedClosedCompletion(object);
-    if (BasicScreen* screen = BasicScreen::getCurrentScreen())
-        screen->showDialog(Localiser::getText(NO_MORE_GAME_TEXT), BasicScreen::ERROR_DIALOG, NO_MORE_GAME_SECONDS, 0);
+    if (ViewHost* view = ViewHost::getCurrent())
+        view->showDialog(Localiser::getText(NO_MORE_GAME_TEXT), ViewHost::ERROR_DIALOG, NO_MORE_GAME_SECONDS, 0);
 }
 
 void AdHelper::prepareSuccess(const std::string& name) {

@@ -5,7 +5,7 @@
 #include "core/Localiser.h"
 #include "core/Singleton.h"
 #include "java/JavaRegistry.h"
-#include "model/BasicPlayer.h"
+#include "net/BasicPlayer.h"
 #include "net/ServerRequest.h"
 
 namespace pool {

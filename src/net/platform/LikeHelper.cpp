@@ -3,7 +3,7 @@
 #include <json/value.h>
 
 #include "core/ConfigStore.h"
-#include "model/BasicPlayer.h"
+#include "net/BasicPlayer.h"
 #include "net/ServerRequest.h"
 #include "net/platform/PesterHelper.h"
 

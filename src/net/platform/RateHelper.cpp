@@ -5,9 +5,9 @@
 #include <string>
 
 #include "core/ConfigStore.h"
-#include "model/BasicPlayer.h"
+#include "net/BasicPlayer.h"
 #include "net/ServerRequest.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "net/platform/PesterHelper.h"
 
 namespace pool {

@@ -4,7 +4,7 @@
 
 #include "core/Localiser.h"
 #include "core/NotificationQueue.h"
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/base/Log.h"
@@ -14,7 +14,7 @@
 #include "engine/ui/MenuItem.h"
 #include "model/Achievement.h"
 #include "model/Player.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "net/platform/PlatformHelper.h"
 #include "ui/CreditsUI.h"
 #include "ui/ScrollableLayer.h"

@@ -47,7 +47,10 @@ ScreenState* KnockoutTournamentResultScreenState::back() {
     if (!dialog || !dialog->isEnabled())
         return this;
     screen->removeDialogLayer(KnockoutTournamentResultScreen::DIALOG_LAYER);
-    return KnockoutTournamentScreenState::getInstance();
+    // Opening the dialog stopped the ladder's timers; back on it, the statistics poll goes on.
+    KnockoutTournamentScreenState* ladder = KnockoutTournamentScreenState::getInstance();
+    observeStateChange(ladder, [ladder] { ladder->updateMatchStats(0); });
+    return ladder;
 }
 
 }  // namespace pool

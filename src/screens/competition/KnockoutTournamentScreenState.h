@@ -2,7 +2,7 @@
 
 #include <json/value.h>
 
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 
 namespace engine {
 class Ref;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
@@ -11,7 +11,7 @@
 #include "model/Conference.h"
 #include "model/Player.h"
 #include "net/ServerRequest.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "ui/ScrollableLayer.h"
 
 namespace pool {

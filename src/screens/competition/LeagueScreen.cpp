@@ -8,7 +8,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/MenuItem.h"
 #include "model/Conference.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "screens/competition/LeagueLayer.h"
 
 namespace pool {

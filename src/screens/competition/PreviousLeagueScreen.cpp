@@ -3,7 +3,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "model/Conference.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "screens/competition/LeagueLayer.h"
 #include "screens/competition/LeagueScreen.h"
 

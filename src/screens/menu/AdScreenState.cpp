@@ -11,7 +11,7 @@
 #include "model/MatchController.h"
 #include "model/Player.h"
 #include "net/RefString.h"
-#include "net/platform/AdDisplayStrategy.h"
+#include "model/AdDisplayStrategy.h"
 #include "net/platform/AdHelper.h"
 #include "screens/competition/LevelUpDialogScreenState.h"
 #include "screens/menu/LeagueMatchesScreenState.h"

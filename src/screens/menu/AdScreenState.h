@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 #include "engine/base/Ref.h"
 #include "ui/BasicScreen.h"
 

@@ -4,7 +4,7 @@
 #include "engine/base/Log.h"
 #include "engine/ui/MenuItem.h"
 #include "net/platform/DeviceNotificationHelper.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "net/platform/SoundHelper.h"
 #include "ui/QMCheckBox.h"
 #include "ui/RadioGroup.h"

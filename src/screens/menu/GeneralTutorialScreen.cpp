@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "core/NotificationQueue.h"
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
@@ -15,10 +15,10 @@
 #include "model/Match.h"
 #include "net/ServerRequest.h"
 #include "net/platform/AdHelper.h"
-#include "net/platform/DisplayHelper.h"
-#include "table/EightBallGameMode.h"
-#include "table/EightBallGameRule.h"
-#include "table/MatchState.h"
+#include "core/DisplayHelper.h"
+#include "model/EightBallGameMode.h"
+#include "model/EightBallGameRule.h"
+#include "model/MatchState.h"
 #include "table/PoolLayer.h"
 #include "ui/PoolTutorial.h"
 

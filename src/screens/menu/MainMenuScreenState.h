@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 
 namespace pool {
 

@@ -6,7 +6,7 @@
 #include "net/ServerRequest.h"
 #include "net/platform/AdHelper.h"
 #include "net/platform/AnalyticsHelper.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "net/platform/InternalAd.h"
 #include "screens/competition/KnockoutTournamentSelectionScreenState.h"
 #include "screens/menu/LeagueMatchesScreenState.h"

@@ -3,7 +3,7 @@
 #include "core/NodeHelper.h"
 #include "engine/base/Director.h"
 #include "engine/base/GLView.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "ui/ScrollableLayer.h"
 
 namespace pool {

@@ -9,8 +9,8 @@
 #include "model/Ball.h"
 #include "model/Cue.h"
 #include "model/Match.h"
-#include "net/platform/DisplayHelper.h"
-#include "table/EightBallGameRule.h"
+#include "core/DisplayHelper.h"
+#include "model/EightBallGameRule.h"
 #include "table/PoolLayer.h"
 #include "ui/PoolTutorial.h"
 

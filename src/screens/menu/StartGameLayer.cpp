@@ -14,9 +14,11 @@ StartGameLayer* StartGameLayer::create() {
 }
 
 bool StartGameLayer::init() {
-    buttonNames = {"btn_live_game", "btn_friends", "btn_username", RANDOM_BUTTON, "btn_computer", "btn_recent"};
-    textNames = {"loc_live_game",  "loc_facebook_friends_title",    "loc_find_opponent",
-                 RANDOM_TEXT,      "loc_start_game_computer_title", "loc_recent_opponents"};
+    // The favourites come last, after the six older choices, so that those keep their places.
+    buttonNames = {"btn_live_game", "btn_friends", "btn_username", RANDOM_BUTTON,
+                   "btn_computer",  "btn_recent",  FAVOURITES_BUTTON};
+    textNames = {"loc_live_game", "loc_facebook_friends_title",    "loc_find_opponent",    RANDOM_TEXT,
+                 "loc_start_game_computer_title", "loc_recent_opponents", FAVOURITES_TEXT};
     showLogo = false;
     layerTitle = "loc_start_game";
     // The shared sheets are in already: the main menu view loaded them.

@@ -7,9 +7,9 @@
 #include "core/NotificationQueue.h"
 #include "model/Match.h"
 #include "net/ServerRequest.h"
-#include "table/EightBallGameMode.h"
-#include "table/EightBallGameRule.h"
-#include "table/MatchState.h"
+#include "model/EightBallGameMode.h"
+#include "model/EightBallGameRule.h"
+#include "model/MatchState.h"
 #include "table/PoolLayer.h"
 #include "ui/PoolTutorial.h"
 

@@ -3,7 +3,7 @@
 #include "core/ConfigStore.h"
 #include "core/Singleton.h"
 #include "engine/ui/MenuItem.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "screens/menu/PromptDialogs.h"
 #include "ui/BasicScreen.h"
 

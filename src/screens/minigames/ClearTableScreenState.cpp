@@ -14,7 +14,7 @@
 #include "screens/minigames/ClearTableScreen.h"
 #include "screens/play/ForfeitScreenState.h"
 #include "screens/shop/CueManagementScreenState.h"
-#include "table/MatchAction.h"
+#include "model/MatchAction.h"
 #include "table/PoolLayer.h"
 
 namespace pool {

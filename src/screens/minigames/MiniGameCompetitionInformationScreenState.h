@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 #include "engine/base/Ref.h"
 #include "model/MiniGameCompetition.h"
 

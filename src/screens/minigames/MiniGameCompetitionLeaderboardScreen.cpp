@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 #include "engine/base/Director.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
@@ -10,7 +10,7 @@
 #include "engine/scene/Layer.h"
 #include "model/Player.h"
 #include "net/ServerRequest.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "ui/ScrollableLayer.h"
 
 namespace pool {

@@ -8,7 +8,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/MenuItem.h"
 #include "model/MiniGameCompetition.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "ui/CreditsUI.h"
 #include "ui/ScrollableLayer.h"
 

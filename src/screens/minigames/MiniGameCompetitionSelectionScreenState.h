@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 
 namespace pool {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 
 namespace engine {
 class Ref;

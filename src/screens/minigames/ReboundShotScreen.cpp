@@ -11,7 +11,7 @@
 #include "model/Ball.h"
 #include "model/Match.h"
 #include "model/ReboundShotGame.h"
-#include "table/EightBallGameRule.h"
+#include "model/EightBallGameRule.h"
 #include "table/PoolLayer.h"
 #include "ui/PoolTutorial.h"
 

@@ -265,7 +265,7 @@ void WheelNode::update(float) {
         }
         return;
     }
-    // The Part's clock for the launch phase: d from the touch start at the present speed.
+    // The launch phase's clock: d from the touch start at the present speed.
     const float d = sFromATU(0, static_cast<float>(at - touchStart_), speed_);
     const float f = startRotation_ + d;
     if (!launchOver_ && std::fabs(d + static_cast<float>(remainder360(f))) >

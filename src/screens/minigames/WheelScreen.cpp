@@ -7,7 +7,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "model/Wheel.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "screens/minigames/WheelNode.h"
 #include "table/PoolLayer.h"
 

@@ -17,7 +17,7 @@
 #include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
 #include "screens/play/ForfeitScreen.h"
 #include "screens/play/MatchPopupHelper.h"
-#include "table/MatchState.h"
+#include "model/MatchState.h"
 #include "ui/BasicScreen.h"
 #include "ui/FailedResponse.h"
 

@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 #include "engine/base/Ref.h"
 
 namespace pool {

@@ -18,8 +18,8 @@
 #include "model/MatchController.h"
 #include "model/Player.h"
 #include "net/ServerRequest.h"
-#include "net/platform/DisplayHelper.h"
-#include "table/EightBallGameRule.h"
+#include "core/DisplayHelper.h"
+#include "model/EightBallGameRule.h"
 #include "table/PoolLayer.h"
 
 namespace pool {

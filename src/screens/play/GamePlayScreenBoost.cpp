@@ -7,7 +7,7 @@
 #include "model/Match.h"
 #include "model/PackageHelper.h"
 #include "model/Player.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "screens/play/GamePlayScreen.h"
 #include "table/PoolLayer.h"
 

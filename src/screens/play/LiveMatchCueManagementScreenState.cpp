@@ -7,7 +7,7 @@
 #include "screens/play/PlayScreen.h"
 #include "screens/shop/CueManagementScreen.h"
 #include "screens/start/ConfigUpdateScreenState.h"
-#include "table/MatchAction.h"
+#include "model/MatchAction.h"
 #include "table/TimerUI.h"
 #include "ui/BasicScreen.h"
 

@@ -22,7 +22,7 @@
 #include "screens/play/PlayScreen.h"
 #include "screens/play/ReplayOpponentScreenState.h"
 #include "screens/start/ConfigUpdateScreenState.h"
-#include "table/MatchAction.h"
+#include "model/MatchAction.h"
 #include "table/PlayMovementHandler.h"
 #include "table/PoolLayer.h"
 #include "ui/FailedResponse.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/Localiser.h"
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/event/NotificationCenter.h"
@@ -13,7 +13,7 @@
 #include "screens/play/LiveMatchPlayScreenState.h"
 #include "screens/play/LiveMatchWatchingScreenState.h"
 #include "screens/play/MatchOverScreenState.h"
-#include "table/MatchAction.h"
+#include "model/MatchAction.h"
 #include "ui/BasicScreen.h"
 #include "ui/FailedResponse.h"
 

@@ -32,7 +32,7 @@
 #include "screens/play/PlayScreen.h"
 #include "screens/play/ReplayScreen.h"
 #include "screens/start/ConfigUpdateScreenState.h"
-#include "table/MatchAction.h"
+#include "model/MatchAction.h"
 #include "table/PlayMovementHandler.h"
 #include "table/PoolLayer.h"
 #include "ui/FailedResponse.h"

@@ -1,7 +1,7 @@
 #include "screens/play/MatchListFallback.h"
 
 #include "core/Localiser.h"
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 #include "engine/base/Log.h"
 #include "model/MatchController.h"
 #include "screens/menu/LeagueMatchesScreenState.h"

@@ -14,7 +14,7 @@
 #include "net/Facebook.h"
 #include "net/ServerRequest.h"
 #include "net/WebResponse.h"
-#include "net/platform/AdDisplayStrategy.h"
+#include "model/AdDisplayStrategy.h"
 #include "net/platform/AnalyticsHelper.h"
 #include "net/platform/SoundHelper.h"
 #include "screens/competition/LevelUpDialogScreenState.h"

@@ -10,7 +10,7 @@
 #include "screens/play/PlayScreen.h"
 #include "screens/play/PlayScreenState.h"
 #include "screens/play/ReplayOpponentScreenState.h"
-#include "table/MatchAction.h"
+#include "model/MatchAction.h"
 #include "table/PoolLayer.h"
 
 namespace pool {

@@ -2,10 +2,10 @@
 
 #include "model/Match.h"
 #include "model/Player.h"
-#include "net/platform/AdDisplayStrategy.h"
+#include "model/AdDisplayStrategy.h"
 #include "screens/menu/AdScreenState.h"
 #include "screens/play/FlippingCoinScreenState.h"
-#include "table/MatchAction.h"
+#include "model/MatchAction.h"
 
 namespace pool {
 

@@ -6,7 +6,7 @@
 
 #include "core/Localiser.h"
 #include "core/NotificationQueue.h"
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/base/Director.h"
@@ -24,7 +24,7 @@
 #include "model/MatchJson.h"
 #include "model/Player.h"
 #include "net/ServerRequest.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "screens/play/PlayCompletedScreenState.h"
 #include "screens/play/Slider.h"
 #include "table/PlayMovementHandler.h"

@@ -24,9 +24,9 @@
 #include "net/RefString.h"
 #include "net/ServerRequest.h"
 #include "net/WebResponse.h"
-#include "net/platform/AdDisplayStrategy.h"
+#include "model/AdDisplayStrategy.h"
 #include "net/platform/AnalyticsHelper.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "screens/menu/AdScreenState.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/menu/ReportScreenState.h"
@@ -40,9 +40,9 @@
 #include "screens/play/Slider.h"
 #include "screens/shop/CueManagementScreenState.h"
 #include "screens/social/ChatScreenState.h"
-#include "table/EightBallGameRule.h"
-#include "table/MatchState.h"
-#include "table/Move.h"
+#include "model/EightBallGameRule.h"
+#include "model/MatchState.h"
+#include "model/Move.h"
 #include "table/PoolLayer.h"
 #include "ui/FailedResponse.h"
 #include "ui/PoolTutorial.h"
@@ -414,6 +414,8 @@ void PlayScreenState::showMatch(engine::Ref*) {
     }
     ScreenState* after = PlayCompletedScreenState::getInstance();
     after->setShouldForceShow(true);
+    // The opponent's turn from now on, also while a tip holds the way on.
+    view->updateIndicator(StatsBarPos::OPPONENT);
     leaveFor(after);
 }
 

@@ -9,9 +9,9 @@
 #include "net/ServerRequest.h"
 #include "physics/GameConfig.h"
 #include "screens/play/PlayTestScreen.h"
-#include "table/EightBallGameMode.h"
-#include "table/EightBallGameRule.h"
-#include "table/MatchState.h"
+#include "model/EightBallGameMode.h"
+#include "model/EightBallGameRule.h"
+#include "model/MatchState.h"
 #include "table/PoolLayer.h"
 
 namespace pool {

@@ -14,9 +14,9 @@
 #include "net/ServerRequest.h"
 #include "screens/menu/TutorialListScreenState.h"
 #include "screens/play/PracticePlayScreen.h"
-#include "table/EightBallGameMode.h"
-#include "table/EightBallGameRule.h"
-#include "table/MatchState.h"
+#include "model/EightBallGameMode.h"
+#include "model/EightBallGameRule.h"
+#include "model/MatchState.h"
 #include "table/PoolLayer.h"
 
 namespace pool {

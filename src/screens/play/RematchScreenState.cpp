@@ -10,7 +10,7 @@
 #include "model/Player.h"
 #include "net/ServerRequest.h"
 #include "net/WebResponse.h"
-#include "net/platform/AdDisplayStrategy.h"
+#include "model/AdDisplayStrategy.h"
 #include "screens/play/MatchPopupHelper.h"
 #include "screens/play/NewMatchRouting.h"
 #include "screens/play/RematchScreen.h"

@@ -7,10 +7,10 @@
 #include "model/Match.h"
 #include "model/MatchController.h"
 #include "net/ServerRequest.h"
-#include "table/EightBallGameMode.h"
-#include "table/EightBallGameRule.h"
-#include "table/MatchState.h"
-#include "table/Move.h"
+#include "model/EightBallGameMode.h"
+#include "model/EightBallGameRule.h"
+#include "model/MatchState.h"
+#include "model/Move.h"
 #include "ui/BasicScreen.h"
 
 namespace pool {

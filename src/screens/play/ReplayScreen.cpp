@@ -2,7 +2,7 @@
 
 #include "core/Localiser.h"
 #include "core/NotificationQueue.h"
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/base/Director.h"

@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "core/Localiser.h"
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/event/NotificationCenter.h"
@@ -23,7 +23,7 @@
 #include "screens/play/ReplayOpponentScreenState.h"
 #include "screens/play/StartMatchScreenState.h"
 #include "screens/social/StartMatchWithFacebookScreenState.h"
-#include "table/MatchAction.h"
+#include "model/MatchAction.h"
 #include "ui/FailedResponse.h"
 
 namespace pool {

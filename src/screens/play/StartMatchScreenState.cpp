@@ -9,7 +9,7 @@
 #include "model/MatchController.h"
 #include "model/MatchJson.h"
 #include "net/WebResponse.h"
-#include "net/platform/AdDisplayStrategy.h"
+#include "model/AdDisplayStrategy.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/menu/MainScreen.h"
 #include "screens/menu/MainScreenState.h"

@@ -13,7 +13,7 @@
 #include "screens/play/PlayScreen.h"
 #include "screens/play/PlayScreenState.h"
 #include "screens/play/ReplayLastMoveScreenState.h"
-#include "table/MatchAction.h"
+#include "model/MatchAction.h"
 #include "ui/BasicScreen.h"
 #include "ui/FailedResponse.h"
 

@@ -125,18 +125,25 @@ void AvatarScreenState::updateBoughtAvatar(int id) {
     selectedAvatarId = id;
     if (AvatarScreen* view = shownView())
         view->moveMarker(buyPosition);
+    // Paid for, it is the player's now: leaving for the coin shop rebuilds the shop from the
+    // player's avatar and would otherwise lose it.
+    applyChoice();
 }
 
-ScreenState* AvatarScreenState::back() {
-    BasicScreen* view = BasicScreen::getCurrentScreen();
-    if (view && !view->isEnabled())
-        return this;
+void AvatarScreenState::applyChoice() {
     Player* player = Player::getCurrentPlayer();
     if (player && player->getAvatarId() != selectedAvatarId) {
         player->setAvatarId(selectedAvatarId);
         player->save(true);
         ProfileChoice::sendAvatar(selectedAvatarId, showFailure);
     }
+}
+
+ScreenState* AvatarScreenState::back() {
+    BasicScreen* view = BasicScreen::getCurrentScreen();
+    if (view && !view->isEnabled())
+        return this;
+    applyChoice();
     ScreenState* previous = getPreviousState();
     return previous && previous != this ? previous : PesterScreenState::getInstance();
 }

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 #include "engine/base/Types.h"
 #include "model/Avatar.h"
 
@@ -14,7 +14,8 @@ class WebResponse;
 
 // The avatar shop's controller: fetches the server's avatars ("avatars"), lets the player choose
 // an owned one (or the social picture, avatar 0) and opens the buy-avatar dialog for one not
-// owned. The choice is sent (PUT "users/<id>") only on leaving and only when it changed; a failed
+// owned. A choice is sent (PUT "users/<id>") on leaving and only when it changed, a bought avatar
+// at once (so that the shop, rebuilt after a visit to the coin shop, starts from it); a failed
 // send is shown and kept for a resend. The openers set its return state
 // (storeCurrentStateAsPreviousState). GUI thread.
 class AvatarScreenState : public ScreenState {
@@ -34,6 +35,7 @@ class AvatarScreenState : public ScreenState {
     void fetchAvailableAvatarFromServer();
     void onFetchCompleted(WebResponse* response);
     ScreenState* selectAvatar(engine::MenuItem* item);
+    // A purchase went through: the avatar is owned, chosen and the player's.
     void updateBoughtAvatar(int id);
 
     int getSelectedAvatarId() const { return selectedAvatarId; }
@@ -44,6 +46,8 @@ class AvatarScreenState : public ScreenState {
 
     // The avatars of the reply on the view, once it has been built.
     void showAvatars();
+    // Makes the choice the player's and sends it, when it differs from the player's avatar.
+    void applyChoice();
 
     int selectedAvatarId = 0;
     engine::Vec2 buyPosition;

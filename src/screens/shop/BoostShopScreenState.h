@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 #include "model/Boost.h"
 
 namespace pool {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 
 namespace pool {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/NodeHelper.h"
-#include "core/Tutorial.h"
+#include "ui/Tutorial.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/base/Director.h"
 #include "engine/event/EventDispatcher.h"
@@ -14,7 +14,7 @@
 #include "engine/scene/Sprite.h"
 #include "model/Cue.h"
 #include "model/Player.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "table/TimerUI.h"
 #include "ui/CreditsUI.h"
 #include "ui/QMCheckBox.h"

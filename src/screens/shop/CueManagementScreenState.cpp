@@ -2,7 +2,7 @@
 
 #include "core/Singleton.h"
 #include "core/StringHelper.h"
-#include "core/Tutorial.h"
+#include "ui/Tutorial.h"
 #include "engine/ui/MenuItem.h"
 #include "model/Achievement.h"
 #include "model/Cue.h"

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 
 namespace pool {
 

@@ -7,7 +7,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/MenuItem.h"
 #include "model/MatchJson.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "ui/ScrollableLayer.h"
 
 namespace pool {

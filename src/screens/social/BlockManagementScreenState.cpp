@@ -5,7 +5,7 @@
 #include "core/Localiser.h"
 #include "core/Singleton.h"
 #include "engine/ui/MenuItem.h"
-#include "model/BasicPlayer.h"
+#include "net/BasicPlayer.h"
 #include "net/ServerRequest.h"
 #include "net/WebResponse.h"
 #include "screens/menu/GameSettingsScreenState.h"

@@ -3,7 +3,7 @@
 #include "core/Localiser.h"
 #include "core/Singleton.h"
 #include "engine/ui/MenuItem.h"
-#include "model/BasicPlayer.h"
+#include "net/BasicPlayer.h"
 #include "model/Match.h"
 #include "model/MatchController.h"
 #include "model/Player.h"

@@ -13,7 +13,7 @@
 #include "model/MatchController.h"
 #include "model/Player.h"
 #include "net/ServerRequest.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "ui/CursorTextField.h"
 #include "ui/ScrollableLayer.h"
 

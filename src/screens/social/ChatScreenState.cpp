@@ -4,7 +4,7 @@
 #include "core/Singleton.h"
 #include "engine/event/NotificationCenter.h"
 #include "engine/ui/MenuItem.h"
-#include "model/BasicPlayer.h"
+#include "net/BasicPlayer.h"
 #include "model/ChatMessage.h"
 #include "model/Match.h"
 #include "model/MatchController.h"
@@ -13,7 +13,7 @@
 #include "net/RefString.h"
 #include "net/ServerRequest.h"
 #include "net/WebResponse.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "net/platform/PoolDeviceNotificationHelper.h"
 #include "screens/social/BlockUserScreenState.h"
 #include "screens/social/ChatScreen.h"
@@ -32,6 +32,12 @@ std::string pushName() {
 int opponentId() {
     const Match* match = MatchController::getInstance()->getCurrentMatch();
     return match ? match->getOpponentId() : 0;
+}
+
+// The message was not sent, and why when the reason is known.
+std::string notSentText(const std::string& reason) {
+    const std::string notSent = Localiser::getText(ChatScreenState::SEND_FAILED_TEXT);
+    return reason.find_first_not_of(' ') == std::string::npos ? notSent : notSent + " " + reason;
 }
 
 const Player* authorOf(const ChatMessage& message) {
@@ -187,9 +193,14 @@ void ChatScreenState::addChat() {
     CursorTextField* field = chat ? chat->getTextField() : nullptr;
     if (!send || !send->isEnabled() || !field || sending_)
         return;
+    const std::string text = field->getText();
+    if (text.size() > MAX_MESSAGE_BYTES) {
+        // Kept in the field to be shortened.
+        FailedResponse::show(chat, notSentText(Localiser::getText(TOO_LONG_TEXT)), ERROR_SECONDS);
+        return;
+    }
     field->preventClose();
     field->setEnabled(false);
-    const std::string text = field->getText();
     sending_ = true;
     chat->showDialog(Localiser::getText(SEND_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
     Json::Value params(Json::objectValue);
@@ -220,8 +231,12 @@ void ChatScreenState::addChatCompletion(WebResponse* response) {
     // The text stays in the field for another try once the dialog has gone.
     if (field)
         field->setEnabled(true);
+    // A refusal tells why (too long, too many, the match closed) when the game knows the reason.
     if (FailedResponse::isShown(response))
-        FailedResponse::show(chat, Localiser::getText(SEND_FAILED_TEXT), ERROR_SECONDS);
+        FailedResponse::show(chat, notSentText(response->getStatusCode() == WebResponse::STATUS_JSON_PARSE_FAILED
+                                                   ? ""
+                                                   : FailedResponse::getText(*response)),
+                             ERROR_SECONDS);
     else
         chat->setEnabled(true);
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 
 namespace engine {
 class Ref;
@@ -28,6 +28,12 @@ class ChatScreenState : public ScreenState {
     static constexpr const char* FETCH_TEXT = "msg_chat_fetch";
     static constexpr const char* SEND_TEXT = "msg_chat_send";
     static constexpr const char* SEND_FAILED_TEXT = "msg_chat_send_failed";
+    // The server's own text for a message it refuses as too long.
+    static constexpr const char* TOO_LONG_TEXT = "error_11402";
+    // What the server takes: the field takes text while it holds fewer than 255 bytes, and then
+    // one letter more, which UTF-8 writes in up to four bytes. One insertion of more (a word from
+    // the keyboard, a paste) is not sent.
+    static constexpr size_t MAX_MESSAGE_BYTES = 254 + 4;
     static constexpr const char* MUTE_TEXT = "msg_mute";
     static constexpr const char* UNMUTE_TEXT = "msg_unmute";
     static constexpr float ERROR_SECONDS = 3.0f;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 
 namespace pool {
 

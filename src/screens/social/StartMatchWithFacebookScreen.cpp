@@ -9,7 +9,7 @@
 #include "model/MatchJson.h"
 #include "model/Player.h"
 #include "net/RefString.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "ui/ScrollableLayer.h"
 
 namespace pool {

@@ -22,7 +22,7 @@
 #include "screens/play/StartMatchScreenState.h"
 #include "screens/social/StartMatchWithFacebookScreen.h"
 #include "screens/start/ConfigUpdateScreenState.h"
-#include "table/MatchAction.h"
+#include "model/MatchAction.h"
 #include "ui/FailedResponse.h"
 
 namespace pool {

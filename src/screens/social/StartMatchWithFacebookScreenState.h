@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 
 namespace engine {
 class Ref;

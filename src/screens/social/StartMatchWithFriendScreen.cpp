@@ -2,7 +2,7 @@
 
 #include "core/Localiser.h"
 #include "engine/ui/MenuItem.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "ui/CursorTextField.h"
 
 namespace pool {

@@ -9,7 +9,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/MenuItem.h"
 #include "model/Player.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "ui/ScrollableLayer.h"
 
 namespace pool {

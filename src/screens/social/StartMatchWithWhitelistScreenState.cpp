@@ -14,7 +14,7 @@
 #include "screens/play/FlippingCoinScreenState.h"
 #include "screens/play/StartMatchScreenState.h"
 #include "screens/social/StartMatchWithWhitelistScreen.h"
-#include "table/MatchAction.h"
+#include "model/MatchAction.h"
 #include "ui/FailedResponse.h"
 
 namespace pool {

@@ -7,7 +7,7 @@
 #include "engine/scene/Label.h"
 #include "engine/ui/MenuItem.h"
 #include "model/Player.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "ui/CursorTextField.h"
 
 namespace pool {

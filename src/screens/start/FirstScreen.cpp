@@ -4,7 +4,7 @@
 #include "engine/event/Event.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/MenuItem.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "ui/CursorTextField.h"
 
 namespace pool {

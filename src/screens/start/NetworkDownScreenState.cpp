@@ -10,7 +10,7 @@
 #include "model/Match.h"
 #include "model/MatchController.h"
 #include "model/Player.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "net/platform/NetworkHelper.h"
 #include "screens/menu/MainScreenState.h"
 #include "screens/menu/ReportScreenState.h"

@@ -8,7 +8,7 @@
 #include "model/MatchController.h"
 #include "net/ServerRequest.h"
 #include "net/WebResponse.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "screens/start/ServerDownScreen.h"
 #include "screens/start/SplashScreenState.h"
 

@@ -8,7 +8,7 @@
 #include "model/MatchController.h"
 #include "net/ServerRequest.h"
 #include "net/WebResponse.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "screens/start/ConfigUpdateScreenState.h"
 #include "screens/start/FirstScreenState.h"
 #include "screens/start/ServerUnreachableScreen.h"

@@ -2,7 +2,7 @@
 
 #include <json/value.h>
 
-#include "core/AssetHelper.h"
+#include "net/AssetHelper.h"
 #include "core/Database.h"
 #include "core/Localiser.h"
 #include "core/Singleton.h"
@@ -10,14 +10,14 @@
 #include "engine/base/Scheduler.h"
 #include "engine/event/Event.h"
 #include "engine/event/NotificationCenter.h"
-#include "model/BasicPlayer.h"
+#include "net/BasicPlayer.h"
 #include "model/ConfigUpdate.h"
 #include "model/MatchController.h"
 #include "model/Player.h"
 #include "model/WallClock.h"
 #include "net/Facebook.h"
 #include "net/ServerRequest.h"
-#include "net/platform/AdDisplayStrategy.h"
+#include "model/AdDisplayStrategy.h"
 #include "net/platform/AdHelper.h"
 #include "net/platform/AnalyticsHelper.h"
 #include "net/platform/DeviceNotificationHelper.h"

@@ -2,7 +2,7 @@
 
 #include "core/Singleton.h"
 #include "engine/ui/MenuItem.h"
-#include "net/platform/DisplayHelper.h"
+#include "core/DisplayHelper.h"
 #include "screens/start/UpdateRequiredScreen.h"
 
 namespace pool {

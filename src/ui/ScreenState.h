@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "core/Lifecycle.h"
 #include "core/Observer.h"
 #include "engine/base/Ref.h"
 
@@ -22,7 +23,7 @@ class WebResponse;
 class ScreenState : public engine::Ref, protected Observer {
   public:
     static constexpr const char* STATE_CHANGE_COMPLETED = "state_change_completed";
-    static constexpr const char* WILL_ENTER_FOREGROUND = "will_enter_foreground";
+    static constexpr const char* WILL_ENTER_FOREGROUND = Lifecycle::WILL_ENTER_FOREGROUND;
     static constexpr const char* RECONNECTED = "reconnected";
     static constexpr const char* AUTHENTICATION_FAILURE_STATE = "authentication_failure";
     static constexpr const char* NETWORK_DOWN_STATE = "network_down";

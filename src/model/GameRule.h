@@ -1,6 +1,6 @@
 #pragma once
 
-#include "table/MatchAction.h"
+#include "model/MatchAction.h"
 
 namespace pool {
 

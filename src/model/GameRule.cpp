@@ -1,6 +1,6 @@
-#include "table/GameRule.h"
+#include "model/GameRule.h"
 
-#include "table/EightBallGameRule.h"
+#include "model/EightBallGameRule.h"
 
 namespace pool {
 

@@ -1,8 +1,8 @@
-#include "core/AssetHelper.h"
+#include "net/AssetHelper.h"
 
 #include <json/value.h>
 
-#include "core/Asset.h"
+#include "net/Asset.h"
 #include "core/NotificationQueue.h"
 #include "core/Singleton.h"
 #include "engine/base/Director.h"

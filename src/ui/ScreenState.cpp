@@ -1,4 +1,4 @@
-#include "core/ScreenState.h"
+#include "ui/ScreenState.h"
 
 #include <map>
 #include <string>

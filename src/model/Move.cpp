@@ -1,4 +1,4 @@
-#include "table/Move.h"
+#include "model/Move.h"
 
 #include "core/Localiser.h"
 #include "model/BallMove.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "table/GameMode.h"
+#include "model/GameMode.h"
 
 namespace pool {
 

@@ -1,9 +1,9 @@
-#include "table/EightBallGameRule.h"
+#include "model/EightBallGameRule.h"
 
 #include "model/Ball.h"
 #include "model/Match.h"
 #include "net/ServerRequest.h"
-#include "table/Move.h"
+#include "model/Move.h"
 
 namespace pool {
 

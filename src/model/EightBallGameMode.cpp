@@ -1,4 +1,4 @@
-#include "table/EightBallGameMode.h"
+#include "model/EightBallGameMode.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -8,8 +8,8 @@
 #include "model/MiniGameCompetition.h"
 #include "model/Player.h"
 #include "model/WallClock.h"
-#include "net/platform/AdDisplayStrategy.h"
-#include "table/MatchStateFactory.h"
+#include "model/AdDisplayStrategy.h"
+#include "model/MatchStateFactory.h"
 
 namespace pool {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "table/GameRule.h"
+#include "model/GameRule.h"
 
 namespace pool {
 

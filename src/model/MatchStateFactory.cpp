@@ -1,6 +1,6 @@
-#include "table/MatchStateFactory.h"
+#include "model/MatchStateFactory.h"
 
-#include "table/MatchState.h"
+#include "model/MatchState.h"
 
 namespace pool {
 

@@ -1,4 +1,4 @@
-#include "model/BasicPlayer.h"
+#include "net/BasicPlayer.h"
 
 #include <algorithm>
 #include <mutex>

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "table/MatchAction.h"
+#include "model/MatchAction.h"
 
 namespace pool {
 

@@ -1,12 +1,12 @@
-#include "table/GameMode.h"
+#include "model/GameMode.h"
 
 #include <string>
 
 #include "model/Match.h"
 #include "model/Player.h"
 #include "net/ServerRequest.h"
-#include "table/EightBallGameMode.h"
-#include "table/MatchStateFactory.h"
+#include "model/EightBallGameMode.h"
+#include "model/MatchStateFactory.h"
 
 namespace pool {
 

@@ -1,11 +1,11 @@
-#include "table/MatchState.h"
+#include "model/MatchState.h"
 
 #include <map>
 #include <mutex>
 
-#include "table/GameMode.h"
-#include "table/GameRule.h"
-#include "table/MatchStateFactory.h"
+#include "model/GameMode.h"
+#include "model/GameRule.h"
+#include "model/MatchStateFactory.h"
 
 namespace pool {
 

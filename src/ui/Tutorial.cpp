@@ -1,4 +1,4 @@
-#include "core/Tutorial.h"
+#include "ui/Tutorial.h"
 
 #include "core/ConfigStore.h"
 #include "engine/action/ActionInterval.h"

@@ -1,4 +1,4 @@
-#include "core/Asset.h"
+#include "net/Asset.h"
 
 #include <sys/stat.h>
 #include <unzip.h>
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/AssetHelper.h"
+#include "net/AssetHelper.h"
 #include "core/NotificationQueue.h"
 #include "engine/base/Log.h"
 #include "engine/net/HttpResponse.h"
