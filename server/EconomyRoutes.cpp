@@ -6,7 +6,8 @@
 // with the real counts); 500 (from the router): trouble of its own.
 //
 // PUT buy_item/<item id>: buys the cue or the avatar of that store item at its price (every
-//   balance must cover its entry). {"cr": balances, "i": [{"id": item id, "a": true}]}
+//   balance must cover its entry); a cue only from its level on (409 10705 below it).
+//   {"cr": balances, "i": [{"id": item id, "a": true}]}
 // GET avatars: the shop's avatars, [{"id", "i_id", "c": price, "a": the caller owns it}].
 // GET boosts: the boost packages, [{"i_id", "c": price, "v": boosts in it, "t": kind 0 to 2}].
 // PUT buy_boost/<item id>: buys that package. {"bt": stocks, "cr": balances}
@@ -27,7 +28,9 @@
 #include <memory>
 #include <sstream>
 
+#include "physics/Levels.h"
 #include "server/Bank.h"
+#include "server/CueCatalogue.h"
 #include "server/EconomyStore.h"
 #include "server/Framing.h"
 #include "server/PurchaseVerifier.h"
@@ -123,6 +126,12 @@ void buyItem(Economy& economy, long long user, const Request& request, Response&
             return;
         }
         after = economy.bank->wallet(user);
+        // The device locks a cue below its level too, but only the bank's xp decides.
+        const CueInfo* cue = avatar ? nullptr : CueCatalogue::find(item->cueId);
+        if (cue && pool::Levels::levelOf(after.xp) < cue->minLevel) {
+            refusal = CUE_LEVEL_TOO_LOW;
+            return;
+        }
         if (!pay(after, item->cost)) {
             refusal = NOT_ENOUGH_CREDITS;
             return;

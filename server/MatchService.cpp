@@ -615,6 +615,7 @@ std::optional<MatchRecord> MatchService::applyShot(const MatchRecord& before, lo
     const EightBallRules::Decision d = EightBallRules::decide(turn, result);
 
     MatchRecord m = before;
+    m.lastShotRestMs = static_cast<int>(std::lround(result.seconds * 1000));
     const bool stored = commitChange(m, [&] {
             MoveRecord move;
             move.matchId = m.id;
@@ -762,6 +763,15 @@ ServiceAnswer MatchService::updateRelationship(long long user, long long other, 
     if (other == user || !accounts_.findUser(other)) return ServiceAnswer::fail(404, PLAYER_NOT_FOUND);
     if (type < 0 || type > RELATIONSHIP_BLOCKED) return ServiceAnswer::fail(422, BAD_REQUEST);
     store_.setRelationship(user, other, type);
+    // Blocking ends the turn-based matches between the two: left in play, the blocked player's
+    // list would show the blocker's turn for good. An invitation is declined; a match in play
+    // is forfeited by the one who blocks. Live matches end by their clocks.
+    if (type == RELATIONSHIP_BLOCKED)
+        for (const MatchRecord& m : store_.matchList(user, 0)) {
+            if (m.opponentOf(user) != other || m.isPlayedLive()) continue;
+            if (m.mode == INITIATED_MODE) reject(user, m.id);
+            else if (m.mode == NORMAL_PLAY_MODE) forfeit(user, m.id);
+        }
     return ServiceAnswer::ok(Json::Value(Json::objectValue));
 }
 

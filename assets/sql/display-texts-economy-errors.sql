@@ -6,4 +6,5 @@ INSERT INTO localised_text (text_name, language, label_text) VALUES
     ('error_10702', 'en', 'You do not have enough to buy this.'),
     ('error_10703', 'en', 'This purchase has already been credited.'),
     ('error_10704', 'en', 'This purchase cannot be credited here.'),
+    ('error_10705', 'en', 'Reach this cue''s level to buy it.'),
     ('error_33003', 'en', 'You have no boosts of this kind left.');

@@ -35,6 +35,7 @@ INSERT INTO font (screen_name, text_name, font_name, font_size, font_red, font_g
     ('first_screen', 'loc_invalid_email', '', 24, 255, 120, 110, 'c', '', 700, ''),
     ('first_screen', 'loc_invalid_password', '', 24, 255, 120, 110, 'c', '', 700, ''),
     ('first_screen', 'loc_username_exists', '', 24, 255, 120, 110, 'c', '', 700, ''),
+    ('first_screen', 'loc_username', '', 22, 200, 210, 225, 'l', '', 600, ''),
     ('first_screen', 'loc_password_too_short', '', 24, 255, 120, 110, 'c', '', 700, ''),
     ('first_screen', 'txt_submit_textfield', '', 28, 0, 0, 0, 'l', '', 0, ''),
     ('first_screen', 'txt_textfield', '', 28, 0, 0, 0, 'l', '', 0, '');

@@ -1,4 +1,5 @@
--- The menu's, the settings' and the tutorial list's texts in the other languages the game ships.
+-- The menu's, the settings' (and the screens they open: blocked players, credits) and the tutorial
+-- list's texts in the other languages the game ships.
 -- A text without a row in the current language falls back to English.
 
 INSERT INTO localised_text (text_name, language, label_text) VALUES
@@ -196,4 +197,59 @@ INSERT INTO localised_text (text_name, language, label_text) VALUES
     ('loc_tutorial_list_title', 'ja', 'チュートリアル'),
     ('loc_tutorial_general', 'ja', '遊び方'),
     ('loc_tutorial_spin', 'ja', 'スピン'),
-    ('loc_tutorial_practice', 'ja', '練習');
+    ('loc_tutorial_practice', 'ja', '練習'),
+    ('loc_block_management', 'de', 'Blockierte Spieler'),
+    ('loc_blocked_player_unblock_text', 'de', 'Freigeben'),
+    ('loc_credits', 'de', 'Quillmoor Pool
+
+Spieldesign und Programmierung
+Das Quillmoor-Team
+
+Tische, Bilder und Klänge
+gezeichnet mit den eigenen Werkzeugen des Spiels
+
+Schriften: DejaVu, Liberation und Noto CJK'),
+    ('loc_block_management', 'es', 'Jugadores bloqueados'),
+    ('loc_blocked_player_unblock_text', 'es', 'Desbloquear'),
+    ('loc_credits', 'es', 'Quillmoor Pool
+
+Diseño y programación
+El equipo de Quillmoor
+
+Mesas, imágenes y sonidos
+creados con las propias herramientas del juego
+
+Fuentes: DejaVu, Liberation y Noto CJK'),
+    ('loc_block_management', 'fr', 'Joueurs bloqués'),
+    ('loc_blocked_player_unblock_text', 'fr', 'Débloquer'),
+    ('loc_credits', 'fr', 'Quillmoor Pool
+
+Conception et programmation
+L''équipe Quillmoor
+
+Tables, images et sons
+créés par les outils du jeu
+
+Polices : DejaVu, Liberation et Noto CJK'),
+    ('loc_block_management', 'ru', 'Заблокированные'),
+    ('loc_blocked_player_unblock_text', 'ru', 'Разблокировать'),
+    ('loc_credits', 'ru', 'Quillmoor Pool
+
+Дизайн и программирование
+Команда Quillmoor
+
+Столы, картинки и звуки
+созданы инструментами самой игры
+
+Шрифты: DejaVu, Liberation и Noto CJK'),
+    ('loc_block_management', 'ja', 'ブロック中のプレイヤー'),
+    ('loc_blocked_player_unblock_text', 'ja', '解除'),
+    ('loc_credits', 'ja', 'Quillmoor Pool
+
+ゲームデザインとプログラミング
+Quillmoor チーム
+
+テーブル、画像、サウンド
+ゲーム独自のツールで制作
+
+フォント: DejaVu、Liberation、Noto CJK');

@@ -28,8 +28,9 @@ INSERT INTO localised_text (text_name, language, label_text) VALUES
     ('msg_purchase_failed', 'en', 'The store could not complete the payment. Nothing was charged.'),
     ('msg_purchase_verify', 'en', 'Your purchase could not be confirmed. Your balance is unchanged.'),
 
-    ('loc_more_coins_title', 'en', 'Not enough coins'),
-    ('loc_more_coins_detail', 'en', 'You need more coins for this. Get some in the coin shop?'),
+    -- Shown for a shortfall in any currency (coins, friend coins or gems).
+    ('loc_more_coins_title', 'en', 'Not enough credits'),
+    ('loc_more_coins_detail', 'en', 'You cannot afford this yet. Get more in the coin shop?'),
     ('loc_more_coins_shop', 'en', 'Coin shop'),
     ('loc_more_coins_close', 'en', 'Not now');
 

@@ -8,7 +8,7 @@ INSERT INTO localised_text (text_name, language, label_text) VALUES
     ('loc_tutorial_title', 'en', 'How to play'),
     ('loc_tutorial_text', 'en', 'Follow the hint on the table.'),
     ('loc_tutorial_text_1', 'en', 'Drag the white cue ball onto the yellow ring.'),
-    ('loc_tutorial_text_2', 'en', 'Drag round the table to turn the cue along the white line.'),
+    ('loc_tutorial_text_2', 'en', 'Turn the cue along the white line: drag round the table, or tap on the line.'),
     ('loc_tutorial_text_3', 'en', 'Pull the power bar down and let go to pot the ball.'),
     ('loc_tutorial_text_4', 'en', 'Now pot all three balls: aim, set the spin and strike.'),
     ('loc_tutorial_congratulation_title', 'en', 'Well done!'),
@@ -24,7 +24,7 @@ INSERT INTO font (screen_name, text_name, font_name, font_size, font_red, font_g
     ('tutorial', 'loc_tutorial_title', 'Lato', 30, 242, 193, 46, '', 'Y', 400, ''),
     ('tutorial', 'loc_tutorial_congratulation_title', 'Lato', 30, 242, 193, 46, '', 'Y', 400, ''),
     ('tutorial', 'loc_tutorial_text', 'Lato', 24, 255, 255, 255, '', '', 400, ''),
-    ('tutorial', 'loc_tutorial_congratulation_text', 'Lato', 24, 255, 255, 255, '', '', 400, '');
+    ('tutorial', 'loc_tutorial_congratulation_text', 'Lato', 24, 255, 255, 255, '', '', 360, '');
 
 INSERT INTO localised_text (text_name, language, label_text) VALUES
     ('achievement_name_1', 'en', 'Spin Master'),

@@ -212,6 +212,7 @@ void PoolLayer::moveCueByTouch(const engine::Vec2& point) {
     stick->setRotation(std::atan2(point.y - b.y, point.x - b.x) * -57.29578f + 180);
     positionCue(0);
     displayGuideline();
+    NotificationQueue::pushNotification(CUE_MOVING, stick, false);
 }
 
 void PoolLayer::pullPower(const engine::Vec2& start, const engine::Vec2& current) {
@@ -281,8 +282,11 @@ void PoolLayer::onTouchEnded(engine::Touch* touch) {
     }
     if (isRightSidePanelOut)
         animateRightSidePanel(false);
-    if (touchMode == TouchMode::TAP)
+    // A tap turns the cue as a drag of one step: those that follow the cue hear it move, then let go.
+    if (touchMode == TouchMode::TAP) {
         moveCueByTouch(p);
+        NotificationQueue::pushEvent(CUE_RELEASED, getCue(), false);
+    }
     touchMode = TouchMode::NONE;
 }
 

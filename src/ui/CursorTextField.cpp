@@ -337,6 +337,8 @@ void CursorTextField::removeListeners() {
 
 void CursorTextField::updatePlaceholder() {
     placeholder_->setVisible(content_.empty());
+    // An empty field holds a space for its measures; a password field would draw it as a dot.
+    textField_->setVisible(!content_.empty());
 }
 
 void CursorTextField::raise(const char* eventName) {

@@ -91,6 +91,21 @@ class LocaliserFixture : public ::testing::Test {
 #endif
 
     static void exec(const std::string& sql) { Localiser::db->query(sql, false); }
+    // A seed file of the project's texts, statement by statement.
+    static void runFile(const char* file) { runStatements(readSourceFile(file)); }
+    static void runStatements(const std::string& sql) {
+        std::string statement;
+        std::istringstream lines(sql);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("--", 0) == 0)
+                continue;
+            statement += line + "\n";
+            if (!line.empty() && line.back() == ';') {
+                exec(statement);
+                statement.clear();
+            }
+        }
+    }
 
     static void addText(const std::string& name, const std::string& language, const std::string& text) {
         exec("INSERT INTO localised_text (text_name, language, label_text) VALUES (" + q(name) + ", " +

@@ -177,6 +177,28 @@ TEST(TextCatalogueTest, EveryTextNameTheCodeUsesExistsInEveryShippedLanguage) {
     EXPECT_TRUE(missing.empty()) << "add these to a display-texts SQL file in assets/sql/:" << missing;
 }
 
+// A language chosen in the settings shows at once on the settings' screens and those they open:
+// every text of their layouts has a row in each shipped language (a title or body left to the
+// English fallback reads as the change not taking).
+TEST(TextCatalogueTest, TheSettingsScreensHaveEveryTextInEveryShippedLanguage) {
+    std::map<std::string, std::map<std::string, int>> seeded = seedTexts();
+    const std::regex label(R"(<key>(loc_[A-Za-z0-9_]+)</key>)");
+    std::string missing;
+    for (const char* layout : {"settings_general", "settings_general_android", "settings_general_google_play",
+                               "language", "tutorial_list", "block_management", "credits"}) {
+        const std::string text = readSourceFile(std::string("assets/layouts/") + layout + ".plist");
+        EXPECT_FALSE(text.empty()) << layout;
+        for (std::sregex_iterator it(text.begin(), text.end(), label), end; it != end; ++it) {
+            const std::string name = Localiser::getFilename((*it)[1].str());
+            for (const auto& [language, texts] : seeded)
+                if (!language.empty() && language != "en" && !texts.count(name))
+                    missing += "\n  " + std::string(layout) + ": " + name + " (" + language + ")";
+        }
+    }
+    EXPECT_GT(seeded.size(), 2u) << "no other language shipped";
+    EXPECT_TRUE(missing.empty()) << "add these to assets/sql/display-texts-languages.sql:" << missing;
+}
+
 TEST(TextCatalogueTest, SeedHasOneEnglishRowPerName) {
     std::string duplicated;
     for (const auto& [name, count] : englishSeedTexts())

@@ -281,7 +281,7 @@ TEST_F(ShopItemsFlowTest, AnAvatarIsBoughtChosenAtOnceAndShown) {
     EXPECT_EQ(labelText("pos_avatar_cost_7"), "200");
     EXPECT_TRUE(showsFrame(object("pos_coin_7"), "cmp_coin.png"));
     EXPECT_TRUE(showsFrame(object("pos_coin_21"), "cmp_friend_coin.png"));
-    EXPECT_FALSE(object("pos_coin_30")) << "a gem price has no icon";
+    EXPECT_TRUE(showsFrame(object("pos_coin_30"), "cmp_gem.png")) << "a gem price shows its currency too";
     seconds(0.3f);
     screenshot("avatar-shop.png");
 

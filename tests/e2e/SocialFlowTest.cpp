@@ -160,7 +160,10 @@ TEST_F(SocialFlowTest, AChatMessageIsReadFromTheTableAndABlockRefusesTheSender) 
     screenshot("blocked-players.png");
     ASSERT_TRUE(press(row));
     ASSERT_TRUE(until([&] { return !object(row); }));
+    // The block ended their match; unblocked, the other player may challenge again.
     say(other, id, "friends again?", &status);
+    EXPECT_EQ(status, 409) << "the ended match stays closed";
+    asOtherPlayer(other, "POST", "/quick_start_match_with_id", invite, &status);
     EXPECT_EQ(status, 200);
 }
 

@@ -167,6 +167,26 @@ TEST_F(GeneralTutorialTest, EachStepAllowsItsControlAndAFailedPowerShotStartsAga
     EXPECT_EQ(completions(), 0u) << "nothing is sent before the end";
 }
 
+// A tap on the table turns the cue to point there, as a drag does: a tap along the shown
+// direction completes the aim step, a tap elsewhere turns the cue and keeps it.
+TEST_F(GeneralTutorialTest, ATapAlongTheShownDirectionCompletesTheAimStep) {
+    open();
+    place();
+    ASSERT_EQ(view()->getStatus(), Status::AIM);
+    // The cue then points from the ball towards the tap.
+    auto tapToward = [&](float radians) {
+        touches_.tap(cueBall() + Vec2(std::cos(radians), std::sin(radians)) * 150);
+        step();
+        step();
+    };
+    tapToward(AIM + 0.6f);
+    EXPECT_EQ(view()->getStatus(), Status::AIM) << "the wrong way";
+    EXPECT_NE(table()->getCue()->getRotation(), 180) << "the tap turned the cue";
+    tapToward(AIM + 0.03f);
+    ASSERT_EQ(view()->getStatus(), Status::POWER);
+    EXPECT_FLOAT_EQ(table()->getCue()->getRotation(), PoolLayer::toDisplayAngle(AIM));
+}
+
 TEST_F(GeneralTutorialTest, TheFirstRunEndsWithTheLastBallAndTellsTheServerOnce) {
     // A busy server answers the completion late: the achievements are fetched only after it, or
     // the fetch could read the old count and the menu show no badge.

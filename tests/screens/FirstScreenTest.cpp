@@ -133,6 +133,13 @@ TEST_F(FirstScreenTest, TheSignUpLayerIgnoresTheUserNameUntilTheServerRefusesIt)
     view->showSignUp();
     EXPECT_TRUE(view->getSignUpLayer()->isVisible());
     EXPECT_TRUE(field(FirstScreen::SIGN_UP_USERNAME_FIELD)->isEditing());
+    // The server fills in a proposed name, which hides the placeholder: a label says what it is.
+    engine::Node* label = view->getObject("loc_username");
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->isVisible() && isAncestor(label, view->getSignUpLayer()));
+    const engine::Rect box = field(FirstScreen::SIGN_UP_USERNAME_FIELD)->getBoundingBox();
+    EXPECT_GT(label->getBoundingBox().getMinY(), box.getMaxY()) << "above the field";
+    EXPECT_NEAR(label->getBoundingBox().getMinX(), box.getMinX() + 15, 1) << "where the field's text starts";
     CursorTextField* email = field(FirstScreen::SIGN_UP_EMAIL_FIELD);
     email->setInputString("ann@example.org");
     EXPECT_FALSE(email->isEnabled()) << "the checked e-mail is not editable";

@@ -7,6 +7,7 @@
 #include "core/NotificationQueue.h"
 #include "engine/event/NotificationCenter.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/MenuItem.h"
@@ -229,6 +230,15 @@ TEST_F(KnockoutTournamentScreensTest, LaterRoundsShowBallsWinnersAndDimmedLosers
     EXPECT_EQ(line(view, 0, 0, 2), "") << "the loser has no line";
     EXPECT_EQ(line(view, 0, 1, 1), "Black ball left");
     EXPECT_EQ(line(view, 0, 1, 2), "1 ball left");
+    // The loser's round avatar darkens itself: no dark square stands around it.
+    int darkened = 0, squares = 0;
+    for (engine::Node* child : view->getLadderLayer()->getChildren()) {
+        if (auto* sprite = dynamic_cast<engine::Sprite*>(child); sprite && sprite->getColor() == engine::Color3B(77, 77, 77))
+            ++darkened;
+        squares += dynamic_cast<engine::LayerColor*>(child) != nullptr;
+    }
+    EXPECT_EQ(darkened, 1) << "the one loser's avatar";
+    EXPECT_EQ(squares, 0);
     EXPECT_EQ(view->getWinner(), -1) << "animated once";
     auto* winner = view->getObject("pos_player_details_0_0_1");
     ASSERT_NE(winner, nullptr);

@@ -204,6 +204,10 @@ TEST_F(MiniGameCompetitionScreensTest, TheCountdownTicksEachSecondThenTheExpiryL
     EXPECT_EQ(view->getObject("pos_event_timer_hrs_min_offset_0"), nullptr);
     EXPECT_EQ(view->getObject("pos_event_timer_sec_offset_0"), nullptr);
     EXPECT_EQ(text(view, "pos_event_expired_0"), "Ended");
+    // "Ended" takes the place of "Ends in", which would stand over it.
+    EXPECT_FALSE(view->getObject("loc_event_ends_0")->isVisible());
+    EXPECT_TRUE(view->getObject("loc_event_ends_1")->isVisible());
+    EXPECT_FALSE(view->getObject("loc_event_ends_2")->isVisible());
     EXPECT_TRUE(view->getObject("cmp_claim_badge_0")->isVisible());
     EXPECT_TRUE(view->getObject("pos_claim_amount_offset_0")->isVisible());
     EXPECT_EQ(text(view, "pos_event_timer_hrs_min_offset_1"), "1:01:");
@@ -492,10 +496,13 @@ TEST_F(MiniGameCompetitionScreensTest, NotEnteredAndTheExpiryKeepPlayNowDisabled
     auto* play = dynamic_cast<engine::MenuItem*>(view->getObject(Details::PLAY_BUTTON));
     ASSERT_NE(play, nullptr);
     EXPECT_TRUE(play->isEnabled());
+    ASSERT_NE(view->getObject(Details::ENDS_TEXT), nullptr);
+    EXPECT_TRUE(view->getObject(Details::ENDS_TEXT)->isVisible());
     tick();
     tick();
     EXPECT_EQ(view->getObject(Details::TIMER_HOURS), nullptr);
     ASSERT_NE(view->getObject(Details::EXPIRED), nullptr);
+    EXPECT_FALSE(view->getObject(Details::ENDS_TEXT)->isVisible()) << "\"Ended\" stands in its place";
     advance(0.5f);
     EXPECT_GT(view->getObject(Details::EXPIRED)->getScale(), 1.0f) << "pulsing";
     advance(1.5f);

@@ -8,6 +8,7 @@
 
 #include "MenuFixture.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
 #include "model/Cue.h"
 #include "model/ProfileChoice.h"
 #include "net/WebResponse.h"
@@ -18,6 +19,7 @@
 #include "screens/shop/AvatarScreenState.h"
 #include "screens/shop/BoostShopScreen.h"
 #include "screens/shop/BoostShopScreenState.h"
+#include "screens/shop/BuyAvatarScreen.h"
 #include "screens/shop/BuyAvatarScreenState.h"
 #include "screens/shop/BuyBoostScreenState.h"
 #include "screens/shop/CoinsShopScreenState.h"
@@ -26,6 +28,7 @@
 #include "screens/shop/CuePopupScreen.h"
 #include "screens/shop/CuePopupScreenState.h"
 #include "screens/shop/GemShopScreenState.h"
+#include "screens/shop/MoreCoinsScreen.h"
 #include "screens/shop/ShopPrice.h"
 #include "screens/shop/StoreScreen.h"
 #include "screens/shop/StoreScreenState.h"
@@ -251,6 +254,53 @@ TEST_F(ShopScreensTest, TheReminderClosesOnlyByItsButtonIntoTheReportStep) {
     EXPECT_EQ(reminder->execute(item(CuePopupScreen::CLOSE_BUTTON)), ReportScreenState::getInstance());
     EXPECT_TRUE(ReportScreenState::getInstance()->shouldForceShow());
     EXPECT_FALSE(BasicScreen::getCurrentScreen()->getDialogLayer(CuePopupScreen::DIALOG_LAYER_NAME));
+}
+
+// The dialog's panel is opaque: the avatar stands over it. Every price shows its currency, gems too.
+TEST_F(ShopScreensTest, TheBuyAvatarDialogShowsTheAvatarOverItsPanelAndThePricesCurrency) {
+    hostScreen(AvatarScreen::SCREEN_NAME);
+    const struct {
+        std::vector<int> cost;
+        const char* icon;
+    } cases[] = {{{40, 0, 0}, "cmp_coin"}, {{0, 30, 0}, "cmp_friend_coin"}, {{0, 0, 12}, "cmp_gem"}};
+    for (const auto& c : cases) {
+        BuyAvatarScreenState::getInstance()->setAvatarToBuy({9, 1009, c.cost, false});
+        BuyAvatarScreenState::getInstance()->show();
+        BasicScreen* dialog = dialogLayer(BuyAvatarScreen::DIALOG_LAYER_NAME);
+        ASSERT_NE(dialog, nullptr) << c.icon;
+        step();
+        engine::Node* picture = dialog->getObject(BuyAvatarScreen::PICTURE);
+        engine::Node* panel = dialog->getObject(BuyAvatarScreen::PANEL);
+        ASSERT_TRUE(picture && panel) << c.icon;
+        EXPECT_GT(picture->getLocalZOrder(), panel->getLocalZOrder()) << "drawn over the panel";
+        auto* icon = dynamic_cast<engine::Sprite*>(dialog->getObject(BuyAvatarScreen::COIN));
+        ASSERT_NE(icon, nullptr) << c.icon;
+        EXPECT_EQ(icon->getSpriteFrame(),
+                  engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(std::string(c.icon) + ".png"));
+        EXPECT_EQ(BuyAvatarScreenState::getInstance()->back(), AvatarScreenState::getInstance());
+        EXPECT_FALSE(BasicScreen::getCurrentScreen()->getDialogLayer(BuyAvatarScreen::DIALOG_LAYER_NAME));
+    }
+}
+
+// The not-enough dialog serves every currency: a friend-coin shortfall is not told it lacks coins.
+TEST_F(ShopScreensTest, AShortfallInFriendCoinsOpensADialogThatNamesNoSingleCurrency) {
+    runFile("assets/sql/display-texts-shop.sql");
+    hostScreen(AvatarScreen::SCREEN_NAME);
+    Player::setCredits(500, CreditType::COINS);
+    Player::setCredits(10, CreditType::FRIEND_COINS);
+    BuyAvatarScreenState::getInstance()->setAvatarToBuy({9, 1009, {0, 30, 0}, false});
+    ScreenState::changeState(BuyAvatarScreenState::getInstance());
+    ASSERT_NE(dialogLayer(BuyAvatarScreen::DIALOG_LAYER_NAME), nullptr);
+    ScreenState::changeState(BuyAvatarScreenState::getInstance()->buy());
+    BasicScreen* dialog = dialogLayer(MoreCoinsScreen::DIALOG_LAYER_NAME);
+    ASSERT_NE(dialog, nullptr);
+    auto* title = dynamic_cast<engine::Label*>(dialog->getObject("loc_more_coins_title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(title->getString().empty());
+    EXPECT_EQ(title->getString().find("coins"), std::string::npos) << title->getString();
+    auto* detail = dynamic_cast<engine::Label*>(dialog->getObject("loc_more_coins_detail"));
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->getString().find("more coins"), std::string::npos) << detail->getString();
 }
 
 TEST_F(ShopScreensTest, ABoughtAvatarLogsItsSpendingAndABoughtBoostNothing) {

@@ -33,24 +33,6 @@ class SocialFixture : public MenuFixture {
         MatchController::getInstance()->setCurrentMatchId(id);
         return match;
     }
-
-    static void runFile(const char* file) { runStatements(readSourceFile(file)); }
-
-  private:
-    // A seed file's statements, one by one.
-    static void runStatements(const std::string& sql) {
-        std::string statement;
-        std::istringstream lines(sql);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.rfind("--", 0) == 0)
-                continue;
-            statement += line + "\n";
-            if (!line.empty() && line.back() == ';') {
-                exec(statement);
-                statement.clear();
-            }
-        }
-    }
 };
 
 }  // namespace pool::testing

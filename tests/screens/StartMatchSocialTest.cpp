@@ -427,6 +427,19 @@ TEST_F(FriendsTest, ThePermissionIsAskedAtMostOnceInTwoDaysAndFriendsComeMostRec
     ASSERT_TRUE(framesUntil([&] { return requests("POST", "/start_match_with_facebook") == 1 && view->isEnabled(); }));
     EXPECT_EQ(parseJson(peer.received("/start_match_with_facebook").front().body)["facebook"], "fb-32");
     EXPECT_EQ(state(), StartMatchWithFacebookScreenState::getInstance()) << "an invitation stays on the list";
+    ASSERT_NE(view->getLastDialog(), nullptr);
+    EXPECT_EQ(view->getLastDialog()->kind, BasicScreen::SUCCESS_DIALOG) << "and says it was sent";
+    EXPECT_EQ(view->getLastDialog()->text, "Challenge sent!");
+    auto challenge = [&](const char* socialId) {
+        return dynamic_cast<engine::MenuItem*>(
+            view->getObject(std::string(StartMatchWithFacebookScreen::CHALLENGE_BUTTON) + "_" + socialId));
+    };
+    ASSERT_TRUE(challenge("fb-32") && challenge("fb-31"));
+    EXPECT_FALSE(challenge("fb-32")->isEnabled()) << "not twice from this view";
+    EXPECT_TRUE(challenge("fb-31")->isEnabled());
+    view->setEnabled(false);
+    view->setEnabled(true);
+    EXPECT_FALSE(challenge("fb-32")->isEnabled()) << "also after re-enabling";
 
     // Back: to the start-game menu only when it stored itself.
     ScreenState::storeState(StartMatchScreenState::getInstance());

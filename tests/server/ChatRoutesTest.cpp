@@ -168,7 +168,7 @@ TEST_F(ChatRoutesTest, MutingStopsPushesAndBlockingRefusesMessagesAndChallenges)
     int status = 0;
     challenge(ann, ben, &status);
     EXPECT_EQ(status, 403) << "no challenge from a blocked player";
-    EXPECT_EQ(say(ben, match, "bye").status, 200) << "the one who blocked may still write";
+    EXPECT_EQ(say(ben, match, "bye").status, 409) << "the block ended their match, unplayed";
 
     Reply blocked = getAs(ben, "/user_relationships", {{"relationship_type", "3"}});
     ASSERT_EQ(blocked.status, 200);
@@ -180,10 +180,36 @@ TEST_F(ChatRoutesTest, MutingStopsPushesAndBlockingRefusesMessagesAndChallenges)
 
     ASSERT_EQ(relate(ben, ann, 0).status, 200);
     EXPECT_EQ(getAs(ben, "/user_relationships", {{"relationship_type", "3"}}).json.size(), 0u);
-    EXPECT_EQ(say(ann, match, "friends again").status, 200);
+    EXPECT_EQ(say(ann, match, "friends again").status, 409) << "the ended match stays closed";
     challenge(ann, ben, &status);
     EXPECT_EQ(status, 200);
     EXPECT_EQ(relate(ben, ann, 4).status, 422);
+}
+
+// The blocked player's list must not keep the blocker's turn for good: the invitation between them
+// is declined and the match in play is forfeited by the one who blocked, in both lists.
+TEST_F(ChatRoutesTest, BlockingEndsTheMatchesBetweenThePlayers) {
+    Account ann = named("annie"), ben = named("benny"), cal = named("calum");
+    const long long invitation = challenge(ann, ben);
+    const long long inPlay = challenge(ben, ann);
+    ASSERT_EQ(sendAs(ann, "PUT", "/accept/" + std::to_string(inPlay)).status, 200);
+    const long long other = challenge(ben, cal);
+    ASSERT_GT(invitation * inPlay * other, 0);
+    auto modeIn = [&](const Account& a, long long id) {
+        const Reply list = getAs(a, "/matches");
+        for (const Json::Value& m : list.json["m"])
+            if (m["id"].asInt64() == id) return m["ms"].asInt() / 100;
+        return -1;
+    };
+    ASSERT_EQ(modeIn(ann, inPlay), 2);
+
+    ASSERT_EQ(relate(ben, ann, 3).status, 200);
+    for (const Account& a : {ann, ben}) {
+        EXPECT_EQ(modeIn(a, invitation), 5) << "declined";
+        const int mode = modeIn(a, inPlay);
+        EXPECT_TRUE(mode == 4 || mode == 5) << "ended, not in play: " << mode;
+    }
+    EXPECT_EQ(modeIn(cal, other), 1) << "a third player's match stays";
 }
 
 class ChatFloodTest : public ChatRoutesTest {

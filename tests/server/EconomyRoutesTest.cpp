@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "physics/Levels.h"
 #include "server/ErrorCode.h"
 #include "tests/server/ServerFixture.h"
 
@@ -27,7 +28,9 @@ protected:
         settings.purchaseKeyFile = dir + "/store.pub";
         settings.contentPath = dir + "/content";
         start();
-        session = signUpGuest().json["auth_token"].asString();
+        const Reply guest = signUpGuest();
+        session = guest.json["auth_token"].asString();
+        userId = guest.json["id"].asInt64();
         ASSERT_FALSE(session.empty());
     }
 
@@ -65,12 +68,24 @@ protected:
     unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
     unsigned char secretKey[crypto_sign_SECRETKEYBYTES];
     std::string session;
+    long long userId = 0;
 };
 
-TEST_F(EconomyRoutesTest, ACueIsBoughtOnceWithEnoughCoins) {
+TEST_F(EconomyRoutesTest, ACueIsBoughtOnceWithEnoughCoinsFromItsLevelOn) {
     const Json::Value start = config()["cr"];
     ASSERT_EQ(start.size(), 3u);
-    // Cue 2 (item 102) costs 500 coins; cue 3 (item 103) 1500.
+    // Cue 2 (item 102) costs 500 coins from level 2 on; cue 3 (item 103) 1500 from level 5. A new
+    // player is at level 1.
+    Reply early = put("/buy_item/102", signedIn());
+    EXPECT_EQ(early.status, 409) << early.body;
+    EXPECT_EQ(early.json["error"], CUE_LEVEL_TOO_LOW);
+    EXPECT_EQ(config()["cr"], start) << "a refusal takes nothing";
+    // The player reaches level 5.
+    const Json::Value boosts = config()["bt"];
+    execOnFile("INSERT INTO bank VALUES (" + std::to_string(userId) + ", " + start[0].asString() + ", " +
+               start[1].asString() + ", " + start[2].asString() + ", " + boosts[0].asString() + ", " +
+               boosts[1].asString() + ", " + boosts[2].asString() + ", " + std::to_string(pool::Levels::xpOf(5)) +
+               ", 0, 0, 0)");
     Reply bought = put("/buy_item/102", signedIn());
     ASSERT_EQ(bought.status, 200) << bought.body;
     EXPECT_EQ(bought.json["cr"][0], start[0].asInt() - 500);
@@ -88,7 +103,7 @@ TEST_F(EconomyRoutesTest, ACueIsBoughtOnceWithEnoughCoins) {
         int status, error;
     };
     for (const Case& c : {Case{"/buy_item/102", 409, ITEM_ALREADY_OWNED}, Case{"/buy_item/103", 409, NOT_ENOUGH_CREDITS},
-                          Case{"/buy_item/999", 404, ITEM_NOT_FOUND}}) {
+                          Case{"/buy_item/104", 409, CUE_LEVEL_TOO_LOW}, Case{"/buy_item/999", 404, ITEM_NOT_FOUND}}) {
         SCOPED_TRACE(c.path);
         Reply refused = put(c.path, signedIn());
         EXPECT_EQ(refused.status, c.status);

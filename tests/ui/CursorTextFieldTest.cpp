@@ -83,6 +83,21 @@ TEST_F(CursorTextFieldTest, AnEmptyFieldShowsASpaceUnderThePlaceholder) {
     EXPECT_EQ(shown(), " ");
 }
 
+// The space an empty field holds is not drawn: in a password field it would show as a dot over
+// the placeholder.
+TEST_F(CursorTextFieldTest, AnEmptyPasswordFieldDrawsNoDot) {
+    field_->setIsPasswordField(true);
+    EXPECT_FALSE(field_->getTextField()->isVisible());
+    field_->openKeyboard();
+    type("ab");
+    EXPECT_TRUE(field_->getTextField()->isVisible());
+    EXPECT_EQ(field_->getTextField()->Label::getString(), "\xE2\x80\xA2\xE2\x80\xA2") << "two dots for two letters";
+    backspace();
+    backspace();
+    EXPECT_FALSE(field_->getTextField()->isVisible());
+    EXPECT_TRUE(field_->getPlaceholderLabel()->isVisible());
+}
+
 TEST_F(CursorTextFieldTest, TypingPastTheWidthShowsTheEndAfterAnEllipsis) {
     field_->openKeyboard();
     EXPECT_EQ(count(CursorTextField::KEYBOARD_OPENED), 1);

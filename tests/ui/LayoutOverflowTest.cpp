@@ -1,13 +1,18 @@
 // Texts and buttons that stay on their panels: every packaged layout is built as a view on the
 // headless engine with the real package (sheets, fonts, texts) and the real glyph metrics, in
 // English and in the longest other language, and each label's and button's drawn bounds must lie
-// inside the panel under its centre (the smallest larger one), or inside the screen where no panel
-// lies under it.
+// inside the panel under its centre (the smallest larger one), within the part its border leaves
+// (the sheet recipe's shape: rounded corners, circles and diamonds), or inside the screen where
+// no panel lies under it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <map>
 #include <set>
 #include <string>
@@ -24,6 +29,7 @@
 #include "engine/scene/TextMeasurer.h"
 #include "engine/sdl/SdlTextMeasurer.h"
 #include "ui/BasicScreen.h"
+#include "support/SourceRoot.h"
 #include "ui/LayoutScreens.h"
 
 namespace pool::testing {
@@ -82,11 +88,115 @@ const std::set<std::string> FRAMED_DIALOGS = {
     "level_up_popup",     "level_up_popup_league", "coming_soon_popup",   "league_complete_popup",
     "tournament_popup",   "mini_game_result"};
 
-// An object of a built layout: its name, drawn box and kind.
+// How a picture of a sheet recipe (assets/sheets/*.txt) is drawn: its shape, size and whether it
+// has a border in the edge colour, whose width the sheet generator derives from the size.
+struct Shape {
+    std::string kind;  // "rect", "round", "circle", "diamond", or another the generator knows
+    float width = 0, height = 0;
+    bool edge = false;
+    float border() const { return edge ? std::max(2.0f, std::min(width, height) / 16) : 0.0f; }
+};
+
+// (sheet, picture name) -> shape, for every frame and button recipe.
+std::map<std::pair<std::string, std::string>, Shape> readShapes() {
+    std::map<std::pair<std::string, std::string>, Shape> shapes;
+    for (const auto& entry : fs::directory_iterator(sourceRoot() / "assets" / "sheets")) {
+        if (entry.path().extension() != ".txt")
+            continue;
+        std::ifstream in(entry.path());
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream fields(line);
+            std::string kind, name, size;
+            Shape shape;
+            if (line.empty() || line[0] == '#' || !(fields >> kind >> name >> shape.kind >> size) ||
+                (kind != "frame" && kind != "button") || size.find('x') == std::string::npos)
+                continue;
+            shape.width = std::stof(size.substr(0, size.find('x')));
+            shape.height = std::stof(size.substr(size.find('x') + 1));
+            shape.edge = line.find(" edge=") != std::string::npos;
+            shapes.emplace(std::pair{entry.path().stem().string(), name}, shape);
+        }
+    }
+    return shapes;
+}
+
+// Objects drawn over another on purpose, or shown only while the one they cover is hidden: the
+// sliding panel's toggle is the handle on its bar; a cue panel shows the level needed only on a
+// cue not owned, the favourite tick only on one owned.
+const std::set<std::pair<std::string, std::string>> OVERLAPPING = {
+    {"game_slider", "btn_game_panel_toggle"},
+    {"cue_management_scrollable", "loc_level"},
+};
+
+// An object of a built layout: its name, drawn box and kind, and for a picture its recipe's
+// shape and how its picture is stretched (a 9-patch keeps its border and corners).
 struct Placed {
     std::string name;
     engine::Rect box;
+    engine::Vec2 at;  // the layout point, in world space
     bool text = false, button = false, panel = false;
+    std::optional<Shape> shape;
+    bool ninePatch = false;
+
+    // The points of what this object draws: a text's box; a picture's shape within its box.
+    std::vector<engine::Vec2> outline() const {
+        const float cx = box.getMidX(), cy = box.getMidY(), hx = box.size.width / 2, hy = box.size.height / 2;
+        const std::string kind = shape ? shape->kind : "rect";
+        std::vector<engine::Vec2> points;
+        constexpr int STEPS = 32;
+        constexpr float PI = 3.14159265f;
+        if (kind == "circle") {
+            for (int i = 0; i < STEPS; ++i)
+                points.emplace_back(cx + hx * std::cos(2 * PI * i / STEPS), cy + hy * std::sin(2 * PI * i / STEPS));
+        } else if (kind == "diamond") {
+            points = {{cx - hx, cy}, {cx + hx, cy}, {cx, cy - hy}, {cx, cy + hy}};
+        } else if (kind == "round" && !ninePatch) {
+            // The generator's corner radius: a quarter of the shorter side.
+            const float rx = std::min(shape->width, shape->height) / 4 * box.size.width / shape->width;
+            const float ry = std::min(shape->width, shape->height) / 4 * box.size.height / shape->height;
+            for (int corner = 0; corner < 4; ++corner) {
+                const float sx = corner % 2 ? 1.0f : -1.0f, sy = corner / 2 ? 1.0f : -1.0f;
+                for (int i = 0; i <= STEPS / 4; ++i) {
+                    const float a = PI / 2 * i / (STEPS / 4);
+                    points.emplace_back(cx + sx * (hx - rx + rx * std::cos(a)), cy + sy * (hy - ry + ry * std::sin(a)));
+                }
+            }
+        } else {
+            points = {{cx - hx, cy - hy}, {cx + hx, cy - hy}, {cx - hx, cy + hy}, {cx + hx, cy + hy}};
+        }
+        return points;
+    }
+
+    // Whether the points lie inside the part of this picture that its border does not cover.
+    bool holds(const std::vector<engine::Vec2>& points) const {
+        constexpr float SLACK = 1;
+        const float sx = shape && !ninePatch && shape->width > 0 ? box.size.width / shape->width : 1;
+        const float sy = shape && !ninePatch && shape->height > 0 ? box.size.height / shape->height : 1;
+        const float bx = shape ? shape->border() * sx : 0, by = shape ? shape->border() * sy : 0;
+        const float left = box.getMinX() + bx - SLACK, right = box.getMaxX() - bx + SLACK;
+        const float bottom = box.getMinY() + by - SLACK, top = box.getMaxY() - by + SLACK;
+        const float cx = box.getMidX(), cy = box.getMidY();
+        const float rx = (right - left) / 2, ry = (top - bottom) / 2;
+        const std::string kind = shape ? shape->kind : "rect";
+        for (const engine::Vec2& p : points) {
+            if (p.x < left || p.x > right || p.y < bottom || p.y > top)
+                return false;
+            const float dx = (p.x - cx) / rx, dy = (p.y - cy) / ry;
+            if (kind == "circle" && dx * dx + dy * dy > 1)
+                return false;
+            if (kind == "diamond" && std::abs(dx) + std::abs(dy) > 1)
+                return false;
+            if (kind == "round") {
+                const float r = std::max(0.0f, std::min(shape->width, shape->height) / 4 - shape->border());
+                const float rxs = r * sx + SLACK, rys = r * sy + SLACK;
+                const float qx = std::clamp(p.x, left + rxs, right - rxs), qy = std::clamp(p.y, bottom + rys, top - rys);
+                const float ex = (p.x - qx) / rxs, ey = (p.y - qy) / rys;
+                if (ex * ex + ey * ey > 1)
+                    return false;
+            }
+        }
+        return true;
+    }
 };
 
 class LayoutOverflowTest : public LocaliserFixture {
@@ -126,13 +236,6 @@ class LayoutOverflowTest : public LocaliserFixture {
         if (FRAMED_DIALOGS.count(layout))
             sheets.push_back("framed_dialogs");
         sheets.insert(sheets.end(), screens.begin(), screens.end());
-        auto load = [&](const std::string& sheet) {
-            for (const std::string& path : {"textures/" + sheet + ".plist",
-                                            "textures/" + sheet + "/" + Localiser::getCurrentLanguage() + ".plist"})
-                if (files->isFileExist(path))
-                    cache->addSpriteFramesWithFile(path);
-        };
-        for (const std::string& sheet : sheets) load(sheet);
         if (sheetsOfFrame_.empty())
             for (const auto& entry : fs::directory_iterator(packageRoot() / "textures"))
                 if (entry.path().extension() == ".plist") {
@@ -141,6 +244,19 @@ class LayoutOverflowTest : public LocaliserFixture {
                     for (const auto& [frame, info] : sheet.get("frames").asValueMap())
                         sheetsOfFrame_[frame].insert(entry.path().stem().string());
                 }
+        sheetOfFrame_.clear();
+        auto load = [&](const std::string& sheet) {
+            for (const std::string& path : {"textures/" + sheet + ".plist",
+                                            "textures/" + sheet + "/" + Localiser::getCurrentLanguage() + ".plist"})
+                if (files->isFileExist(path)) {
+                    cache->removeSpriteFramesFromFile(path);
+                    cache->addSpriteFramesWithFile(path);
+                }
+            for (const auto& [frame, sheetsOf] : sheetsOfFrame_)
+                if (sheetsOf.count(sheet))
+                    sheetOfFrame_[frame] = sheet;
+        };
+        for (const std::string& sheet : sheets) load(sheet);
         const engine::ValueMap objects = files->getValueMapFromFile("layouts/" + layout + ".plist");
         for (const auto& [key, value] : objects) {
             for (const std::string& image : {key, Localiser::getFilename(key)})
@@ -166,10 +282,19 @@ class LayoutOverflowTest : public LocaliserFixture {
             if (!node || !node->isVisible())
                 continue;
             const std::string kind = Localiser::getFilename(name).substr(0, 3);
-            Placed p{name, worldBox(node)};
+            Placed p;
+            p.name = name;
+            p.box = worldBox(node);
+            p.at = node->getParent()->convertToWorldSpace(node->getPosition());
             p.text = kind == "loc" || kind == "lbl" || kind == "txt";
             p.button = kind == "btn" || kind == "chk";
             p.panel = kind == "cmp" || kind == "pa9" || kind == "rec";
+            p.ninePatch = kind == "pa9";
+            for (const std::string& image : {name, Localiser::getFilename(name)})
+                for (const char* suffix : {".png", "_unpressed.png"})
+                    if (auto sheet = sheetOfFrame_.find(image + suffix); !p.shape && sheet != sheetOfFrame_.end())
+                        if (auto shape = shapes_.find({sheet->second, image}); shape != shapes_.end())
+                            p.shape = shape->second;
             if (p.box.size.width > 0 && p.box.size.height > 0)
                 placed.push_back(p);
         }
@@ -200,20 +325,41 @@ class LayoutOverflowTest : public LocaliserFixture {
                     container = &panel;
             }
             const engine::Rect outer = container ? container->box : screen;
-            if (!inside(item.box, outer))
+            if (container ? !container->holds(item.outline()) : !inside(item.box, outer))
                 faults += "\n  " + layout + " (" + language + "): " + item.name + " " + describe(item.box) +
                           " leaves " + (container ? container->name : std::string("the screen")) + " " +
                           describe(outer);
         }
+        // Two buttons, or two texts, that stand apart must not cover each other; those at one point
+        // are alternatives, shown one at a time, and so are those shown apart by the code.
+        for (size_t i = 0; i < placed.size(); ++i)
+            for (size_t j = i + 1; j < placed.size(); ++j) {
+                const Placed &a = placed[i], &b = placed[j];
+                if (!((a.button && b.button) || (a.text && b.text)))
+                    continue;
+                const engine::Vec2 d(a.at.x - b.at.x, a.at.y - b.at.y);
+                if ((std::abs(d.x) < 2 && std::abs(d.y) < 2) || SHOWN_APART.count({layout, a.name}) ||
+                    SHOWN_APART.count({layout, b.name}) || OVERLAPPING.count({layout, a.name}) ||
+                    OVERLAPPING.count({layout, b.name}))
+                    continue;
+                constexpr float SLACK = 1;
+                const bool apart = a.box.getMaxX() - SLACK <= b.box.getMinX() || b.box.getMaxX() - SLACK <= a.box.getMinX() ||
+                                   a.box.getMaxY() - SLACK <= b.box.getMinY() || b.box.getMaxY() - SLACK <= a.box.getMinY();
+                if (!apart)
+                    faults += "\n  " + layout + " (" + language + "): " + a.name + " " + describe(a.box) + " covers " +
+                              b.name + " " + describe(b.box);
+            }
         return faults;
     }
 
     BlankDecoder decoder_;
+    const std::map<std::pair<std::string, std::string>, Shape> shapes_ = readShapes();
+    std::map<std::string, std::string> sheetOfFrame_;
     std::map<std::string, std::set<std::string>> sheetsOfFrame_;
     engine::SdlTextMeasurer measurer_;
 };
 
-TEST_F(LayoutOverflowTest, EveryTextAndButtonStaysOnItsPanel) {
+TEST_F(LayoutOverflowTest, EveryTextAndButtonStaysOnItsPanelAndClearOfTheOthers) {
     std::vector<std::string> layouts;
     for (const auto& entry : fs::directory_iterator(packageRoot() / "layouts"))
         if (entry.path().extension() == ".plist")
@@ -226,7 +372,7 @@ TEST_F(LayoutOverflowTest, EveryTextAndButtonStaysOnItsPanel) {
         Localiser::setCurrentLanguage(language);
         for (const std::string& layout : layouts) faults += faultsOf(layout, language);
     }
-    EXPECT_TRUE(faults.empty()) << "texts and buttons that leave their panel:" << faults;
+    EXPECT_TRUE(faults.empty()) << "texts and buttons that leave their panel or cover each other:" << faults;
 }
 
 }  // namespace

@@ -31,8 +31,21 @@ constexpr float WINNER_GROW_SECONDS = 1.0f;
 constexpr float WINNER_SHRINK_SECONDS = 0.6f;
 constexpr float WINNER_HOLD_SECONDS = 1.0f;
 constexpr float WINNER_SCALE = 2.0f;
-constexpr float DIM_SIZE = 100;
-constexpr uint8_t DIM_ALPHA = 178;
+// A player who is out shows darkened, as under black of alpha 178: each channel at 77 of 255.
+constexpr uint8_t DIM_SHADE = 255 - 178;
+
+// Darkens the avatar's own pictures (a plain one, or those of a round web picture's clip), so that
+// only the round picture darkens, not a square around it.
+void dim(engine::Node* avatar) {
+    if (!avatar)
+        return;
+    const engine::Color3B shade(DIM_SHADE, DIM_SHADE, DIM_SHADE);
+    if (auto* sprite = dynamic_cast<engine::Sprite*>(avatar))
+        sprite->setColor(shade);
+    for (engine::Node* child : avatar->getChildren())
+        if (auto* sprite = dynamic_cast<engine::Sprite*>(child))
+            sprite->setColor(shade);
+}
 
 std::string panelKey(int round, int match) {
     return "pos_round_panel_" + std::to_string(round) + "_" + std::to_string(match);
@@ -163,6 +176,8 @@ void KnockoutTournamentScreen::showRound(int round) {
         const engine::Vec2 avatarAt = panel + avatarOffset[k];
         if (player) {
             engine::Node* avatar = addAvatar(player, avatarAt, AVATAR_Z_ORDER, AVATAR_SIZE, ladder_);
+            if (dimmed)
+                dim(avatar);
             if (k == 1)
                 addLevelIcon(player, avatar, layout, SCREEN_NAME, "off_left_level_icon", "off_left_level");
             else
@@ -174,9 +189,6 @@ void KnockoutTournamentScreen::showRound(int round) {
             if (engine::Sprite* unknown = addImage(UNKNOWN_AVATAR, avatarAt, ladder_))
                 unknown->setLocalZOrder(AVATAR_Z_ORDER);
         }
-        if (dimmed)
-            if (engine::Node* square = addRectLayer(DIM_SIZE, DIM_SIZE, 0, 0, 0, DIM_ALPHA, avatarAt, ladder_))
-                square->setLocalZOrder(DIM_Z_ORDER);
         if (round > 0 && player)
             addLabel(player->getName(), panel + nameOffset[k], SCREEN_NAME, NAME, ladder_);
     }

@@ -34,7 +34,6 @@ class KnockoutTournamentScreen : public QuillmoorScreen {
     // The panels lie beneath the avatars.
     static constexpr int PANEL_Z_ORDER = 90;
     static constexpr int AVATAR_Z_ORDER = 98;
-    static constexpr int DIM_Z_ORDER = 99;
     static constexpr int OWN_HIGHLIGHT_Z_ORDER = 101;
     static constexpr float AVATAR_SIZE = 85;
     static constexpr int FLASH_STEP = 15;

@@ -181,6 +181,9 @@ void MiniGameCompetitionInformationScreen::updateTimer(float) {
             expired->runAction(engine::Sequence::create({engine::ScaleTo::create(PULSE_UP_SECONDS, PULSE_SCALE),
                                                          engine::ScaleTo::create(PULSE_DOWN_SECONDS, 1.0f)}));
         }
+    // "Ended" takes the place of "Ends in" and its time; both would overlap.
+    if (engine::Node* ends = getObject(ENDS_TEXT))
+        ends->setVisible(false);
     if (auto* play = dynamic_cast<engine::MenuItem*>(getObject(PLAY_BUTTON)))
         play->setEnabled(false);
 }

@@ -30,6 +30,8 @@ class MiniGameCompetitionInformationScreen : public QuillmoorScreen {
     static constexpr const char* TIMER_SECONDS = "pos_event_timer_sec";
     static constexpr const char* TIMER_HOURS = "pos_event_timer_hrs_min";
     static constexpr const char* EXPIRED = "pos_event_expired";
+    // The label before the time left, hidden once the event has ended.
+    static constexpr const char* ENDS_TEXT = "loc_event_ends_in";
     static constexpr const char* TIMER_KEY = "event_countdown";
     static constexpr int CREDITS_Z_ORDER = 101;
     static constexpr int COIN_Z_ORDER = 401;

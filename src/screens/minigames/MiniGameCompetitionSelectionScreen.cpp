@@ -126,7 +126,7 @@ void MiniGameCompetitionSelectionScreen::showMiniGameCompetitions() {
             item->setUserData(event);
         addLabel(event->getName(), p + offset(NAME_OFFSET), SCREEN_NAME, NAME_OFFSET + suffix, inner);
         addObject(SCREEN_NAME, "loc_top_prize" + suffix, p + offset(TOP_PRIZE_OFFSET), {}, inner);
-        addObject(SCREEN_NAME, "loc_event_ends" + suffix, p + offset(ENDS_OFFSET), {}, inner);
+        addObject(SCREEN_NAME, ENDS_TEXT + suffix, p + offset(ENDS_OFFSET), {}, inner);
         if (engine::Node* badge = addObject(SCREEN_NAME, BADGE + suffix, p + offset(BADGE_OFFSET), {}, inner)) {
             badge->setLocalZOrder(ICON_Z_ORDER);
             keep(BADGE + suffix, badge);
@@ -175,6 +175,9 @@ void MiniGameCompetitionSelectionScreen::updateMiniGameCompetition(float) {
                 setObject(EXPIRED + suffix, expired);
                 entryNames_.push_back(EXPIRED + suffix);
             }
+            // "Ended" takes the place of "Ends in" and its time.
+            if (engine::Node* ends = getObject(ENDS_TEXT + suffix))
+                ends->setVisible(false);
         }
         const bool claimable = event->canClaim();
         for (const std::string& name : {BADGE + suffix, CLAIM_COUNT + suffix})

@@ -28,6 +28,8 @@ class MiniGameCompetitionSelectionScreen : public QuillmoorScreen {
     static constexpr const char* TIMER_SECONDS = "pos_event_timer_sec_offset";
     static constexpr const char* TIMER_HOURS = "pos_event_timer_hrs_min_offset";
     static constexpr const char* EXPIRED = "pos_event_expired";
+    // The label before the time left, hidden once the event has ended.
+    static constexpr const char* ENDS_TEXT = "loc_event_ends";
     static constexpr const char* TIMER_KEY = "events_countdown";
     static constexpr int SCROLL_TAG = 29346986;
     static constexpr int SCROLL_PADDING = 120;

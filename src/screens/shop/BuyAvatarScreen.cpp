@@ -6,11 +6,6 @@
 
 namespace pool {
 
-namespace {
-constexpr const char* PICTURE = "pos_avatar";
-constexpr const char* COST = "pos_cost";
-constexpr const char* COIN = "pos_coin";
-}  // namespace
 
 BuyAvatarScreen* BuyAvatarScreen::create() {
     auto* view = new BuyAvatarScreen();
@@ -32,10 +27,14 @@ void BuyAvatarScreen::showAvatar(const Avatar& avatar) {
     if (engine::Sprite* picture = addImage(AvatarScreen::PICTURE_PREFIX + std::to_string(avatar.id),
                                            getPositionFromDict(layout, PICTURE), this)) {
         const engine::Node* panel = getObject(PANEL);
-        picture->setLocalZOrder(panel ? panel->getLocalZOrder() - 1 : picture->getLocalZOrder());
+        // Over the panel: the panel is opaque, and a picture under it would not show.
+        picture->setLocalZOrder(panel ? panel->getLocalZOrder() + 1 : picture->getLocalZOrder());
+        setObject(PICTURE, picture);
     }
-    ShopPrice::add(this, avatar.cost, getPositionFromDict(layout, COST), SCREEN_NAME, COST,
-                   getPositionFromDict(layout, COIN), this);
+    const ShopPrice price = ShopPrice::add(this, avatar.cost, getPositionFromDict(layout, COST), SCREEN_NAME, COST,
+                                           getPositionFromDict(layout, COIN), this);
+    if (price.icon)
+        setObject(COIN, price.icon);
 }
 
 }  // namespace pool

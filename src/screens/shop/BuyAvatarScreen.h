@@ -14,6 +14,11 @@ class BuyAvatarScreen : public QuillmoorScreen {
     static constexpr const char* SCREEN_NAME = "buy_avatar";
     static constexpr const char* DIALOG_LAYER_NAME = "buy_avatar_dialog";
     static constexpr const char* PANEL = "cmp_buy_avatar_panel";
+    // The points of the avatar's picture, its price and the price's currency; the picture and the
+    // currency's icon are registered under their point's name.
+    static constexpr const char* PICTURE = "pos_avatar";
+    static constexpr const char* COST = "pos_cost";
+    static constexpr const char* COIN = "pos_coin";
 
     static BuyAvatarScreen* create();
 

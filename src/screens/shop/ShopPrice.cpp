@@ -17,6 +17,8 @@ std::string ShopPrice::iconOf(int creditType) {
             return COIN_ICON;
         case CreditType::FRIEND_COINS:
             return FRIEND_COIN_ICON;
+        case CreditType::GEMS:
+            return GEM_ICON;
         default:
             return "";
     }

@@ -19,11 +19,12 @@ class BasicScreen;
 class WebResponse;
 
 // The one price a shop shows of a cost vector (ShownPrice: the first non-zero entry in the order
-// coins, friend coins, gems) as a number label and, for coins and friend coins, the currency's
-// picture ("cmp_coin", "cmp_friend_coin"; none for gems) at the given scale. GUI thread.
+// coins, friend coins, gems) as a number label and the currency's picture ("cmp_coin",
+// "cmp_friend_coin", "cmp_gem") at the given scale: a bare number would read as coins. GUI thread.
 struct ShopPrice {
     static constexpr const char* COIN_ICON = "cmp_coin";
     static constexpr const char* FRIEND_COIN_ICON = "cmp_friend_coin";
+    static constexpr const char* GEM_ICON = "cmp_gem";
     static constexpr float ICON_SCALE = 0.65f;
 
     engine::Label* label = nullptr;
@@ -33,7 +34,7 @@ struct ShopPrice {
     static ShopPrice add(BasicScreen* view, const std::vector<int>& cost, const engine::Vec2& labelAt,
                          const std::string& screenName, const std::string& fontName, const engine::Vec2& iconAt,
                          engine::Node* layer);
-    // The icon of a credit type's price; empty for gems.
+    // The icon of a credit type's price; empty for a type that is none of the three.
     static std::string iconOf(int creditType);
 
     // The analytics of a purchase with credits, "spent_credits": the price shown and its

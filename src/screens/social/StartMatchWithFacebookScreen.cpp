@@ -51,6 +51,21 @@ StartMatchWithFacebookScreen::~StartMatchWithFacebookScreen() {
     }
 }
 
+void StartMatchWithFacebookScreen::setEnabled(bool enabled) {
+    QuillmoorScreen::setEnabled(enabled);
+    if (!enabled)
+        return;
+    for (const std::string& socialId : challenged_)
+        if (auto* button = dynamic_cast<engine::MenuItem*>(getObject(std::string(CHALLENGE_BUTTON) + "_" + socialId)))
+            button->setEnabled(false);
+}
+
+void StartMatchWithFacebookScreen::disableFriend(const std::string& socialId) {
+    challenged_.insert(socialId);
+    if (auto* button = dynamic_cast<engine::MenuItem*>(getObject(std::string(CHALLENGE_BUTTON) + "_" + socialId)))
+        button->setEnabled(false);
+}
+
 bool StartMatchWithFacebookScreen::init() {
     return QuillmoorScreen::init(SCREEN_NAME, {"avatar", "level_icons"}, true, true);
 }

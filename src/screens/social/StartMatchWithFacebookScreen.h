@@ -2,6 +2,7 @@
 
 #include <json/value.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,8 @@ class ScrollableLayer;
 
 // The player's social-network friends who play ("facebook_friends"), most recently active first,
 // each with avatar, level, name, when they last played and a challenge button, below the invite
-// button. Made by StartMatchWithFacebookScreenState, which handles the buttons. GUI thread.
+// button. A friend challenged from this view keeps the challenge button disabled for the view's
+// life. Made by StartMatchWithFacebookScreenState, which handles the buttons. GUI thread.
 class StartMatchWithFacebookScreen : public QuillmoorScreen {
   public:
     static constexpr const char* SCREEN_NAME = "facebook_friends";
@@ -49,8 +51,14 @@ class StartMatchWithFacebookScreen : public QuillmoorScreen {
                                       engine::Node* layer);
     ScrollableLayer* getList() const;
 
+    void setEnabled(bool enabled) override;
+    // The friend's challenge button stays disabled from now on.
+    void disableFriend(const std::string& socialId);
+
   private:
     StartMatchWithFacebookScreen() : QuillmoorScreen(SCREEN_NAME) {}
+
+    std::set<std::string> challenged_;
 };
 
 // Ascending by "lp" read as an integer (a missing or null "lp" reads as 0).

@@ -204,6 +204,7 @@ void StartMatchWithFacebookScreenState::startFacebook(const std::string& socialI
     center->removeObserver(this, MatchController::HAS_UPDATED);
     center->addObserver(this, [this](engine::Ref* object) { startFacebookCompletion(object); },
                         MatchController::HAS_UPDATED);
+    challenging_ = socialId;
     if (BasicScreen* current = BasicScreen::getCurrentScreen())
         current->showDialog(Localiser::getText(START_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
     MatchController::getInstance()->startMatchWithFacebook(socialId);
@@ -217,8 +218,16 @@ void StartMatchWithFacebookScreenState::startFacebookCompletion(engine::Ref* obj
         return;
     }
     const Match* match = MatchController::getInstance()->getCurrentMatch();
-    if (match && match->isValidAction(MatchAction::FLIP_COIN))
+    if (match && match->isValidAction(MatchAction::FLIP_COIN)) {
         changeState(FlippingCoinScreenState::getInstance());
+        return;
+    }
+    // An invitation: the list stays, says so, and the friend cannot be challenged twice from it.
+    auto* list = dynamic_cast<StartMatchWithFacebookScreen*>(BasicScreen::getCurrentScreen());
+    if (!list)
+        return;
+    list->disableFriend(challenging_);
+    list->showDialog(Localiser::getText(INVITE_SENT_TEXT), BasicScreen::SUCCESS_DIALOG, INVITE_SENT_SECONDS, 0);
 }
 
 }  // namespace pool

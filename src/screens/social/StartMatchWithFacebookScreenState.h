@@ -29,6 +29,9 @@ class StartMatchWithFacebookScreenState : public ScreenState {
     static constexpr const char* FRIENDS_PATH = "friends_last_action_time";
     static constexpr const char* FETCH_TEXT = "msg_match_fb_fetch";
     static constexpr const char* START_TEXT = "msg_match_start";
+    // An invitation sent (the match waits for the friend to accept): said for a second.
+    static constexpr const char* INVITE_SENT_TEXT = "msg_match_invite";
+    static constexpr float INVITE_SENT_SECONDS = 1.0f;
     static constexpr const char* INVITE_TEXT = "fb_invite";
     static constexpr const char* INVITE_EVENT = "invite";
     static constexpr const char* INVITE_LINK = "https://social.quillmoor.example/pool/invite";
@@ -60,6 +63,8 @@ class StartMatchWithFacebookScreenState : public ScreenState {
     StartMatchWithFacebookScreenState() = default;
 
     std::unique_ptr<std::vector<Json::Value>> friends_;
+    // The friend of the challenge on its way.
+    std::string challenging_;
 };
 
 }  // namespace pool
