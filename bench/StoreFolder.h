@@ -18,7 +18,8 @@ class StoreFolder {
 public:
     // inMemory: on a RAM file system where there is one, so that writing the batch between
     // timed rounds costs no disk syncs.
-    explicit StoreFolder(bool inMemory) {
+    // moreSchema: further tables of the seed.
+    explicit StoreFolder(bool inMemory, const std::string& moreSchema = "") {
         std::string pattern =
             std::string(inMemory && std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") +
             "/config-store-bench-XXXXXX";
@@ -29,6 +30,7 @@ public:
         sqlite3* db = nullptr;
         sqlite3_open((root_ / "package" / "pool.db").c_str(), &db);
         sqlite3_exec(db, "CREATE TABLE config (name TEXT PRIMARY KEY, value TEXT);", nullptr, nullptr, nullptr);
+        if (!moreSchema.empty()) sqlite3_exec(db, moreSchema.c_str(), nullptr, nullptr, nullptr);
         sqlite3_close(db);
         engine::FileUtils::getInstance()->setSearchPaths({(root_ / "package").string()});
         engine::FileUtils::getInstance()->setWritablePath((root_ / "data").string());

@@ -10,12 +10,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cfloat>
+#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <limits>
-#include <semaphore>
 #include <set>
 #include <system_error>
 
@@ -53,12 +54,37 @@ std::mutex& lockAttemptsMutex() {
     static std::mutex m;
     return m;
 }
-// The query lock: a batch takes it on the asking thread and gives it up on its worker, which a
-// mutex does not allow.
-std::binary_semaphore& dbQueryMutex() {
-    static std::binary_semaphore s{1};
-    return s;
+// A background batch as asked for, waiting in the queue of the batch worker.
+struct QueuedBatch {
+    Database* database = nullptr;
+    std::vector<std::string> statements;
+    bool transaction = false;
+    std::string eventName;
+    unsigned long long turn = 0;
+};
+
+// The query lock, taken in turns: a batch or a lock() holder draws its turn when it asks and
+// holds the lock while its turn is served, so they run in the order asked. A background batch
+// draws its turn on the asking thread and waits for it on the batch worker, so the asker goes on
+// at once: a frame never waits for a batch the GUI thread asked for, however long the batch
+// before it takes. One worker runs the queued batches one after another and ends when the queue
+// is empty.
+struct QueryTurns {
+    std::mutex mutex;
+    std::condition_variable served;
+    unsigned long long next = 0;
+    unsigned long long serving = 0;
+    std::deque<QueuedBatch> batches;
+    bool workerRunning = false;
+};
+QueryTurns& queryTurns() {
+    static QueryTurns turns;
+    return turns;
 }
+// How often a GUI thread waiting for its turn looks whether a worker waits for the reopen that
+// only the GUI thread can make.
+constexpr std::chrono::milliseconds REOPEN_LOOK_INTERVAL{20};
+
 std::mutex& dbUnusedMutex() {
     static std::mutex m;
     return m;
@@ -710,16 +736,26 @@ void Database::query(const std::vector<std::string>& statements, bool transactio
 }
 
 void Database::lock() {
-    // A worker's batch may hold the query lock while it waits for the reopen, which only this
-    // thread can do: the GUI thread opens the file then, as its own statements would, rather
-    // than wait for ever.
-    if (std::this_thread::get_id() == guiThread_ && handle_.load() == nullptr && getStatementsWaitingForReopen() > 0)
-        open();
     {
         std::lock_guard<std::mutex> guard(lockAttemptsMutex());
         ++userCount_;
     }
-    dbQueryMutex().acquire();
+    QueryTurns& turns = queryTurns();
+    std::unique_lock<std::mutex> guard(turns.mutex);
+    const unsigned long long turn = turns.next++;
+    if (std::this_thread::get_id() != guiThread_) {
+        turns.served.wait(guard, [&] { return turns.serving == turn; });
+        return;
+    }
+    // A batch before this turn may wait for the reopen, which only this thread can make: the GUI
+    // thread opens the file then, as its own statements would, rather than wait for ever.
+    while (turns.serving != turn) {
+        guard.unlock();
+        if (handle_.load() == nullptr && getStatementsWaitingForReopen() > 0)
+            open();
+        guard.lock();
+        turns.served.wait_for(guard, REOPEN_LOOK_INTERVAL, [&] { return turns.serving == turn; });
+    }
 }
 
 void Database::unlock() {
@@ -728,7 +764,12 @@ void Database::unlock() {
         std::lock_guard<std::mutex> guard(lockAttemptsMutex());
         users = --userCount_;
     }
-    dbQueryMutex().release();
+    QueryTurns& turns = queryTurns();
+    {
+        std::lock_guard<std::mutex> guard(turns.mutex);
+        ++turns.serving;
+    }
+    turns.served.notify_all();
     if (users == 0) {
         std::lock_guard<std::mutex> guard(dbUnusedMutex());
         dbUnusedCond().notify_all();
@@ -753,28 +794,58 @@ void Database::flushDelayedQueries(float /*elapsed*/) {
 
 void Database::backgroundQuery(const std::vector<std::string>& statements, bool transaction,
                                const std::string& eventName) {
-    // Taking the lock here, before the worker exists, is what keeps batches in the order asked.
-    lock();
+    {
+        std::lock_guard<std::mutex> guard(lockAttemptsMutex());
+        ++userCount_;
+    }
     // Ended once the batch's event is queued for the GUI thread (see OutsideWork).
     engine::OutsideWork::begin();
+    QueryTurns& turns = queryTurns();
+    bool startWorker = false;
+    {
+        // The turn is drawn here, on the asking thread, which keeps batches in the order asked.
+        std::lock_guard<std::mutex> guard(turns.mutex);
+        turns.batches.push_back(QueuedBatch{this, statements, transaction, eventName, turns.next++});
+        startWorker = !turns.workerRunning;
+        turns.workerRunning = true;
+    }
+    if (!startWorker)
+        return;
     try {
-        std::thread([this, statements, transaction, eventName] {
-            {
-                UnlockOnExit unlockOnExit{this};
-                try {
-                    runStatements(statements, transaction, nullptr);
-                } catch (...) {
-                    engine::log("Background query failed");
-                }
-            }
-            if (!eventName.empty())
-                NotificationQueue::pushEvent(eventName.c_str(), nullptr, false);
-            engine::OutsideWork::end();
-        }).detach();
+        std::thread(&Database::runQueuedBatches).detach();
     } catch (const std::system_error& error) {
+        // No thread to be had: the queue is run here rather than left to wait for ever.
+        engine::log("No batch worker (%s): the batches run on the asking thread", error.what());
+        runQueuedBatches();
+    }
+}
+
+void Database::runQueuedBatches() {
+    QueryTurns& turns = queryTurns();
+    for (;;) {
+        QueuedBatch batch;
+        {
+            std::unique_lock<std::mutex> guard(turns.mutex);
+            if (turns.batches.empty()) {
+                turns.workerRunning = false;
+                return;
+            }
+            batch = std::move(turns.batches.front());
+            turns.batches.pop_front();
+            // A lock() holder that asked before this batch goes first.
+            turns.served.wait(guard, [&] { return turns.serving == batch.turn; });
+        }
+        {
+            UnlockOnExit unlockOnExit{batch.database};
+            try {
+                batch.database->runStatements(batch.statements, batch.transaction, nullptr);
+            } catch (...) {
+                engine::log("Background query failed");
+            }
+        }
+        if (!batch.eventName.empty())
+            NotificationQueue::pushEvent(batch.eventName.c_str(), nullptr, false);
         engine::OutsideWork::end();
-        unlock();
-        throw std::string(error.what());
     }
 }
 

@@ -25,7 +25,8 @@ using DbResult = std::vector<DbRow>;
 
 // One SQLite file of the writable directory: replaced by the package's seed copy when the build's
 // database version changes (carrying user rows over by migrations), single statements on the
-// calling thread, delayed statements flushed every 5 s, ordered background batches on workers.
+// calling thread, delayed statements flushed every 5 s, ordered background batches on a worker
+// (asking for one never waits for the batches before it).
 // The main database lives for the process; localisation owns a second instance.
 class Database : public engine::Ref {
 public:
@@ -79,6 +80,8 @@ public:
 
 private:
     void initFile(const char* fileName, int version, bool withMigrations);
+    // The batch worker: runs the queued background batches of every instance in their turns.
+    static void runQueuedBatches();
     // Migrations read the old file with NULL told apart from the empty text.
     friend class TableMigration;
     using NullableRow = std::vector<std::optional<std::string>>;

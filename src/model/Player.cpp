@@ -42,8 +42,9 @@ std::string textOf(const Json::Value& value) {
 void runStatements(const std::vector<std::string>& statements, bool inBackground) {
     if (statements.empty())
         return;
+    // One transaction: a page of 25 players, or a ranking of 1,000, is one commit, not one each.
     if (inBackground)
-        Database::getInstance()->backgroundQuery(statements, false, "");
+        Database::getInstance()->backgroundQuery(statements, true, "");
     else
         Database::getInstance()->query(statements, false);
 }

@@ -484,7 +484,9 @@ TEST_F(DatabaseTest, CloseWaitsForTheRunningBatchAndWritesWhatIsDelayed) {
               (std::vector<std::string>{"batch", "second", "delayed", "while closed", "later"}));
 }
 
-TEST_F(DatabaseTest, BatchesRunInTheOrderAskedFromAnyThread) {
+// Batches run in the order asked, after a lock holder that came first, and asking never waits:
+// neither for the lock nor for the batches before (a frame would wait as long as they run).
+TEST_F(DatabaseTest, BatchesRunInTheOrderAskedFromAnyThreadAndTheAskerNeverWaits) {
     makeSeed("pool.db", CONFIG_SCHEMA);
     Database* db = Database::getInstance();
     db->init("pool.db", 2008, true);
@@ -492,28 +494,29 @@ TEST_F(DatabaseTest, BatchesRunInTheOrderAskedFromAnyThread) {
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(
         engine::EventListenerCustom::create("saved", [&](engine::EventCustom*) { ++saved; }), 1);
 
-    std::atomic<bool> firstAsked{false};
-    std::vector<std::string> seenBySecondAsker;
-    std::thread first([&] {
-        db->backgroundQuery(
-            std::vector<std::string>{SLOW_STATEMENT, "INSERT INTO config VALUES ('first', '1');"}, true,
-            "saved");
-        firstAsked = true;
+    std::atomic<bool> holding{false}, asked{false}, askedWhileHeld{false};
+    std::thread holder([&] {
+        db->lock();
+        holding = true;
+        // The askers below return while the lock is held; were they to wait for it, this gives
+        // up after two seconds and lets them go.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!asked && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        askedWhileHeld = asked.load();
+        db->query("INSERT INTO config VALUES ('holder', '1');", false);
+        db->unlock();
     });
-    std::thread second([&] {
-        while (!firstAsked) std::this_thread::yield();
-        db->backgroundQuery("INSERT INTO config VALUES ('second', '1');", false, "saved");
-        // Asking waited until the first batch had finished.
-        seenBySecondAsker = configNames(db);
-    });
-    first.join();
+    while (!holding) std::this_thread::yield();
+    db->backgroundQuery(std::vector<std::string>{SLOW_STATEMENT, "INSERT INTO config VALUES ('first', '1');"},
+                        true, "saved");
+    std::thread second([&] { db->backgroundQuery("INSERT INTO config VALUES ('second', '1');", false, "saved"); });
     second.join();
-    waitForBatches(db);
+    asked = true;
+    holder.join();
+    EXPECT_TRUE(askedWhileHeld) << "asking for a batch waited for the lock";
 
-    // (The second batch itself may already have run too.)
-    ASSERT_FALSE(seenBySecondAsker.empty());
-    EXPECT_EQ(seenBySecondAsker.front(), "first");
-    EXPECT_EQ(configNames(db), (std::vector<std::string>{"first", "second"}));
+    waitForBatches(db);
+    EXPECT_EQ(configNames(db), (std::vector<std::string>{"holder", "first", "second"}));
     EXPECT_TRUE(postUntil([&] { return saved >= 2; }));
     NotificationQueue::postAll();
     EXPECT_EQ(saved, 2);

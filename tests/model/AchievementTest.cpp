@@ -101,6 +101,9 @@ TEST_F(AchievementTest, DefinitionsAndProgressMergeIntoTheRegistryAndTheTable) {
         "ua": [{"id": 4, "p": 5, "ct": 0}, {"id": 77, "p": 5, "ct": 0}]}})");
     EXPECT_EQ(ids(), (std::vector<int>{3, 4})) << "the definition past the tier table is refused";
     EXPECT_EQ(Achievement::getNewAchievementsCount(), 2);
+    // The definitions are kept by background batches: read once every batch asked for has run.
+    Database::getInstance()->lock();
+    Database::getInstance()->unlock();
     EXPECT_EQ(Achievement::getMaxVersion(), 7);
     EXPECT_FALSE(Achievement::shouldFetchAchievements());
 
