@@ -75,6 +75,11 @@ void BM_ChipmunkBaseline(benchmark::State& state) {
         handler->preSolveFunc = acceptContact;
         handler->postSolveFunc = ignoreContact;
         handler->separateFunc = ignoreContact;
+        // The library's own integration of the bodies, not the engine's.
+        for (const auto& object : engine.getObjects()) {
+            if (object->isType(pool::PhysicalObject::BALL))
+                cpBodySetPositionUpdateFunc(cpShapeGetBody(object->getShape()), cpBodyUpdatePosition);
+        }
         cpBodySetVelocity(cpShapeGetBody(engine.getCueBall()->getShape()), cpv(6000, 0));
         state.ResumeTiming();
         for (int i = 0; i < subSteps; ++i) {

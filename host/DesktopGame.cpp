@@ -1,5 +1,7 @@
 #include "DesktopGame.h"
 
+#include <malloc.h>
+
 #include "StoreChoiceDialog.h"
 
 #include "core/Database.h"
@@ -22,6 +24,10 @@
 
 namespace host {
 
+namespace {
+constexpr int MMAP_THRESHOLD_BYTES = 128 * 1024;
+}  // namespace
+
 DesktopGame::DesktopGame(Settings settings) : settings_(std::move(settings)) {
     if (settings_.storeKeyFile.empty())
         settings_.storeKeyFile = settings_.dataDir + STORE_KEY_FILE;
@@ -34,6 +40,10 @@ DesktopGame::~DesktopGame() {
 }
 
 bool DesktopGame::start() {
+    // Pictures (decoded sheets, uploaded pieces) are large blocks that come and go with the
+    // screens: each gets a mapping of its own, given back to the system when freed, rather than
+    // the heap's growing threshold leaving them in a heap that stays as large as its peak.
+    mallopt(M_MMAP_THRESHOLD, MMAP_THRESHOLD_BYTES);
     engine::FileUtils::getInstance()->setSearchPaths({settings_.assetsDir});
     engine::FileUtils::getInstance()->setWritablePath(settings_.dataDir);
 

@@ -75,6 +75,11 @@ bool validAimSample(const Json::Value& sample) {
 }
 constexpr int RECENT_MATCHES = 20;
 
+// A restored turn's start lies ahead of the clock by no more than a shot's longest rest and the
+// leads before it.
+constexpr std::chrono::milliseconds LONGEST_LEAD =
+    std::chrono::seconds(ShotTable::FULL_SECONDS) + LiveMatches::REVEAL_TIME + LiveMatches::TOSS_TIME + std::chrono::minutes(1);
+
 long long millis(std::chrono::steady_clock::duration d) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
 }
@@ -154,11 +159,7 @@ ServiceAnswer LiveMatches::createMatch(long long user, long long other) {
     const Clock::time_point now = clock_();
     // The first turn, with both clocks full, is stored with the match.
     const MatchRecord m = service_.startLiveMatch(user, other, [&](const MatchRecord& created) {
-        LiveTurnRecord first;
-        first.mover = created.currentUser;
-        first.startedAtMs = wallClockMs_();
-        first.clockMs = {settings_.liveMatchClock.count(), settings_.liveMatchClock.count()};
-        store_.saveLiveTurn(created.id, first);
+        store_.saveLiveTurn(created.id, recordOf(turnAfter(nullptr, created, now)));
     });
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -234,7 +235,9 @@ void LiveMatches::restoreTurn(const MatchRecord& m) {
     turn.moveNum = stored->moveNum;
     turn.mover = stored->mover;
     // The turn's start is stored by the wall clock: the server's own clock counts from its start.
-    turn.start = now - std::chrono::milliseconds(std::max<long long>(0, wallClockMs_() - stored->startedAtMs));
+    // It may lie ahead, while the devices still show what came before the turn.
+    const long long since = wallClockMs_() - stored->startedAtMs;
+    turn.start = now - std::chrono::milliseconds(std::max<long long>(-LONGEST_LEAD.count(), since));
     turn.clockMs = stored->clockMs;
     const long long allowed = std::min<long long>(settings_.liveTurnTime.count(), turn.clockMs[m.sideOf(turn.mover)]);
     turn.deadline = turn.start + std::chrono::milliseconds(allowed);
@@ -274,27 +277,51 @@ void LiveMatches::storeTurnWith(const MatchRecord& after) {
     store_.saveLiveTurn(after.id, record);
 }
 
+std::chrono::milliseconds LiveMatches::openingLead(const MatchRecord& m) const {
+    const std::chrono::milliseconds reveal = m.kind == MatchRecord::KIND_KNOCKOUT ? std::chrono::milliseconds(0) : REVEAL_TIME;
+    return reveal + TOSS_TIME + settings_.liveTurnAllowance;
+}
+
 LiveMatches::Turn LiveMatches::turnAfter(const Turn* current, const MatchRecord& m, Clock::time_point now) const {
     Turn turn;
     turn.clockMs = {settings_.liveMatchClock.count(), settings_.liveMatchClock.count()};
+    // When what ended the last turn came: a shot played before its turn began (the computer plays
+    // at once) comes, for the devices, when that turn began.
+    Clock::time_point came = now;
     if (current) {
-        // The turn that ended is charged to its mover's clock.
+        came = std::max(now, current->start);
+        // The turn that ended is charged to its mover's clock, from the moment it started.
         turn.clockMs = current->clockMs;
         long long& left = turn.clockMs[m.sideOf(current->mover)];
-        left = std::max<long long>(0, left - millis(now - current->start));
+        left = std::max<long long>(0, left - millis(came - current->start));
     }
     turn.moveNum = m.lastMoveNum;
     turn.mover = m.currentUser;
-    turn.start = now;
+    if (m.lastMoveNum == 0) {
+        turn.start = came + openingLead(m);
+    } else {
+        // The shot runs on the watcher's table first, then the turn's messages.
+        turn.restPending = m.lastShotRestMs < 0;
+        turn.start = came + std::chrono::milliseconds(std::max(0, m.lastShotRestMs)) + settings_.liveTurnAllowance;
+    }
     const long long allowed = std::min<long long>(settings_.liveTurnTime.count(), turn.clockMs[m.sideOf(m.currentUser)]);
-    turn.deadline = now + std::chrono::milliseconds(allowed);
+    turn.deadline = turn.start + std::chrono::milliseconds(allowed);
     return turn;
 }
 
 LiveMatches::Turn& LiveMatches::syncTurn(const MatchRecord& m, Clock::time_point now, bool* started) {
     auto it = turns_.find(m.id);
-    if (it != turns_.end() && it->second.moveNum == m.lastMoveNum && it->second.mover == m.currentUser)
-        return it->second;
+    if (it != turns_.end() && it->second.moveNum == m.lastMoveNum && it->second.mover == m.currentUser) {
+        Turn& turn = it->second;
+        if (turn.restPending && m.lastShotRestMs >= 0) {
+            // The shot's own call tells how long it ran, after a reader had already started its turn.
+            turn.restPending = false;
+            turn.start += std::chrono::milliseconds(m.lastShotRestMs);
+            turn.deadline += std::chrono::milliseconds(m.lastShotRestMs);
+            if (started) *started = true;
+        }
+        return turn;
+    }
     Turn next = turnAfter(it == turns_.end() ? nullptr : &it->second, m, now);
     Turn& turn = turns_[m.id] = next;
     aims_.erase(m.id);
@@ -405,10 +432,11 @@ void LiveMatches::decorate(const MatchRecord& m, long long viewer, Json::Value& 
         std::lock_guard<std::mutex> lock(mutex_);
         const Clock::time_point now = clock_();
         Turn& turn = syncTurn(m, now, &started);
+        // Until the deadline, which may lie more than a turn ahead while the turn has not begun.
         remaining = std::max<long long>(0, millis(turn.deadline - now));
+        // The clocks as the turn found them: the device charges the mover's from the turn's start,
+        // which it takes as the deadline less a turn.
         clocks = turn.clockMs;
-        long long& running = clocks[m.sideOf(turn.mover)];
-        running = std::max<long long>(0, running - millis(now - turn.start));
     }
     if (started) saveTurn(m.id);
     r["tr"] = Json::Int64(remaining);

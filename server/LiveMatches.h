@@ -22,7 +22,10 @@ struct ServerContext;
 // random live match (and gives up on a player after a time-out); every shot is judged as a
 // turn-based one by the match service (through its public calls), and the server keeps the turn
 // deadline and each player's match clock itself: a mover who lets the turn run out past a short grace loses the turn, one whose
-// clock runs out loses the match, whether or not the mover's device says so. The mover's aim is
+// clock runs out loses the match, whether or not the mover's device says so. A turn starts when
+// the next mover's device can show it: the shot before it (counted from its own turn's start at
+// the earliest) at rest on the table plus an allowance, the break once the opponent's reveal and
+// the coin toss are over; its deadline and the mover's clock count from there. The mover's aim is
 // relayed to the watcher, pushed or polled; the watcher hears of shots, lost turns and the end
 // by push payloads or by polling for them. Each turn's start and both clocks are stored with the
 // match, so a restart goes on with them. Thread-safe: called from the request threads.
@@ -30,6 +33,10 @@ class LiveMatches {
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr int KIND_LIVE = MatchRecord::KIND_LIVE;
+    // What both devices show before the break: the opponent revealed for a while after a random
+    // pairing (a tournament's pair goes straight to the toss), then the coin toss's flight and text.
+    static constexpr std::chrono::milliseconds REVEAL_TIME{2000};
+    static constexpr std::chrono::milliseconds TOSS_TIME{3850};
 
     // `clock` keeps the deadlines; `wallClockMs` (milliseconds since the epoch) dates the turns
     // stored with the matches.
@@ -63,9 +70,12 @@ private:
     struct Turn {
         int moveNum = -1;
         long long mover = 0;
-        Clock::time_point start;
+        Clock::time_point start;  // may lie ahead: the devices still show what came before
         Clock::time_point deadline;
         std::array<long long, 2> clockMs{0, 0};  // by side, what was left when the turn started
+        // Started from a record that did not know how long the shot before it took to rest (one
+        // read from the store before the shot's own call told of it): that time is added once known.
+        bool restPending = false;
     };
     struct Aim {
         int moveNum = 0;
@@ -86,6 +96,9 @@ private:
     Turn& syncTurn(const MatchRecord& match, Clock::time_point now, bool* started = nullptr);
     // The turn the match is at after `current` (none: its first), as syncTurn starts it.
     Turn turnAfter(const Turn* current, const MatchRecord& match, Clock::time_point now) const;
+    // How long before the first turn starts: the reveal of the opponent (a random pairing) and the
+    // coin toss that both devices show, and the allowance.
+    std::chrono::milliseconds openingLead(const MatchRecord& match) const;
     LiveTurnRecord recordOf(const Turn& turn) const;
     // Stores the turn a change starts, inside the change's transaction, so that a restart finds
     // the turn the stored match is at; without mutex_ held.

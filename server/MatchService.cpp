@@ -615,6 +615,7 @@ std::optional<MatchRecord> MatchService::applyShot(const MatchRecord& before, lo
     const EightBallRules::Decision d = EightBallRules::decide(turn, result);
 
     MatchRecord m = before;
+    m.lastShotRestMs = static_cast<int>(std::lround(result.seconds * 1000));
     const bool stored = commitChange(m, [&] {
             MoveRecord move;
             move.matchId = m.id;

@@ -28,6 +28,10 @@ struct MatchSettings {
     std::chrono::milliseconds liveMatchClock{600000};
     std::chrono::milliseconds liveGrace{3000};
     std::chrono::milliseconds liveQueueTimeout{60000};
+    // A live turn starts this long after the shot before it came to rest on the server's table
+    // (its arrival plus its time to rest): the watcher's device fetches the shot, and shows the
+    // turn's messages, meanwhile.
+    std::chrono::milliseconds liveTurnAllowance{3000};
     // Knockout tournaments: how long a tournament waits for entrants before the computer takes
     // the seats still empty.
     std::chrono::milliseconds tournamentFillWait{20000};

@@ -41,6 +41,9 @@ struct MatchRecord {
     std::array<int, 2> leaguePoints{-1, -1};
     long long seq = 0;        // change stamp ("ua"), from the store's counter
     long long changedAt = 0;  // wall clock, seconds
+    // Table time the shot just judged took to come to rest, in ms; not stored (-1: not known, as
+    // for a record read from the store).
+    int lastShotRestMs = -1;
 
     int sideOf(long long userId) const { return players[0] == userId ? 0 : 1; }
     bool hasPlayer(long long userId) const { return players[0] == userId || players[1] == userId; }

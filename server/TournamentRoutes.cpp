@@ -216,8 +216,11 @@ public:
             created = true;
         });
         if (!m) return ServiceAnswer::fail(404, MATCH_NOT_FOUND);
+        // The answer starts the live turn (from the toss the devices show), before the computer
+        // may break.
+        ServiceAnswer answer = service_->recordAnswer(*m, user);
         if (created) service_->playIfComputer(*m);
-        return service_->recordAnswer(*m, user);
+        return answer;
     }
 
     ServiceAnswer show(long long user, const Json::Value& params) {

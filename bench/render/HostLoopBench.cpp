@@ -12,6 +12,10 @@
 //   table_idle  the table with the racked balls and the cue at rest
 //   table_aim   the table while a finger turns the cue a little every frame
 //   table_shot  the table while the balls of a full-power break run
+//   play_await  the developer's test table (a play screen) awaiting the shot: its rings and the
+//               power bar's arrows animating, nothing else moving
+//   wheel_spin  the prize wheel turning after a fling
+// Each also reports the 90th percentile of the GUI thread's work in a frame (frame_p90_ms).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
@@ -24,6 +28,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "server/Server.h"
 // The resolver headers define DELETE, an HTTP method name of the engine.
@@ -41,6 +46,11 @@
 #include "physics/Engine.h"
 #include "screens/menu/MainScreen.h"
 #include "screens/menu/MainScreenState.h"
+#include "screens/minigames/WheelNode.h"
+#include "screens/minigames/WheelScreen.h"
+#include "screens/minigames/WheelScreenState.h"
+#include "screens/play/PlayTestScreen.h"
+#include "screens/play/PlayTestScreenState.h"
 #include "screens/start/SplashScreenState.h"
 #include "table/PoolLayer.h"
 #include "ui/BasicScreen.h"
@@ -146,10 +156,13 @@ void measureFrames(benchmark::State& state, GameHost& host, const std::function<
     int frames = 0, late = 0;
     double longest = 0;
     auto previous = start;
+    std::vector<double> work;
     for (auto _ : state) {
         if (perFrame)
             perFrame();
+        const double workBefore = seconds(CLOCK_THREAD_CPUTIME_ID);
         host.game->stepFrame();
+        work.push_back(seconds(CLOCK_THREAD_CPUTIME_ID) - workBefore);
         const auto now = Clock::now();
         const double gap = std::chrono::duration<double>(now - previous).count();
         previous = now;
@@ -164,6 +177,25 @@ void measureFrames(benchmark::State& state, GameHost& host, const std::function<
     state.counters["gui_ms"] = 1000.0 * (seconds(CLOCK_THREAD_CPUTIME_ID) - guiBefore) / frames;
     state.counters["late_%"] = 100.0 * late / frames;
     state.counters["max_gap_ms"] = 1000.0 * longest;
+    if (!work.empty()) {
+        std::sort(work.begin(), work.end());
+        state.counters["frame_p90_ms"] = 1000.0 * work[std::min(work.size() - 1, work.size() * 9 / 10)];
+    }
+}
+
+// A guest signed up on the entry screen (start-up done), ready to be sent to a screen.
+bool signUp(benchmark::State& state, GameHost& host) {
+    if (!host.until([] { return pool::ScreenState::getCurrentScreenName() == "first_screen"; })) {
+        state.SkipWithError("no entry screen");
+        return false;
+    }
+    bool signedUp = false;
+    pool::ServerRequest::signupGuest([&signedUp](pool::WebResponse*) { signedUp = true; });
+    if (!host.until([&] { return signedUp; })) {
+        state.SkipWithError("no guest account");
+        return false;
+    }
+    return true;
 }
 
 void BM_HostLoopSplash(benchmark::State& state) {
@@ -289,5 +321,64 @@ void BM_HostLoopTableShot(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_HostLoopTableShot)->Iterations(240)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_HostLoopPlayAwaitingShot(benchmark::State& state) {
+    GameHost host;
+    if (!host.start(state) || !signUp(state, host))
+        return;
+    pool::ScreenState::changeState(pool::PlayTestScreenState::getInstance());
+    if (!host.until([] {
+            auto* view = dynamic_cast<pool::PlayTestScreen*>(pool::BasicScreen::getCurrentScreen());
+            return view && view->isEnabled() && view->getPoolLayer() && view->getPoolLayer()->isTurnReady();
+        })) {
+        state.SkipWithError("no test table");
+        return;
+    }
+    for (int i = 0; i < 60; ++i) host.game->stepFrame();
+    measureFrames(state, host);
+}
+BENCHMARK(BM_HostLoopPlayAwaitingShot)->Iterations(240)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_HostLoopWheelSpin(benchmark::State& state) {
+    GameHost host;
+    if (!host.start(state) || !signUp(state, host))
+        return;
+    pool::ScreenState::changeState(pool::WheelScreenState::getInstance());
+    auto wheelView = [] { return dynamic_cast<pool::WheelScreen*>(pool::BasicScreen::getCurrentScreen()); };
+    if (!host.until([&] {
+            pool::WheelScreen* view = wheelView();
+            return view && view->getWheelNode() && view->isEnabled() &&
+                   !view->getChildByTag(pool::BasicScreen::DIALOG_TAG);
+        })) {
+        state.SkipWithError("no wheel");
+        return;
+    }
+    for (int i = 0; i < 30; ++i) host.game->stepFrame();
+    // One finger round the wheel, clockwise, quickly (as a player flings it).
+    pool::WheelNode* node = wheelView()->getWheelNode();
+    const engine::Rect box = node->getBoundingBox();
+    const engine::Vec2 centre = node->getParent()->convertToWorldSpace(engine::Vec2(box.getMidX(), box.getMidY()));
+    auto at = [&](double degrees) {
+        const double r = degrees / 57.29578;
+        return centre + engine::Vec2(static_cast<float>(220 * std::sin(r)), static_cast<float>(220 * std::cos(r)));
+    };
+    engine::TouchInjector touches;
+    touches.began(0, at(0));
+    host.game->stepFrame();
+    for (int i = 1; i <= 8; ++i) {
+        touches.moved(0, at(12.0 * i));
+        host.game->stepFrame();
+    }
+    touches.ended(0, at(96));
+    host.game->stepFrame();
+    if (!pool::WheelScreenState::getInstance()->isSpinning()) {
+        state.SkipWithError("the fling did not launch the wheel");
+        return;
+    }
+    measureFrames(state, host);
+    if (!pool::WheelScreenState::getInstance()->isSpinning())
+        state.SkipWithError("the wheel stopped before the frames were measured");
+}
+BENCHMARK(BM_HostLoopWheelSpin)->Iterations(90)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

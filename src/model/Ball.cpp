@@ -56,7 +56,9 @@ void Ball::setPos(cpVect pos) {
 void Ball::update(PhysicalObject* object) {
     bool changed = false;
     const cpVect bodyPos = cpBodyGetPosition(cpShapeGetBody(object->getShape()));
-    if (!isEqual(pos_.x, bodyPos.x) || !isEqual(pos_.y, bodyPos.y)) {
+    // Every bit of the body's position: the solver may still move a ball at rest against another
+    // by less than the simulation's 1e-8, and the record is what a replay and the server compare.
+    if (pos_.x != bodyPos.x || pos_.y != bodyPos.y) {
         pos_ = bodyPos;
         changed_ = true;
         changed = true;

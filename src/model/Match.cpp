@@ -305,7 +305,9 @@ void Match::startTurn() {
         turnEnd_ = candidate;
         turnStart_ = now;
     } else {
-        turnStart_ = addMilliseconds(turnEnd_, -static_cast<long long>(turnDuration_));
+        // The turn the server keeps began a turn's length (or what the mover's clock had left)
+        // before its end: the mover's clock counts from there, as the server's does.
+        turnStart_ = addMilliseconds(turnEnd_, -duration);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "physics/Vec3Double.h"
 
@@ -162,6 +163,20 @@ void setPosition(cpBody* body, cpVect position) {
     const cpVect c = body->cog;
     body->transform = cpTransformNewTranspose(rot.x, -rot.y, p.x - (c.x * rot.x - c.y * rot.y), rot.y, rot.x,
                                               p.y - (c.x * rot.y + c.y * rot.x));
+}
+
+void updatePosition(cpBody* body, cpFloat dt) {
+    const cpVect p = body->p = cpvadd(body->p, cpvmult(cpvadd(body->v, body->v_bias), dt));
+    const cpFloat angle = body->a + (body->w + body->w_bias) * dt;
+    // The same angle to the bit has the same sine and cosine; a zero of the other sign has not.
+    const bool turned = std::memcmp(&angle, &body->a, sizeof angle) != 0;
+    body->a = angle;
+    const cpVect rot = turned ? cpv(std::cos(angle), std::sin(angle)) : cpv(body->transform.a, body->transform.b);
+    const cpVect c = body->cog;
+    body->transform = cpTransformNewTranspose(rot.x, -rot.y, p.x - (c.x * rot.x - c.y * rot.y), rot.y, rot.x,
+                                              p.y - (c.x * rot.y + c.y * rot.x));
+    body->v_bias = cpvzero;
+    body->w_bias = 0;
 }
 
 void roundBodyRotation(cpBody* body) {

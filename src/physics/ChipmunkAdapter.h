@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chipmunk/chipmunk.h>
+#include <chipmunk/chipmunk_structs.h>
 
 namespace pool::chipmunk {
 
@@ -69,8 +70,19 @@ void correctRoundedPolygonContacts(cpArbiter* arbiter);
 // fall asleep) and without the library's debug checks of the body, which cost more than the
 // sub-step's own arithmetic. setPosition keeps the body's rotation.
 void setVelocity(cpBody* body, cpVect velocity);
+// A body's position and velocity as the library's getters read them (the position through the
+// body's transform), inline: the sub-step reads every ball's several times.
+inline cpVect getPosition(const cpBody* body) { return cpTransformPoint(body->transform, cpvzero); }
+inline cpVect getVelocity(const cpBody* body) { return body->v; }
 void setAngularVelocity(cpBody* body, double angularVelocity);
 void setPosition(cpBody* body, cpVect position);
+
+// A ball body's step of its position and angle, as the library's own integrates them (position
+// by velocity and the solver's correction, then the angle, then the transform, the corrections
+// cleared), but with the sine and cosine of an angle that did not change kept from the transform
+// rather than computed again, and without the library's debug checks of the body (the engine
+// checks the values it hands over itself). Set on each ball with cpBodySetPositionUpdateFunc.
+void updatePosition(cpBody* body, cpFloat dt);
 
 // Rounds the body's rotation vector to 1e-8. Chipmunk keeps the rotation as an angle, so the
 // rounded vector is written back as its angle; balls are circles about their centre, so the

@@ -6,9 +6,6 @@
 
 #include "physics/ChipmunkAdapter.h"
 
-// The body's fields, for the solver's corrections that Chipmunk adds to a step unchecked.
-#include <chipmunk/chipmunk_structs.h>
-
 namespace pool {
 
 namespace {
@@ -143,6 +140,24 @@ constexpr double MAX_TABLE_VALUE = 1e15;
 // Rounding a finite value and dividing it back keep it finite, so the scaling alone decides:
 // checked without rounding, as the step checks every ball several times.
 bool holdable(cpVect p) { return std::isfinite(p.x * ROUNDING) && std::isfinite(p.y * ROUNDING); }
+
+// 0 for a finite value, NaN for one that is not: summed over many values, one test then tells
+// whether all were finite, without a branch per value.
+inline double unlessFinite(double x) { return x - x; }
+
+// The same sum over what Chipmunk's step will check of one ball moving at v and turning at w:
+// its velocity and position, and where the step takes them, held as the rounding keeps them;
+// its angle after the step's turn with the solver's correction of the last step. (A turn that is
+// finite has a finite w, and an angle that is finite after a finite turn was finite before.)
+inline double unlessHoldable(const cpBody* body, cpVect v, double w) {
+    const cpVect p = chipmunk::getPosition(body);
+    const double turn = w * Engine::STEP + body->w_bias * Engine::STEP;
+    return ((unlessFinite(v.x * ROUNDING) + unlessFinite(v.y * ROUNDING)) +
+            (unlessFinite(p.x * ROUNDING) + unlessFinite(p.y * ROUNDING))) +
+           ((unlessFinite((p.x + v.x * Engine::STEP) * ROUNDING) +
+             unlessFinite((p.y + v.y * Engine::STEP) * ROUNDING)) +
+            (unlessFinite(turn) + unlessFinite(body->a + turn)));
+}
 
 // Twice the signed area of a cushion's quadrilateral.
 double doubleArea(const TableEdge& e) {
@@ -334,6 +349,7 @@ std::vector<PhysicalObject*> Engine::configureBalls(const std::vector<cpVect>& p
         const double mass = config_->ball_mass;
         const double moment = cpMomentForCircle(mass, 0, config_->ball_radius, cpv(0, 0));
         cpBody* body = cpBodyNew(mass, moment);
+        cpBodySetPositionUpdateFunc(body, chipmunk::updatePosition);
         bodies_.push_back(body);
         cpBodySetPosition(body, round8(positions[k]));
         cpBodySetVelocity(body, cpv(0, 0));
@@ -526,49 +542,40 @@ void Engine::play(float dt) {
 
 void Engine::stepOnce(double k, double thr, double rate, double lim) {
     const double r = config_->ball_radius;
+    // A value that is not finite would reach Chipmunk's body checks, which end the process: the
+    // shot ends here instead, as refused, before the step and once more after it (the solver's
+    // corrections come on top of the velocities).
+    double unheld = 0;
     for (const BallSlot& slot : balls_) {
         PhysicalObject* ball = slot.object;
         cpBody* body = slot.body;
         const cpVect v = ball->getLinearVelocity();
+        cpVect bodyVelocity = v;
+        double angularVelocity = 0;
         if (ball->spinSpeed != 0) {
             const double spin = ball->spinSpeed;
             const Vec3Double& axis = ball->spinAxis;
             const double s = spin * r;
             const double g = getFriction(thr, rate, s);
-            chipmunk::setVelocity(body, cpv(round8(axis.y * (s * g)) + v.x, round8(-(axis.x * (s * g))) + v.y));
-            chipmunk::setAngularVelocity(body, axis.z * spin);
+            bodyVelocity = cpv(round8(axis.y * (s * g)) + v.x, round8(-(axis.x * (s * g))) + v.y);
+            angularVelocity = axis.z * spin;
             ball->setProperty(PhysicalObject::PROPERTY_MOVING, 1);
         } else {
-            chipmunk::setVelocity(body, v);
-            chipmunk::setAngularVelocity(body, 0);
             ball->setProperty(PhysicalObject::PROPERTY_MOVING, v.x != 0 || v.y != 0 ? 1 : 0);
         }
+        chipmunk::setVelocity(body, bodyVelocity);
+        chipmunk::setAngularVelocity(body, angularVelocity);
+        unheld += unlessHoldable(body, bodyVelocity, angularVelocity);
     }
-
-    // A value that is not finite would reach Chipmunk's body checks, which end the process: the
-    // shot ends here instead, as refused, before the step and once more after it (the solver's
-    // corrections come on top of the velocities).
-    auto leftTheTable = [this] {
-        for (const BallSlot& slot : balls_) {
-            const cpVect v = cpBodyGetVelocity(slot.body);
-            const cpVect p = cpBodyGetPosition(slot.body);
-            // The angle too: Chipmunk checks it after adding the step's turn (with the solver's
-            // correction of the last step).
-            const cpFloat w = cpBodyGetAngularVelocity(slot.body), angle = cpBodyGetAngle(slot.body);
-            const cpFloat turn = w * STEP + slot.body->w_bias * STEP;
-            if (!holdable(v) || !holdable(p) || !holdable(cpv(p.x + v.x * STEP, p.y + v.y * STEP)) ||
-                !std::isfinite(w) || !std::isfinite(angle) || !std::isfinite(turn) || !std::isfinite(angle + turn)) {
-                return true;
-            }
-        }
-        return false;
-    };
-    if (leftTheTable()) {
+    if (!(unheld == 0)) {
         refuse("the shot left the values the table can hold");
         return;
     }
     cpSpaceStep(space_, STEP);
-    if (leftTheTable()) {
+    for (const BallSlot& slot : balls_) {
+        unheld += unlessHoldable(slot.body, chipmunk::getVelocity(slot.body), slot.body->w);
+    }
+    if (!(unheld == 0)) {
         refuse("the shot left the values the table can hold");
         return;
     }
@@ -583,7 +590,7 @@ void Engine::stepOnce(double k, double thr, double rate, double lim) {
         cpBody* body = slot.body;
         if (ball->spinSpeed != 0) {
             const double spin = ball->spinSpeed;
-            const double speed = length(cpBodyGetVelocity(body));
+            const double speed = length(chipmunk::getVelocity(body));
             double floor = 0;
             double dec = angularDecelerationPerStep_;
             if (speed < spin && spin > lim) {
@@ -621,7 +628,7 @@ void Engine::stepOnce(double k, double thr, double rate, double lim) {
             ball->spinAxis = cpvround(vec3normalize(o), ROUNDING);
         }
         if (ball->getProperty(PhysicalObject::PROPERTY_POCKETED) != 0) {
-            const cpVect position = cpBodyGetPosition(body);
+            const cpVect position = chipmunk::getPosition(body);
             if (config_->under_table_area_1 <= position.y && position.y <= config_->under_table_area_3) {
                 cpBodySetPosition(body, cpv(OFF_TABLE, OFF_TABLE));
                 // Removing the shape ends its pocket contact through separate.
@@ -643,9 +650,9 @@ void Engine::stepOnce(double k, double thr, double rate, double lim) {
             done_ = false;
         }
         if (ball->getProperty(PhysicalObject::PROPERTY_MOVING) != 0) {
-            chipmunk::setPosition(body, round8(cpBodyGetPosition(body)));
+            chipmunk::setPosition(body, round8(chipmunk::getPosition(body)));
             slot.settledAngle = chipmunk::roundBodyRotation(body, slot.settledAngle);
-            const cpVect bv = cpBodyGetVelocity(body);
+            const cpVect bv = chipmunk::getVelocity(body);
             if (bv.x * bv.x + bv.y * bv.y < STOP_SPEED_SQUARED) {
                 chipmunk::setVelocity(body, cpv(0, 0));
                 if (ball->spinSpeed < -STOP_SPIN || ball->spinSpeed > STOP_SPIN) {
@@ -698,7 +705,7 @@ bool Engine::isPocketed(const PhysicalObject* object) {
     if (object == nullptr || object->getShape() == nullptr) {
         return false;
     }
-    const cpVect p = cpBodyGetPosition(cpShapeGetBody(object->getShape()));
+    const cpVect p = chipmunk::getPosition(cpShapeGetBody(object->getShape()));
     return p.x == OFF_TABLE && p.y == OFF_TABLE;
 }
 
@@ -740,14 +747,14 @@ bool Engine::begin(cpArbiter* arbiter) {
     cpBody* bodyB = cpShapeGetBody(shapeB);
     for (cpBody* body : {bodyA, bodyB}) {
         if (isDynamic(body)) {
-            chipmunk::setPosition(body, round8(cpBodyGetPosition(body)));
-            chipmunk::setVelocity(body, round8(cpBodyGetVelocity(body)));
+            chipmunk::setPosition(body, round8(chipmunk::getPosition(body)));
+            chipmunk::setVelocity(body, round8(chipmunk::getVelocity(body)));
         }
     }
     if (isBall(a) && isBall(b)) {
         setContactIndex(a, b);
-        const cpVect va = cpBodyGetVelocity(bodyA);
-        const cpVect vb = cpBodyGetVelocity(bodyB);
+        const cpVect va = chipmunk::getVelocity(bodyA);
+        const cpVect vb = chipmunk::getVelocity(bodyB);
         float level = getHitLevel(cpv(va.x - vb.x, va.y - vb.y), 0, LEVEL_SPEED);
         const bool cue = a->isType(PhysicalObject::CUE_BALL) || b->isType(PhysicalObject::CUE_BALL);
         notifyObservers(cue ? EngineEvent::CUE_TO_BALL_COLLISION : EngineEvent::BALL_TO_BALL_COLLISION,
@@ -760,7 +767,7 @@ bool Engine::begin(cpArbiter* arbiter) {
         float level = 0;
         if (a->getProperty(PhysicalObject::PROPERTY_IN_POCKET) == 0 &&
             b->getProperty(PhysicalObject::PROPERTY_IN_POCKET) == 0) {
-            level = getHitLevel(cpBodyGetVelocity(ballBody), 0, LEVEL_SPEED);
+            level = getHitLevel(chipmunk::getVelocity(ballBody), 0, LEVEL_SPEED);
         }
         EngineEvent event = EngineEvent::BALL_TO_TABLE_COLLISION;
         if (ball->isType(PhysicalObject::CUE_BALL)) {
@@ -797,13 +804,13 @@ void Engine::handleDecelerationOnContact(cpShape* shape, cpVect point, double f)
         return;
     }
     cpBody* body = cpShapeGetBody(shape);
-    const cpVect v = cpBodyGetVelocity(body);
+    const cpVect v = chipmunk::getVelocity(body);
     if (v.x == 0 && v.y == 0) {
         return;
     }
     const double spin = ball->spinSpeed;
     const Vec3Double& axis = ball->spinAxis;
-    const cpVect position = cpBodyGetPosition(body);
+    const cpVect position = chipmunk::getPosition(body);
     const cpVect rel = cpv(position.x - point.x, position.y - point.y);
     const double along = rel.x * v.x + rel.y * v.y;
     const double side = rel.y * v.x - rel.x * v.y;
@@ -840,7 +847,7 @@ void handleBallTableCollision(cpShape* shape, cpVect point, double radius) {
         return;
     }
     cpBody* body = cpShapeGetBody(shape);
-    const cpVect position = cpBodyGetPosition(body);
+    const cpVect position = chipmunk::getPosition(body);
     const cpVect d = cpv(point.x - position.x, point.y - position.y);
     const double m = 1 / (length(d) + DBL_MIN_BIAS);
     chipmunk::setPosition(body, cpv(point.x - radius * (d.x * m), point.y - radius * (d.y * m)));
@@ -883,7 +890,7 @@ void Engine::handleLinearVelocityAfterContact(cpShape* shape, double radius, dou
         return;
     }
     cpBody* body = cpShapeGetBody(shape);
-    const cpVect bv = cpBodyGetVelocity(body);
+    const cpVect bv = chipmunk::getVelocity(body);
     if (ball->spinSpeed != 0) {
         const double spin = ball->spinSpeed;
         const Vec3Double& axis = ball->spinAxis;
@@ -928,7 +935,7 @@ void Engine::handleBallPocketed(PhysicalObject* ball, PhysicalObject* pocket) {
         if (ball->getProperty(PhysicalObject::PROPERTY_IN_POCKET) == 0) {
             const cpVect centre = cpCircleShapeGetOffset(pocket->getShape());
             const double radius = cpCircleShapeGetRadius(pocket->getShape());
-            const cpVect p = cpBodyGetPosition(body);
+            const cpVect p = chipmunk::getPosition(body);
             const double dx = p.x - centre.x;
             const double dy = p.y - centre.y;
             if (dx * dx + dy * dy < radius * radius) {
@@ -939,7 +946,7 @@ void Engine::handleBallPocketed(PhysicalObject* ball, PhysicalObject* pocket) {
     }
     ball->setProperty(PhysicalObject::PROPERTY_POCKETED, 1);
     pocketedBallNumbers_.push_back(ball->getProperty(PhysicalObject::PROPERTY_BALL_NUMBER));
-    float level = getHitLevel(cpBodyGetVelocity(body), 0, LEVEL_SPEED);
+    float level = getHitLevel(chipmunk::getVelocity(body), 0, LEVEL_SPEED);
     notifyObservers(EngineEvent::BALL_TO_POCKET_COLLISION, &level);
     ball->setLinearVelocity(calculateForceTowardPocket(ball, pocket));
 }
@@ -947,11 +954,11 @@ void Engine::handleBallPocketed(PhysicalObject* ball, PhysicalObject* pocket) {
 cpVect Engine::calculateForceTowardPocket(PhysicalObject* ball, PhysicalObject* pocket) {
     cpBody* body = cpShapeGetBody(ball->getShape());
     const cpVect centre = cpCircleShapeGetOffset(pocket->getShape());
-    const cpVect p = cpBodyGetPosition(body);
+    const cpVect p = chipmunk::getPosition(body);
     const cpVect d = cpv(centre.x - p.x, centre.y - p.y);
     const double inv = 1 / (length(d) + DBL_MIN_BIAS);
     const cpVect dir = cpv(d.x * inv, d.y * inv);
-    const double s = length(cpBodyGetVelocity(body));
+    const double s = length(chipmunk::getVelocity(body));
     pocketPull_[ball] = cpv((dir.x * s) * -0.005, (dir.y * s) * -0.005);
     double leaving = 450;
     if (s > 600) {

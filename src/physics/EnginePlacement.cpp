@@ -70,7 +70,7 @@ bool Engine::isOverlappedWithBall(cpVect p) const {
         if (!object->isType(PhysicalObject::BALL) || object->isType(PhysicalObject::CUE_BALL)) {
             continue;
         }
-        const cpVect b = cpBodyGetPosition(cpShapeGetBody(object->getShape()));
+        const cpVect b = chipmunk::getPosition(cpShapeGetBody(object->getShape()));
         const double squared = round8((b.x - p.x) * (b.x - p.x) + (b.y - p.y) * (b.y - p.y));
         if (squared < diameter * diameter) {
             return true;

@@ -15,19 +15,16 @@ struct Vec3Double {
 };
 
 // std::round exactly (halves away from zero, the sign of a zero kept, whole values, infinities
-// and NaN as they are), inline: the simulation rounds a few hundred values a step, and the
-// library call cost a fifth of a shot. Below 2^52 the truncation through a 64-bit integer is
-// exact and so is the fraction left; from 2^52 up every double is whole.
+// and NaN as they are), inline and without a branch on the fraction, which no predictor guesses:
+// the simulation rounds a few hundred values a step. Below 2^52 the truncation through a 64-bit
+// integer is exact and so is the fraction left; from 2^52 up every double is whole.
 inline double roundHalfAway(double x) {
     const double magnitude = std::fabs(x);
     if (!(magnitude < 4503599627370496.0)) {
         return x;
     }
-    double whole = static_cast<double>(static_cast<long long>(magnitude));
-    if (magnitude - whole >= 0.5) {
-        whole += 1.0;
-    }
-    return std::copysign(whole, x);
+    const double whole = static_cast<double>(static_cast<long long>(magnitude));
+    return std::copysign(whole + static_cast<double>(magnitude - whole >= 0.5), x);
 }
 
 // The simulation's fixed rounding: round(c * k) / k per component, halves away from zero.

@@ -8,6 +8,7 @@
 #include <json/value.h>
 #include <json/writer.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <mutex>
@@ -42,6 +43,7 @@
 #include "server/ComputerOpponent.h"
 #include "server/CueCatalogue.h"
 #include "server/EightBallRules.h"
+#include "server/LiveMatches.h"
 #include "server/ShotTable.h"
 #include "support/GameDriver.h"
 #include "model/MatchAction.h"
@@ -60,16 +62,10 @@ class LiveMatchFlowTest : public GameDriver {
     void configure(server::Settings& settings) override {
         GameDriver::configure(settings);
         settings.match.liveQueueTimeout = 60s;
-        settings.clock = [this] {
-            std::lock_guard<std::mutex> lock(clockMutex_);
-            return std::chrono::steady_clock::time_point() + 1000h + offset_;
-        };
+        settings.clock = [this] { return std::chrono::steady_clock::time_point() + 1000h + elapsed(); };
     }
     void SetUp() override {
-        setWallClockForTests([this] {
-            std::lock_guard<std::mutex> lock(clockMutex_);
-            return addMilliseconds(timeval{2000000000, 0}, offset_.count());
-        });
+        setWallClockForTests([this] { return addMilliseconds(timeval{2000000000, 0}, elapsed().count()); });
         GameDriver::SetUp();
         ASSERT_TRUE(untilStartedUp());
     }
@@ -81,6 +77,17 @@ class LiveMatchFlowTest : public GameDriver {
     void advance(std::chrono::milliseconds by) {
         std::lock_guard<std::mutex> lock(clockMutex_);
         offset_ += by;
+    }
+    // The time both clocks show: moved by hand, and on with the game's time where a fixture asks.
+    std::chrono::milliseconds elapsed() {
+        std::lock_guard<std::mutex> lock(clockMutex_);
+        return offset_ + (onGameTime_ ? std::chrono::duration_cast<std::chrono::milliseconds>(gameElapsed())
+                                      : std::chrono::milliseconds(0));
+    }
+    // How long after the pairing the first turn begins on the server: the reveal, the toss and
+    // the allowance the devices take to show them.
+    static std::chrono::milliseconds openingLead() {
+        return server::LiveMatches::REVEAL_TIME + server::LiveMatches::TOSS_TIME + server::MatchSettings().liveTurnAllowance;
     }
 
 
@@ -148,6 +155,7 @@ class LiveMatchFlowTest : public GameDriver {
 
     std::mutex clockMutex_;
     std::chrono::milliseconds offset_{0};
+    std::atomic<bool> onGameTime_{false};
     std::string otherToken_, otherName_;
     long long otherId_ = 0;
 };
@@ -220,7 +228,7 @@ TEST_F(LiveMatchFlowTest, TheForfeitPromptAndTheCueShopComeBackToTheTurnOrFollow
     ScreenState::changeState(prompt);
     ASSERT_TRUE(untilShown(ForfeitScreenState::CANCEL_BUTTON));
     const long long firstMover = MatchController::getInstance()->getCurrentMatch()->getCurrentUserId();
-    advance(35s);
+    advance(35s + openingLead());
     // The back key cancels as the button does.
     back();
     ASSERT_TRUE(until([&] {
@@ -291,7 +299,7 @@ void LiveMatchFlowTest::watchTillTheTurnPasses(bool withPushId) {
     }
     frames(10);
     EXPECT_EQ(state(), watching);
-    advance(34s);
+    advance(34s + openingLead());
     ASSERT_TRUE(until([] { return ScreenState::getCurrentState() == LiveMatchPlayScreenState::getInstance(); }, 20.0f));
     EXPECT_TRUE(MatchController::getInstance()->getCurrentMatch()->isOwnTurn());
 }
@@ -307,9 +315,11 @@ TEST_F(LiveMatchFlowTest, TheWatchersIdlePollWaitsFiveSecondsAndTakesTheTurn) {
 // The road through a live match with both players at the table: the game's own turns (the aim
 // streamed to the other player, the turn timer running out, a shot struck on the table and sent
 // live) and its watching (the other player's aim played back, the other's shot fetched and
-// replayed), the turn handed over each way, and the end of the match seen by both.
+// replayed), the turn handed over each way, and the end of the match seen by both. Both clocks
+// run on with the game's time, so a turn loses what the table takes to show what came before it.
 class LiveMatchRoadTest : public LiveMatchFlowTest {
   protected:
+    LiveMatchRoadTest() { onGameTime_ = true; }
     static PlayScreen* table() { return dynamic_cast<PlayScreen*>(view()); }
     int matchId() const { return matchId_; }
 
@@ -349,8 +359,8 @@ class LiveMatchRoadTest : public LiveMatchFlowTest {
     }
 
     // A strike the server takes from where the cue ball lies now, as the other player's device
-    // would send it.
-    Json::Value otherShot() {
+    // would send it: aimed a little off, as a person misses now and then.
+    Json::Value otherShot(int attempt) {
         const Json::Value m = serverMatch();
         server::EightBallRules::Turn turn;
         for (int i = 0; i < server::BALL_COUNT; ++i) {
@@ -360,9 +370,9 @@ class LiveMatchRoadTest : public LiveMatchFlowTest {
                                                : server::TablePoint{server::OFF_TABLE, server::OFF_TABLE};
         }
         turn.breakShot = m["lmn"].asInt() == 0;
-        std::mt19937_64 random(11);
+        std::mt19937_64 random(11 + attempt);
         const server::Strike strike =
-            server::ComputerOpponent::choose(turn, false, *server::CueCatalogue::find(1), 0.0, random).strike;
+            server::ComputerOpponent::choose(turn, false, *server::CueCatalogue::find(1), 1.0, random).strike;
         Json::Value shot(Json::objectValue);
         shot["cue_id"] = 1;
         shot["force_x"] = strike.forceX;
@@ -375,9 +385,9 @@ class LiveMatchRoadTest : public LiveMatchFlowTest {
         return shot;
     }
 
-    // The game watches the other player's turn: the aim is played back on its table, the shot is
-    // fetched and replayed, and the turn comes to the game (given up by the other when its shot
-    // kept it).
+    // The game watches the other player's turn: the aim is played back on its table, each shot is
+    // fetched and replayed, and the turn comes to the game with a shot that passes it (or given
+    // up by the other after a few that kept it).
     void otherPlaysItsTurn(const std::string& shotName) {
         ASSERT_TRUE(untilWatching());
         LiveMatchWatchingScreenState* watching = LiveMatchWatchingScreenState::getInstance();
@@ -396,25 +406,29 @@ class LiveMatchRoadTest : public LiveMatchFlowTest {
         if (!shotName.empty())
             screenshot(shotName);
 
-        const Json::Value played = other("PUT", "/play_live_match" + path, otherShot());
-        ASSERT_TRUE(played.isMember("id")) << played.toStyledString();
-        const int moves = played["lmn"].asInt();
-        // Announced, fetched and replayed; meanwhile the back key does nothing.
-        ASSERT_TRUE(until([&] {
-            const Match* m = MatchController::getInstance()->getCurrentMatch();
-            return watching->getLastMoveNum() == moves && m && m->getLastMoveNum() == moves;
-        }, 40.0f));
-        back();
-        EXPECT_NE(state(), LiveMatchForfeitScreenState::getInstance());
-        ASSERT_TRUE(until([&] {
-            closeTips();
-            return state() == LiveMatchPlayScreenState::getInstance() ||
-                   (state() == watching && watching->getPendingFinishSteps() == 0 && isShown(GamePlayScreen::BACK_BUTTON) &&
-                    dynamic_cast<engine::MenuItem*>(object(GamePlayScreen::BACK_BUTTON))->isEnabled());
-        }, 30.0f)) << "the replayed shot routed on";
-        if (state() == watching) {
-            // The other's shot kept the turn: it gives the turn up, and the game hears of it.
-            other("PUT", "/auto_forfeit_turn" + path);
+        // Shots until one passes the turn (a few that keep it, then the other gives the turn up).
+        for (int attempt = 0; state() != LiveMatchPlayScreenState::getInstance(); ++attempt) {
+            if (attempt == 4) {
+                other("PUT", "/auto_forfeit_turn" + path);
+                break;
+            }
+            const Json::Value played = other("PUT", "/play_live_match" + path, otherShot(attempt));
+            ASSERT_TRUE(played.isMember("id")) << played.toStyledString();
+            const int moves = played["lmn"].asInt();
+            // Announced, fetched and replayed; meanwhile the back key does nothing.
+            ASSERT_TRUE(until([&] {
+                const Match* m = MatchController::getInstance()->getCurrentMatch();
+                return watching->getLastMoveNum() == moves && m && m->getLastMoveNum() == moves;
+            }, 40.0f));
+            back();
+            EXPECT_NE(state(), LiveMatchForfeitScreenState::getInstance());
+            ASSERT_TRUE(until([&] {
+                closeTips();
+                return state() == LiveMatchPlayScreenState::getInstance() ||
+                       (state() == watching && watching->getPendingFinishSteps() == 0 &&
+                        isShown(GamePlayScreen::BACK_BUTTON) &&
+                        dynamic_cast<engine::MenuItem*>(object(GamePlayScreen::BACK_BUTTON))->isEnabled());
+            }, 30.0f)) << "the replayed shot routed on";
         }
         ASSERT_TRUE(untilOwnTurn());
         // The own turn's table stands where the server put the balls after the other's turn.
@@ -454,6 +468,7 @@ class LiveMatchRoadTest : public LiveMatchFlowTest {
 };
 
 TEST_F(LiveMatchRoadTest, BothPlayersTakeTurnsLiveUntilTheMatchEnds) {
+    LiveTurnWatch turns;
     ASSERT_TRUE(liveRoad());
     LiveMatchPlayScreenState* own = LiveMatchPlayScreenState::getInstance();
     LiveMatchWatchingScreenState* watching = LiveMatchWatchingScreenState::getInstance();
@@ -506,6 +521,10 @@ TEST_F(LiveMatchRoadTest, BothPlayersTakeTurnsLiveUntilTheMatchEnds) {
     const Json::Value ended = serverMatch();
     EXPECT_EQ(ended["wui"].asInt64(), ServerRequest::getCurrentUser());
     EXPECT_EQ(ended["ms"].asInt() / 100, 22);
+    // Every own turn came up with its time, after the toss as after the other's replayed shot.
+    EXPECT_GE(turns.shown().size(), 2u);
+    for (const auto& [turn, seconds] : turns.shown())
+        EXPECT_GE(seconds, 25) << "the own turn after move " << turn.second << " first showed";
 }
 
 // A match clock shorter than a turn: the first deadline of a mover ends the match on the server.
@@ -539,7 +558,7 @@ TEST_F(LiveMatchClockTest, TheMoversClockRunsOutAndTheAimStreamsAnswerEndsTheMat
         other("PUT", "/auto_forfeit_turn/" + std::to_string(matchId_));
     ASSERT_TRUE(untilOwnTurn());
     // Past the clock and its grace on the server; the table's own timer has not run out.
-    advance(24s);
+    advance(24s + openingLead());
     ASSERT_TRUE(until([&] { return state() == MatchOverScreenState::getInstance(); }, 40.0f));
     EXPECT_EQ(serverMatch()["wui"].asInt64(), otherId_);
 }
@@ -550,7 +569,7 @@ TEST_F(LiveMatchClockTest, TheOpponentsClockRunsOutAndTheWatcherShowsTheWin) {
     // The own turn's timer (the clock's 20 s) runs out on the table first.
     ASSERT_TRUE(until([&] { return state() == watching; }, 60.0f));
     ASSERT_TRUE(untilWatching());
-    advance(24s);
+    advance(24s + openingLead());
     ASSERT_TRUE(until([&] { return state() == MatchOverScreenState::getInstance(); }, 40.0f));
     EXPECT_EQ(serverMatch()["wui"].asInt64(), ServerRequest::getCurrentUser());
 }

@@ -4,10 +4,14 @@
 // when the other player gives up, the computer's own pair played out by the server, the final
 // against the computer's seat given up through the table's forfeit prompt, and the result dialog
 // with the runner-up's prize the server credited. Pictures of the cards, the ladder at each round
-// and the result.
+// and the result. And a tournament against the computer's seats played out shot by shot, each own
+// turn coming up with its time.
 #include <httplib.h>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <map>
+#include <set>
 #include <json/reader.h>
 
 #include "core/ConfigStore.h"
@@ -29,6 +33,8 @@
 #include "screens/play/LiveMatchForfeitScreenState.h"
 #include "screens/play/LiveMatchPlayScreenState.h"
 #include "screens/play/LiveMatchWatchingScreenState.h"
+#include "screens/play/PlayScreen.h"
+#include "server/EightBallRules.h"
 #include "server/MatchStore.h"
 #include "support/GameDriver.h"
 #include "ui/TutorialDeprecated.h"
@@ -190,6 +196,105 @@ TEST_F(TournamentFlowTest, APlayerEntersPlaysTheRoundsAndIsPaidTheRunnerUpsPrize
     ASSERT_TRUE(press(KnockoutTournamentResultScreenState::CONTINUE_BUTTON));
     ASSERT_TRUE(until([] { return state() == KnockoutTournamentSelectionScreenState::getInstance(); }));
     EXPECT_EQ(KnockoutTournament::getCurrentKnockoutTournament(), nullptr);
+}
+
+// The same tournament with the computer in every other seat, played through to its result with
+// a shot struck in every own turn: each own turn comes up with most of its time left, though the
+// server counts the turns by its own clock (here the game's time) and the computer plays its
+// shots at once.
+class ComputerSeatsTournamentTest : public TournamentFlowTest {
+  protected:
+    void configure(server::Settings& settings) override {
+        TournamentFlowTest::configure(settings);
+        serverClockOnGameTime(settings);
+        // The player, shooting at the nearest ball, wins the first round with these (any outcome
+        // would do, but the final is then played too).
+        settings.match.computerMissRate = 0.6;
+        settings.match.seed = 6;
+    }
+
+    // The own live turn's table waiting for the player's shot, else null.
+    static PlayScreen* liveTableAwaitingShot() {
+        LiveMatchPlayScreenState* turn = LiveMatchPlayScreenState::getInstance();
+        auto* play = dynamic_cast<PlayScreen*>(view());
+        if (state() != turn || !play || !play->isEnabled() || turn->isUpdating() ||
+            turn->getPendingCompletions() > 0 || turn->getPendingMessages() > 0 || !turn->getWorkingMatch())
+            return nullptr;
+        PoolLayer* table = play->getPoolLayer();
+        if (!table || !table->isTurnReady() || !table->getCue() || table->isRightSidePanelSliding() ||
+            table->isRightSidePanelShiftedOut() || !isShown(table->getPowerBarTabName()))
+            return nullptr;
+        return play;
+    }
+    static bool resultShown() {
+        return state() == KnockoutTournamentResultScreenState::getInstance() && view() &&
+               view()->getDialogLayer(KnockoutTournamentResultScreen::DIALOG_LAYER);
+    }
+};
+
+TEST_F(ComputerSeatsTournamentTest, EveryOwnTurnOfEveryRoundComesUpWithItsTimeAndIsPlayed) {
+    ASSERT_TRUE(untilStartedUp());
+    setConfigBool(GeneralTutorialScreenState::HAS_SHOWN_KEY, true, false);
+    ASSERT_TRUE(signUp());
+    ConfigUpdate::getInstance()->checkConfigUpdates();
+    ASSERT_TRUE(until([] { return Cue::getCuesCount() > 0; })) << "the configuration answer";
+    const int me = ServerRequest::getCurrentUser();
+    ScreenState::changeState(KnockoutTournamentSelectionScreenState::getInstance());
+    ASSERT_TRUE(untilShown("btn_tournament_selection_0")) << shownNames();
+    seconds(0.5f);
+    ASSERT_TRUE(press("btn_tournament_selection_0"));
+    ASSERT_TRUE(until([] { return ladder() && ladder()->isRunning(); })) << "on " << screen();
+    KnockoutTournament* tournament = KnockoutTournament::getCurrentKnockoutTournament();
+    ASSERT_NE(tournament, nullptr);
+    clockAhead_ = std::chrono::minutes(11);
+
+    // Each own turn by its match and the move before it: the seconds its timer showed first and
+    // once the table took the shot.
+    LiveTurnWatch watch;
+    std::map<std::pair<int, int>, int> aimed;
+    std::set<int> matches;
+    double movedAt = idleTime();
+    // The result: the dialog once the tournament is over, or the ladder for a player out before
+    // the final.
+    while (!resultShown() && !(ladder() && !tournament->isActive() && !tournament->isComplete())) {
+        ASSERT_LT(idleTime() - movedAt, 90) << "the tournament stands still on " << screen() << " in round "
+                                            << tournament->getCurrentRound() << (tournament->isActive() ? "" : ", out")
+                                            << " after " << aimed.size() << " own shots";
+        closeTips();
+        auto* own = LiveMatchPlayScreenState::getInstance();
+        PlayScreen* play = liveTableAwaitingShot();
+        const Match* turn = own->getWorkingMatch();
+        if (play && turn && !aimed.count({turn->getId(), turn->getLastMoveNum()})) {
+            matches.insert(turn->getId());
+            aimed[{turn->getId(), turn->getLastMoveNum()}] = LiveTurnWatch::ownTurnSeconds();
+            ASSERT_TRUE(strikeAt(play->getPoolLayer(), chooseTarget(turn), [own] {
+                return own->isUpdating() || state() != own;
+            })) << "own shot " << aimed.size();
+            movedAt = idleTime();
+            continue;
+        }
+        const size_t seen = watch.shown().size();
+        const ScreenState* before = state();
+        frames(1);
+        if (watch.shown().size() != seen || state() != before)
+            movedAt = idleTime();
+    }
+    EXPECT_EQ(matches.size(), 2u) << "both rounds played";
+    EXPECT_EQ(watch.shown().size(), aimed.size()) << "a shot in every own turn";
+    for (const auto& [key, seconds] : watch.shown()) {
+        EXPECT_GE(seconds, 25) << "match " << key.first << " after move " << key.second << " first showed";
+        EXPECT_GE(aimed[key], 24) << "match " << key.first << " after move " << key.second << " when aimed";
+    }
+    // The server gave up none of the player's turns.
+    server::Database database(serverDatabasePath());
+    server::MatchStore store(database);
+    for (int id : matches) {
+        const std::optional<server::MatchRecord> m = store.findMatch(id);
+        ASSERT_TRUE(m.has_value());
+        for (const server::MoveRecord& move : store.moves(id, 1, m->lastMoveNum))
+            EXPECT_FALSE(move.userId == me && move.foul == server::EightBallRules::TURN_NOT_PLAYED)
+                << "match " << id << " move " << move.moveNum << " timed out";
+    }
 }
 
 }  // namespace

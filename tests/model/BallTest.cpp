@@ -140,6 +140,16 @@ TEST_F(BallUpdateTest, FollowsTheBodyAndMarksThePositionForSaving) {
     EXPECT_EQ(events_, (std::vector<std::string>{"observer"}));
 }
 
+// A ball at rest against another may be moved by less than 1e-8: the record keeps every bit.
+TEST_F(BallUpdateTest, FollowsTheBodyToTheBit) {
+    const cpVect nudged = cpv(100 + 3.5e-9, 100 - 3.5e-9);
+    cpBodySetPosition(body_, nudged);
+    ball_->update(object_.get());
+    EXPECT_EQ(ball_->getPos().x, nudged.x);
+    EXPECT_EQ(ball_->getPos().y, nudged.y);
+    EXPECT_TRUE(ball_->shouldSave());
+}
+
 TEST_F(BallUpdateTest, OrientationAloneIsNotSaved) {
     object_->rotation = QuaternionDouble{0, 0, 0.6, 0.8};
     ball_->update(object_.get());

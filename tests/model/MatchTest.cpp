@@ -288,6 +288,16 @@ TEST_F(MatchTest, TheTurnClock) {
     async->startTurn();
     EXPECT_EQ(async->getTurnTimeRemaining(), 3000);
     EXPECT_EQ(async->getCurrentOpponentMatchTimeRemaining(), 90000 - 17000 - 0);
+
+    // A turn the server began a second ago with 5 s on the mover's clock: the clock counts from
+    // that start, not from a whole turn before the end.
+    engine::RefPtr<Match> last = makeMatch(1003, ME);
+    last->setTurnDuration(30000);
+    last->setPlayerMatchTimeRemaining(5000);
+    last->setTurnEndTime(addMilliseconds(now, 4000 + Match::OWN_TURN_MARGIN_MS));
+    last->startTurn();
+    EXPECT_EQ(last->getTurnTimeRemaining(), 4000);
+    EXPECT_EQ(last->getCurrentPlayerMatchTimeRemaining(), 4000);
 }
 
 TEST_F(MatchTest, TheMatchListOrder) {

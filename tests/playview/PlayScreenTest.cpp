@@ -348,7 +348,7 @@ TEST_F(PlayScreenTest, TheTurnTimerRingRunsDownWithItsColoursAndEndsTheTurnOrThe
         {"a whole turn", 30000, 30000, 600000, true, 100, green, "0:30", 1, 0},
         {"8 s of 30", 30000, 8000, 600000, true, 26.6667f, yellow, "0:08", 1, 0},
         {"the match clock first", 30000, 3000, 2000, true, 10, red, "0:03", 0, 1},
-        {"no time left", 30000, 0, 600000, true, -1, green, "0:30", 1, 0},
+        {"no time left", 30000, 0, 600000, true, -1, green, "0:00", 1, 0},
         {"a turn of no length", 0, 0, 600000, true, -1, green, "0:00", 1, 0},
         {"the opponent's turn", 30000, 30000, 600000, false, 100, green, "0:30", 0, 0},
     };

@@ -9,6 +9,7 @@
 #include "server/CueCatalogue.h"
 #include "server/EightBallRules.h"
 #include "server/ErrorCode.h"
+#include "server/LiveMatches.h"
 
 namespace server {
 namespace {
@@ -26,6 +27,7 @@ protected:
         settings.match.liveMatchClock = 15s;
         settings.match.liveGrace = 3s;
         settings.match.liveQueueTimeout = 60s;
+        settings.match.liveTurnAllowance = ALLOWANCE;
         settings.clock = [this] {
             std::lock_guard<std::mutex> lock(clockMutex);
             return now;
@@ -87,16 +89,30 @@ protected:
     }
 
     // A sound break from the rack, as the live call takes it.
-    static Json::Value breakShot() {
+    static Strike breakStrike() {
         std::mt19937_64 random(3);
         EightBallRules::Turn turn;
         for (int i = 0; i < BALL_COUNT; ++i) turn.balls[i] = ShotTable::rack()[i];
         turn.breakShot = true;
         Strike s = ComputerOpponent::choose(turn, false, *CueCatalogue::find(1), 0.0, random).strike;
-        Json::Value shot = shotBody(s, 1, true);
+        s.maxSpin = CueCatalogue::find(1)->maxSpin();
+        return s;
+    }
+    static Json::Value breakShot() {
+        Json::Value shot = shotBody(breakStrike(), 1, true);
         shot["remaining_time"] = 8000;
         return shot;
     }
+    // The table time the break takes to come to rest on the server's table.
+    static std::chrono::milliseconds breakRest() {
+        const double seconds = ShotTable::simulate(ShotTable::rack(), breakStrike()).seconds;
+        return std::chrono::milliseconds(std::lround(seconds * 1000));
+    }
+
+    // A turn starts this long after the shot before it came to rest; the first one after the
+    // reveal and the toss as well.
+    static constexpr std::chrono::milliseconds ALLOWANCE = 1s;
+    static constexpr std::chrono::milliseconds OPENING = LiveMatches::REVEAL_TIME + LiveMatches::TOSS_TIME + ALLOWANCE;
 
     // The pushed payloads waiting for the player.
     Json::Value pushed(const Player& p) { return poll(p.token, 5).json["messages"]; }
@@ -126,7 +142,8 @@ TEST_F(LiveRoutesTest, TheQueuePairsTwoPlayersAndTellsTheOneWhoWaited) {
     EXPECT_EQ(m["u"].size(), 2u);
     // The device stores the equipped cue from every answer with players.
     EXPECT_EQ(m["cid"].asInt(), 1);
-    EXPECT_EQ(m["tr"].asInt64(), 10000);
+    // The first turn begins once both devices have shown the opponent and the toss.
+    EXPECT_EQ(m["tr"].asInt64(), (OPENING + 10s).count());
     EXPECT_EQ(m["tt"].asInt64(), 10000);
     EXPECT_EQ(m["pmt"].asInt64(), 15000);
 
@@ -187,14 +204,16 @@ TEST_F(LiveRoutesTest, AimIsRelayedAndAShotIsJudgedFetchedAndAnnounced) {
     Reply bypass = call(mv, "PUT", "/play/" + std::to_string(id), shot);
     EXPECT_EQ(bypass.status, 409);
     EXPECT_EQ(bypass.json["error"].asInt(), ACTION_NOT_ALLOWED);
-    advance(2s);
+    advance(OPENING + 2s);
     Reply played = call(mv, "PUT", "/play_live_match/" + std::to_string(id), shot);
     ASSERT_EQ(played.status, 200) << played.body;
     EXPECT_EQ(played.json["lmn"].asInt(), 1);
     EXPECT_EQ(played.json["u"].size(), 2u);
     EXPECT_EQ(played.json["ms"].asInt() / 100, 20);
-    // The next turn starts afresh, whoever has it; the mover's clock was charged for 2 s.
-    EXPECT_EQ(played.json["tr"].asInt64(), 10000);
+    // The next turn, whoever has it, starts once the shot has come to rest on the watcher's table
+    // and the allowance has passed; the mover's clock was charged for the 2 s of its turn.
+    ASSERT_GT(breakRest(), 1s);
+    EXPECT_EQ(played.json["tr"].asInt64(), (breakRest() + ALLOWANCE + 10s).count());
     EXPECT_EQ(played.json["pmt"].asInt64(), 13000);
 
     Json::Value announced = pollMove(wt, id, 0);
@@ -210,6 +229,18 @@ TEST_F(LiveRoutesTest, AimIsRelayedAndAShotIsJudgedFetchedAndAnnounced) {
     EXPECT_EQ(call(next, "PUT", "/play_live_match/" + std::to_string(id), shot).json["error"].asInt(), SHOT_INVALID);
 }
 
+// A shot that comes before its turn began (the computer plays at once) counts from that start:
+// the mover's clock is not charged, and the next turn still waits for the shot to be shown.
+TEST_F(LiveRoutesTest, AShotBeforeItsTurnBeganCountsFromThatStart) {
+    Json::Value m = pair();
+    const std::string path = "/play_live_match/" + m["id"].asString();
+    advance(1s);
+    Reply played = call(mover(m), "PUT", path, breakShot());
+    ASSERT_EQ(played.status, 200) << played.body;
+    EXPECT_EQ(played.json["pmt"].asInt64(), 15000);
+    EXPECT_EQ(played.json["tr"].asInt64(), (OPENING - 1s + breakRest() + ALLOWANCE + 10s).count());
+}
+
 TEST_F(LiveRoutesTest, TheServerEndsALateTurnAndThenTheMatchOnItsClock) {
     Json::Value m = pair();
     const long long id = m["id"].asInt64();
@@ -218,7 +249,7 @@ TEST_F(LiveRoutesTest, TheServerEndsALateTurnAndThenTheMatchOnItsClock) {
     pushed(second);
 
     // Within the grace the mover may still play.
-    advance(12s);
+    advance(OPENING + 12s);
     EXPECT_EQ(pollMove(second, id, 0)["i"].asString(), "nm");
     advance(2s);
     Json::Value lost = pollMove(second, id, 0);
@@ -229,15 +260,17 @@ TEST_F(LiveRoutesTest, TheServerEndsALateTurnAndThenTheMatchOnItsClock) {
     // 14 s were used of the first mover's 15.
     EXPECT_EQ(r["omt"].asInt64(), 1000);
 
-    // The second mover's own device forfeits its turn in time.
-    advance(10s);
+    // The second mover's own device forfeits its turn in time (its turn began after the allowance).
+    advance(ALLOWANCE + 9s);
     Reply forfeited = call(second, "PUT", "/auto_forfeit_turn/" + std::to_string(id));
     ASSERT_EQ(forfeited.status, 200) << forfeited.body;
     EXPECT_TRUE(hasKind(pushed(first), "lptto"));
     // The first mover has 1 s left of the clock: that is the whole turn.
     r = current(first);
-    EXPECT_EQ(r["tr"].asInt64(), 1000);
-    advance(4001ms);
+    EXPECT_EQ(r["tr"].asInt64(), (ALLOWANCE + 1s).count());
+    EXPECT_EQ(r["pmt"].asInt64(), 1000);
+    EXPECT_EQ(r["omt"].asInt64(), 6000);
+    advance(ALLOWANCE + 4001ms);
     Json::Value over = pollMove(second, id, 0);
     EXPECT_EQ(over["i"].asString(), "lpmto");
     EXPECT_EQ(over["id"].asInt64(), id);
@@ -347,20 +380,21 @@ TEST_F(LiveRoutesTest, TheTurnAndBothClocksSurviveARestart) {
     const long long id = m["id"].asInt64();
     const Player first = mover(m);
     const Player second = watcher(m);
-    // The first mover lets the turn run out (14 s of 15 used), the second has used 3 s.
-    advance(14s);
+    // The first mover lets the turn run out (14 s of 15 used); the second's turn is yet to begin
+    // when the server restarts.
+    advance(OPENING + 14s);
     ASSERT_EQ(pollMove(second, id, 0)["i"].asString(), "lptto");
-    advance(3s);
     stop();
     start();
     Json::Value r = current(second);
     ASSERT_EQ(r["id"].asInt64(), id);
     EXPECT_EQ(r["cui"].asInt64(), second.id);
-    EXPECT_EQ(r["tr"].asInt64(), 7000);
-    EXPECT_EQ(r["pmt"].asInt64(), 12000);
+    EXPECT_EQ(r["tr"].asInt64(), (ALLOWANCE + 10s).count());
+    // The clocks as the turn found them: the device counts the turn from its start.
+    EXPECT_EQ(r["pmt"].asInt64(), 15000);
     EXPECT_EQ(r["omt"].asInt64(), 1000);
     // The deadline holds too: past it and its grace the server ends the turn.
-    advance(10001ms);
+    advance(ALLOWANCE + 13001ms);
     EXPECT_EQ(pollMove(first, id, 0)["i"].asString(), "lptto");
 }
 
@@ -372,7 +406,7 @@ TEST_F(LiveRoutesTest, AShotIsKeptOnlyWithTheTurnItStarts) {
     const Player& first = mover(m);
     execOnFile("CREATE TRIGGER stopped_before_the_turn BEFORE UPDATE ON live_turns "
                "BEGIN SELECT RAISE(ABORT, 'stopped'); END;");
-    advance(2s);
+    advance(OPENING + 2s);
     EXPECT_EQ(call(first, "PUT", path, breakShot()).status, 500);
     EXPECT_EQ(current(first)["lmn"].asInt(), 0) << "the shot was not kept";
 
@@ -384,7 +418,7 @@ TEST_F(LiveRoutesTest, AShotIsKeptOnlyWithTheTurnItStarts) {
     start();
     const Json::Value after = current(first);
     EXPECT_EQ(after["lmn"].asInt(), 1);
-    EXPECT_EQ(after["tr"].asInt64(), 10000) << "the turn the shot started, restored";
+    EXPECT_EQ(after["tr"].asInt64(), (breakRest() + ALLOWANCE + 10s).count()) << "the turn the shot started, restored";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "server/ErrorCode.h"
+#include "server/LiveMatches.h"
 #include "tests/server/ServerFixture.h"
 
 namespace server {
@@ -81,6 +82,11 @@ TEST_F(TournamentRoutesTest, APlayerAloneFinishesATournamentAgainstTheComputersS
     ASSERT_TRUE(first["id"].isIntegral()) << first;
     EXPECT_NE(first["id"].asInt64(), 1) << "1 is the device's no-match id";
     EXPECT_EQ(first["ms"].asInt() / 100, 10) << "played as a knockout match";
+    // The pair goes straight to the toss: the first turn begins once the devices have shown it.
+    const std::chrono::milliseconds opening =
+        LiveMatches::TOSS_TIME + settings.match.liveTurnAllowance + settings.match.liveTurnTime;
+    EXPECT_LE(first["tr"].asInt64(), opening.count());
+    EXPECT_GT(first["tr"].asInt64(), opening.count() - 2000);
     EXPECT_EQ(call("/knockout_tournaments/get_match", player).json["id"], first["id"]) << "asked again: the same";
 
     // The computer's own pair is played out by the computer.

@@ -13,7 +13,9 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <cstdio>
 #include <functional>
+#include <map>
 #include <typeinfo>
 #include <memory>
 #include <optional>
@@ -40,6 +42,7 @@
 #include "core/Localiser.h"
 #include "ui/ScreenState.h"
 #include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
 #include "engine/event/Event.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
@@ -79,6 +82,7 @@
 #include "screens/menu/SpinTutorialScreenState.h"
 #include "screens/play/FlippingCoinScreen.h"
 #include "screens/play/FlippingCoinScreenState.h"
+#include "screens/play/LiveMatchPlayScreenState.h"
 #include "screens/play/MatchOverScreen.h"
 #include "screens/play/MatchOverScreenState.h"
 #include "screens/play/PlayScreen.h"
@@ -240,6 +244,12 @@ class GameDriver : public ::testing::Test {
 
     // Game time since the launch, and the part of it in which nothing outside was awaited.
     double gameTime() const { return static_cast<double>(gameMicroseconds_.load()) / 1e6; }
+    std::chrono::microseconds gameElapsed() const { return std::chrono::microseconds(gameMicroseconds_.load()); }
+    // The server's clock of deadlines on the game's time: the server then counts a live turn as
+    // long as the game shows it, however quickly the frames run (from configure()).
+    void serverClockOnGameTime(server::Settings& settings) {
+        settings.clock = [this] { return std::chrono::steady_clock::time_point() + std::chrono::hours(1000) + gameElapsed(); };
+    }
     double idleTime() const { return idleTime_; }
 
     // Watches for a controller's word that its screen is shown ("state_change_completed"), from
@@ -708,8 +718,8 @@ class GameDriver : public ::testing::Test {
 
     // The ball an own shot goes for: the one nearest the cue ball of the player's group (any but
     // the eight while the table is open), the eight once the group is cleared; 0 without a turn.
-    static int chooseTarget() {
-        const Match* match = PlayScreenState::getInstance()->getWorkingMatch();
+    // The turn-based own turn's working copy unless another turn's match is given.
+    static int chooseTarget(const Match* match = PlayScreenState::getInstance()->getWorkingMatch()) {
         const Ball* cueBall = match ? match->getCueBall() : nullptr;
         if (!cueBall)
             return 0;
@@ -1098,6 +1108,52 @@ class GameDriver : public ::testing::Test {
         std::vector<TableBalls> seen_;
         std::set<int> opponentMovesShown_;
         std::vector<int> shownTwice_;
+    };
+
+    // Records what the own live turn's timer shows as each own turn comes up, by match and the
+    // move it follows: the least it shows over the turn's first frames, so that a first frame
+    // that has not caught up with the clock yet counts too. Runs each frame on the engine's
+    // scheduler (GUI thread); lives while a match is played.
+    class LiveTurnWatch {
+      public:
+        static constexpr int FIRST_FRAMES = 10;
+        LiveTurnWatch() { scheduler()->schedule([this](float) { look(); }, this, 0, false, KEY); }
+        ~LiveTurnWatch() { scheduler()->unschedule(KEY, this); }
+        LiveTurnWatch(const LiveTurnWatch&) = delete;
+        LiveTurnWatch& operator=(const LiveTurnWatch&) = delete;
+
+        // Seconds shown first, by (match id, move number before the turn).
+        const std::map<std::pair<int, int>, int>& shown() const { return shown_; }
+        // The seconds the own turn's timer shows now, -1 while it shows none.
+        static int ownTurnSeconds() {
+            auto* label = dynamic_cast<engine::Label*>(object(PlayScreen::PLAYER_TURN_TIMER));
+            int minutes = 0, secs = 0;
+            if (!label || !isShown(PlayScreen::PLAYER_TURN_TIMER) ||
+                std::sscanf(label->getString().c_str(), "%d:%d", &minutes, &secs) != 2)
+                return -1;
+            return minutes * 60 + secs;
+        }
+
+      private:
+        static constexpr const char* KEY = "live_turn_watch";
+        static engine::Scheduler* scheduler() { return engine::Director::getInstance()->getScheduler(); }
+        void look() {
+            LiveMatchPlayScreenState* own = LiveMatchPlayScreenState::getInstance();
+            const Match* turn = own->getWorkingMatch();
+            const int seconds = ownTurnSeconds();
+            if (state() != own || !turn || !dynamic_cast<PlayScreen*>(view()) || seconds < 0)
+                return;
+            const std::pair<int, int> key{turn->getId(), turn->getLastMoveNum()};
+            int& frames = framesSeen_[key];
+            if (frames >= FIRST_FRAMES)
+                return;
+            auto [it, added] = shown_.emplace(key, seconds);
+            if (!added)
+                it->second = std::min(it->second, seconds);
+            ++frames;
+        }
+        std::map<std::pair<int, int>, int> shown_;
+        std::map<std::pair<int, int>, int> framesSeen_;
     };
 
     // Compares every recorded rest the server has played as far as, and drops it; with all set,

@@ -209,6 +209,7 @@ void Director::stepFrame(float dt) {
         // The view's mapping to pixels decides the picture as much as the items do.
         const uint64_t signature = queue.signature() ^ viewSignature(glView_);
         if (needsRedraw_ || signature != drawnSignature_) {
+            wholeFrameAsked_ = needsRedraw_;
             needsRedraw_ = false;
             drawnSignature_ = signature;
             drewLastFrame_ = true;

@@ -69,6 +69,9 @@ public:
     // The next frame is drawn even if it looks like the last: what the window showed was lost
     // (exposed, resized) or is to be read back.
     void setNeedsRedraw() { needsRedraw_ = true; }
+    // During the draw hook: whether the frame was asked for (setNeedsRedraw, a new hook), so
+    // that what the window holds cannot be built on and the whole frame is to be drawn.
+    bool isWholeFrameAsked() const { return wholeFrameAsked_; }
     // Whether the last stepFrame called the draw hook.
     bool drewLastFrame() const { return drewLastFrame_; }
     // Frames drawn since the start (or the last reset).
@@ -93,6 +96,7 @@ private:
     unsigned int totalFrames_ = 0;
     DrawHook drawHook_;
     bool needsRedraw_ = true;
+    bool wholeFrameAsked_ = false;
     bool drewLastFrame_ = false;
     uint64_t drawnSignature_ = 0;
     unsigned int drawnFrames_ = 0;

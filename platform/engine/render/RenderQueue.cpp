@@ -120,10 +120,12 @@ void RenderQueue::add(DrawItem item) {
         item.depth = worldDepth(item.node);
     }
     items_.push_back(std::move(item));
+    digested_ = false;
 }
 
 void RenderQueue::clear() {
     items_.clear();
+    digested_ = false;
     clips_.clear();
     masks_.clear();
     depthSorting_ = 0;
@@ -158,10 +160,23 @@ std::vector<const DrawItem*> RenderQueue::drawOrder() const {
 
 uint64_t RenderQueue::signature() const {
     Digest d;
-    const std::vector<const DrawItem*> order = drawOrder();
-    d.value(order.size());
-    for (const DrawItem* item : order) digestItem(d, *item);
+    const std::vector<uint64_t>& digests = itemDigests();
+    d.value(digests.size());
+    d.bytes(digests.data(), digests.size() * sizeof(uint64_t));
     return d.result();
+}
+
+const std::vector<uint64_t>& RenderQueue::itemDigests() const {
+    if (!digested_) {
+        digests_.clear();
+        for (const DrawItem* item : drawOrder()) {
+            Digest d;
+            digestItem(d, *item);
+            digests_.push_back(d.result());
+        }
+        digested_ = true;
+    }
+    return digests_;
 }
 
 std::vector<DrawItem> RenderQueue::sorted() const {

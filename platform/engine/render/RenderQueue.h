@@ -100,6 +100,8 @@ class RenderQueue {
     // geometry, colours, texture content, text, clip and masks; not which node emitted it), so
     // that a host can leave a frame that would look exactly like the last one undrawn.
     uint64_t signature() const;
+    // A digest of each item in drawing order, on the same terms (computed once per queue).
+    const std::vector<uint64_t>& itemDigests() const;
 
     void pushClipRect(const Rect& worldRect);
     void popClipRect();
@@ -126,6 +128,8 @@ class RenderQueue {
 
   private:
     std::vector<DrawItem> items_;
+    mutable std::vector<uint64_t> digests_;
+    mutable bool digested_ = false;
     std::vector<Rect> clips_;
     std::vector<std::shared_ptr<const ClipMask>> masks_;
     int depthSorting_ = 0;

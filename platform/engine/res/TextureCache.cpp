@@ -38,24 +38,26 @@ void TextureCache::addImageFromDataAsync(std::vector<unsigned char> bytes, const
     const unsigned long long generation = loader_->generation.load();
     loader_->worker.post([this, generation, bytes = std::move(bytes), key, done = std::move(done)]() mutable {
         auto decoded = std::make_shared<DecodedImage>();
+        auto encoded = std::make_shared<std::vector<unsigned char>>(std::move(bytes));
         std::string error;
         ImageDecoder* decoder = ImageDecoder::getCurrent();
         if (!decoder)
             error = "no image decoder is installed";
-        else if (!decoder->decode(bytes.data(), bytes.size(), *decoded, error))
+        else if (!decoder->decode(encoded->data(), encoded->size(), *decoded, error))
             *decoded = DecodedImage();
         // The texture is made on the GUI thread.
         Director::getInstance()->getScheduler()->runOnGuiThread(
-            [this, generation, key, done = std::move(done), decoded, error] {
+            [this, generation, key, done = std::move(done), decoded, encoded, error] {
                 if (generation != loader_->generation.load())
                     return;
                 Texture2D* texture = getTextureForKey(key);
                 if (!texture && !decoded->rgba.empty()) {
-                    RefPtr<Image> image(new Image());
-                    image->release();
-                    if (image->initWithRawData(decoded->rgba.data(), decoded->rgba.size(), decoded->width,
-                                               decoded->height))
-                        texture = addImage(image.get(), key);
+                    auto* made = new Texture2D();
+                    if (made->initWithRgba(std::move(decoded->rgba), decoded->width, decoded->height,
+                                           std::move(*encoded)))
+                        textures_[key] = texture = made;  // the cache keeps the creation reference
+                    else
+                        made->release();
                 }
                 if (!texture)
                     log("TextureCache: %s is no image (%s)", key.c_str(), error.c_str());
@@ -108,10 +110,13 @@ Texture2D* TextureCache::addImageFromData(const unsigned char* data, size_t size
         return known;
     auto* image = new Image();
     Texture2D* texture = nullptr;
-    if (image->initWithImageData(data, size))
+    if (image->initWithImageData(data, size)) {
         texture = addImage(image, key);
-    else
+        if (texture)
+            texture->setEncodedSource(std::vector<unsigned char>(data, data + size));
+    } else {
         log("TextureCache: %s is no image", key.c_str());
+    }
     image->release();
     return texture;
 }

@@ -13,6 +13,7 @@
 #include "engine/res/TextureCache.h"
 #include "engine/scene/Image.h"
 #include "engine/scene/ImageDecoder.h"
+#include "engine/scene/RunLengthPicture.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/Texture2D.h"
 
@@ -26,6 +27,8 @@ struct detail::SheetFile {
     std::string texturePath;  // full path; empty when the texture file is missing
     bool decoded = false;
     DecodedImage image;
+    std::vector<unsigned char> encoded;  // the texture file's bytes, once decoded
+    RunLengthPicture runs;               // the pixels as runs, when they are kept so
 };
 
 namespace {
@@ -127,6 +130,16 @@ SheetFile readSheet(const std::string& plist, bool decode) {
     if (decode) {
         std::vector<unsigned char> bytes = files->getDataFromFile(sheet.texturePath);
         sheet.decoded = decodeTexture(sheet.texturePath, bytes, sheet.image);
+        if (sheet.decoded) {
+            // Compressed here, on the loader's thread, so that sheets decoded one after the other
+            // do not wait for the GUI thread as whole pixels.
+            sheet.runs = RunLengthPicture::encode(sheet.image.rgba, sheet.image.width, sheet.image.height);
+            if (Texture2D::worthKeepingAsRuns(sheet.runs))
+                sheet.image.rgba = std::vector<uint8_t>();
+            else
+                sheet.runs = RunLengthPicture();
+            sheet.encoded = std::move(bytes);
+        }
     }
     return sheet;
 }
@@ -141,9 +154,11 @@ Texture2D* sheetTexture(SheetFile& sheet) {
     }
     Texture2D* texture = Texture2D::create();
     if (sheet.decoded) {
-        texture->initWithData(sheet.image.rgba.data(), sheet.image.rgba.size(),
-                              Texture2D::PixelFormat::RGBA8888, sheet.image.width, sheet.image.height,
-                              Size::ZERO);
+        if (!sheet.runs.empty())
+            texture->initWithRuns(std::move(sheet.runs));
+        else
+            texture->initWithRgba(std::move(sheet.image.rgba), sheet.image.width, sheet.image.height,
+                                  std::move(sheet.encoded));
     } else if (!sheet.texturePath.empty()) {
         log("SpriteFrameCache: %s could not be decoded; its frames draw nothing", sheet.texturePath.c_str());
     }

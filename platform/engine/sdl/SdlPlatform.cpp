@@ -1,6 +1,10 @@
 #include "engine/sdl/SdlPlatform.h"
 
 #include <SDL_image.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -24,6 +28,8 @@ namespace {
 const char* const OFFSCREEN_DRIVER = "offscreen";
 const char* const DUMMY_DRIVER = "dummy";
 constexpr double AWAIT_POLL_SECONDS = 0.001;
+// A GL probe that has not answered by then is given up (and asked in this process instead).
+constexpr int PROBE_TIMEOUT_MS = 10000;
 
 bool startVideo(const char* driver) {
     // An override, so that a SDL_VIDEODRIVER left in the environment cannot put a headless run
@@ -91,6 +97,15 @@ bool SdlPlatform::init() {
             videoStarted_ = startVideo(DUMMY_DRIVER);
         }
     } else {
+        // Asked before video starts here: the child must open a display connection of its own.
+        bool probed = false;
+        std::string rasteriser;
+        if (!SDL_WasInit(SDL_INIT_VIDEO) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER))
+            rasteriser = probeSoftwareGl(probed);
+        if (probed && !rasteriser.empty()) {
+            log("SDL renderer: software (the GL here is %s, a software rasteriser)", rasteriser.c_str());
+            softwareChosen_ = true;
+        }
         videoStarted_ = startVideo(nullptr);
     }
     if (!videoStarted_) {
@@ -106,11 +121,11 @@ bool SdlPlatform::init() {
         return false;
     }
 
-    if (settings_.headless)
+    if (settings_.headless || softwareChosen_)
         useSoftwareFramebuffer();
     // Pacing is the loop's own (the animation interval), so no vertical sync.
-    renderer_ = SDL_CreateRenderer(window_, -1, settings_.headless ? SDL_RENDERER_SOFTWARE : 0);
-    if (renderer_ && !settings_.headless) {
+    renderer_ = SDL_CreateRenderer(window_, -1, settings_.headless || softwareChosen_ ? SDL_RENDERER_SOFTWARE : 0);
+    if (renderer_ && !settings_.headless && !softwareChosen_) {
         const std::string rasteriser = softwareGlRasteriser(renderer_);
         if (!rasteriser.empty()) {
             // A GL that rasterises on the CPU (a virtual display, a machine without a graphics
@@ -136,6 +151,50 @@ bool SdlPlatform::init() {
     }
     log("SDL video driver: %s", SDL_GetCurrentVideoDriver());
     return true;
+}
+
+std::string SdlPlatform::probeSoftwareGl(bool& known) {
+    known = false;
+    int answer[2];
+    if (pipe(answer) != 0)
+        return "";
+    const pid_t child = fork();
+    if (child < 0) {
+        close(answer[0]);
+        close(answer[1]);
+        return "";
+    }
+    if (child == 0) {
+        // The child only asks and exits at once (no clean-up: nothing of it outlives it).
+        close(answer[0]);
+        std::string name = "?";
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            SDL_Window* window = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_HIDDEN);
+            SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+            if (renderer)
+                name = "=" + softwareGlRasteriser(renderer);
+        }
+        ssize_t written = write(answer[1], name.data(), name.size());
+        _exit(written == static_cast<ssize_t>(name.size()) ? 0 : 1);
+    }
+    close(answer[1]);
+    std::string reply;
+    pollfd readable{answer[0], POLLIN, 0};
+    char buffer[256];
+    while (poll(&readable, 1, PROBE_TIMEOUT_MS) > 0) {
+        const ssize_t got = read(answer[0], buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        reply.append(buffer, static_cast<size_t>(got));
+    }
+    close(answer[0]);
+    if (reply.empty())
+        kill(child, SIGKILL);  // it hangs: asked in this process instead
+    int status = 0;
+    waitpid(child, &status, 0);
+    // "=" and the rasteriser's name (empty for a graphics driver); "?" when it had no renderer.
+    known = !reply.empty() && reply.front() == '=';
+    return known ? reply.substr(1) : "";
 }
 
 std::string SdlPlatform::softwareGlRasteriser(SDL_Renderer* renderer) {

@@ -110,6 +110,10 @@ class SdlPlatform {
     // (llvmpipe and the like); empty for a graphics driver, another renderer, or a renderer
     // chosen by SDL_RENDER_DRIVER.
     static std::string softwareGlRasteriser(SDL_Renderer* renderer);
+    // The same question asked in a child process before this one starts SDL's video, so that
+    // the GL's libraries (tens of megabytes) never load here when the answer is to draw without
+    // them. Unknown (false in known) when the child could not tell.
+    static std::string probeSoftwareGl(bool& known);
     // The software renderer draws into the video driver's own framebuffer (headless, or a window
     // on a software GL), not into a texture of a GL renderer that SDL would make for it.
     static void useSoftwareFramebuffer();
@@ -124,6 +128,8 @@ class SdlPlatform {
     Clock clock_;
     std::string error_;
     bool videoStarted_ = false;
+    // The window draws with SDL's software renderer, chosen before it opened (probeSoftwareGl).
+    bool softwareChosen_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool inBackground_ = false;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <unordered_map>
 
 #include "engine/base/Director.h"
 #include "engine/base/GLView.h"
@@ -25,10 +26,15 @@ constexpr unsigned int SWEEP_EVERY = 60;
 // A text block larger than this (in pixels a side) is cut: no label needs more.
 constexpr int MAX_TEXT_PIXELS = 4096;
 constexpr float SCALE_STEPS = 256;
+// A frame that uploads this many bytes of pictures is taken for a new screen's first.
+constexpr size_t NEW_SCREEN_BYTES = 2 * 1024 * 1024;
+// A frame whose changes cover more than this share of the window is drawn whole.
+constexpr double WHOLE_FRAME_SHARE = 0.5;
 // Composed masked pictures kept beyond those of the current frame.
 constexpr size_t MAX_MASKED = 64;
 // The side of the cells in which copied pictures are told opaque or not, in texels.
 constexpr int OPAQUE_CELL = 32;
+
 
 SDL_Color toSdl(const Color4B& c) {
     return SDL_Color{c.r, c.g, c.b, c.a};
@@ -114,6 +120,10 @@ SdlRenderer::~SdlRenderer() {
 void SdlRenderer::install() {
     installed_ = true;
     Director::getInstance()->setDrawHook([this](const RenderQueue& queue) {
+        if (software_ && !Director::getInstance()->isWholeFrameAsked() && !SDL_GetRenderTarget(renderer_)) {
+            drawChanges(queue);
+            return;
+        }
         SDL_SetRenderDrawColor(renderer_, CLEAR_COLOR.r, CLEAR_COLOR.g, CLEAR_COLOR.b, CLEAR_COLOR.a);
         SDL_RenderClear(renderer_);
         draw(queue);
@@ -143,26 +153,70 @@ SdlRenderer::Mapping SdlRenderer::currentMapping() const {
 }
 
 void SdlRenderer::draw(const RenderQueue& queue) {
+    drawFrame(queue, false);
+}
+
+void SdlRenderer::drawChanges(const RenderQueue& queue) {
+    drawFrame(queue, true);
+}
+
+void SdlRenderer::drawFrame(const RenderQueue& queue, bool changesOnly) {
     ++frame_;
     mapping_ = currentMapping();
-    SDL_RenderSetClipRect(renderer_, nullptr);
     clipping_ = false;
+    damaged_ = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    const SDL_Rect output{0, 0, outW, outH};
 
     // Ascending global z (meshes first within one z), visit order otherwise; by pointer to spare
     // the vertex copies.
-    for (const DrawItem* item : queue.drawOrder()) {
-        applyClip(*item);
-        if (clipping_ && (clip_.w <= 0 || clip_.h <= 0))
-            continue;  // clipped away entirely
-        if (!item->masks.empty())
-            drawMasked(*item);
-        else if (!item->is3D || !drawStillMesh(*item))
-            drawItem(*item);
+    const std::vector<const DrawItem*> order = queue.drawOrder();
+    const std::vector<uint64_t>& digests = queue.itemDigests();
+    std::vector<DrawnItem> now(order.size());
+    for (size_t i = 0; i < order.size(); ++i) now[i] = DrawnItem{digests[i], reach(*order[i], output)};
+
+    const bool sameView = drawnValid_ && drawnOutput_.w == outW && drawnOutput_.h == outH &&
+                          drawnMapping_.scaleX == mapping_.scaleX && drawnMapping_.scaleY == mapping_.scaleY &&
+                          drawnMapping_.offsetX == mapping_.offsetX && drawnMapping_.offsetY == mapping_.offsetY &&
+                          drawnMapping_.designHeight == mapping_.designHeight;
+    damage_.clear();
+    const bool partial = changesOnly && sameView && findDamage(order, now, output, damage_);
+    if (!partial) {
+        damage_.assign(1, output);
+        if (changesOnly) {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, CLEAR_COLOR.r, CLEAR_COLOR.g, CLEAR_COLOR.b, CLEAR_COLOR.a);
+            SDL_RenderClear(renderer_);
+        }
+        for (const DrawItem* item : order) drawInOrder(*item);
+    } else {
+        // Each changed region is cleared and drawn again from what reaches into it, clipped to it:
+        // the rest of the window keeps the last frame's pixels, which are this frame's too.
+        for (const SDL_Rect& region : damage_) {
+            damaged_ = true;
+            damageRect_ = region;
+            clipping_ = false;
+            restoreClip();
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, CLEAR_COLOR.r, CLEAR_COLOR.g, CLEAR_COLOR.b, CLEAR_COLOR.a);
+            SDL_RenderFillRect(renderer_, &region);
+            for (size_t i = 0; i < order.size(); ++i)
+                if (SDL_HasIntersection(&now[i].reach, &region))
+                    drawInOrder(*order[i]);
+        }
+        // What stays on screen undrawn is still in use.
+        for (const DrawItem* item : order) touch(*item);
     }
-    if (clipping_) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        clipping_ = false;
-    }
+    clipping_ = false;
+    damaged_ = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    drawn_ = std::move(now);
+    drawnValid_ = !SDL_GetRenderTarget(renderer_);
+    drawnOutput_ = output;
+    drawnMapping_ = mapping_;
+
     if (masked_.size() > MAX_MASKED) {
         // Moving masked pictures (a scrolled list of avatars) make a new entry every frame: keep
         // only this frame's.
@@ -175,30 +229,196 @@ void SdlRenderer::draw(const RenderQueue& queue) {
             }
         }
     }
+    if (!partial && uploadedThisFrame_ >= NEW_SCREEN_BYTES) {
+        // A frame that uploads this much shows a new screen: the pictures of the last one that
+        // this one does not draw go now rather than after CACHE_FRAMES, so that two screens'
+        // pictures are not held at once.
+        for (auto it = textures_.begin(); it != textures_.end();) {
+            if (it->second.lastUsed != frame_) {
+                release(it->second);
+                it = textures_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    uploadedThisFrame_ = 0;
     if (frame_ % SWEEP_EVERY == 0)
         sweepCaches();
 }
 
-void SdlRenderer::applyClip(const DrawItem& item) {
-    if (!item.clipped) {
-        if (clipping_) {
-            SDL_RenderSetClipRect(renderer_, nullptr);
-            clipping_ = false;
-        }
-        return;
+void SdlRenderer::drawInOrder(const DrawItem& item) {
+    applyClip(item);
+    if (clipping_ && (clip_.w <= 0 || clip_.h <= 0))
+        return;  // clipped away entirely
+    if (!item.masks.empty())
+        drawMasked(item);
+    else if (!item.is3D || !drawStillMesh(item))
+        drawItem(item);
+}
+
+SDL_Rect SdlRenderer::reach(const DrawItem& item, const SDL_Rect& output) const {
+    SDL_Rect bounds{0, 0, 0, 0}, inside{0, 0, 0, 0};
+    if (!pixelBounds(item, bounds))
+        return inside;
+    // A pixel to spare all round: edges are rounded to pixels in more than one way.
+    bounds.x -= 1, bounds.y -= 1, bounds.w += 2, bounds.h += 2;
+    if (item.clipped) {
+        const SDL_Rect clip = clipInPixels(item.clipRect);
+        if (!SDL_IntersectRect(&bounds, &clip, &bounds))
+            return inside;
     }
-    const Rect& r = item.clipRect;
+    SDL_IntersectRect(&bounds, &output, &inside);
+    return inside;
+}
+
+bool SdlRenderer::findDamage(const std::vector<const DrawItem*>& order, const std::vector<DrawnItem>& now,
+                             const SDL_Rect& output, std::vector<SDL_Rect>& out) const {
+    // Items are matched by their digests: those of the last frame that are gone and the new ones
+    // mark where the frame changed. Those that stayed must stay in the same order, or what
+    // overlaps among them could change anywhere.
+    std::unordered_map<uint64_t, int> before;
+    for (const DrawnItem& item : drawn_) ++before[item.digest];
+    std::unordered_map<uint64_t, int> kept;
+    std::vector<uint64_t> keptNow, keptBefore;
+    std::vector<SDL_Rect> changed;
+    for (const DrawnItem& item : now) {
+        auto it = before.find(item.digest);
+        if (it != before.end() && it->second > 0) {
+            --it->second;
+            ++kept[item.digest];
+            keptNow.push_back(item.digest);
+        } else if (item.reach.w > 0 && item.reach.h > 0) {
+            changed.push_back(item.reach);
+        }
+    }
+    for (const DrawnItem& item : drawn_) {
+        auto it = kept.find(item.digest);
+        if (it != kept.end() && it->second > 0) {
+            --it->second;
+            keptBefore.push_back(item.digest);
+        } else if (item.reach.w > 0 && item.reach.h > 0) {
+            changed.push_back(item.reach);
+        }
+    }
+    if (keptNow != keptBefore)
+        return false;
+    // Regions that touch are drawn as one. A picture that is scaled as it is copied (or text)
+    // may come out a little differently when clipped, so a region takes such an item in whole.
+    std::vector<signed char> exact(order.size(), -1);
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (size_t i = 0; i < changed.size() && !merged; ++i)
+                for (size_t j = i + 1; j < changed.size() && !merged; ++j) {
+                    SDL_Rect wider = changed[i];
+                    wider.x -= 1, wider.y -= 1, wider.w += 2, wider.h += 2;
+                    if (SDL_HasIntersection(&wider, &changed[j])) {
+                        SDL_UnionRect(&changed[i], &changed[j], &changed[i]);
+                        changed.erase(changed.begin() + static_cast<long>(j));
+                        merged = true;
+                    }
+                }
+        }
+        for (SDL_Rect& region : changed)
+            for (size_t i = 0; i < order.size(); ++i) {
+                SDL_Rect both;
+                if (!SDL_IntersectRect(&now[i].reach, &region, &both) || SDL_RectEquals(&both, &now[i].reach))
+                    continue;
+                if (exact[i] < 0)
+                    exact[i] = isExactWhenClipped(*order[i]) ? 1 : 0;
+                if (exact[i] == 0) {
+                    SDL_UnionRect(&region, &now[i].reach, &region);
+                    grew = true;
+                }
+            }
+    }
+    double area = 0;
+    for (const SDL_Rect& r : changed) area += static_cast<double>(r.w) * r.h;
+    if (area > WHOLE_FRAME_SHARE * output.w * output.h)
+        return false;
+    out = std::move(changed);
+    return true;
+}
+
+bool SdlRenderer::isExactWhenClipped(const DrawItem& item) const {
+    if (item.kind == DrawItem::Kind::TEXT)
+        return false;
+    if (!item.texture)
+        return true;
+    auto entry = textures_.find(item.texture->getId());
+    if (entry == textures_.end())
+        return false;
+    // Quads that are rectangles on screen are copied: exact when copied texel for pixel.
+    const float w = static_cast<float>(entry->second.width), h = static_cast<float>(entry->second.height);
+    const std::vector<Vertex>& v = item.vertices;
+    for (size_t i = 0; i + 6 <= v.size(); i += 6) {
+        const SDL_FPoint bl = mapping_.toPixel(Vec2(v[i].x, v[i].y)), br = mapping_.toPixel(Vec2(v[i + 1].x, v[i + 1].y));
+        const SDL_FPoint tl = mapping_.toPixel(Vec2(v[i + 5].x, v[i + 5].y));
+        if (bl.y != br.y || bl.x != tl.x)
+            continue;  // triangles
+        const int pixelsWide = std::abs(coveredFrom(br.x) - coveredFrom(bl.x));
+        const int pixelsHigh = std::abs(coveredFrom(bl.y) - coveredFrom(tl.y));
+        const long texelsWide = std::labs(std::lround(v[i + 1].u * w) - std::lround(v[i].u * w));
+        const long texelsHigh = std::labs(std::lround(v[i].v * h) - std::lround(v[i + 5].v * h));
+        if (pixelsWide != texelsWide || pixelsHigh != texelsHigh)
+            return false;
+    }
+    return true;
+}
+
+void SdlRenderer::touch(const DrawItem& item) {
+    if (item.texture) {
+        auto it = textures_.find(item.texture->getId());
+        if (it != textures_.end())
+            it->second.lastUsed = frame_;
+    }
+    if (item.is3D && item.node) {
+        auto it = meshes_.find(item.node);
+        if (it != meshes_.end())
+            it->second.lastUsed = frame_;
+    }
+    if (item.kind == DrawItem::Kind::TEXT && item.text) {
+        const float scale = std::hypot(item.nodeToWorld.c, item.nodeToWorld.d) * mapping_.scaleY;
+        auto it = texts_.find(textKey(*item.text, item.size, scale));
+        if (it != texts_.end())
+            it->second.lastUsed = frame_;
+    }
+}
+
+SDL_Rect SdlRenderer::clipInPixels(const Rect& r) const {
     SDL_FPoint topLeft = mapping_.toPixel(Vec2(r.getMinX(), r.getMaxY()));
     SDL_FPoint bottomRight = mapping_.toPixel(Vec2(r.getMaxX(), r.getMinY()));
     int x0 = static_cast<int>(std::floor(topLeft.x)), y0 = static_cast<int>(std::floor(topLeft.y));
     int x1 = static_cast<int>(std::ceil(bottomRight.x)), y1 = static_cast<int>(std::ceil(bottomRight.y));
-    SDL_Rect rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-    if (clipping_ && SDL_RectEquals(&rect, &clip_))
+    return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+void SdlRenderer::applyClip(const DrawItem& item) {
+    const SDL_Rect rect = item.clipped ? clipInPixels(item.clipRect) : SDL_Rect{0, 0, 0, 0};
+    if (item.clipped == clipping_ && (!clipping_ || SDL_RectEquals(&rect, &clip_)))
         return;
+    clipping_ = item.clipped;
     clip_ = rect;
-    clipping_ = true;
+    restoreClip();
+}
+
+void SdlRenderer::restoreClip() {
+    // The item's clip rectangle, within the region being drawn again.
+    SDL_Rect rect{0, 0, 0, 0};
+    if (clipping_ && damaged_)
+        SDL_IntersectRect(&clip_, &damageRect_, &rect);
+    else if (clipping_)
+        rect = clip_;
+    else if (damaged_)
+        rect = damageRect_;
+    else {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
     if (rect.w > 0 && rect.h > 0)
-        SDL_RenderSetClipRect(renderer_, &clip_);
+        SDL_RenderSetClipRect(renderer_, &rect);
 }
 
 void SdlRenderer::drawItem(const DrawItem& item) {
@@ -349,13 +569,20 @@ void SdlRenderer::drawMasked(const DrawItem& item) {
     SDL_UpdateTexture(result, nullptr, pixels.data(), region.w * 4);
     SDL_SetTextureBlendMode(result, SDL_BLENDMODE_BLEND);
     // The offscreen passes reset the clip rectangle: set the item's again.
-    clipping_ = false;
-    applyClip(item);
+    restoreClip();
     SDL_RenderCopy(renderer_, result, nullptr, &region);
     if (key.empty())
         SDL_DestroyTexture(result);
     else
         masked_.emplace(std::move(key), CachedMasked{result, frame_});
+}
+
+size_t SdlRenderer::getUploadedTextureBytes() const {
+    size_t bytes = 0;
+    for (const auto& entry : textures_)
+        for (const Piece& piece : entry.second.pieces)
+            bytes += static_cast<size_t>(piece.area.w) * static_cast<size_t>(piece.area.h) * 4;
+    return bytes;
 }
 
 size_t SdlRenderer::getCachedMeshPictureCount() const {
@@ -372,7 +599,8 @@ bool SdlRenderer::drawStillMesh(const DrawItem& item) {
     if (!software_ || clipping_ || item.kind != DrawItem::Kind::SHAPE || !item.node || !item.texture ||
         item.blend == BlendMode::ADDITIVE || SDL_GetRenderTarget(renderer_))
         return false;
-    if (!textureFor(item.texture) || !textures_[item.texture->getId()].opaque)
+    const CachedTexture* picture = entryFor(item.texture);
+    if (!picture || !picture->opaque)
         return false;
     for (const Vertex& v : item.vertices)
         if (v.color.a != 255)
@@ -403,8 +631,8 @@ bool SdlRenderer::drawStillMesh(const DrawItem& item) {
             return false;
         SDL_UpdateTexture(entry.texture, nullptr, pixels.data(), region.w * 4);
         SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-        // The offscreen pass reset the clip rectangle (there was none).
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        // The offscreen pass reset the clip rectangle.
+        restoreClip();
     }
     SDL_RenderCopy(renderer_, entry.texture, nullptr, &region);
     return true;
@@ -464,16 +692,17 @@ void SdlRenderer::drawShape(const DrawItem& item) {
         return;
     SDL_Texture* texture = nullptr;
     if (item.texture) {
-        texture = textureFor(item.texture);
-        if (!texture)
+        CachedTexture* entry = entryFor(item.texture);
+        const Piece* piece = entry ? pieceFor(*entry, *item.texture, item.vertices.data(), count) : nullptr;
+        if (!piece)
             return;  // a picture without pixels draws nothing
-        CachedTexture& entry = textures_[item.texture->getId()];
+        texture = piece->texture;
         // An opaque picture drawn opaquely replaces what is below it: no blending needed.
-        bool replaces = entry.opaque && item.blend != BlendMode::ADDITIVE;
+        bool replaces = entry->opaque && item.blend != BlendMode::ADDITIVE;
         for (size_t i = 0; replaces && i < count; ++i) replaces = item.vertices[i].color.a == 255;
         SDL_SetTextureBlendMode(texture, replaces ? SDL_BLENDMODE_NONE : blendMode(item.blend));
-        drawing_ = item.texture;
-        drawingEntry_ = &entry;
+        drawingEntry_ = entry;
+        drawingPiece_ = piece;
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, blendMode(item.blend));
     }
@@ -485,8 +714,8 @@ void SdlRenderer::drawShape(const DrawItem& item) {
         vertices_[i].tex_coord = SDL_FPoint{v.u, v.v};
     }
     drawTriangles(texture, vertices_.data(), count);
-    drawing_ = nullptr;
     drawingEntry_ = nullptr;
+    drawingPiece_ = nullptr;
 }
 
 void SdlRenderer::drawTriangles(SDL_Texture* texture, const SDL_Vertex* vertices, size_t count) {
@@ -497,10 +726,20 @@ void SdlRenderer::drawTriangles(SDL_Texture* texture, const SDL_Vertex* vertices
     auto flush = [&](size_t end) {
         if (end <= run)
             return;
-        if (texture && splitLargeTriangles(vertices + run, end - run, split_))
-            SDL_RenderGeometry(renderer_, texture, split_.data(), static_cast<int>(split_.size()), nullptr, 0);
-        else
-            SDL_RenderGeometry(renderer_, texture, vertices + run, static_cast<int>(end - run), nullptr, 0);
+        const SDL_Vertex* triangles = vertices + run;
+        size_t n = end - run;
+        if (texture && splitLargeTriangles(triangles, n, split_)) {
+            triangles = split_.data();
+            n = split_.size();
+        }
+        if (drawingPiece_ && texture == drawingPiece_->texture &&
+            (drawingPiece_->area.w != drawingEntry_->width || drawingPiece_->area.h != drawingEntry_->height)) {
+            // The coordinates are the whole picture's; the piece holds a part of it.
+            inPiece_.assign(triangles, triangles + n);
+            for (SDL_Vertex& v : inPiece_) v.tex_coord = pieceCoordinate(v.tex_coord);
+            triangles = inPiece_.data();
+        }
+        SDL_RenderGeometry(renderer_, texture, triangles, static_cast<int>(n), nullptr, 0);
     };
     RectangleCopy copy;
     for (size_t i = 0; i + 6 <= count; i += 6) {
@@ -535,8 +774,12 @@ bool SdlRenderer::asRectangle(SDL_Texture* texture, const SDL_Vertex* quad, Rect
         return true;  // covers no pixel centre: nothing to draw
     if (!texture)
         return true;
+    // In the whole picture's texels (a piece's own are taken where it is copied).
     int width = 0, height = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
+    if (drawingPiece_ && texture == drawingPiece_->texture)
+        width = drawingEntry_->width, height = drawingEntry_->height;
+    else
+        SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
     // The picture's part to the nearest whole texels (pieces of one picture that meet share
     // their edges here too), flipped where u or v runs against x or y.
     const int ul = static_cast<int>(std::lround(bl.tex_coord.x * static_cast<float>(width)));
@@ -570,10 +813,11 @@ void SdlRenderer::drawRectangle(SDL_Texture* texture, const SDL_Color& colour, c
     if (!copyInParts(texture, colour, copy)) {
         // The software renderer turns every copy "with flips" into a copy through temporary
         // surfaces, even without a flip; a plain copy is a plain blit.
+        const SDL_Rect source = inPiece(texture, copy.source);
         if (copy.flip == SDL_FLIP_NONE)
-            SDL_RenderCopyF(renderer_, texture, &copy.source, &copy.destination);
+            SDL_RenderCopyF(renderer_, texture, &source, &copy.destination);
         else
-            SDL_RenderCopyExF(renderer_, texture, &copy.source, &copy.destination, 0, nullptr,
+            SDL_RenderCopyExF(renderer_, texture, &source, &copy.destination, 0, nullptr,
                               static_cast<SDL_RendererFlip>(copy.flip));
     }
     if (software_)
@@ -585,8 +829,8 @@ void SdlRenderer::drawRectangle(SDL_Texture* texture, const SDL_Color& colour, c
 bool SdlRenderer::copyInParts(SDL_Texture* texture, const SDL_Color& colour, const RectangleCopy& copy) {
     // Blending is most of a software copy's cost, and most of a large picture (the table, the
     // wallpaper's tiles) is opaque: those parts are copied as they are, row by row.
-    if (!software_ || !drawing_ || !drawingEntry_ || colour.a != 255 || copy.flip != SDL_FLIP_NONE ||
-        copy.destination.w != static_cast<float>(copy.source.w) ||
+    if (!software_ || !drawingEntry_ || drawingEntry_->opaqueTexels.empty() || colour.a != 255 ||
+        copy.flip != SDL_FLIP_NONE || copy.destination.w != static_cast<float>(copy.source.w) ||
         copy.destination.h != static_cast<float>(copy.source.h))
         return false;
     SDL_BlendMode blend = SDL_BLENDMODE_NONE;
@@ -595,28 +839,30 @@ bool SdlRenderer::copyInParts(SDL_Texture* texture, const SDL_Color& colour, con
     const std::vector<bool>& cells = opaqueCells(copy.source);
     if (std::find(cells.begin(), cells.end(), true) == cells.end())
         return false;
-    SDL_Texture* twin = twinFor(*drawingEntry_, *drawing_);
-    if (!twin)
-        return false;
-    SDL_SetTextureColorMod(twin, colour.r, colour.g, colour.b);
     const int columns = (copy.source.w + OPAQUE_CELL - 1) / OPAQUE_CELL;
     const int rows = (copy.source.h + OPAQUE_CELL - 1) / OPAQUE_CELL;
-    for (int row = 0; row < rows; ++row) {
-        const int y = row * OPAQUE_CELL, h = std::min(OPAQUE_CELL, copy.source.h - y);
-        for (int column = 0; column < columns;) {
-            const bool opaque = cells[static_cast<size_t>(row * columns + column)];
-            int end = column + 1;
-            while (end < columns && cells[static_cast<size_t>(row * columns + end)] == opaque) ++end;
-            const int x = column * OPAQUE_CELL, w = std::min(end * OPAQUE_CELL, copy.source.w) - x;
-            const SDL_Rect source{copy.source.x + x, copy.source.y + y, w, h};
-            const SDL_FRect destination{copy.destination.x + static_cast<float>(x),
-                                        copy.destination.y + static_cast<float>(y), static_cast<float>(w),
-                                        static_cast<float>(h)};
-            SDL_RenderCopyF(renderer_, opaque ? twin : texture, &source, &destination);
-            column = end;
+    // The runs do not overlap, so their order does not count: the opaque ones first, unblended,
+    // then the others, so that the picture's blend mode changes twice.
+    for (const bool opaquePass : {true, false}) {
+        SDL_SetTextureBlendMode(texture, opaquePass ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        for (int row = 0; row < rows; ++row) {
+            const int y = row * OPAQUE_CELL, h = std::min(OPAQUE_CELL, copy.source.h - y);
+            for (int column = 0; column < columns;) {
+                const bool opaque = cells[static_cast<size_t>(row * columns + column)];
+                int end = column + 1;
+                while (end < columns && cells[static_cast<size_t>(row * columns + end)] == opaque) ++end;
+                const int x = column * OPAQUE_CELL, w = std::min(end * OPAQUE_CELL, copy.source.w) - x;
+                column = end;
+                if (opaque != opaquePass)
+                    continue;
+                const SDL_Rect source = inPiece(texture, SDL_Rect{copy.source.x + x, copy.source.y + y, w, h});
+                const SDL_FRect destination{copy.destination.x + static_cast<float>(x),
+                                            copy.destination.y + static_cast<float>(y), static_cast<float>(w),
+                                            static_cast<float>(h)};
+                SDL_RenderCopyF(renderer_, texture, &source, &destination);
+            }
         }
     }
-    SDL_SetTextureColorMod(twin, 255, 255, 255);
     return true;
 }
 
@@ -625,44 +871,45 @@ const std::vector<bool>& SdlRenderer::opaqueCells(const SDL_Rect& part) {
     auto known = drawingEntry_->opaqueCells.find(key);
     if (known != drawingEntry_->opaqueCells.end())
         return known->second;
-    const int width = drawing_->getPixelsWide(), height = drawing_->getPixelsHigh();
-    const std::vector<uint8_t>& rgba = drawing_->getPixels();
+    const int width = drawingEntry_->width, height = drawingEntry_->height;
+    const std::vector<uint64_t>& bits = drawingEntry_->opaqueTexels;
     const int columns = (part.w + OPAQUE_CELL - 1) / OPAQUE_CELL;
     const int rows = (part.h + OPAQUE_CELL - 1) / OPAQUE_CELL;
     std::vector<bool> cells(static_cast<size_t>(columns * rows), false);
-    const bool inside = part.x >= 0 && part.y >= 0 && part.w > 0 && part.h > 0 && part.x + part.w <= width &&
-                        part.y + part.h <= height && rgba.size() >= static_cast<size_t>(width) * height * 4;
+    const bool inside =
+        part.x >= 0 && part.y >= 0 && part.w > 0 && part.h > 0 && part.x + part.w <= width && part.y + part.h <= height;
     for (int row = 0; inside && row < rows; ++row)
         for (int column = 0; column < columns; ++column) {
             bool opaque = true;
             const int x0 = part.x + column * OPAQUE_CELL, x1 = std::min(x0 + OPAQUE_CELL, part.x + part.w);
             const int y0 = part.y + row * OPAQUE_CELL, y1 = std::min(y0 + OPAQUE_CELL, part.y + part.h);
-            for (int y = y0; opaque && y < y1; ++y) {
-                const uint8_t* texel = rgba.data() + (static_cast<size_t>(y) * width + x0) * 4 + 3;
-                for (int x = x0; opaque && x < x1; ++x, texel += 4) opaque = *texel == 255;
-            }
+            for (int y = y0; opaque && y < y1; ++y)
+                for (int x = x0; opaque && x < x1; ++x) {
+                    const size_t texel = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+                    opaque = (bits[texel / 64] >> (texel % 64) & 1) != 0;
+                }
             cells[static_cast<size_t>(row * columns + column)] = opaque;
         }
     return drawingEntry_->opaqueCells.emplace(key, std::move(cells)).first->second;
 }
 
-SDL_Texture* SdlRenderer::twinFor(CachedTexture& entry, const Texture2D& texture) {
-    if (!entry.twin && (entry.twin = upload(texture, opaqueFormat_))) {
-        SDL_SetTextureBlendMode(entry.twin, SDL_BLENDMODE_NONE);
-        SDL_SetTextureScaleMode(entry.twin, SDL_ScaleModeNearest);
-    }
-    return entry.twin;
-}
-
-SDL_Texture* SdlRenderer::upload(const Texture2D& texture, Uint32 format) {
-    const int width = texture.getPixelsWide(), height = texture.getPixelsHigh();
-    const std::vector<uint8_t>& rgba = texture.getPixels();
+SDL_Texture* SdlRenderer::upload(std::vector<uint8_t>& rgba, int width, int height, Uint32 format) {
+    if (rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+        return nullptr;  // pixels that could not be decoded again (logged)
     SDL_Texture* uploaded = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!uploaded) {
         log("Renderer: could not upload a %dx%d texture: %s", width, height, SDL_GetError());
         return nullptr;
     }
-    if (format == SDL_PIXELFORMAT_RGBA32) {
+    uploadedThisFrame_ += static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    // The window's formats are RGBA's bytes as they are, or with red and blue swapped: converted
+    // in place, with no copy of the picture beside it.
+    const bool little = SDL_BYTEORDER == SDL_LIL_ENDIAN;
+    const bool asIs = format == SDL_PIXELFORMAT_RGBA32 || (little && format == SDL_PIXELFORMAT_BGR888);
+    const bool swapped = format == SDL_PIXELFORMAT_BGRA32 || (little && format == SDL_PIXELFORMAT_RGB888);
+    if (swapped)
+        for (size_t i = 0; i < rgba.size(); i += 4) std::swap(rgba[i], rgba[i + 2]);
+    if (asIs || swapped) {
         SDL_UpdateTexture(uploaded, nullptr, rgba.data(), width * 4);
     } else {
         std::vector<uint8_t> converted(rgba.size());
@@ -674,28 +921,142 @@ SDL_Texture* SdlRenderer::upload(const Texture2D& texture, Uint32 format) {
 }
 
 void SdlRenderer::release(CachedTexture& entry) {
-    SDL_DestroyTexture(entry.texture);
-    if (entry.twin)
-        SDL_DestroyTexture(entry.twin);
+    for (Piece& piece : entry.pieces) SDL_DestroyTexture(piece.texture);
     entry = CachedTexture{};
 }
 
-SDL_Texture* SdlRenderer::textureFor(const Texture2D* texture) {
+SdlRenderer::CachedTexture* SdlRenderer::entryFor(const Texture2D* texture) {
     if (!texture->hasPixels())
         return nullptr;
     auto it = textures_.find(texture->getId());
     if (it == textures_.end()) {
-        const std::vector<uint8_t>& rgba = texture->getPixels();
-        bool opaque = true;
-        for (size_t i = 3; opaque && i < rgba.size(); i += 4) opaque = rgba[i] == 255;
-        SDL_Texture* uploaded = upload(*texture, opaque ? opaqueFormat_ : alphaFormat_);
-        if (!uploaded)
-            return nullptr;
-        SDL_SetTextureScaleMode(uploaded, SDL_ScaleModeLinear);
-        it = textures_.emplace(texture->getId(), CachedTexture{uploaded, 0, opaque, nullptr, {}}).first;
+        const int width = texture->getPixelsWide(), height = texture->getPixelsHigh();
+        const size_t texels = static_cast<size_t>(width) * static_cast<size_t>(height);
+        CachedTexture entry;
+        entry.width = width;
+        entry.height = height;
+        entry.opaque = true;
+        // Where the texels are opaque, for the software renderer's unblended copies.
+        auto markOpaque = [&](size_t from, size_t count) {
+            if (entry.opaqueTexels.empty())
+                entry.opaqueTexels.assign((texels + 63) / 64, 0);
+            for (size_t texel = from; texel < from + count; ++texel)
+                entry.opaqueTexels[texel / 64] |= uint64_t{1} << (texel % 64);
+        };
+        std::vector<uint8_t> rgba;
+        if (const RunLengthPicture* runs = texture->getCompressed()) {
+            runs->forEachRun([&](int, int, const RunLengthPicture::Run& run) {
+                entry.opaque = entry.opaque && RunLengthPicture::alphaOf(run) == 255;
+            });
+            if (software_ && !entry.opaque)
+                runs->forEachRun([&](int y, int x, const RunLengthPicture::Run& run) {
+                    if (RunLengthPicture::alphaOf(run) == 255)
+                        markOpaque(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x),
+                                   run.length);
+                });
+            entry.pieced = texels * 4 > piecedUploadBytes_;
+            if (!entry.pieced)
+                rgba = runs->cut(0, 0, width, height);
+        } else {
+            // The texture gives its pixels away when it can decode them again: they live on in
+            // the uploaded picture only.
+            rgba = const_cast<Texture2D*>(texture)->takePixels();
+            if (rgba.size() < texels * 4)
+                return nullptr;  // could not be decoded again (logged)
+            for (size_t i = 3; entry.opaque && i < rgba.size(); i += 4) entry.opaque = rgba[i] == 255;
+            for (size_t texel = 0; software_ && !entry.opaque && texel < texels;) {
+                size_t end = texel;
+                while (end < texels && rgba[end * 4 + 3] == 255) ++end;
+                if (end > texel)
+                    markOpaque(texel, end - texel);
+                texel = end + 1;
+            }
+        }
+        if (!entry.pieced) {
+            Piece whole;
+            whole.area = SDL_Rect{0, 0, width, height};
+            whole.texture = upload(rgba, width, height, entry.opaque ? opaqueFormat_ : alphaFormat_);
+            if (!whole.texture)
+                return nullptr;
+            SDL_SetTextureScaleMode(whole.texture, SDL_ScaleModeLinear);
+            entry.pieces.push_back(whole);
+        }
+        it = textures_.emplace(texture->getId(), std::move(entry)).first;
     }
     it->second.lastUsed = frame_;
-    return it->second.texture;
+    return &it->second;
+}
+
+const SdlRenderer::Piece* SdlRenderer::pieceFor(CachedTexture& entry, const Texture2D& texture,
+                                                const Vertex* vertices, size_t count) {
+    const RunLengthPicture* runs = texture.getCompressed();
+    if (!entry.pieced || !runs)
+        return entry.pieces.empty() ? nullptr : &entry.pieces.front();
+    // The texels the vertices reach, with a texel to spare all round (a filtering renderer reads
+    // the neighbours), within the picture.
+    float minU = vertices[0].u, maxU = minU, minV = vertices[0].v, maxV = minV;
+    for (size_t i = 1; i < count; ++i) {
+        minU = std::min(minU, vertices[i].u), maxU = std::max(maxU, vertices[i].u);
+        minV = std::min(minV, vertices[i].v), maxV = std::max(maxV, vertices[i].v);
+    }
+    const float w = static_cast<float>(entry.width), h = static_cast<float>(entry.height);
+    if (minU < 0 || minV < 0 || maxU > 1 || maxV > 1) {
+        // Coordinates beyond the picture (a mesh's): the renderer's own way with them needs it whole.
+        minU = minV = 0;
+        maxU = maxV = 1;
+    }
+    const int x0 = std::clamp(static_cast<int>(std::floor(minU * w)) - 1, 0, entry.width);
+    const int y0 = std::clamp(static_cast<int>(std::floor(minV * h)) - 1, 0, entry.height);
+    const int x1 = std::clamp(static_cast<int>(std::ceil(maxU * w)) + 2, 0, entry.width);
+    const int y1 = std::clamp(static_cast<int>(std::ceil(maxV * h)) + 2, 0, entry.height);
+    SDL_Rect needed{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+    for (const Piece& piece : entry.pieces) {
+        SDL_Rect both;
+        if (SDL_IntersectRect(&piece.area, &needed, &both) && SDL_RectEquals(&both, &needed))
+            return &piece;
+    }
+    // A new piece, taking in those it overlaps.
+    for (auto it = entry.pieces.begin(); it != entry.pieces.end();) {
+        if (SDL_HasIntersection(&it->area, &needed)) {
+            SDL_UnionRect(&it->area, &needed, &needed);
+            SDL_DestroyTexture(it->texture);
+            entry.pieces.erase(it);
+            it = entry.pieces.begin();  // the grown piece may reach others
+        } else {
+            ++it;
+        }
+    }
+    std::vector<uint8_t> rgba = runs->cut(needed.x, needed.y, needed.w, needed.h);
+    Piece piece;
+    piece.area = needed;
+    piece.texture = upload(rgba, needed.w, needed.h, entry.opaque ? opaqueFormat_ : alphaFormat_);
+    if (!piece.texture)
+        return nullptr;
+    SDL_SetTextureScaleMode(piece.texture, SDL_ScaleModeLinear);
+    entry.pieces.push_back(piece);
+    return &entry.pieces.back();
+}
+
+SDL_FPoint SdlRenderer::pieceCoordinate(const SDL_FPoint& whole) const {
+    const SDL_Rect& area = drawingPiece_->area;
+    const float w = static_cast<float>(drawingEntry_->width), h = static_cast<float>(drawingEntry_->height);
+    if (software_) {
+        // The software renderer takes a vertex's texel as its coordinate times the size, cut to a
+        // whole number: the same texel of the piece, in the middle of it.
+        const int u = static_cast<int>(whole.x * w), v = static_cast<int>(whole.y * h);
+        return SDL_FPoint{(static_cast<float>(u - area.x) + 0.5f) / static_cast<float>(area.w),
+                          (static_cast<float>(v - area.y) + 0.5f) / static_cast<float>(area.h)};
+    }
+    return SDL_FPoint{(whole.x * w - static_cast<float>(area.x)) / static_cast<float>(area.w),
+                      (whole.y * h - static_cast<float>(area.y)) / static_cast<float>(area.h)};
+}
+
+SDL_Rect SdlRenderer::inPiece(SDL_Texture* texture, SDL_Rect part) const {
+    if (drawingPiece_ && texture == drawingPiece_->texture) {
+        part.x -= drawingPiece_->area.x;
+        part.y -= drawingPiece_->area.y;
+    }
+    return part;
 }
 
 void SdlRenderer::drawText(const DrawItem& item) {
@@ -741,26 +1102,32 @@ void SdlRenderer::drawTextMask(SDL_Texture* mask, const CachedText& text, const 
     drawTriangles(mask, quad, 6);
 }
 
-const SdlRenderer::CachedText* SdlRenderer::textFor(const TextDrawInfo& info, const Size& box, float scale) {
-    long steps = std::lround(scale * SCALE_STEPS);
+SdlRenderer::TextKey SdlRenderer::textKey(const TextDrawInfo& info, const Size& box, float scale) {
     std::string joined;
     for (size_t i = 0; i < info.lines.size(); ++i) joined += (i ? "\n" : "") + info.lines[i];
-    TextKey key{info.font.name,
-                info.font.systemFont,
-                info.font.size,
-                joined,
-                static_cast<int>(info.hAlignment),
-                static_cast<int>(info.vAlignment),
-                box.width,
-                box.height,
-                info.outlineSize,
-                info.lineHeight,
-                steps};
+    return TextKey{info.font.name,
+                   info.font.systemFont,
+                   info.font.size,
+                   joined,
+                   static_cast<int>(info.hAlignment),
+                   static_cast<int>(info.vAlignment),
+                   box.width,
+                   box.height,
+                   info.outlineSize,
+                   info.lineHeight,
+                   std::lround(scale * SCALE_STEPS)};
+}
+
+const SdlRenderer::CachedText* SdlRenderer::textFor(const TextDrawInfo& info, const Size& box, float scale) {
+    TextKey key = textKey(info, box, scale);
     auto it = texts_.find(key);
-    if (it == texts_.end())
+    if (it == texts_.end()) {
         // A text that cannot be drawn is cached too (without textures), so it is not retried
         // every frame.
-        it = texts_.emplace(key, rasterise(info, box, static_cast<float>(steps) / SCALE_STEPS, joined)).first;
+        const float steps = static_cast<float>(std::get<10>(key));
+        const std::string joined = std::get<3>(key);
+        it = texts_.emplace(std::move(key), rasterise(info, box, steps / SCALE_STEPS, joined)).first;
+    }
     it->second.lastUsed = frame_;
     return &it->second;
 }

@@ -140,9 +140,14 @@ void LiveMatchWatchingScreenState::viewDisplayed() {
     view->setIsReplay(true);
     releaseReplayMatch();
     view->runAction(engine::Sequence::create(engine::DelayTime::create(timerDelayAmount_),
-                                             engine::CallFunc::create([view] {
-                                                 if (Match* match = currentMatch())
-                                                     match->startTurn();
+                                             engine::CallFunc::create([this, view] {
+                                                 // A shot or a lost turn heard meanwhile ended the
+                                                 // opponent's turn: the next one starts after it.
+                                                 Match* match = currentMatch();
+                                                 if (!match || match->isOwnTurn() || pendingFinishSteps > 0 ||
+                                                     pendingTurnTimeOutSteps > 0 || pendingMatchTimeOutSteps > 0)
+                                                     return;
+                                                 match->startTurn();
                                                  view->startTimer();
                                              })));
     replayMatch = current->clone();

@@ -240,7 +240,8 @@ void PlayScreen::startTimer() {
     const std::string running = getTurnTimerName();
     const std::string other = own ? OPPONENT_TURN_TIMER : PLAYER_TURN_TIMER;
     if (auto* label = dynamic_cast<engine::Label*>(getObject(running))) {
-        label->setString(getFormattedTime(secondsUp(duration)));
+        // From the first frame what is left of the turn, which may be less than its length.
+        label->setString(getFormattedTime(secondsUp(std::min(duration, match->getTurnTimeRemaining()))));
         label->stopAllActions();
         label->runAction(engine::EveryFrame::create([this] { updateTurnTimer(0); }));
     }
