@@ -269,6 +269,38 @@ TEST_F(KnockoutTournamentScreensTest, LaterRoundsShowBallsWinnersAndDimmedLosers
     EXPECT_EQ(KnockoutTournament::getCurrentKnockoutTournament(), nullptr);
 }
 
+TEST_F(KnockoutTournamentScreensTest, TheFinalsWinnerLineStaysOnItsPanelAndClearOfTheNames) {
+    running(R"({"cid": 0, "p1": 350, "p2": 150, "rc": 2, "cr": 2, "id": 5, "uids": [)" + std::to_string(ME) +
+            R"(, 8, 9, 10]})");
+    peer.script("GET", "/player_details", {200, R"({"u": []})"});
+    peer.script("GET", "/knockout_tournaments/show",
+                {200, R"({"lu": 3, "m": [{"rn": 0, "wui": )" + std::to_string(ME) +
+                          R"(, "upb": [], "opb": []}, {"rn": 0, "wui": 9, "upb": [], "opb": []}, {"rn": 1, "wui": )" +
+                          std::to_string(ME) + R"(, "upb": [], "opb": []}]})"});
+    KnockoutTournamentScreen* view = openLadder();
+    ASSERT_NE(view, nullptr);
+    KnockoutTournamentScreenState::getInstance()->updateMatchStats(0);
+    ASSERT_TRUE(framesUntil([&] { return line(view, 1, 0, 1) == "Winner!"; }));
+    engine::Node* winner = view->getObject("pos_player_details_1_0_1");
+    ASSERT_NE(winner, nullptr);
+    const engine::SpriteFrame* panelFrame =
+        engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("cmp_round_panel_1.png");
+    engine::Rect panel;
+    std::vector<engine::Rect> names;
+    for (engine::Node* child : view->getLadderLayer()->getChildren()) {
+        if (auto* sprite = dynamic_cast<engine::Sprite*>(child); sprite && sprite->getSpriteFrame() == panelFrame)
+            panel = sprite->getBoundingBox();
+        if (auto* label = dynamic_cast<engine::Label*>(child); label && (label->getString() == "Me" || label->getString() == "P9"))
+            names.push_back(label->getBoundingBox());
+    }
+    ASSERT_GT(panel.size.height, 0);
+    ASSERT_EQ(names.size(), 2u);
+    const engine::Rect box = winner->getBoundingBox();
+    EXPECT_GE(box.getMinY(), panel.getMinY());
+    EXPECT_LE(box.getMaxY(), panel.getMaxY());
+    for (const engine::Rect& name : names) EXPECT_FALSE(box.intersectsRect(name)) << "covers a name";
+}
+
 TEST_F(KnockoutTournamentScreensTest, TheResultShowsThePlaceAndAddsThePrizeOnce) {
     struct Case {
         int winner;
