@@ -78,8 +78,10 @@ struct QueryTurns {
     bool workerRunning = false;
 };
 QueryTurns& queryTurns() {
-    static QueryTurns turns;
-    return turns;
+    // Never destroyed: the detached batch worker may still hand the lock on while the process
+    // exits, after the statics' destructors have run.
+    static auto* turns = new QueryTurns;
+    return *turns;
 }
 // How often a GUI thread waiting for its turn looks whether a worker waits for the reopen that
 // only the GUI thread can make.
