@@ -171,8 +171,16 @@ std::string SdlPlatform::probeSoftwareGl(bool& known) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
             SDL_Window* window = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_HIDDEN);
             SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+            // A false positive of GCC 12 at -O3: -Wrestrict inside std::string's operator+.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
             if (renderer)
                 name = "=" + softwareGlRasteriser(renderer);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
         }
         ssize_t written = write(answer[1], name.data(), name.size());
         _exit(written == static_cast<ssize_t>(name.size()) ? 0 : 1);
