@@ -8,7 +8,6 @@
 #include "engine/ui/MenuItem.h"
 #include "model/Player.h"
 #include "net/platform/PesterHelper.h"
-#include "screens/menu/PromptDialogs.h"
 #include "screens/menu/ReportScreenState.h"
 #include "screens/start/AccountSettingsScreenState.h"
 
@@ -18,9 +17,6 @@ CustomiseAccountScreenState* CustomiseAccountScreenState::getInstance() {
     static CustomiseAccountScreenState* instance = nullptr;
     return refSingleton(instance, [] { return new CustomiseAccountScreenState(); });
 }
-
-CustomiseAccountScreenState::CustomiseAccountScreenState()
-    : PromptDialogScreenState(CustomiseAccountScreen::DIALOG_LAYER) {}
 
 bool CustomiseAccountScreenState::isDefaultName(const std::string& name) {
     if (!startsWith(name, DEFAULT_NAME_PREFIX))
@@ -40,10 +36,6 @@ bool CustomiseAccountScreenState::shouldShow() {
 ScreenState* CustomiseAccountScreenState::show() {
     PesterHelper::pesterComplete(PESTER_DATE);
     return PromptDialogScreenState::show();
-}
-
-void CustomiseAccountScreenState::openDialog() {
-    CustomiseAccountScreen::create()->open();
 }
 
 ScreenState* CustomiseAccountScreenState::execute(engine::MenuItem* item) {

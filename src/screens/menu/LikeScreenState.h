@@ -1,11 +1,12 @@
 #pragma once
 
 #include "screens/menu/PromptDialogScreenState.h"
+#include "screens/menu/PromptDialogs.h"
 
 namespace pool {
 
 // The prompt to like the game's page on the social network. GUI thread.
-class LikeScreenState : public PromptDialogScreenState {
+class LikeScreenState : public PromptDialogScreenState<LikeScreen> {
   public:
     static constexpr const char* CLOSE_BUTTON = "btn_framed_red_sml";
     static constexpr const char* CONFIRM_BUTTON = "btn_framed_blue";
@@ -20,11 +21,8 @@ class LikeScreenState : public PromptDialogScreenState {
     // matches and achievements are fetched again, and the page opens.
     static void recordLike();
 
-  protected:
-    void openDialog() override;
-
   private:
-    LikeScreenState();
+    LikeScreenState() = default;
 };
 
 }  // namespace pool

@@ -5,19 +5,12 @@
 #include "net/ServerRequest.h"
 #include "net/platform/AnalyticsHelper.h"
 #include "net/platform/RateHelper.h"
-#include "screens/menu/PromptDialogs.h"
 
 namespace pool {
 
 RateScreenState* RateScreenState::getInstance() {
     static RateScreenState* instance = nullptr;
     return refSingleton(instance, [] { return new RateScreenState(); });
-}
-
-RateScreenState::RateScreenState() : PromptDialogScreenState(RateScreen::DIALOG_LAYER) {}
-
-void RateScreenState::openDialog() {
-    RateScreen::create()->open();
 }
 
 ScreenState* RateScreenState::execute(engine::MenuItem* item) {

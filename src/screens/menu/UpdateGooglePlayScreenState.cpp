@@ -4,7 +4,6 @@
 #include "core/Singleton.h"
 #include "engine/ui/MenuItem.h"
 #include "core/DisplayHelper.h"
-#include "screens/menu/PromptDialogs.h"
 #include "ui/BasicScreen.h"
 
 namespace pool {
@@ -14,15 +13,9 @@ UpdateGooglePlayScreenState* UpdateGooglePlayScreenState::getInstance() {
     return refSingleton(instance, [] { return new UpdateGooglePlayScreenState(); });
 }
 
-UpdateGooglePlayScreenState::UpdateGooglePlayScreenState()
-    : PromptDialogScreenState(UpdateGooglePlayScreen::DIALOG_LAYER) {}
-
-void UpdateGooglePlayScreenState::openDialog() {
-    UpdateGooglePlayScreen::create()->open();
-}
-
 ScreenState* UpdateGooglePlayScreenState::show() {
-    openDialog();
+    visit().begin();
+    UpdateGooglePlayScreen::create()->open();
     if (BasicScreen* screen = BasicScreen::getCurrentScreen()) {
         screen->setDimmed(true);
         screen->setEnabled(false);
