@@ -32,6 +32,7 @@ class ClearTableScreenState : public ScreenController<ClearTableScreen> {
     void setMiniGameCompetition(MiniGameCompetition* event);
     MiniGameCompetition* getMiniGameCompetition() const { return event_.get(); }
 
+    // A new visit: its shot count starts at 0.
     ScreenState* show() override;
     ScreenState* execute(engine::MenuItem* item) override;
     ScreenState* back() override;
@@ -40,7 +41,9 @@ class ClearTableScreenState : public ScreenController<ClearTableScreen> {
     void startMove();
     void handleHit();
     void handleEndTurn(engine::Ref* object);
+    // The server's answer to the shot, whatever is shown: a failed one ends the run.
     void matchUpdateCompletion(WebResponse* response);
+    // One of the shot's two completions on the showing that struck it; the second moves play on.
     void endTurnCompletion();
     void showDialog(float delta);
     void endMatch();
@@ -51,6 +54,11 @@ class ClearTableScreenState : public ScreenController<ClearTableScreen> {
 
   private:
     ClearTableScreenState() = default;
+
+    static bool succeeded(const WebResponse* response);
+    bool isRunOver() const;
+    // Stops the timer and opens the run's result (its time-out form when expired).
+    void showResult(bool expired);
 
     engine::RefPtr<MiniGameCompetition> event_;
     engine::RefPtr<Match> localMatch_;

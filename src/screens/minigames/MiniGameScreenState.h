@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ui/ScreenState.h"
+#include "ui/ScreenController.h"
 
 namespace engine {
 class Ref;
@@ -14,7 +14,9 @@ namespace pool {
 
 // Base of the mini games' controllers (the skill shot, the prize wheel and the result dialog):
 // the store's details of the two ticket packs, and the purchase of a pack through the platform
-// store with its four outcomes, of which only the first counts, and its analytics. GUI thread.
+// store with its four outcomes, of which only the first counts, and its analytics. Each show()
+// starts a visit, which holds the screen's waits (a purchase's outcome among them) until the next
+// show() or until the screen is left. GUI thread.
 class MiniGameScreenState : public ScreenState {
   public:
     static constexpr const char* SERVER_TEXT = "msg_purchase_server";
@@ -47,11 +49,17 @@ class MiniGameScreenState : public ScreenState {
 
     void setPendingProductId(const std::string& productId) { pendingProductId_ = productId; }
 
+    // The visit the last show() started.
+    ScreenVisit& visit() { return visit_; }
+    const ScreenVisit& visit() const { return visit_; }
+    void left() override { visit_.end(); }
+
   private:
     void stopObservingPurchase();
 
     Json::Value packageDetails_{Json::objectValue};
     std::string pendingProductId_;
+    ScreenVisit visit_;
 };
 
 }  // namespace pool

@@ -4,7 +4,6 @@
 #include "core/Singleton.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
-#include "engine/event/NotificationCenter.h"
 #include "engine/ui/MenuItem.h"
 #include "model/Match.h"
 #include "model/MatchController.h"
@@ -29,10 +28,6 @@ namespace {
 
 constexpr MiniGameType SKILL_SHOT = MiniGameType::REBOUND_SHOT;
 
-engine::NotificationCenter* centre() {
-    return engine::NotificationCenter::getInstance();
-}
-
 engine::Scheduler* scheduler() {
     return engine::Director::getInstance()->getScheduler();
 }
@@ -52,7 +47,12 @@ bool ReboundShotScreenState::hasTicket() {
     return Player::hasFreeTickets(SKILL_SHOT) || Player::getTickets(SKILL_SHOT) > 0;
 }
 
+int ReboundShotScreenState::getPendingCompletions() const {
+    return visit().observes(PoolLayer::COMPLETED_TURN) + visit().observes(MiniGame::HAS_UPDATED_RESULT);
+}
+
 ScreenState* ReboundShotScreenState::show() {
+    visit().begin();
     if (BasicScreen* current = BasicScreen::getCurrentScreen())
         current->setEnabled(false);
     ReboundShotScreen* view = ReboundShotScreen::create();
@@ -66,7 +66,6 @@ ScreenState* ReboundShotScreenState::show() {
         enterView();
     };
     view->init();
-    pendingCompletions_ = 0;
     spent_ = Spent::NOTHING;
     return this;
 }
@@ -87,7 +86,6 @@ void ReboundShotScreenState::enterView() {
     if (ReboundShotScreen* view = getView())
         view->showDialog(Localiser::getText(LOADING_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
     addListener(PoolLayer::HAS_HIT, [this](engine::EventCustom*) { handleHit(); });
-    centre()->addObserver(this, [this](engine::Ref* object) { handleEndTurn(object); }, PoolLayer::COMPLETED_TURN);
     Engine::getInstance().addObserver(this, [this](EngineEvent event, void*) { handleRightEdgeTouched(event); });
 }
 
@@ -142,11 +140,11 @@ void ReboundShotScreenState::handleHit() {
             table->stopPlay();
         if (view)
             view->showNotEnoughTicketLayer();
-        centre()->removeObserver(this, PoolLayer::COMPLETED_TURN);
         return;
     }
-    centre()->addObserver(this, [this](engine::Ref* object) { handlePlayServerResponse(object); },
-                          MiniGame::HAS_UPDATED_RESULT);
+    // The shot's two completions, joined in either order; a new showing waits for neither.
+    visit().observe(PoolLayer::COMPLETED_TURN, [this](engine::Ref* object) { handleEndTurn(object); });
+    visit().observe(MiniGame::HAS_UPDATED_RESULT, [this](engine::Ref* object) { handlePlayServerResponse(object); });
     // A free ticket is always used before a bought one.
     if (Player::hasFreeTickets(SKILL_SHOT)) {
         Player::setHasFreeTickets(SKILL_SHOT, false);
@@ -158,27 +156,26 @@ void ReboundShotScreenState::handleHit() {
     if (view)
         view->updateTicketAmount();
     game_->play();
-    pendingCompletions_ += 2;
 }
 
 void ReboundShotScreenState::handleEndTurn(engine::Ref* object) {
-    centre()->removeObserver(this, PoolLayer::COMPLETED_TURN);
+    visit().forget(PoolLayer::COMPLETED_TURN);
     if (ReboundShotScreen* view = getView())
         view->stopSectionAnimation();
-    if (pendingCompletions_ >= 2)
+    if (visit().observes(MiniGame::HAS_UPDATED_RESULT))
         scheduler()->scheduleOnce([this](float dt) { showDialog(dt); }, this, LOADING_DELAY, SHOW_DIALOG_KEY);
     endTurnCompletion(object);
 }
 
 void ReboundShotScreenState::handlePlayServerResponse(engine::Ref* object) {
-    centre()->removeObserver(this, MiniGame::HAS_UPDATED_RESULT);
+    visit().forget(MiniGame::HAS_UPDATED_RESULT);
     auto* response = dynamic_cast<WebResponse*>(object);
     if (response && response->getError().empty()) {
         endTurnCompletion(object);
         return;
     }
     // The shot is abandoned: no sound, no result; a fresh table once the player has read why.
-    centre()->removeObserver(this, PoolLayer::COMPLETED_TURN);
+    visit().forget(PoolLayer::COMPLETED_TURN);
     scheduler()->unschedule(SHOW_DIALOG_KEY, this);
     ReboundShotScreen* view = getView();
     if (view) {
@@ -221,7 +218,7 @@ void ReboundShotScreenState::showDialog(float) {
 }
 
 void ReboundShotScreenState::endTurnCompletion(engine::Ref*) {
-    if (--pendingCompletions_ > 0)
+    if (getPendingCompletions() > 0)
         return;
     spent_ = Spent::NOTHING;
     scheduler()->unschedule(SHOW_DIALOG_KEY, this);

@@ -45,6 +45,7 @@ bool WheelScreenState::hasTicket() {
 }
 
 ScreenState* WheelScreenState::show() {
+    visit().begin();
     WheelScreen* view = getCurrentScreenName() == SCREEN_NAME ? getView() : nullptr;
     if (!view) {
         rebuild();
