@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "ui/ScreenState.h"
 #include "engine/base/Ref.h"
 #include "model/MiniGameCompetition.h"
+#include "ui/ScreenController.h"
 
 namespace engine {
 class Ref;
@@ -56,6 +56,7 @@ class MiniGameCompetitionAdScreenState : public ScreenState {
     MiniGameCompetitionAdScreenState() = default;
 
     void cancelTimeOut();
+    // Ends the video's waits so far; later ones are observed afresh.
     void stopObserving();
     // The entry paid by the video held for the event.
     void enterWithVideo();
@@ -66,6 +67,8 @@ class MiniGameCompetitionAdScreenState : public ScreenState {
     std::string readyAdName_;
     int heldEventId_ = 0;
     std::string heldToken_;
+    // The notifications of the video network that the entry waits for.
+    ScreenVisit waits_;
 };
 
 }  // namespace pool

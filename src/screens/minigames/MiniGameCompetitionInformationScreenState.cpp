@@ -77,7 +77,8 @@ ScreenState* MiniGameCompetitionInformationScreenState::enterMiniGameCompetition
         return MoreCoinsScreenState::getInstance();
     }
     ClearTableScreenState::getInstance()->setMiniGameCompetition(event);
-    event->enter([this](WebResponse* response) { handleEnterResponse(response); }, false);
+    // The entry is booked whatever is shown; the run opens only from the details that asked.
+    event->enter(visit().complete([this](WebResponse* response) { handleEnterResponse(response); }), false);
     return this;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/ScreenState.h"
 #include "engine/base/Ref.h"
 #include "model/MiniGameCompetition.h"
+#include "ui/ScreenController.h"
 
 namespace pool {
 
@@ -10,8 +10,8 @@ class WebResponse;
 
 // The reward dialog's controller: shows the dialog over the event list, claims the result with
 // its one button, then closes it and has the list fetched and drawn again; a claim the server
-// refused is told to the player over the redrawn list. It holds its event, so a fetch meanwhile
-// cannot release it. GUI thread.
+// refused is told to the player over the redrawn list, unless the dialog was left meanwhile. It
+// holds its event, so a fetch meanwhile cannot release it. GUI thread.
 class MiniGameCompetitionRewardDialogState : public ScreenState {
   public:
     static MiniGameCompetitionRewardDialogState* getInstance();
@@ -29,9 +29,13 @@ class MiniGameCompetitionRewardDialogState : public ScreenState {
   private:
     MiniGameCompetitionRewardDialogState() = default;
 
+    void left() override { visit_.end(); }
+
     engine::RefPtr<MiniGameCompetition> event_;
     // One claim at a time: a second press before the reply sends nothing.
     bool claiming_ = false;
+    // From show() to the next one or to leaving the dialog.
+    ScreenVisit visit_;
 };
 
 }  // namespace pool
