@@ -5,7 +5,6 @@
 
 #include "core/Singleton.h"
 #include "core/StringHelper.h"
-#include "engine/ui/MenuItem.h"
 #include "model/Player.h"
 #include "net/platform/PesterHelper.h"
 #include "screens/menu/ReportScreenState.h"
@@ -38,15 +37,9 @@ ScreenState* CustomiseAccountScreenState::show() {
     return PromptDialogScreenState::show();
 }
 
-ScreenState* CustomiseAccountScreenState::execute(engine::MenuItem* item) {
-    const std::string name = item ? item->getName() : "";
-    if (name == CLOSE_BUTTON)
-        return back();
-    if (name == CONFIRM_BUTTON) {
-        storeState(ReportScreenState::getInstance());
-        return AccountSettingsScreenState::getInstance();
-    }
-    return this;
+ScreenState* CustomiseAccountScreenState::confirmed() {
+    storeState(ReportScreenState::getInstance());
+    return AccountSettingsScreenState::getInstance();
 }
 
 }  // namespace pool

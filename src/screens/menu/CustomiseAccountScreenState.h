@@ -25,10 +25,12 @@ class CustomiseAccountScreenState : public PromptDialogScreenState<CustomiseAcco
 
     // Records the prompt's day first.
     ScreenState* show() override;
-    ScreenState* execute(engine::MenuItem* item) override;
 
   private:
-    CustomiseAccountScreenState() = default;
+    CustomiseAccountScreenState() : PromptDialogScreenState(CLOSE_BUTTON, CONFIRM_BUTTON) {}
+
+    // The account settings, which return to the report step.
+    ScreenState* confirmed() override;
 };
 
 }  // namespace pool

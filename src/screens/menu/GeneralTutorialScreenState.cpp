@@ -2,7 +2,6 @@
 
 #include "core/ConfigStore.h"
 #include "core/Singleton.h"
-#include "engine/ui/MenuItem.h"
 #include "model/Achievement.h"
 #include "screens/menu/ReportScreenState.h"
 
@@ -12,6 +11,9 @@ GeneralTutorialScreenState* GeneralTutorialScreenState::getInstance() {
     static GeneralTutorialScreenState* instance = nullptr;
     return refSingleton(instance, [] { return new GeneralTutorialScreenState(); });
 }
+
+GeneralTutorialScreenState::GeneralTutorialScreenState()
+    : TutorialScreenState(Achievement::GENERAL_ACHIEVEMENT_ID, CONTENT) {}
 
 bool GeneralTutorialScreenState::shouldShow() {
     if (getConfigBool(HAS_SHOWN_KEY, false))
@@ -23,33 +25,9 @@ bool GeneralTutorialScreenState::shouldShow() {
     return !achievement->canClaim();
 }
 
-ScreenState* GeneralTutorialScreenState::execute(engine::MenuItem* item) {
-    const std::string name = item ? item->getName() : "";
-    if (name == GeneralTutorialScreen::HINTS_BUTTON) {
-        if (GeneralTutorialScreen* view = getView())
-            view->showHints();
-        return this;
-    }
-    if (name == GeneralTutorialScreen::SKIP_BUTTON && !shouldShow())
-        return leave();
-    return this;
-}
-
-ScreenState* GeneralTutorialScreenState::back() {
-    BasicScreen* view = BasicScreen::getCurrentScreen();
-    if ((view && !view->isEnabled()) || shouldShow())
-        return this;
-    return leave();
-}
-
-ScreenState* GeneralTutorialScreenState::leave() {
+ScreenState* GeneralTutorialScreenState::leave() const {
     ScreenState* stored = getStoredState();
     return stored ? stored : ReportScreenState::getInstance();
-}
-
-void GeneralTutorialScreenState::tutorialFinished() {
-    complete(Achievement::GENERAL_ACHIEVEMENT_ID, CONTENT);
-    changeState(leave());
 }
 
 }  // namespace pool

@@ -7,8 +7,8 @@ namespace pool {
 
 // The gameplay tutorial's controller: due once for a new player (the start-up and account
 // controllers send the player here after signing in), and opened from the tutorial list, which
-// stores itself as the controller to return to. Finishing it tells the server once, while the
-// tutorial's achievement has no progress. GUI thread.
+// stores itself as the controller to return to. While it is due it cannot be skipped. Finishing
+// it tells the server once, while the tutorial's achievement has no progress. GUI thread.
 class GeneralTutorialScreenState
     : public TutorialScreenState<GeneralTutorialScreen, GeneralTutorialStatus::PLACE> {
   public:
@@ -20,15 +20,12 @@ class GeneralTutorialScreenState
     // neither completed nor waiting to be claimed.
     static bool shouldShow();
 
-    ScreenState* execute(engine::MenuItem* item) override;
-    ScreenState* back() override;
-    void tutorialFinished() override;
-
   private:
-    GeneralTutorialScreenState() = default;
+    GeneralTutorialScreenState();
 
+    bool canLeave() const override { return !shouldShow(); }
     // The stored return controller, else the report step into the menu.
-    static ScreenState* leave();
+    ScreenState* leave() const override;
 };
 
 }  // namespace pool

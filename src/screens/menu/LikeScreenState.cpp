@@ -3,7 +3,6 @@
 #include <json/value.h>
 
 #include "core/Singleton.h"
-#include "engine/ui/MenuItem.h"
 #include "net/Facebook.h"
 #include "net/ServerRequest.h"
 #include "net/platform/LikeHelper.h"
@@ -14,15 +13,6 @@ namespace pool {
 LikeScreenState* LikeScreenState::getInstance() {
     static LikeScreenState* instance = nullptr;
     return refSingleton(instance, [] { return new LikeScreenState(); });
-}
-
-ScreenState* LikeScreenState::execute(engine::MenuItem* item) {
-    const std::string name = item ? item->getName() : "";
-    if (name == CLOSE_BUTTON)
-        return back();
-    if (name == CONFIRM_BUTTON)
-        return like();
-    return this;
 }
 
 void LikeScreenState::recordLike() {

@@ -14,7 +14,6 @@ class LikeScreenState : public PromptDialogScreenState<LikeScreen> {
 
     static LikeScreenState* getInstance();
 
-    ScreenState* execute(engine::MenuItem* item) override;
     // Likes the page (recordLike), removes the dialog and returns the report step.
     ScreenState* like();
     // What every way of liking the page does: the server and the like status learn of it, the
@@ -22,7 +21,9 @@ class LikeScreenState : public PromptDialogScreenState<LikeScreen> {
     static void recordLike();
 
   private:
-    LikeScreenState() = default;
+    LikeScreenState() : PromptDialogScreenState(CLOSE_BUTTON, CONFIRM_BUTTON) {}
+
+    ScreenState* confirmed() override { return like(); }
 };
 
 }  // namespace pool

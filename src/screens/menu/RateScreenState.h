@@ -16,12 +16,15 @@ class RateScreenState : public PromptDialogScreenState<RateScreen> {
 
     static RateScreenState* getInstance();
 
-    ScreenState* execute(engine::MenuItem* item) override;
     // Rates this version (the server is told, the store page opens) and closes the dialog.
     ScreenState* rate();
 
   private:
-    RateScreenState() = default;
+    RateScreenState() : PromptDialogScreenState(CLOSE_BUTTON, CONFIRM_BUTTON) {}
+
+    // The close button says no; the back key closes without a word.
+    ScreenState* declined() override;
+    ScreenState* confirmed() override { return rate(); }
 };
 
 }  // namespace pool

@@ -14,15 +14,11 @@ class SpinTutorialScreenState : public TutorialScreenState<SpinTutorialScreen, S
 
     static SpinTutorialScreenState* getInstance();
 
-    ScreenState* execute(engine::MenuItem* item) override;
-    ScreenState* back() override;
-    void tutorialFinished() override;
-
   private:
-    SpinTutorialScreenState() = default;
+    SpinTutorialScreenState();
 
     // The stored return controller, else the main menu through the prompt chain.
-    static ScreenState* leave();
+    ScreenState* leave() const override;
 };
 
 }  // namespace pool

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
+#include "engine/ui/MenuItem.h"
 #include "ui/ScreenController.h"
 
 namespace pool {
@@ -30,8 +32,10 @@ class TutorialProgress {
 // Base of the gameplay and spin tutorials' controllers, View's: a new view's practice table
 // starts at FirstStep once the table's geometry is known (right after a first sign-up it waits
 // for the configuration answer, shown only while the showing lasts), and a view shown again,
-// enabled, starts over there. The view's "tutorial_finished" ends the tutorial. Both views go
-// by one screen name, so the view is looked up by that name and its type. GUI thread.
+// enabled, starts over there. The hints button shows the step's hints again; the skip button and
+// the back key (while the view takes input) leave where leave() says, when the tutorial may be
+// left; finishing it ("tutorial_finished") tells the server once and leaves. Both views go by one
+// screen name, so the view is looked up by that name and its type. GUI thread.
 template <class View, auto FirstStep>
 class TutorialScreenState : public ScreenController<View>, public TutorialProgress {
   public:
@@ -48,11 +52,39 @@ class TutorialScreenState : public ScreenController<View>, public TutorialProgre
         markShown();
         return this;
     }
+    ScreenState* execute(engine::MenuItem* item) override {
+        const std::string name = item ? item->getName() : "";
+        if (name == View::HINTS_BUTTON) {
+            if (View* view = getView())
+                view->showHints();
+            return this;
+        }
+        if (name == View::SKIP_BUTTON && canLeave())
+            return leave();
+        return this;
+    }
+    ScreenState* back() override {
+        BasicScreen* view = BasicScreen::getCurrentScreen();
+        if ((view && !view->isEnabled()) || !canLeave())
+            return this;
+        return leave();
+    }
     // Ends the tutorial ("tutorial_finished").
-    virtual void tutorialFinished() = 0;
+    void tutorialFinished() {
+        complete(achievementId_, content_);
+        ScreenState::changeState(leave());
+    }
 
   protected:
-    TutorialScreenState() : ScreenController<View>(ScreenController<View>::Reshow::ENABLED) {}
+    TutorialScreenState(int achievementId, const char* content)
+        : ScreenController<View>(ScreenController<View>::Reshow::ENABLED),
+          achievementId_(achievementId),
+          content_(content) {}
+
+    // Whether the player may leave before the end. Base: always.
+    virtual bool canLeave() const { return true; }
+    // Where the ways out lead.
+    virtual ScreenState* leave() const = 0;
 
     void viewLoaded() override {
         if (isTableKnown()) {
@@ -70,6 +102,9 @@ class TutorialScreenState : public ScreenController<View>, public TutorialProgre
         if (View* view = getView())
             view->showTutorial(FirstStep);
     }
+
+    const int achievementId_;
+    const char* const content_;
 };
 
 }  // namespace pool

@@ -2,7 +2,6 @@
 
 #include "core/ConfigStore.h"
 #include "core/Singleton.h"
-#include "engine/ui/MenuItem.h"
 #include "core/DisplayHelper.h"
 #include "ui/BasicScreen.h"
 
@@ -19,17 +18,6 @@ ScreenState* UpdateGooglePlayScreenState::show() {
     if (BasicScreen* screen = BasicScreen::getCurrentScreen()) {
         screen->setDimmed(true);
         screen->setEnabled(false);
-    }
-    return this;
-}
-
-ScreenState* UpdateGooglePlayScreenState::execute(engine::MenuItem* item) {
-    const std::string name = item ? item->getName() : "";
-    if (name == CLOSE_BUTTON)
-        return back();
-    if (name == CONFIRM_BUTTON) {
-        showLibraryUpdate();
-        return back();
     }
     return this;
 }

@@ -20,11 +20,16 @@ class UpdateGooglePlayScreenState : public PromptDialogScreenState<UpdateGoogleP
 
     // Always a new dialog, over the dimmed and disabled current view.
     ScreenState* show() override;
-    ScreenState* execute(engine::MenuItem* item) override;
     static void showLibraryUpdate();
 
   private:
-    UpdateGooglePlayScreenState() = default;
+    UpdateGooglePlayScreenState() : PromptDialogScreenState(CLOSE_BUTTON, CONFIRM_BUTTON) {}
+
+    // The store page, and the dialog closed in the same step.
+    ScreenState* confirmed() override {
+        showLibraryUpdate();
+        return back();
+    }
 };
 
 }  // namespace pool

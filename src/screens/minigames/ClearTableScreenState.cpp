@@ -31,10 +31,6 @@ ClearTableScreenState* ClearTableScreenState::getInstance() {
     return refSingleton(instance, [] { return new ClearTableScreenState(); });
 }
 
-void ClearTableScreenState::setMiniGameCompetition(MiniGameCompetition* event) {
-    event_ = event;
-}
-
 ScreenState* ClearTableScreenState::show() {
     visit().begin();
     if (getCurrentScreenName() != ClearTableScreen::SCREEN_NAME || !getView()) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/base/Ref.h"
-#include "model/MiniGameCompetition.h"
+#include "screens/minigames/HeldMiniGameCompetition.h"
 #include "screens/minigames/ClearTableScreen.h"
 #include "ui/ScreenController.h"
 
@@ -17,7 +17,7 @@ class WebResponse;
 // dialog after 2 s when the answer is late), then the next shot starts from the server's balls, or
 // the result dialog opens when the server says the run is over, or at once in its time-out form
 // when a shot's answer failed. Back goes through the forfeit dialog. GUI thread.
-class ClearTableScreenState : public ScreenController<ClearTableScreen> {
+class ClearTableScreenState : public ScreenController<ClearTableScreen>, public HeldMiniGameCompetition {
   public:
     static constexpr const char* BACK_BUTTON = "btn_back";
     static constexpr const char* CUE_SHOP_BUTTON = "btn_cue_shop";
@@ -29,8 +29,6 @@ class ClearTableScreenState : public ScreenController<ClearTableScreen> {
 
     static ClearTableScreenState* getInstance();
 
-    void setMiniGameCompetition(MiniGameCompetition* event);
-    MiniGameCompetition* getMiniGameCompetition() const { return event_.get(); }
 
     // A new visit: its shot count starts at 0.
     ScreenState* show() override;
@@ -60,7 +58,6 @@ class ClearTableScreenState : public ScreenController<ClearTableScreen> {
     // Stops the timer and opens the run's result (its time-out form when expired).
     void showResult(bool expired);
 
-    engine::RefPtr<MiniGameCompetition> event_;
     engine::RefPtr<Match> localMatch_;
     int pendingCompletions_ = 0;
 };

@@ -19,10 +19,6 @@ MiniGameCompetitionAdFailedScreenState* MiniGameCompetitionAdFailedScreenState::
     return refSingleton(instance, [] { return new MiniGameCompetitionAdFailedScreenState(); });
 }
 
-void MiniGameCompetitionAdFailedScreenState::setMiniGameCompetition(MiniGameCompetition* event) {
-    event_ = event;
-}
-
 int MiniGameCompetitionAdFailedScreenState::getPrice() const {
     // The dialog is reached at the video's entry counts, within the list; a count past it takes
     // the list's last price rather than reading beyond it.

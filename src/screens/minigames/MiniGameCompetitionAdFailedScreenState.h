@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/base/Ref.h"
-#include "model/MiniGameCompetition.h"
+#include "screens/minigames/HeldMiniGameCompetition.h"
 #include "screens/minigames/MiniGameCompetitionAdFailedScreen.h"
 #include "ui/ScreenController.h"
 
@@ -13,12 +13,11 @@ class WebResponse;
 // over the event's details, which enters the event for the coins of the entry count, sends a
 // player short of them to the not-enough-credits dialog, or closes back to the details. It holds
 // its event, so a fetch meanwhile cannot release it. GUI thread.
-class MiniGameCompetitionAdFailedScreenState : public DialogController<MiniGameCompetitionAdFailedScreen> {
+class MiniGameCompetitionAdFailedScreenState : public DialogController<MiniGameCompetitionAdFailedScreen>,
+                                               public HeldMiniGameCompetition {
   public:
     static MiniGameCompetitionAdFailedScreenState* getInstance();
 
-    void setMiniGameCompetition(MiniGameCompetition* event);
-    MiniGameCompetition* getMiniGameCompetition() const { return event_.get(); }
 
     // Over the current screen's dialogs gone; a new dialog shows the price.
     ScreenState* show() override;
@@ -34,7 +33,6 @@ class MiniGameCompetitionAdFailedScreenState : public DialogController<MiniGameC
     // The event's details.
     ScreenState* closedTo() override;
 
-    engine::RefPtr<MiniGameCompetition> event_;
 };
 
 }  // namespace pool

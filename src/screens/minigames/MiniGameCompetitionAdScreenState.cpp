@@ -36,10 +36,6 @@ MiniGameCompetitionAdScreenState* MiniGameCompetitionAdScreenState::getInstance(
     return refSingleton(instance, [] { return new MiniGameCompetitionAdScreenState(); });
 }
 
-void MiniGameCompetitionAdScreenState::setMiniGameCompetition(MiniGameCompetition* event) {
-    event_ = event;
-}
-
 ScreenState* MiniGameCompetitionAdScreenState::show() {
     ScreenState* current = getCurrentState();
     if (BasicScreen* view = BasicScreen::getCurrentScreen())

@@ -23,10 +23,6 @@ MiniGameCompetitionInformationScreenState* MiniGameCompetitionInformationScreenS
     return refSingleton(instance, [] { return new MiniGameCompetitionInformationScreenState(); });
 }
 
-void MiniGameCompetitionInformationScreenState::setMiniGameCompetition(MiniGameCompetition* event) {
-    event_ = event;
-}
-
 void MiniGameCompetitionInformationScreenState::initView(MiniGameCompetitionInformationScreen* view) {
     view->setMiniGameCompetition(event_.get());
     view->init();

@@ -16,10 +16,6 @@ MiniGameCompetitionRewardDialogState* MiniGameCompetitionRewardDialogState::getI
     return refSingleton(instance, [] { return new MiniGameCompetitionRewardDialogState(); });
 }
 
-void MiniGameCompetitionRewardDialogState::setMiniGameCompetition(MiniGameCompetition* event) {
-    event_ = event;
-}
-
 ScreenState* MiniGameCompetitionRewardDialogState::show() {
     visit_.begin();
     if (getCurrentScreenName() != MiniGameCompetitionSelectionScreen::SCREEN_NAME)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/base/Ref.h"
-#include "model/MiniGameCompetition.h"
+#include "screens/minigames/HeldMiniGameCompetition.h"
 #include "ui/ScreenController.h"
 
 namespace pool {
@@ -12,12 +12,10 @@ class WebResponse;
 // its one button, then closes it and has the list fetched and drawn again; a claim the server
 // refused is told to the player over the redrawn list, unless the dialog was left meanwhile. It
 // holds its event, so a fetch meanwhile cannot release it. GUI thread.
-class MiniGameCompetitionRewardDialogState : public ScreenState {
+class MiniGameCompetitionRewardDialogState : public ScreenState, public HeldMiniGameCompetition {
   public:
     static MiniGameCompetitionRewardDialogState* getInstance();
 
-    void setMiniGameCompetition(MiniGameCompetition* event);
-    MiniGameCompetition* getMiniGameCompetition() const { return event_.get(); }
 
     ScreenState* show() override;
     ScreenState* execute(engine::MenuItem* item) override;
@@ -31,7 +29,6 @@ class MiniGameCompetitionRewardDialogState : public ScreenState {
 
     void left() override { visit_.end(); }
 
-    engine::RefPtr<MiniGameCompetition> event_;
     // One claim at a time: a second press before the reply sends nothing.
     bool claiming_ = false;
     // From show() to the next one or to leaving the dialog.

@@ -2,6 +2,7 @@
 
 #include "core/Localiser.h"
 #include "engine/scene/Label.h"
+#include "model/MatchJson.h"
 #include "model/MiniGame.h"
 #include "model/PackageHelper.h"
 #include "model/Player.h"
@@ -43,6 +44,22 @@ void MiniGameScreenState::ticketsDetailsFetched(const Json::Value& details) {
         packageDetails_[product] = details.isObject() ? details[product] : Json::Value();
 }
 
+bool MiniGameScreenState::hasTicketOf(MiniGameType game) {
+    return Player::hasFreeTickets(game) || Player::getTickets(game) > 0;
+}
+
+int MiniGameScreenState::bookTicketStates(const Json::Value* reply, MiniGameType game) {
+    const char* const keys[Player::MINI_GAME_TYPES] = {MiniGame::REBOUND_TICKET_TYPE, MiniGame::WHEEL_TICKET_TYPE};
+    int own = MiniGame::NO_TICKET;
+    for (int i = 0; i < Player::MINI_GAME_TYPES; ++i) {
+        const int state = reply ? json::intOf(*reply, keys[i], MiniGame::NO_TICKET) : MiniGame::NO_TICKET;
+        Player::setHasFreeTickets(static_cast<MiniGameType>(i), state == MiniGame::FREE_TICKET);
+        if (static_cast<MiniGameType>(i) == game)
+            own = state;
+    }
+    return own;
+}
+
 int MiniGameScreenState::gameTypeOf(const std::string& productId) {
     for (size_t i = 0; i < TicketsHelper::TICKET_PACKAGES.size(); ++i)
         if (productId == TicketsHelper::TICKET_PACKAGES[i])
@@ -64,7 +81,8 @@ void MiniGameScreenState::buyTicketsPackage(const std::string& productId) {
                    [this](engine::Ref* object) { buyTicketsPackagePurchaseFailure(object); });
     visit_.observe(PackageHelper::PACKAGE_PURCHASE_FAILURE,
                    [this](engine::Ref* object) { buyTicketsPackageUpdateFailure(object); });
-    visit_.observe(PurchaseHelper::PURCHASE_CANCELLED, [this](engine::Ref* object) { buyTicketsPackageCancelled(object); });
+    visit_.observe(PurchaseHelper::PURCHASE_CANCELLED,
+                   [this](engine::Ref* object) { buyTicketsPackageCancelled(object); });
     TicketsHelper::purchase(productId);
 }
 

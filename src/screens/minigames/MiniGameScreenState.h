@@ -2,8 +2,10 @@
 
 #include <json/value.h>
 
+#include <memory>
 #include <string>
 
+#include "model/Player.h"
 #include "ui/ScreenController.h"
 
 namespace engine {
@@ -48,6 +50,31 @@ class MiniGameScreenState : public ScreenState {
     MiniGameScreenState() = default;
 
     void setPendingProductId(const std::string& productId) { pendingProductId_ = productId; }
+
+    // Disables the current screen and builds a View afresh, under its name at once; enterView()
+    // runs when it first enters as the scene (its dialogs and tips do not enter it again).
+    template <class View>
+    void buildView() {
+        if (BasicScreen* current = BasicScreen::getCurrentScreen())
+            current->setEnabled(false);
+        View* view = View::create();
+        setCurrentScreenName(View::SCREEN_NAME);
+        auto entered = std::make_shared<bool>(false);
+        view->enterCallback = [this, entered] {
+            if (*entered)
+                return;
+            *entered = true;
+            enterView();
+        };
+        view->init();
+    }
+    // A view buildView() made has entered.
+    virtual void enterView() {}
+    // Whether the player's counts, as the server last gave them, hold a ticket of the game.
+    static bool hasTicketOf(MiniGameType game);
+    // Books both games' free-ticket states from a configuration answer (one missing as none) and
+    // returns the game's own.
+    static int bookTicketStates(const Json::Value* reply, MiniGameType game);
 
     // The visit the last show() started.
     ScreenVisit& visit() { return visit_; }

@@ -7,7 +7,6 @@
 #include "engine/ui/MenuItem.h"
 #include "model/Match.h"
 #include "model/MatchController.h"
-#include "model/MatchJson.h"
 #include "model/Player.h"
 #include "model/ReboundShotGame.h"
 #include "model/TicketsHelper.h"
@@ -44,7 +43,7 @@ ReboundShotScreen* ReboundShotScreenState::getView() const {
 }
 
 bool ReboundShotScreenState::hasTicket() {
-    return Player::hasFreeTickets(SKILL_SHOT) || Player::getTickets(SKILL_SHOT) > 0;
+    return hasTicketOf(SKILL_SHOT);
 }
 
 int ReboundShotScreenState::getPendingCompletions() const {
@@ -53,19 +52,7 @@ int ReboundShotScreenState::getPendingCompletions() const {
 
 ScreenState* ReboundShotScreenState::show() {
     visit().begin();
-    if (BasicScreen* current = BasicScreen::getCurrentScreen())
-        current->setEnabled(false);
-    ReboundShotScreen* view = ReboundShotScreen::create();
-    setCurrentScreenName(ReboundShotScreen::SCREEN_NAME);
-    // The view enters once as the scene; its dialogs and tips do not enter it again.
-    auto entered = std::make_shared<bool>(false);
-    view->enterCallback = [this, entered] {
-        if (*entered)
-            return;
-        *entered = true;
-        enterView();
-    };
-    view->init();
+    buildView<ReboundShotScreen>();
     spent_ = Spent::NOTHING;
     return this;
 }
@@ -110,11 +97,7 @@ void ReboundShotScreenState::handleConfigServerResponse(WebResponse* response) {
         FailedResponse::show(view, response);
         return;
     }
-    const Json::Value* reply = MiniGame::replyOf(response);
-    const int rft = reply ? json::intOf(*reply, MiniGame::REBOUND_TICKET_TYPE, MiniGame::NO_TICKET) : MiniGame::NO_TICKET;
-    const int wft = reply ? json::intOf(*reply, MiniGame::WHEEL_TICKET_TYPE, MiniGame::NO_TICKET) : MiniGame::NO_TICKET;
-    Player::setHasFreeTickets(SKILL_SHOT, rft == MiniGame::FREE_TICKET);
-    Player::setHasFreeTickets(MiniGameType::WHEEL, wft == MiniGame::FREE_TICKET);
+    const int rft = bookTicketStates(MiniGame::replyOf(response), SKILL_SHOT);
     if (!view)
         return;
     // The counts decide: a state of 2, or counts without a ticket, leave the table empty.

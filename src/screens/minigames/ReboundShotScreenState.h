@@ -61,7 +61,7 @@ class ReboundShotScreenState : public MiniGameScreenState {
     enum class Spent { NOTHING, FREE_TICKET, BOUGHT_TICKET };
 
     ReboundShotScreen* getView() const;
-    void enterView();
+    void enterView() override;
     void removeEngineObserver();
     // Gives back the ticket the shot took when the server's answer brought no counts.
     void restoreTicket();
