@@ -30,7 +30,9 @@ struct TextDrawInfo;
 // engine's texture gives them away, and decodes them again should a later upload need them). On
 // SDL's software renderer, which does all this on the CPU, pictures are kept in the window's own
 // pixel format, the opaque parts of a picture are copied without blending, and a mesh that
-// stands still is copied from a picture of it; each draws the same pixels as the plain way. Owned by the host; GUI thread only.
+// stands still is copied from a picture of it, each drawing the same pixels as the plain way; a
+// picture turned on screen is mapped onto its quad by the renderer itself (QuadRaster.h), the
+// same way in every frame. Owned by the host; GUI thread only.
 class SdlRenderer {
   public:
     // Entries unused for this many frames are released.
