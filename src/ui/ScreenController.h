@@ -88,8 +88,8 @@ template <class View>
 class ScreenController : public ScreenState {
   public:
     ScreenState* show() override {
-        visit_.begin();
         if (getCurrentScreenName() == View::SCREEN_NAME) {
+            visit_.begin();
             if (reshow_ == Reshow::ENABLED)
                 if (BasicScreen* current = BasicScreen::getCurrentScreen())
                     current->setEnabled(true);
@@ -97,15 +97,7 @@ class ScreenController : public ScreenState {
             postStateChangedNotification();
             return this;
         }
-        if (BasicScreen* current = BasicScreen::getCurrentScreen())
-            current->setEnabled(false);
-        View* view = View::create();
-        engine::RefPtr<ScreenController> self(this);
-        view->loadedCallback = [self] {
-            self->postStateChangedNotification();
-            self->viewLoaded();
-        };
-        initView(view);
+        showNewView();
         return this;
     }
 
@@ -129,6 +121,21 @@ class ScreenController : public ScreenState {
     // The view was current already; runs before the notification.
     virtual void viewShownAgain() {}
 
+    // The new-view half of show(), also for a controller that wants a fresh view over its own:
+    // a new visit, the current screen disabled and a new View built in its place.
+    void showNewView() {
+        visit_.begin();
+        if (BasicScreen* current = BasicScreen::getCurrentScreen())
+            current->setEnabled(false);
+        View* view = View::create();
+        engine::RefPtr<ScreenController> self(this);
+        view->loadedCallback = [self] {
+            self->postStateChangedNotification();
+            self->viewLoaded();
+        };
+        initView(view);
+    }
+
     // Leaving the screen ends the visit.
     void left() override { visit_.end(); }
 
@@ -142,7 +149,7 @@ class ScreenController : public ScreenState {
 };
 
 // Base of the controllers of a dialog shown over another screen, Dialog (with its DIALOG_LAYER
-// and a create() whose result open()s it as that layer). show() is the usual skeleton: a new
+// and a create() whose result open()s, or init()s, it as that layer). show() is the usual skeleton: a new
 // visit, the screen beneath shown first where the controller asks for one, then the dialog shown
 // again if the screen holds it, else a new one opened. back() closes the dialog while it takes
 // input and goes where closedTo() says; without the dialog up, or behind a dialog of its own, it
@@ -177,6 +184,14 @@ class DialogController : public ScreenState {
     virtual void showBeneath() {}
     // Where back() goes once the dialog is closed.
     virtual ScreenState* closedTo() = 0;
+    // Sets a new dialog up and opens it; the base only opens it (open(), or init() for a dialog
+    // view that loads itself as one).
+    virtual void initDialog(Dialog* dialog) {
+        if constexpr (requires { dialog->open(); })
+            dialog->open();
+        else
+            dialog->init();
+    }
 
     // Shows the dialog the current screen holds, or opens a new one over it.
     void openDialog() {
@@ -184,7 +199,7 @@ class DialogController : public ScreenState {
         if (current && current->getDialogLayer(Dialog::DIALOG_LAYER))
             current->showDialogLayer(Dialog::DIALOG_LAYER);
         else
-            Dialog::create()->open();
+            initDialog(Dialog::create());
     }
     static void closeDialog() {
         if (BasicScreen* current = BasicScreen::getCurrentScreen())

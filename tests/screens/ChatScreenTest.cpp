@@ -289,7 +289,7 @@ TEST_F(ChatScreenTest, BlockingDropsTheOpponentsMatchesAndConfirmsInTheMenu) {
     ASSERT_NE(chat, nullptr);
     press(chat, ChatScreen::BLOCK_BUTTON);
     EXPECT_EQ(ScreenState::getCurrentState(), BlockUserScreenState::getInstance());
-    BasicScreen* dialog = dialogLayer(BlockScreen::DIALOG_LAYER_NAME);
+    BasicScreen* dialog = dialogLayer(BlockScreen::DIALOG_LAYER);
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(framesUntil([&] { return dialog->isEnabled(); }));
 
@@ -301,7 +301,7 @@ TEST_F(ChatScreenTest, BlockingDropsTheOpponentsMatchesAndConfirmsInTheMenu) {
     EXPECT_EQ(requests("GET", "/chats"), 1u);
 
     press(chat, ChatScreen::BLOCK_BUTTON);
-    dialog = dialogLayer(BlockScreen::DIALOG_LAYER_NAME);
+    dialog = dialogLayer(BlockScreen::DIALOG_LAYER);
     ASSERT_TRUE(framesUntil([&] { return dialog->isEnabled(); }));
     peer.script("POST", "/update_user_relationship", TestPeer::Reply{200, "{}", "application/json", true});
     press(dialog, BlockScreen::BLOCK_BUTTON);
@@ -328,7 +328,7 @@ TEST_F(ChatScreenTest, ABlockOfAnOpponentWithoutARecordStillLeavesForTheReportSt
     ChatScreen* chat = open(conversation({}, false));
     ASSERT_NE(chat, nullptr);
     press(chat, ChatScreen::BLOCK_BUTTON);
-    BasicScreen* dialog = dialogLayer(BlockScreen::DIALOG_LAYER_NAME);
+    BasicScreen* dialog = dialogLayer(BlockScreen::DIALOG_LAYER);
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(framesUntil([&] { return dialog->isEnabled(); }));
     peer.script("POST", "/update_user_relationship", {200, "{}"});

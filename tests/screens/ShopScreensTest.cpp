@@ -241,7 +241,7 @@ TEST_F(ShopScreensTest, TheCueListRulesStarsOrderAndARefusedEquipKeptForAResend)
 
 TEST_F(ShopScreensTest, TheReminderClosesOnlyByItsButtonIntoTheReportStep) {
     ScreenState::changeState(CuePopupScreenState::getInstance());
-    BasicScreen* dialog = dialogLayer(CuePopupScreen::DIALOG_LAYER_NAME);
+    BasicScreen* dialog = dialogLayer(CuePopupScreen::DIALOG_LAYER);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(ScreenState::getCurrentScreenName(), "main_menu") << "over the main menu";
     EXPECT_EQ(getConfigInt(CustomiseAccountScreenState::PESTER_DATE, 0), today());
@@ -253,7 +253,7 @@ TEST_F(ShopScreensTest, TheReminderClosesOnlyByItsButtonIntoTheReportStep) {
     dialog->setEnabled(true);
     EXPECT_EQ(reminder->execute(item(CuePopupScreen::CLOSE_BUTTON)), ReportScreenState::getInstance());
     EXPECT_TRUE(ReportScreenState::getInstance()->shouldForceShow());
-    EXPECT_FALSE(BasicScreen::getCurrentScreen()->getDialogLayer(CuePopupScreen::DIALOG_LAYER_NAME));
+    EXPECT_FALSE(BasicScreen::getCurrentScreen()->getDialogLayer(CuePopupScreen::DIALOG_LAYER));
 }
 
 // The dialog's panel is opaque: the avatar stands over it. Every price shows its currency, gems too.
@@ -266,7 +266,7 @@ TEST_F(ShopScreensTest, TheBuyAvatarDialogShowsTheAvatarOverItsPanelAndThePrices
     for (const auto& c : cases) {
         BuyAvatarScreenState::getInstance()->setAvatarToBuy({9, 1009, c.cost, false});
         BuyAvatarScreenState::getInstance()->show();
-        BasicScreen* dialog = dialogLayer(BuyAvatarScreen::DIALOG_LAYER_NAME);
+        BasicScreen* dialog = dialogLayer(BuyAvatarScreen::DIALOG_LAYER);
         ASSERT_NE(dialog, nullptr) << c.icon;
         step();
         engine::Node* picture = dialog->getObject(BuyAvatarScreen::PICTURE);
@@ -278,7 +278,7 @@ TEST_F(ShopScreensTest, TheBuyAvatarDialogShowsTheAvatarOverItsPanelAndThePrices
         EXPECT_EQ(icon->getSpriteFrame(),
                   engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(std::string(c.icon) + ".png"));
         EXPECT_EQ(BuyAvatarScreenState::getInstance()->back(), AvatarScreenState::getInstance());
-        EXPECT_FALSE(BasicScreen::getCurrentScreen()->getDialogLayer(BuyAvatarScreen::DIALOG_LAYER_NAME));
+        EXPECT_FALSE(BasicScreen::getCurrentScreen()->getDialogLayer(BuyAvatarScreen::DIALOG_LAYER));
     }
 }
 
@@ -290,9 +290,9 @@ TEST_F(ShopScreensTest, AShortfallInFriendCoinsOpensADialogThatNamesNoSingleCurr
     Player::setCredits(10, CreditType::FRIEND_COINS);
     BuyAvatarScreenState::getInstance()->setAvatarToBuy({9, 1009, {0, 30, 0}, false});
     ScreenState::changeState(BuyAvatarScreenState::getInstance());
-    ASSERT_NE(dialogLayer(BuyAvatarScreen::DIALOG_LAYER_NAME), nullptr);
+    ASSERT_NE(dialogLayer(BuyAvatarScreen::DIALOG_LAYER), nullptr);
     ScreenState::changeState(BuyAvatarScreenState::getInstance()->buy());
-    BasicScreen* dialog = dialogLayer(MoreCoinsScreen::DIALOG_LAYER_NAME);
+    BasicScreen* dialog = dialogLayer(MoreCoinsScreen::DIALOG_LAYER);
     ASSERT_NE(dialog, nullptr);
     auto* title = dynamic_cast<engine::Label*>(dialog->getObject("loc_more_coins_title"));
     ASSERT_NE(title, nullptr);
