@@ -323,6 +323,27 @@ TEST_F(ChatScreenTest, BlockingDropsTheOpponentsMatchesAndConfirmsInTheMenu) {
     EXPECT_NE(MatchController::getInstance()->getMatch(MATCH_ID + 2), nullptr) << "another opponent's stays";
 }
 
+// An answer that comes once a central switch took the dialog away still drops the opponent's
+// matches, and does not pull the player from where they are now to the report step.
+TEST_F(ChatScreenTest, ABlockAnsweredAfterLeavingDropsTheMatchesAndStaysWhereThePlayerIs) {
+    addMatch();
+    ChatScreen* chat = open(conversation({}, false));
+    ASSERT_NE(chat, nullptr);
+    press(chat, ChatScreen::BLOCK_BUTTON);
+    BasicScreen* dialog = dialogLayer(BlockScreen::DIALOG_LAYER);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(framesUntil([&] { return dialog->isEnabled(); }));
+    peer.script("POST", "/update_user_relationship", TestPeer::Reply{200, "{}", "application/json", true});
+    press(dialog, BlockScreen::BLOCK_BUTTON);
+    ASSERT_TRUE(framesUntil([&] { return requests("POST", "/update_user_relationship") == 1; }));
+    ScreenState::changeState(opener_);
+    peer.releaseHeld();
+    ASSERT_TRUE(framesUntil([&] { return MatchController::getInstance()->getMatch(MATCH_ID) == nullptr; }));
+    for (int frame = 0; frame < 5; ++frame) step();
+    EXPECT_EQ(ScreenState::getCurrentState(), opener_);
+    EXPECT_NE(ScreenState::getCurrentScreenName(), "main_menu");
+}
+
 TEST_F(ChatScreenTest, ABlockOfAnOpponentWithoutARecordStillLeavesForTheReportStep) {
     addMatch(99);
     ChatScreen* chat = open(conversation({}, false));

@@ -371,6 +371,39 @@ TEST_F(ShopScreensTest, ABoughtAvatarStaysChosenThroughAVisitToTheCoinShop) {
     EXPECT_EQ(requests("PUT", "/users/7"), 1u) << "sent once";
 }
 
+// A purchase answered once a central switch took the dialog away: the server's balances and the
+// bought avatar are kept, and the answer does not pull the player back into the shop.
+TEST_F(ShopScreensTest, APurchaseAnsweredAfterLeavingIsKeptAndShowsNothing) {
+    peer.script("GET", "/avatars",
+                {200, R"([{"id": 2, "i_id": 1002, "c": [0, 0, 0], "a": true}, {"id": 21, "i_id": 1021, "c": [0, 30, 0], "a": false}])"});
+    peer.script("PUT", "/buy_item/1021", {200, R"({"cr": [10, 0, 3]})", "application/json", true});
+    peer.script("PUT", "/users/7", {200, "{}"});
+    Player::updateCredits(parseJson(R"({"cr": [10, 40, 3]})"));
+    me()->setAvatarId(2);
+    AvatarScreenState* shop = AvatarScreenState::getInstance();
+    shop->storeCurrentStateAsPreviousState(PesterScreenState::getInstance());
+    ScreenState::changeState(shop);
+    ASSERT_TRUE(shownAndBuilt(AvatarScreen::SCREEN_NAME));
+    ASSERT_TRUE(framesUntil([&] { return shop->getAvatarsById().count(21) > 0; }));
+    ScreenState::changeState(shop->execute(item("cmp_avatar_unselected_21", 21)));
+    BuyAvatarScreenState* dialog = BuyAvatarScreenState::getInstance();
+    ASSERT_TRUE(framesUntil([] { return BasicScreen::getCurrentScreen()->getDialogLayer(BuyAvatarScreen::DIALOG_LAYER) != nullptr; }));
+    ScreenState::changeState(dialog->execute(item(BuyAvatarScreenState::BUY_BUTTON)));
+    ASSERT_TRUE(framesUntil([&] { return requests("PUT", "/buy_item/1021") == 1; }));
+
+    StoreScreenState* hub = StoreScreenState::getInstance();
+    ScreenState::changeState(hub);
+    ASSERT_TRUE(shownAndBuilt(StoreScreen::SCREEN_NAME));
+    peer.releaseHeld();
+    ASSERT_TRUE(framesUntil([] { return Player::getCredits(CreditType::FRIEND_COINS) == 0; }));
+    ASSERT_EQ(shop->getAvatarsById().count(21), 1u);
+    EXPECT_TRUE(shop->getAvatarsById().at(21).owned);
+    EXPECT_EQ(me()->getAvatarId(), 21);
+    for (int frame = 0; frame < 5; ++frame) step();
+    EXPECT_EQ(ScreenState::getCurrentState(), hub);
+    EXPECT_EQ(BasicScreen::getCurrentScreen()->getScreenName(), StoreScreen::SCREEN_NAME);
+}
+
 TEST(ShopPriceTest, SpentCreditsLogsThePriceShownAndItsCurrency) {
     const struct {
         std::vector<int> cost;
