@@ -64,6 +64,17 @@ class ChatScreenTest : public SocialFixture {
         });
         return view;
     }
+    // The block dialog over a chat with no messages, ready for a press.
+    BasicScreen* openBlockDialog() {
+        ChatScreen* chat = open(conversation({}, false));
+        EXPECT_NE(chat, nullptr);
+        if (!chat)
+            return nullptr;
+        press(chat, ChatScreen::BLOCK_BUTTON);
+        BasicScreen* dialog = dialogLayer(BlockScreen::DIALOG_LAYER);
+        EXPECT_NE(dialog, nullptr);
+        return dialog && framesUntil([&] { return dialog->isEnabled(); }) ? dialog : nullptr;
+    }
     static std::vector<std::string> labels(engine::Node* layer) {
         std::vector<std::string> texts;
         for (engine::Node* child : layer->getChildren())
@@ -327,12 +338,8 @@ TEST_F(ChatScreenTest, BlockingDropsTheOpponentsMatchesAndConfirmsInTheMenu) {
 // matches, and does not pull the player from where they are now to the report step.
 TEST_F(ChatScreenTest, ABlockAnsweredAfterLeavingDropsTheMatchesAndStaysWhereThePlayerIs) {
     addMatch();
-    ChatScreen* chat = open(conversation({}, false));
-    ASSERT_NE(chat, nullptr);
-    press(chat, ChatScreen::BLOCK_BUTTON);
-    BasicScreen* dialog = dialogLayer(BlockScreen::DIALOG_LAYER);
+    BasicScreen* dialog = openBlockDialog();
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(framesUntil([&] { return dialog->isEnabled(); }));
     peer.script("POST", "/update_user_relationship", TestPeer::Reply{200, "{}", "application/json", true});
     press(dialog, BlockScreen::BLOCK_BUTTON);
     ASSERT_TRUE(framesUntil([&] { return requests("POST", "/update_user_relationship") == 1; }));
@@ -346,12 +353,8 @@ TEST_F(ChatScreenTest, ABlockAnsweredAfterLeavingDropsTheMatchesAndStaysWhereThe
 
 TEST_F(ChatScreenTest, ABlockOfAnOpponentWithoutARecordStillLeavesForTheReportStep) {
     addMatch(99);
-    ChatScreen* chat = open(conversation({}, false));
-    ASSERT_NE(chat, nullptr);
-    press(chat, ChatScreen::BLOCK_BUTTON);
-    BasicScreen* dialog = dialogLayer(BlockScreen::DIALOG_LAYER);
+    BasicScreen* dialog = openBlockDialog();
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(framesUntil([&] { return dialog->isEnabled(); }));
     peer.script("POST", "/update_user_relationship", {200, "{}"});
     press(dialog, BlockScreen::BLOCK_BUTTON);
     ASSERT_TRUE(framesUntil([&] {

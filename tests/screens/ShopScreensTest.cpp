@@ -64,6 +64,24 @@ class ShopScreensTest : public MenuFixture {
             return view && view->getScreenName() == screenName && view->isRunning() && view->isEnabled();
         });
     }
+    // The avatar shop, opened from the main menu by a player with avatar 2 and 40 friend coins,
+    // and the purchase of avatar 21 (30 friend coins) pressed in its dialog; the caller scripts
+    // the avatars and the purchase's answer.
+    void buyAvatar21() {
+        peer.script("PUT", "/users/7", {200, "{}"});
+        Player::updateCredits(parseJson(R"({"cr": [10, 40, 3]})"));
+        me()->setAvatarId(2);
+        AvatarScreenState* shop = AvatarScreenState::getInstance();
+        shop->storeCurrentStateAsPreviousState(PesterScreenState::getInstance());
+        ScreenState::changeState(shop);
+        ASSERT_TRUE(shownAndBuilt(AvatarScreen::SCREEN_NAME));
+        ASSERT_TRUE(framesUntil([&] { return shop->getAvatarsById().count(21) > 0; }));
+        ScreenState::changeState(shop->execute(item("cmp_avatar_unselected_21", 21)));
+        BuyAvatarScreenState* dialog = BuyAvatarScreenState::getInstance();
+        ASSERT_EQ(ScreenState::getCurrentState(), dialog);
+        ASSERT_TRUE(framesUntil([] { return BasicScreen::getCurrentScreen()->getDialogLayer(BuyAvatarScreen::DIALOG_LAYER) != nullptr; }));
+        ScreenState::changeState(dialog->execute(item(BuyAvatarScreenState::BUY_BUTTON)));
+    }
     Json::Value lastBody(const std::string& method, const std::string& path) const {
         Json::Value body;
         for (const auto& request : peer.received())
@@ -339,19 +357,8 @@ TEST_F(ShopScreensTest, ABoughtAvatarStaysChosenThroughAVisitToTheCoinShop) {
                     {200, R"([{"id": 2, "i_id": 1002, "c": [0, 0, 0], "a": true}, {"id": 21, "i_id": 1021, "c": [0, 30, 0], "a": false}])"},
                     {200, R"([{"id": 2, "i_id": 1002, "c": [0, 0, 0], "a": true}, {"id": 21, "i_id": 1021, "c": [0, 30, 0], "a": true}])"}});
     peer.script("PUT", "/buy_item/1021", {200, R"({"cr": [10, 0, 3]})"});
-    peer.script("PUT", "/users/7", {200, "{}"});
-    Player::updateCredits(parseJson(R"({"cr": [10, 40, 3]})"));
-    me()->setAvatarId(2);
     AvatarScreenState* shop = AvatarScreenState::getInstance();
-    shop->storeCurrentStateAsPreviousState(PesterScreenState::getInstance());
-    ScreenState::changeState(shop);
-    ASSERT_TRUE(shownAndBuilt(AvatarScreen::SCREEN_NAME));
-    ASSERT_TRUE(framesUntil([&] { return shop->getAvatarsById().count(21) > 0; }));
-    ScreenState::changeState(shop->execute(item("cmp_avatar_unselected_21", 21)));
-    BuyAvatarScreenState* dialog = BuyAvatarScreenState::getInstance();
-    ASSERT_EQ(ScreenState::getCurrentState(), dialog);
-    ASSERT_TRUE(framesUntil([] { return BasicScreen::getCurrentScreen()->getDialogLayer("buy_avatar_dialog") != nullptr; }));
-    ScreenState::changeState(dialog->execute(item(BuyAvatarScreenState::BUY_BUTTON)));
+    ASSERT_NO_FATAL_FAILURE(buyAvatar21());
     ASSERT_TRUE(framesUntil([&] { return ScreenState::getCurrentState() == shop && shop->getAvatarsById().at(21).owned; }));
     EXPECT_EQ(me()->getAvatarId(), 21);
     ASSERT_TRUE(framesUntil([] { return !ProfileChoice::hasUnsentAvatar(); }));
@@ -377,18 +384,8 @@ TEST_F(ShopScreensTest, APurchaseAnsweredAfterLeavingIsKeptAndShowsNothing) {
     peer.script("GET", "/avatars",
                 {200, R"([{"id": 2, "i_id": 1002, "c": [0, 0, 0], "a": true}, {"id": 21, "i_id": 1021, "c": [0, 30, 0], "a": false}])"});
     peer.script("PUT", "/buy_item/1021", {200, R"({"cr": [10, 0, 3]})", "application/json", true});
-    peer.script("PUT", "/users/7", {200, "{}"});
-    Player::updateCredits(parseJson(R"({"cr": [10, 40, 3]})"));
-    me()->setAvatarId(2);
     AvatarScreenState* shop = AvatarScreenState::getInstance();
-    shop->storeCurrentStateAsPreviousState(PesterScreenState::getInstance());
-    ScreenState::changeState(shop);
-    ASSERT_TRUE(shownAndBuilt(AvatarScreen::SCREEN_NAME));
-    ASSERT_TRUE(framesUntil([&] { return shop->getAvatarsById().count(21) > 0; }));
-    ScreenState::changeState(shop->execute(item("cmp_avatar_unselected_21", 21)));
-    BuyAvatarScreenState* dialog = BuyAvatarScreenState::getInstance();
-    ASSERT_TRUE(framesUntil([] { return BasicScreen::getCurrentScreen()->getDialogLayer(BuyAvatarScreen::DIALOG_LAYER) != nullptr; }));
-    ScreenState::changeState(dialog->execute(item(BuyAvatarScreenState::BUY_BUTTON)));
+    ASSERT_NO_FATAL_FAILURE(buyAvatar21());
     ASSERT_TRUE(framesUntil([&] { return requests("PUT", "/buy_item/1021") == 1; }));
 
     StoreScreenState* hub = StoreScreenState::getInstance();

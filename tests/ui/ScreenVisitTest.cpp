@@ -38,61 +38,47 @@ class VisitingState : public ScreenState {
     void left() override { visit.end(); }
 };
 
-// A screen view and a dialog view that loads itself as its layer (init(), no open()).
+// A screen view, or a dialog view that loads itself as its layer (init(), no open()).
+template <bool DIALOG>
 class VisitView : public BasicScreen {
   public:
     static constexpr const char* SCREEN_NAME = "screen_visit_view";
-    static VisitView* create() {
-        auto* view = new VisitView();
-        view->autorelease();
-        return view;
-    }
-    bool init() { return BasicScreen::init("", {}, true, true); }
-    std::string getScreenName() const override { return SCREEN_NAME; }
-};
-
-class VisitDialog : public BasicScreen {
-  public:
     static constexpr const char* DIALOG_LAYER = "screen_visit_dialog";
-    static VisitDialog* create() {
-        auto* dialog = new VisitDialog();
-        dialog->autorelease();
-        return dialog;
-    }
-    bool init() { return BasicScreen::init("", {}, false, true); }
-    std::string getDialogLayerName() const override { return DIALOG_LAYER; }
-};
+    static VisitView* create() { return made<VisitView>(); }
+    bool init() { return BasicScreen::init("", {}, !DIALOG, true); }
+    std::string getScreenName() const override { return DIALOG ? "" : SCREEN_NAME; }
+    std::string getDialogLayerName() const override { return DIALOG ? DIALOG_LAYER : ""; }
 
-class ViewState : public ScreenController<VisitView> {
-  public:
-    static ViewState* create() {
-        auto* state = new ViewState();
-        state->autorelease();
-        return state;
+    template <class T>
+    static T* made() {
+        auto* made = new T();
+        made->autorelease();
+        return made;
     }
+};
+using ScreenView = VisitView<false>;
+using DialogView = VisitView<true>;
+
+class ViewState : public ScreenController<ScreenView> {
+  public:
     // What a controller asking for a fresh view over its own does.
     void renew() { showNewView(); }
     using ScreenController::visit;
     int built = 0;
 
   private:
-    void initView(VisitView* view) override {
+    void initView(ScreenView* view) override {
         ++built;
         view->init();
     }
 };
 
-class DialogState : public DialogController<VisitDialog> {
+class DialogState : public DialogController<DialogView> {
   public:
-    static DialogState* create() {
-        auto* state = new DialogState();
-        state->autorelease();
-        return state;
-    }
     int opened = 0;
 
   private:
-    void initDialog(VisitDialog* dialog) override {
+    void initDialog(DialogView* dialog) override {
         ++opened;
         DialogController::initDialog(dialog);
     }
@@ -166,10 +152,10 @@ TEST_F(ScreenVisitTest, LeavingTheScreenEndsItsVisit) {
 }
 
 TEST_F(ScreenVisitTest, AFreshViewOverTheControllersOwnStartsANewVisit) {
-    engine::RefPtr<ViewState> state(ViewState::create());
+    engine::RefPtr<ViewState> state(ScreenView::made<ViewState>());
     ScreenState::changeState(state.get());
     BasicScreen* first = BasicScreen::getCurrentScreen();
-    ASSERT_NE(dynamic_cast<VisitView*>(first), nullptr);
+    ASSERT_NE(dynamic_cast<ScreenView*>(first), nullptr);
     int shown = 0;
     auto late = state->visit().complete([&] { ++shown; });
     state->show();
@@ -187,8 +173,8 @@ TEST_F(ScreenVisitTest, AFreshViewOverTheControllersOwnStartsANewVisit) {
 }
 
 TEST_F(ScreenVisitTest, ADialogThatLoadsItselfIsOpenedOnceAndClosedByBack) {
-    engine::RefPtr<ViewState> screen(ViewState::create());
-    engine::RefPtr<DialogState> dialog(DialogState::create());
+    engine::RefPtr<ViewState> screen(ScreenView::made<ViewState>());
+    engine::RefPtr<DialogState> dialog(ScreenView::made<DialogState>());
     ScreenState::changeState(screen.get());
     step();
     ScreenState::changeState(dialog.get());
