@@ -213,8 +213,7 @@ void StartMatchWithFacebookScreenState::invite() {
 }
 
 void StartMatchWithFacebookScreenState::startFacebook(const std::string& socialId) {
-    visit().forget(MatchController::HAS_UPDATED);
-    visit().observe(MatchController::HAS_UPDATED, [this](engine::Ref* object) { startFacebookCompletion(object); });
+    visit().await(MatchController::HAS_UPDATED, [this](engine::Ref* object) { startFacebookCompletion(object); });
     challenging_ = socialId;
     if (BasicScreen* current = BasicScreen::getCurrentScreen())
         current->showDialog(Localiser::getText(START_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
@@ -222,7 +221,6 @@ void StartMatchWithFacebookScreenState::startFacebook(const std::string& socialI
 }
 
 void StartMatchWithFacebookScreenState::startFacebookCompletion(engine::Ref* object) {
-    visit().forget(MatchController::HAS_UPDATED);
     hideCurrentDialog();
     if (auto* response = dynamic_cast<WebResponse*>(object)) {
         FailedResponse::show(BasicScreen::getCurrentScreen(), response);

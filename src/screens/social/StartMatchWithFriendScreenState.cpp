@@ -24,10 +24,6 @@ StartMatchWithFriendScreenState* StartMatchWithFriendScreenState::getInstance() 
     return refSingleton(instance, [] { return new StartMatchWithFriendScreenState(); });
 }
 
-StartMatchWithFriendScreen* StartMatchWithFriendScreenState::dialog() {
-    return dynamic_cast<StartMatchWithFriendScreen*>(getDialog());
-}
-
 ScreenState* StartMatchWithFriendScreenState::show() {
     DialogController::show();
     AdHelper::setBannerAdVisible(false, BasicScreen::getCurrentScreen());
@@ -59,7 +55,7 @@ ScreenState* StartMatchWithFriendScreenState::execute(engine::MenuItem* item) {
 }
 
 ScreenState* StartMatchWithFriendScreenState::back() {
-    StartMatchWithFriendScreen* view = dialog();
+    StartMatchWithFriendScreen* view = getDialog();
     if (view && !view->isEnabled())
         return this;
     closeDialog();
@@ -71,23 +67,21 @@ ScreenState* StartMatchWithFriendScreenState::closedTo() {
 }
 
 void StartMatchWithFriendScreenState::startFriend() {
-    StartMatchWithFriendScreen* view = dialog();
+    StartMatchWithFriendScreen* view = getDialog();
     auto* submit = view ? dynamic_cast<engine::MenuItem*>(view->getObject(StartMatchWithFriendScreen::SUBMIT_BUTTON))
                         : nullptr;
     CursorTextField* field = view ? view->getTextField() : nullptr;
     if (!submit || !submit->isEnabled() || !field)
         return;
     field->closeKeyboard(nullptr);
-    visit().forget(MatchController::HAS_UPDATED);
-    visit().observe(MatchController::HAS_UPDATED, [this](engine::Ref* object) { startFriendCompletion(object); });
+    visit().await(MatchController::HAS_UPDATED, [this](engine::Ref* object) { startFriendCompletion(object); });
     const std::string text = field->getText();
     view->showDialog(Localiser::getText(WAIT_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
     MatchController::getInstance()->startMatchWithLogin(text);
 }
 
 void StartMatchWithFriendScreenState::startFriendCompletion(engine::Ref* object) {
-    visit().forget(MatchController::HAS_UPDATED);
-    StartMatchWithFriendScreen* view = dialog();
+    StartMatchWithFriendScreen* view = getDialog();
     if (auto* response = dynamic_cast<WebResponse*>(object)) {
         if (!FailedResponse::isShown(response) || !view)
             return;

@@ -39,7 +39,6 @@ class StartMatchWithFriendScreenState : public DialogController<StartMatchWithFr
     void showBeneath() override;
     void initDialog(StartMatchWithFriendScreen* dialog) override;
     ScreenState* closedTo() override;
-    static StartMatchWithFriendScreen* dialog();
 };
 
 }  // namespace pool

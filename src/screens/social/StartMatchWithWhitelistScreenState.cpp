@@ -91,8 +91,7 @@ void StartMatchWithWhitelistScreenState::showList(WebResponse* response) {
 void StartMatchWithWhitelistScreenState::start(int id) {
     if (id <= 0)
         return;
-    visit().forget(MatchController::HAS_UPDATED);
-    visit().observe(MatchController::HAS_UPDATED, [this](engine::Ref* object) { startCompletion(object); });
+    visit().await(MatchController::HAS_UPDATED, [this](engine::Ref* object) { startCompletion(object); });
     startingId_ = id;
     if (BasicScreen* current = BasicScreen::getCurrentScreen())
         current->showDialog(Localiser::getText(START_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
@@ -100,7 +99,6 @@ void StartMatchWithWhitelistScreenState::start(int id) {
 }
 
 void StartMatchWithWhitelistScreenState::startCompletion(engine::Ref* object) {
-    visit().forget(MatchController::HAS_UPDATED);
     StartMatchWithWhitelistScreen* list = getView();
     if (auto* response = dynamic_cast<WebResponse*>(object)) {
         if (list && FailedResponse::isShown(response))
