@@ -126,8 +126,8 @@ void ReboundShotScreenState::handleHit() {
         return;
     }
     // The shot's two completions, joined in either order; a new showing waits for neither.
-    visit().observe(PoolLayer::COMPLETED_TURN, [this](engine::Ref* object) { handleEndTurn(object); });
-    visit().observe(MiniGame::HAS_UPDATED_RESULT, [this](engine::Ref* object) { handlePlayServerResponse(object); });
+    visit().await(PoolLayer::COMPLETED_TURN, [this](engine::Ref* object) { handleEndTurn(object); });
+    visit().await(MiniGame::HAS_UPDATED_RESULT, [this](engine::Ref* object) { handlePlayServerResponse(object); });
     // A free ticket is always used before a bought one.
     if (Player::hasFreeTickets(SKILL_SHOT)) {
         Player::setHasFreeTickets(SKILL_SHOT, false);
@@ -142,7 +142,6 @@ void ReboundShotScreenState::handleHit() {
 }
 
 void ReboundShotScreenState::handleEndTurn(engine::Ref* object) {
-    visit().forget(PoolLayer::COMPLETED_TURN);
     if (ReboundShotScreen* view = getView())
         view->stopSectionAnimation();
     if (visit().observes(MiniGame::HAS_UPDATED_RESULT))
@@ -151,7 +150,6 @@ void ReboundShotScreenState::handleEndTurn(engine::Ref* object) {
 }
 
 void ReboundShotScreenState::handlePlayServerResponse(engine::Ref* object) {
-    visit().forget(MiniGame::HAS_UPDATED_RESULT);
     auto* response = dynamic_cast<WebResponse*>(object);
     if (response && response->getError().empty()) {
         endTurnCompletion(object);
