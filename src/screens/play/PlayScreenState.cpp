@@ -54,10 +54,6 @@ namespace {
 constexpr const char* SHOW_DIALOG_KEY = "play_show_wait_dialog";
 constexpr const char* MATCH_NOT_FOUND = "msg_match_not_found";
 
-engine::NotificationCenter* center() {
-    return engine::NotificationCenter::getInstance();
-}
-
 bool isComputerMatch(const Match* match) {
     if (!match)
         return false;
@@ -90,10 +86,6 @@ PlayScreenState::~PlayScreenState() {
         selectedMatch->release();
 }
 
-PlayScreen* PlayScreenState::getView() {
-    return dynamic_cast<PlayScreen*>(BasicScreen::getCurrentScreen());
-}
-
 void PlayScreenState::takeWorkingCopy() {
     if (workingMatch)
         workingMatch->release();
@@ -106,16 +98,18 @@ void PlayScreenState::takeWorkingCopy() {
 
 // --- showing the table ---
 
-PlayScreen* PlayScreenState::createView(std::function<void()> displayed) {
+bool PlayScreenState::reusesView() const {
+    return getCurrentScreenName() == GamePlayScreen::SCREEN_NAME && !shouldForceShow() && workingMatch && getView();
+}
+
+PlayScreen* PlayScreenState::createView() {
     if (BasicScreen* current = BasicScreen::getCurrentScreen())
         current->setEnabled(false);
     setCurrentScreenName(GamePlayScreen::SCREEN_NAME);
     takeWorkingCopy();
     playerPocketedCount = 0;
     opponentPocketedCount = 0;
-    PlayScreen* view = PlayScreen::create();
-    view->loadedCallback = std::move(displayed);
-    return view;
+    return PlayScreen::create();
 }
 
 void PlayScreenState::startNextShot(PlayScreen* view) {
@@ -137,7 +131,8 @@ ScreenState* PlayScreenState::show() {
         if (error.empty())
             error = Localiser::getText(MATCH_NOT_FOUND);
         removeAllListeners();
-        center()->removeAllObservers(this);
+        engine::NotificationCenter::getInstance()->removeAllObservers(this);
+        visit().end();
         ScreenState* list = LeagueMatchesScreenState::getInstance();
         addListeners(list);
         list->setShouldForceShow(true);
@@ -147,14 +142,14 @@ ScreenState* PlayScreenState::show() {
         return shown;
     }
 
-    const bool reuse = getCurrentScreenName() == GamePlayScreen::SCREEN_NAME && !shouldForceShow() && workingMatch &&
-                       getView();
-    if (reuse) {
+    visit().begin();
+    if (reusesView()) {
         getView()->setEnabled(true);
         screenShown();
     } else {
-        PlayScreen* view = createView([this] { viewDisplayed(); });
-        view->enterCallback = [this] { viewEntered(); };
+        PlayScreen* view = createView();
+        view->loadedCallback = visit().complete([this] { viewDisplayed(); });
+        view->enterCallback = visit().complete([this] { viewEntered(); });
         view->init();
     }
 
@@ -170,7 +165,7 @@ ScreenState* PlayScreenState::show() {
 
 void PlayScreenState::viewDisplayed() {
     PlayScreen* view = getView();
-    if (!view || !workingMatch || getCurrentState() != this)
+    if (!view || !workingMatch)
         return;
     workingMatch->setCurrentCueId(Player::getDefaultCueId());
     pocketedBallNumbers.clear();
@@ -186,7 +181,7 @@ void PlayScreenState::viewDisplayed() {
 void PlayScreenState::viewEntered() {
     PlayScreen* view = getView();
     Match* match = MatchController::getInstance()->getCurrentMatch();
-    if (!view || !match || getCurrentState() != this || match->isValidAction(MatchAction::FLIP_COIN))
+    if (!view || !match || match->isValidAction(MatchAction::FLIP_COIN))
         return;
     if (MatchController::isAutoReplayEnabled() || isComputerMatch(match) || !match->shouldShowOpponentReplay() ||
         match->hasShownOpponentReplay() || match->hasShownOpponentPlayedMessage()) {
@@ -194,8 +189,9 @@ void PlayScreenState::viewEntered() {
         return;
     }
     view->addOpponentPlayedMessage();
-    center()->addObserver(view, [view](engine::Ref* object) { view->showTutorialWrapper(object); },
-                          GamePlayScreen::MESSAGE_ANIMATION_FINISHED);
+    engine::NotificationCenter::getInstance()->addObserver(
+        view, [view](engine::Ref* object) { view->showTutorialWrapper(object); },
+        GamePlayScreen::MESSAGE_ANIMATION_FINISHED);
     view->animateMessageLayer(1.0f);
 }
 
@@ -204,15 +200,14 @@ void PlayScreenState::screenShown() {
                 [this](engine::EventCustom* event) { handleBallPocketed(static_cast<Ball*>(event->getUserData())); });
     addListener(PoolLayer::HAS_HIT, [this](engine::EventCustom*) { handleHit(); });
     addListener(PoolLayer::CUE_RELEASED, [this](engine::EventCustom*) { animatePanelsWhenReleased(); });
-    center()->addObserver(this, [this](engine::Ref* object) { handleEndTurn(object); }, PoolLayer::COMPLETED_TURN);
-    center()->addObserver(this, [this](engine::Ref* object) { animatePanelsWhenMoving(object); },
-                          PoolLayer::CUE_MOVING);
+    visit().observe(PoolLayer::COMPLETED_TURN, [this](engine::Ref* object) { handleEndTurn(object); });
+    visit().observe(PoolLayer::CUE_MOVING, [this](engine::Ref* object) { animatePanelsWhenMoving(object); });
     addListener(PoolLayer::TOUCHED, [this](engine::EventCustom* event) {
         handleTouch(static_cast<engine::Touch*>(event->getUserData()));
     });
     if (isComputerMatch(workingMatch))
-        center()->addObserver(this, [this](engine::Ref* object) { handleMatchNotification(object); },
-                              MatchController::HAS_UNUPDATED_MATCH);
+        visit().observe(MatchController::HAS_UNUPDATED_MATCH,
+                        [this](engine::Ref* object) { handleMatchNotification(object); });
     postStateChangedNotification();
 }
 
@@ -223,7 +218,7 @@ void PlayScreenState::awaitShotAnswer(const char* notification) {
     if (PlayScreen* view = getView())
         setItemEnabled(view->getObject(PlayScreen::REPLAY_BUTTON), false);
     pendingCompletions += 2;
-    center()->addObserver(this, [this](engine::Ref* object) { matchUpdateCompletion(object); }, notification);
+    visit().observe(notification, [this](engine::Ref* object) { matchUpdateCompletion(object); });
 }
 
 void PlayScreenState::handleHit() {
@@ -266,8 +261,8 @@ void PlayScreenState::matchUpdateCompletion(engine::Ref* object) {
         updateNotificationMatch();
         return;
     }
-    center()->removeObserver(this, MatchController::HAS_UPDATED);
-    center()->removeObserver(this, MatchController::HAS_UPDATED_MATCH);
+    visit().forget(MatchController::HAS_UPDATED);
+    visit().forget(MatchController::HAS_UPDATED_MATCH);
     auto* response = dynamic_cast<WebResponse*>(object);
     if (!response || response->getError().empty()) {
         endTurnCompletion(nullptr);
@@ -360,22 +355,20 @@ void PlayScreenState::showMessage() {
         view->addChangeTurnMessage(false);
     if (groupAssigned)
         view->addGroupMessage(match->getBallGroup(ServerRequest::getCurrentUser()), ServerRequest::getCurrentUser());
-    center()->addObserver(this, [this](engine::Ref* object) { showMatch(object); },
-                          GamePlayScreen::MESSAGE_ANIMATION_FINISHED);
+    visit().observe(GamePlayScreen::MESSAGE_ANIMATION_FINISHED, [this](engine::Ref* object) { showMatch(object); });
     view->animateMessageLayer(1.0f);
     if (turnPassed)
         countTurn();
 }
 
 void PlayScreenState::showMatchResultMessage(engine::Ref*) {
-    center()->removeObserver(this, GamePlayScreen::MESSAGE_ANIMATION_FINISHED);
+    visit().forget(GamePlayScreen::MESSAGE_ANIMATION_FINISHED);
     Match* match = MatchController::getInstance()->getCurrentMatch();
     PlayScreen* view = getView();
     if (!view)
         return;
     view->addMatchResultMessage(match && match->getMatchStatus() == Match::STATUS_WON);
-    center()->addObserver(this, [this](engine::Ref* object) { showMatch(object); },
-                          GamePlayScreen::MESSAGE_ANIMATION_FINISHED);
+    visit().observe(GamePlayScreen::MESSAGE_ANIMATION_FINISHED, [this](engine::Ref* object) { showMatch(object); });
     view->animateMessageLayer(1.0f);
 }
 
@@ -385,7 +378,7 @@ void PlayScreenState::showMatch(engine::Ref*) {
     if (pendingMessages-- > 1)
         return;
     pendingMessages = std::max(pendingMessages, 0);
-    center()->removeObserver(this, GamePlayScreen::MESSAGE_ANIMATION_FINISHED);
+    visit().forget(GamePlayScreen::MESSAGE_ANIMATION_FINISHED);
     if (workingMatch)
         workingMatch->release();
     workingMatch = nullptr;
@@ -456,8 +449,8 @@ ScreenState* PlayScreenState::getMatchScreen() {
 // --- switching to another match ---
 
 void PlayScreenState::stopPlay() {
-    center()->removeObserver(this, GamePlayScreen::MESSAGE_ANIMATION_FINISHED);
-    center()->removeObserver(this, MatchController::HAS_UNUPDATED_MATCH);
+    visit().forget(GamePlayScreen::MESSAGE_ANIMATION_FINISHED);
+    visit().forget(MatchController::HAS_UNUPDATED_MATCH);
     if (PlayScreen* view = getView()) {
         view->showDialog(Localiser::getText("msg_loading"), BasicScreen::WAIT_DIALOG, 0, 0);
         view->stopPlay();
@@ -469,13 +462,12 @@ void PlayScreenState::updateNotificationMatch() {
     if (!selectedMatch)
         return;
     controller->setCurrentMatchId(selectedMatch->getId());
-    center()->addObserver(this, [this](engine::Ref* object) { showNotificationMatch(object); },
-                          MatchController::HAS_UPDATED_MATCH);
+    visit().observe(MatchController::HAS_UPDATED_MATCH, [this](engine::Ref* object) { showNotificationMatch(object); });
     controller->updateCurrentMatchFromServer();
 }
 
 void PlayScreenState::showNotificationMatch(engine::Ref*) {
-    center()->removeObserver(this, MatchController::HAS_UPDATED_MATCH);
+    visit().forget(MatchController::HAS_UPDATED_MATCH);
     Match* match = MatchController::getInstance()->getCurrentMatch();
     const std::string error = match ? "" : MatchController::getInstance()->popError();
     ScreenState* next = match ? getMatchScreen() : nullptr;
@@ -665,6 +657,10 @@ ScreenState* PlayScreenState::execute(engine::MenuItem* item) {
         auto* match = static_cast<Match*>(item->getUserData());
         if (!match)
             return this;
+        // Handed over by a waiting table, whose wait this switch replaces: the switch is this
+        // controller's to wait for.
+        if (getCurrentState() != this)
+            visit().begin();
         stopPlay();
         match->retain();
         if (selectedMatch)

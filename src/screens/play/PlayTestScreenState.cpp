@@ -1,7 +1,6 @@
 #include "screens/play/PlayTestScreenState.h"
 
 #include "core/Singleton.h"
-#include "engine/event/NotificationCenter.h"
 #include "engine/ui/MenuItem.h"
 #include "model/Ball.h"
 #include "model/Match.h"
@@ -19,10 +18,6 @@ namespace pool {
 namespace {
 
 constexpr int TEST_MATCH_ID = 0;
-
-PlayTestScreen* testView() {
-    return dynamic_cast<PlayTestScreen*>(BasicScreen::getCurrentScreen());
-}
 
 }  // namespace
 
@@ -56,24 +51,17 @@ void PlayTestScreenState::makeTestMatch() {
 ScreenState* PlayTestScreenState::show() {
     if (!testMatch)
         makeTestMatch();
-    if (getCurrentScreenName() == PlayTestScreen::SCREEN_NAME)
-        return this;
-    if (BasicScreen* current = BasicScreen::getCurrentScreen())
-        current->setEnabled(false);
-    PlayTestScreen* view = PlayTestScreen::create();
-    view->loadedCallback = [this] {
-        if (PlayTestScreen* shown = testView())
-            shown->displayBalls(testMatch);
-        engine::NotificationCenter::getInstance()->addObserver(
-            this, [this](engine::Ref* object) { enablePoolLayer(object); }, PoolLayer::COMPLETED_TURN);
-        postStateChangedNotification();
-    };
-    view->init();
-    return this;
+    return ScreenController::show();
+}
+
+void PlayTestScreenState::viewLoaded() {
+    if (PlayTestScreen* shown = getView())
+        shown->displayBalls(testMatch);
+    visit().observe(PoolLayer::COMPLETED_TURN, [this](engine::Ref* object) { enablePoolLayer(object); });
 }
 
 void PlayTestScreenState::enablePoolLayer(engine::Ref*) {
-    if (PlayTestScreen* view = testView())
+    if (PlayTestScreen* view = getView())
         view->displayBalls(testMatch);
 }
 
@@ -97,7 +85,7 @@ ScreenState* PlayTestScreenState::back() {
 
 void PlayTestScreenState::reset() {
     makeTestMatch();
-    PlayTestScreen* view = testView();
+    PlayTestScreen* view = getView();
     if (!view)
         return;
     if (PoolLayer* table = view->getPoolLayer())

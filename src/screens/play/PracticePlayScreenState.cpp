@@ -5,7 +5,6 @@
 #include "core/ConfigStore.h"
 #include "core/NodeHelper.h"
 #include "core/Singleton.h"
-#include "engine/event/NotificationCenter.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/MenuItem.h"
 #include "model/Match.h"
@@ -25,10 +24,6 @@ namespace {
 
 constexpr long SECONDS_PER_DAY = 86400;
 
-engine::NotificationCenter* center() {
-    return engine::NotificationCenter::getInstance();
-}
-
 }  // namespace
 
 PracticePlayScreenState* PracticePlayScreenState::getInstance() {
@@ -39,10 +34,6 @@ PracticePlayScreenState* PracticePlayScreenState::getInstance() {
 PracticePlayScreenState::~PracticePlayScreenState() {
     if (practiceMatch)
         practiceMatch->release();
-}
-
-PracticePlayScreen* PracticePlayScreenState::getView() {
-    return dynamic_cast<PracticePlayScreen*>(BasicScreen::getCurrentScreen());
 }
 
 Match* PracticePlayScreenState::newPracticeMatch() {
@@ -66,23 +57,18 @@ ScreenState* PracticePlayScreenState::show() {
         replaceMatch();
         setPracticeBoost();
     }
-    if (BasicScreen* current = BasicScreen::getCurrentScreen())
-        current->setEnabled(false);
-    PracticePlayScreen* view = PracticePlayScreen::create();
-    view->loadedCallback = [this] {
-        if (PracticePlayScreen* shown = getView())
-            shown->updateBoostButtons(Match::STANDARD_GUIDELINE, false, true);
-        reset();
-        postStateChangedNotification();
-    };
-    view->init();
-
+    ScreenController::show();
     addListener(PoolLayer::HAS_HIT, [this](engine::EventCustom*) { handleHit(); });
     addListener(PoolLayer::CUE_RELEASED, [this](engine::EventCustom*) { animatePanelsWhenReleased(); });
-    center()->addObserver(this, [this](engine::Ref* object) { animatePanelsWhenMoving(object); },
-                          PoolLayer::CUE_MOVING);
-    center()->addObserver(this, [this](engine::Ref* object) { handleEndTurn(object); }, PoolLayer::COMPLETED_TURN);
+    visit().observe(PoolLayer::CUE_MOVING, [this](engine::Ref* object) { animatePanelsWhenMoving(object); });
+    visit().observe(PoolLayer::COMPLETED_TURN, [this](engine::Ref* object) { handleEndTurn(object); });
     return this;
+}
+
+void PracticePlayScreenState::viewLoaded() {
+    if (PracticePlayScreen* shown = getView())
+        shown->updateBoostButtons(Match::STANDARD_GUIDELINE, false, true);
+    reset();
 }
 
 void PracticePlayScreenState::setPracticeBoost() {

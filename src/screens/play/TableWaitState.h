@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "ui/ScreenState.h"
+#include "screens/play/PlayScreen.h"
+#include "ui/ScreenController.h"
 
 namespace engine {
 class MenuItem;
@@ -11,14 +12,13 @@ class MenuItem;
 namespace pool {
 
 class Match;
-class PlayScreen;
 
 // Shared part of the two tables that wait for the opponent (after the player's turn and while
 // the opponent is to play): the play view of the current match with nothing to shoot, the wait
 // for the push that says the watched match changed, its refresh, and the buttons that behave as
 // on the player's own table. The kinds decide how the view is prepared and where the refreshed
 // match goes. GUI thread.
-class TableWaitState : public ScreenState {
+class TableWaitState : public ScreenController<PlayScreen> {
   public:
     static constexpr const char* SCREEN_NAME = "gameplay";
     // Shown on the match list when the table has no match to show.
@@ -40,7 +40,6 @@ class TableWaitState : public ScreenState {
   protected:
     TableWaitState() = default;
 
-    static PlayScreen* getPlayScreen();
     // The object of a "has_unupdated_match" names the watched match.
     bool isWatched(engine::Ref* object) const;
     // Prepares a newly displayed view for the current match.
@@ -66,9 +65,11 @@ class TableWaitState : public ScreenState {
     // Fetches the watched match behind the wait dialog.
     void refresh();
 
-    // A fetch of the watched match is under way; a push that came after it was sent asks for
-    // another once it is answered (the answer may be older than the push).
-    bool refreshing_ = false;
+    // A fetch of the watched match is under way: this visit waits for its answer.
+    bool refreshing() const;
+
+    // A push that came after the fetch under way was sent asks for another once it is answered
+    // (the answer may be older than the push).
     bool refetch_ = false;
 };
 
