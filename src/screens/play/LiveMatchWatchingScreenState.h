@@ -8,7 +8,6 @@
 namespace pool {
 
 class PlayMovementHandler;
-class BasicScreen;
 class PlayScreen;
 class WebResponse;
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cmath>
 #include <string>
 
 #include "core/ConfigStore.h"
@@ -15,7 +14,6 @@
 #include "engine/event/Event.h"
 #include "engine/event/NotificationCenter.h"
 #include "engine/event/Touch.h"
-#include "engine/scene/Sprite.h"
 #include "engine/ui/MenuItem.h"
 #include "model/Ball.h"
 #include "model/Match.h"
@@ -524,34 +522,15 @@ void PlayScreenState::handleBallPocketed(Ball* ball) {
 
 void PlayScreenState::animatePanelsWhenMoving(engine::Ref*) {
     PlayScreen* view = getView();
-    engine::Sprite* cue = view && view->getPoolLayer() ? view->getPoolLayer()->getCue() : nullptr;
-    if (!cue)
+    engine::Vec2 p, q;
+    if (!view || !view->getCueSegment(&p, &q))
         return;
-    const engine::Vec2 p = cue->getPosition();
-    const float w = cue->getContentSize().width;
-    const float a = cue->getRotation() * 3.14159265f / 180.0f;
-    const engine::Vec2 q = p + engine::Vec2(w * std::cos(a), -w * std::sin(a));
-    const float offset = DisplayHelper::getVerticalAlignOffset();
-    const engine::Vec2 lowered(0, offset);
-
-    engine::Node* stats = view->getObject(GamePlayScreen::STATS_PANEL);
-    if (stats && isSegmentIntersectRectangle(stats->getBoundingBox(), p - lowered, q - lowered)) {
-        if (!view->isStatusBarHidden() && !view->isMovingStatsBarPanel())
-            view->animateTopBar(false);
-    } else if (view->isStatusBarHidden() && !view->isMovingStatsBarPanel()) {
-        view->animateTopBar(true);
-    }
-
-    bool overSide = false;
-    for (const char* name : {PlayScreen::CUE_SHOP_TAB, GamePlayScreen::BOOST_PANEL})
-        if (engine::Node* node = view->getObject(name))
-            overSide = overSide || isSegmentIntersectRectangle(node->getBoundingBox(), p, q);
-    if (overSide) {
-        if (!view->isLeftSidePanelHidden() && !view->isMovingLeftSidePanel())
-            view->animateLeftSidePanel(false);
-    } else if (view->isLeftSidePanelHidden() && !view->isMovingLeftSidePanel()) {
-        view->animateLeftSidePanel(true);
-    }
+    // The top bar is placed below the display's align offset.
+    const engine::Vec2 lowered(0, DisplayHelper::getVerticalAlignOffset());
+    GamePlayScreen::slideClear(view->segmentCrosses(p - lowered, q - lowered, {GamePlayScreen::STATS_PANEL}),
+                               view->isStatusBarHidden(), view->isMovingStatsBarPanel(),
+                               [view](bool show) { view->animateTopBar(show); });
+    view->keepLeftSidePanelClear(view->segmentCrosses(p, q, {PlayScreen::CUE_SHOP_TAB, GamePlayScreen::BOOST_PANEL}));
 }
 
 void PlayScreenState::animatePanelsWhenReleased() {

@@ -7,10 +7,8 @@
 #include "ui/ScreenController.h"
 
 namespace engine {
-class MenuItem;
-class Ref;
 class Touch;
-}  // namespace engine
+}
 
 namespace pool {
 

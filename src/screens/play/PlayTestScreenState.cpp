@@ -5,12 +5,9 @@
 #include "model/Ball.h"
 #include "model/Match.h"
 #include "model/MatchController.h"
-#include "net/ServerRequest.h"
 #include "physics/GameConfig.h"
 #include "screens/play/PlayTestScreen.h"
-#include "model/EightBallGameMode.h"
-#include "model/EightBallGameRule.h"
-#include "model/MatchState.h"
+#include "screens/play/PracticePlayScreenState.h"
 #include "table/PoolLayer.h"
 
 namespace pool {
@@ -34,9 +31,7 @@ PlayTestScreenState::~PlayTestScreenState() {
 void PlayTestScreenState::makeTestMatch() {
     if (testMatch)
         testMatch->release();
-    const int user = ServerRequest::getCurrentUser();
-    testMatch = new Match(TEST_MATCH_ID, user, user, OPPONENT_ID,
-                          getStateByRuleAndMode(PracticeTutorialRule::getRule(), PracticeTutorialMode::getMode()));
+    testMatch = PracticePlayScreenState::newLocalMatch(TEST_MATCH_ID);
     // The break position of the table's configuration, ball n on point n.
     const std::vector<cpVect>& rack = EIGHT_BALL_CONFIG.ball_positions;
     for (size_t n = 0; n < rack.size() && n < 16; ++n)

@@ -4,11 +4,6 @@
 #include "screens/shop/CueManagementScreenState.h"
 #include "ui/ScreenController.h"
 
-namespace engine {
-class MenuItem;
-class Ref;
-}  // namespace engine
-
 namespace pool {
 
 class Match;
@@ -19,7 +14,6 @@ class Match;
 class PlayTestScreenState : public ScreenController<PlayTestScreen> {
   public:
     static constexpr const char* CUE_SHOP_BUTTON = "btn_cue_shop";
-    static constexpr int OPPONENT_ID = 1;
 
     static PlayTestScreenState* getInstance();
 

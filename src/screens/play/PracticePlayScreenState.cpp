@@ -1,11 +1,8 @@
 #include "screens/play/PracticePlayScreenState.h"
 
-#include <cmath>
 
 #include "core/ConfigStore.h"
-#include "core/NodeHelper.h"
 #include "core/Singleton.h"
-#include "engine/scene/Sprite.h"
 #include "engine/ui/MenuItem.h"
 #include "model/Match.h"
 #include "model/Player.h"
@@ -36,10 +33,14 @@ PracticePlayScreenState::~PracticePlayScreenState() {
         practiceMatch->release();
 }
 
-Match* PracticePlayScreenState::newPracticeMatch() {
+Match* PracticePlayScreenState::newLocalMatch(int id) {
     const int user = ServerRequest::getCurrentUser();
-    auto* match = new Match(0, user, user, OPPONENT_ID,
-                            getStateByRuleAndMode(PracticeTutorialRule::getRule(), PracticeTutorialMode::getMode()));
+    return new Match(id, user, user, OPPONENT_ID,
+                     getStateByRuleAndMode(PracticeTutorialRule::getRule(), PracticeTutorialMode::getMode()));
+}
+
+Match* PracticePlayScreenState::newPracticeMatch() {
+    Match* match = newLocalMatch(0);
     match->practiceInit();
     match->setCurrentCueId(Player::getDefaultCueId());
     return match;
@@ -152,29 +153,12 @@ void PracticePlayScreenState::animatePanelsWhenMoving(engine::Ref*) {
     if (!table)
         return;
     table->setCueBallMoveVisible(false);
-    engine::Sprite* cue = table->getCue();
-    if (!cue)
+    engine::Vec2 p, q;
+    if (!view->getCueSegment(&p, &q))
         return;
-    const engine::Vec2 p = cue->getPosition();
-    const float length = cue->getContentSize().width;
-    const float r = cue->getRotation() * 3.14159265f / 180.0f;
-    const engine::Vec2 q(p.x + length * std::cos(r), p.y - length * std::sin(r));
-
-    engine::Node* banner = view->getObject(PracticePlayScreen::TOP_BANNER);
-    if (banner && isSegmentIntersectRectangle(banner->getBoundingBox(), p, q)) {
-        if (!view->isTopLayerHidden() && !view->isMovingTopLayer())
-            view->animateTopBar(false);
-    } else if (view->isTopLayerHidden() && !view->isMovingTopLayer()) {
-        view->animateTopBar(true);
-    }
-
-    engine::Node* panel = view->getObject(GamePlayScreen::BOOST_PANEL);
-    if (panel && isSegmentIntersectRectangle(panel->getBoundingBox(), p, q)) {
-        if (!view->isLeftSidePanelHidden() && !view->isMovingLeftSidePanel())
-            view->animateLeftSidePanel(false);
-    } else if (view->isLeftSidePanelHidden() && !view->isMovingLeftSidePanel()) {
-        view->animateLeftSidePanel(true);
-    }
+    GamePlayScreen::slideClear(view->segmentCrosses(p, q, {PracticePlayScreen::TOP_BANNER}), view->isTopLayerHidden(),
+                               view->isMovingTopLayer(), [view](bool show) { view->animateTopBar(show); });
+    view->keepLeftSidePanelClear(view->segmentCrosses(p, q, {GamePlayScreen::BOOST_PANEL}));
 }
 
 void PracticePlayScreenState::animatePanelsWhenReleased() {

@@ -3,11 +3,6 @@
 #include "screens/play/PracticePlayScreen.h"
 #include "ui/ScreenController.h"
 
-namespace engine {
-class MenuItem;
-class Ref;
-}  // namespace engine
-
 namespace pool {
 
 class Match;
@@ -43,6 +38,10 @@ class PracticePlayScreenState : public ScreenController<PracticePlayScreen> {
     void animatePanelsWhenReleased();
 
     Match* getPracticeMatch() const { return practiceMatch; }
+
+    // A local match of the signed-in player under the practice rule and mode, with no balls yet
+    // and nothing stored or sent; the caller owns it.
+    static Match* newLocalMatch(int id);
 
   protected:
     // A new table: the boost panel as no boost is chosen, and a fresh rack.

@@ -171,6 +171,22 @@ void ReplayScreenState::requestReplayMoves(const std::string& path, int moveNum,
                                  [this](WebResponse* response) { handleReplayMovesResponse(response); });
 }
 
+bool ReplayScreenState::updateWindow(std::pair<int, int> (*bounds)(const Match& match)) {
+    Match* match = currentMatch();
+    if (!match)
+        return true;
+    const auto [first, last] = bounds(*match);
+    setWindow(first, last);
+    return match->shouldUpdateMoves(firstMoveNum, lastMoveNum);
+}
+
+void ReplayScreenState::fetchReplayMoves(const std::string& path, int moveNum, bool withMoveNum, float dialogDelay) {
+    ++pendingMoveSteps;
+    if (BasicScreen* view = BasicScreen::getCurrentScreen())
+        view->showDialog(Localiser::getText("msg_loading"), BasicScreen::WAIT_DIALOG, 0, dialogDelay);
+    requestReplayMoves(path, moveNum, withMoveNum);
+}
+
 void ReplayScreenState::handleReplayMovesResponse(WebResponse* response) {
     Match* match = currentMatch();
     if (!response->getError().empty()) {
@@ -582,29 +598,27 @@ ScreenState* ReplayScreenState::execute(engine::MenuItem* item) {
     return this;
 }
 
-void ReplayScreenState::forward() {
+void ReplayScreenState::stopShownMove() {
     if (GamePlayScreen* view = getTableScreen()) {
         view->setEnabled(false);
         ReplayScreen::stopReplay(view, true);
     }
+}
+
+void ReplayScreenState::forward() {
+    stopShownMove();
     ++moveIndex;
     showNextMove(nullptr);
 }
 
 void ReplayScreenState::forwardAhead() {
-    if (GamePlayScreen* view = getTableScreen()) {
-        view->setEnabled(false);
-        ReplayScreen::stopReplay(view, true);
-    }
+    stopShownMove();
     moveIndex = static_cast<int>(moves.size()) - 1;
     showNextMove(nullptr);
 }
 
 void ReplayScreenState::backward() {
-    if (GamePlayScreen* view = getTableScreen()) {
-        view->setEnabled(false);
-        ReplayScreen::stopReplay(view, true);
-    }
+    stopShownMove();
     if (moveIndex == 0) {
         getMoreReplayMoves();
         return;
@@ -614,10 +628,7 @@ void ReplayScreenState::backward() {
 }
 
 void ReplayScreenState::exit() {
-    if (GamePlayScreen* view = getTableScreen()) {
-        view->setEnabled(false);
-        ReplayScreen::stopReplay(view, true);
-    }
+    stopShownMove();
     moveIndex = static_cast<int>(moves.size());
     removeListener(GamePlayScreen::REPLAY_FINISHED);
     visit().forget(MatchController::HAS_UPDATED_MATCH);

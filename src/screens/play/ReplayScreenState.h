@@ -1,19 +1,15 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "screens/play/ReplayScreen.h"
 #include "ui/ScreenController.h"
 
-namespace engine {
-class MenuItem;
-}
-
 namespace pool {
 
 class Ball;
-class GamePlayScreen;
 class Match;
 class Move;
 class WebResponse;
@@ -76,6 +72,12 @@ class ReplayScreenState : public ScreenController<ReplayScreen> {
         firstMoveNum = first;
         lastMoveNum = last;
     }
+    // The kinds' shouldUpdateMoves(): the window is the one `bounds` gives for the current match;
+    // true when any of its moves is missing locally, or there is no match.
+    bool updateWindow(std::pair<int, int> (*bounds)(const Match& match));
+    // The kinds' getReplayMoves(): one more step to wait for, the wait dialog (after `dialogDelay`
+    // seconds) and the request.
+    void fetchReplayMoves(const std::string& path, int moveNum, bool withMoveNum, float dialogDelay);
     // The current table view (a replay's, or live watching's play view), null when another kind
     // of view is current.
     static GamePlayScreen* getTableScreen();
@@ -104,6 +106,8 @@ class ReplayScreenState : public ScreenController<ReplayScreen> {
 
   private:
     void startReplay();
+    // The move on the table stops, behind a disabled view, for a step of the player's.
+    void stopShownMove();
     void forward();
     void forwardAhead();
     void backward();

@@ -1,5 +1,7 @@
 #include "screens/play/TableWaitState.h"
 
+#include <algorithm>
+
 #include "core/Localiser.h"
 #include "core/NodeHelper.h"
 #include "engine/ui/MenuItem.h"
@@ -11,7 +13,9 @@
 #include "screens/play/MatchListFallback.h"
 #include "screens/play/PlayScreen.h"
 #include "screens/play/PlayScreenState.h"
+#include "screens/play/MatchOverScreenState.h"
 #include "screens/play/ReplayLastMoveScreenState.h"
+#include "screens/play/ReplayOpponentScreenState.h"
 #include "model/MatchAction.h"
 #include "ui/BasicScreen.h"
 #include "ui/FailedResponse.h"
@@ -133,7 +137,25 @@ void TableWaitState::updateCurrentMatchCompletion(engine::Ref*) {
         table->showOpponentPlaying();
 }
 
-ScreenState* TableWaitState::executeShared(engine::MenuItem* item, bool handToTurn) {
+ScreenState* TableWaitState::route() {
+    Match* match = MatchController::getInstance()->getCurrentMatch();
+    if (!isOpponentTurnOver(match))
+        return nullptr;
+    ScreenState* next = nullptr;
+    if (MatchController::isAutoReplayEnabled() && !match->isValidAction(MatchAction::OPPONENT_FORFEITED))
+        next = ReplayOpponentScreenState::getInstance();
+    else if (match->isValidAction(MatchAction::PLAY_TURN))
+        next = PlayScreenState::getInstance();
+    else if (match->isValidAction(MatchAction::ARCHIVE))
+        return MatchOverScreenState::getInstance();
+    if (next)
+        next->setShouldForceShow(true);
+    return next;
+}
+
+ScreenState* TableWaitState::execute(engine::MenuItem* item) {
+    if (!item)
+        return this;
     const std::string& name = item->getName();
     PlayScreen* view = getView();
     if (name == PlayScreen::FORFEIT_BUTTON) {
@@ -152,14 +174,15 @@ ScreenState* TableWaitState::executeShared(engine::MenuItem* item, bool handToTu
             view->toggleOptionsPopup();
         return this;
     }
+    const bool handToTurn = std::find(turnButtons_.begin(), turnButtons_.end(), name) != turnButtons_.end();
     const bool inSlider = view && view->getSlider() && isAncestor(item, view->getSlider());
     const bool tip = view && view->getCurrentTutorial();
     if (handToTurn || inSlider || tip) {
         PlayScreenState* turn = PlayScreenState::getInstance();
         ScreenState* next = turn->execute(item);
-        return next == turn ? this : next;
+        return next == turn || !next ? this : next;
     }
-    return nullptr;
+    return this;
 }
 
 }  // namespace pool

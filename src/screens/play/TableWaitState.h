@@ -1,13 +1,11 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "screens/play/PlayScreen.h"
 #include "ui/ScreenController.h"
-
-namespace engine {
-class MenuItem;
-}
 
 namespace pool {
 
@@ -25,6 +23,10 @@ class TableWaitState : public ScreenController<PlayScreen> {
     static constexpr const char* MATCH_UNAVAILABLE = "msg_match_unavailable";
 
     ScreenState* show() override;
+    // The buttons both tables share: forfeit (of the current match), replay, menu, those named
+    // in the kind's turn buttons and those of the sliding panel and of a tip, handed to the turn
+    // controller; the controller itself for any other.
+    ScreenState* execute(engine::MenuItem* item) override;
 
     // Observes "has_unupdated_match"; run when the view is shown. A push about the watched match
     // that came while no table listened (the toss flew, a replay or this view loaded), kept by
@@ -38,7 +40,10 @@ class TableWaitState : public ScreenController<PlayScreen> {
     int getWatchedMatchId() const { return watchedMatchId; }
 
   protected:
-    TableWaitState() = default;
+    // turnButtons: the names the kind hands to the turn controller, which handles them as on the
+    // player's own table.
+    explicit TableWaitState(std::initializer_list<const char*> turnButtons)
+        : turnButtons_(turnButtons.begin(), turnButtons.end()) {}
 
     // The object of a "has_unupdated_match" names the watched match.
     bool isWatched(engine::Ref* object) const;
@@ -46,11 +51,11 @@ class TableWaitState : public ScreenController<PlayScreen> {
     virtual void viewDisplayed(PlayScreen* view) = 0;
     // Run each time the view enters the scene; nothing by default.
     virtual void viewEntered(PlayScreen* view);
-    // The next controller for the refreshed current match; null to stay on the table.
-    virtual ScreenState* route() = 0;
-    // The buttons both tables share: forfeit (of the current match), replay, menu, and those
-    // handed to the turn controller. Null for a name neither handles.
-    ScreenState* executeShared(engine::MenuItem* item, bool handToTurn);
+    // The next controller for the refreshed current match; null to stay on the table. Base: once
+    // the opponent's turn is over, the opponent's replay when replays play by themselves and the
+    // opponent has not forfeited, else the player's turn, each on a new view; else the result.
+    virtual ScreenState* route();
+
     // Builds a new view unless the play view is on screen and force-show is clear.
     bool needsNewView() const;
 
@@ -71,6 +76,7 @@ class TableWaitState : public ScreenController<PlayScreen> {
     // A push that came after the fetch under way was sent asks for another once it is answered
     // (the answer may be older than the push).
     bool refetch_ = false;
+    const std::vector<std::string> turnButtons_;
 };
 
 }  // namespace pool
