@@ -78,6 +78,8 @@ void ScreenState::changeState(ScreenState* next) {
         return;
 
     if (ScreenState* current = currentState) {
+        if (current != next)
+            current->left();
         engine::NotificationCenter::getInstance()->removeAllObservers(current);
         current->removeAllListeners();
         engine::Director::getInstance()->getScheduler()->unscheduleAllForTarget(current);

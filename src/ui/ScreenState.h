@@ -94,6 +94,9 @@ class ScreenState : public engine::Ref, protected Observer {
   protected:
     ScreenState() = default;
 
+    // changeState is switching to another controller: this one's screen is going.
+    virtual void left() {}
+
     // Controllers whose view names itself before it is shown set it at once.
     static void setCurrentScreenName(const std::string& name);
 

@@ -32,16 +32,10 @@ ComingSoonDialogState* ComingSoonDialogState::getInstance() {
     return refSingleton(instance, [] { return new ComingSoonDialogState(); });
 }
 
-ScreenState* ComingSoonDialogState::show() {
+void ComingSoonDialogState::showBeneath() {
     // The tournament cards lie beneath the popup.
     if (getCurrentScreenName() != MainScreen::SCREEN_NAME)
         KnockoutTournamentSelectionScreenState::getInstance()->show();
-    BasicScreen* current = BasicScreen::getCurrentScreen();
-    if (current && current->getDialogLayer(ComingSoonDialog::DIALOG_LAYER))
-        current->showDialogLayer(ComingSoonDialog::DIALOG_LAYER);
-    else
-        ComingSoonDialog::create()->open();
-    return this;
 }
 
 ScreenState* ComingSoonDialogState::execute(engine::MenuItem* item) {
@@ -50,12 +44,7 @@ ScreenState* ComingSoonDialogState::execute(engine::MenuItem* item) {
     return this;
 }
 
-ScreenState* ComingSoonDialogState::back() {
-    BasicScreen* current = BasicScreen::getCurrentScreen();
-    BasicScreen* dialog = current ? current->getDialogLayer(ComingSoonDialog::DIALOG_LAYER) : nullptr;
-    if (!dialog || !dialog->isEnabled())
-        return this;
-    current->removeDialogLayer(ComingSoonDialog::DIALOG_LAYER);
+ScreenState* ComingSoonDialogState::closedTo() {
     return KnockoutTournamentSelectionScreenState::getInstance();
 }
 

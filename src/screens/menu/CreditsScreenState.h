@@ -21,19 +21,18 @@ class CreditsScreenState : public ScreenController<CreditsScreen> {
 };
 
 // The coming-soon popup's controller: shown over the tournament cards, closed back to them.
-class ComingSoonDialogState : public ScreenState {
+class ComingSoonDialogState : public DialogController<ComingSoonDialog> {
   public:
     static constexpr const char* CLOSE_BUTTON = "btn_framed_close";
 
     static ComingSoonDialogState* getInstance();
 
-    ScreenState* show() override;
     ScreenState* execute(engine::MenuItem* item) override;
-    // Closes the popup and returns to the tournament selection; nothing while it is not up.
-    ScreenState* back() override;
 
   private:
     ComingSoonDialogState() = default;
+    void showBeneath() override;
+    ScreenState* closedTo() override;
 };
 
 }  // namespace pool
