@@ -1,13 +1,9 @@
 // The live watching table's poll belongs to the showing of the table that sent it, against a small
 // HTTP peer on loopback: an answer that comes after the table was shown again is heard by nobody,
 // while the next poll still goes out.
-#include <memory>
-
-#include "PlayViewFixture.h"
+#include "PlayPeerFixture.h"
 #include "core/NotificationQueue.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "net/ServerRequest.h"
-#include "net/TestPeer.h"
 #include "screens/play/LiveMatchWatchingScreenState.h"
 #include "ui/ScreenState.h"
 
@@ -19,22 +15,14 @@ constexpr const char* LIVE_READ = "/current_live_match";
 // A live match at its break, the opponent to play.
 constexpr int LIVE_BREAK = 2001;
 
-class LiveMatchWatchingTest : public PlayViewFixture {
+class LiveMatchWatchingTest : public PlayPeerFixture {
   protected:
     void SetUp() override {
-        PlayViewFixture::SetUp();
-        peer_ = std::make_unique<TestPeer>();
-        ServerRequest::init(20, peer_->url(), peer_->url() + "status", false);
-        ServerRequest::setCurrentUserForTests(ME);
+        PlayPeerFixture::SetUp();
         players(false);
         Match* match = current(LIVE_BREAK);
         match->setCurrentUserId(OPPONENT);
     }
-    void TearDown() override {
-        peer_.reset();
-        PlayViewFixture::TearDown();
-    }
-
     // Frames until the condition holds, with real time for the peer's answers and the sheets.
     bool until(const std::function<bool()>& condition) {
         return TestPeer::stepUntil([&] {
@@ -53,8 +41,6 @@ class LiveMatchWatchingTest : public PlayViewFixture {
             return LiveMatchWatchingScreenState::getStreamer() && BasicScreen::getCurrentScreen() != before;
         });
     }
-
-    std::unique_ptr<TestPeer> peer_;
 };
 
 TEST_F(LiveMatchWatchingTest, APollAnsweredAfterTheTableWasShownAgainIsHeardByNobody) {
