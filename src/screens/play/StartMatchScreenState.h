@@ -3,10 +3,7 @@
 #include <string>
 
 #include "screens/menu/MainMenuScreenState.h"
-
-namespace engine {
-class Ref;
-}
+#include "ui/ScreenController.h"
 
 namespace pool {
 
@@ -48,12 +45,20 @@ class StartMatchScreenState : public MainMenuScreenState {
 
     // The text of the server's message code in the answer that queued the player.
     static std::string getQueuedText(const WebResponse* response);
+    // A random start's answer without a new match, on the current screen in place of its wait:
+    // the failure (every one), or the server's message to a player now queued as a dialog of
+    // that kind for 3.0 s. True when the player was queued.
+    static bool showRandomStartAnswer(const WebResponse& response, const char* queuedKind);
 
   private:
     StartMatchScreenState() = default;
 
-    // Observes "has_updated" with the completion, shows the wait text on the current screen.
+    void left() override { visit_.end(); }
+    // Waits for "has_updated" with the completion, shows the wait text on the current screen.
     void awaitStart(const char* waitText, void (StartMatchScreenState::*completion)(engine::Ref*));
+
+    // The menu's showing: a start's answer after the menu was left shows nothing.
+    ScreenVisit visit_;
 };
 
 }  // namespace pool
