@@ -13,7 +13,6 @@
 #include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/menu/MainScreen.h"
 #include "screens/menu/MainScreenState.h"
-#include "screens/menu/StartGameLayer.h"
 #include "screens/play/FlippingCoinScreenState.h"
 #include "screens/play/MatchPopupHelper.h"
 #include "screens/play/NewMatchRouting.h"
@@ -32,7 +31,7 @@ StartMatchScreenState* StartMatchScreenState::getInstance() {
 }
 
 ScreenState* StartMatchScreenState::show() {
-    showMenuWith(StartGameLayer::SCREEN_NAME, [] { return StartGameLayer::create(); });
+    MenuLayerController::show();
     // So that an ad is ready when the match starts or ends.
     AdDisplayStrategy::prepareAd();
     return this;

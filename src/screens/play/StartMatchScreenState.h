@@ -3,6 +3,7 @@
 #include <string>
 
 #include "screens/menu/MainMenuScreenState.h"
+#include "screens/menu/StartGameLayer.h"
 
 namespace engine {
 class Ref;
@@ -16,7 +17,7 @@ class WebResponse;
 // the computer starts itself and hands the other choices (live queue, friends, by name,
 // favourites, recent opponents) to their controllers; the shared top-bar and broadcast-centre
 // buttons go to the base. GUI thread.
-class StartMatchScreenState : public MainMenuScreenState {
+class StartMatchScreenState : public MenuLayerController<StartGameLayer> {
   public:
     static constexpr const char* BACK_BUTTON = "btn_back";
     static constexpr const char* LIVE_BUTTON = "btn_live_game";
