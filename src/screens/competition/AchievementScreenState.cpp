@@ -50,11 +50,7 @@ ScreenState* AchievementScreenState::execute(engine::MenuItem* item) {
 }
 
 ScreenState* AchievementScreenState::back() {
-    BasicScreen* current = BasicScreen::getCurrentScreen();
-    if (current && !current->isEnabled())
-        return this;
-    ScreenState* stored = getStoredState();
-    return stored && stored != this ? stored : PesterScreenState::getInstance();
+    return backTo(storedStateOr(PesterScreenState::getInstance()));
 }
 
 void AchievementScreenState::claim(engine::MenuItem* button) {

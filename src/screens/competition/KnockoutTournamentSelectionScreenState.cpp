@@ -36,10 +36,7 @@ ScreenState* KnockoutTournamentSelectionScreenState::execute(engine::MenuItem* i
 }
 
 ScreenState* KnockoutTournamentSelectionScreenState::back() {
-    BasicScreen* current = BasicScreen::getCurrentScreen();
-    if (current && !current->isEnabled())
-        return this;
-    return PesterScreenState::getInstance();
+    return backTo(PesterScreenState::getInstance());
 }
 
 void KnockoutTournamentSelectionScreenState::updateTournamentConfig() {

@@ -36,11 +36,7 @@ ScreenState* LeagueInformationScreenState::execute(engine::MenuItem* item) {
 }
 
 ScreenState* LeagueInformationScreenState::back() {
-    BasicScreen* current = BasicScreen::getCurrentScreen();
-    if (current && !current->isEnabled())
-        return this;
-    ScreenState* stored = getStoredState();
-    return stored && stored != this ? stored : PesterScreenState::getInstance();
+    return backTo(storedStateOr(PesterScreenState::getInstance()));
 }
 
 }  // namespace pool

@@ -22,8 +22,7 @@ ScreenState* LeagueResultPopUpScreenState::execute(engine::MenuItem* item) {
 }
 
 ScreenState* LeagueResultPopUpScreenState::closedTo() {
-    ScreenState* stored = getStoredState();
-    return stored && stored != this ? stored : LeagueScreenState::getInstance();
+    return storedStateOr(LeagueScreenState::getInstance());
 }
 
 }  // namespace pool

@@ -52,10 +52,7 @@ ScreenState* LeagueScreenState::execute(engine::MenuItem* item) {
 }
 
 ScreenState* LeagueScreenState::back() {
-    BasicScreen* current = BasicScreen::getCurrentScreen();
-    if (current && !current->isEnabled())
-        return this;
-    return PesterScreenState::getInstance();
+    return backTo(PesterScreenState::getInstance());
 }
 
 void LeagueScreenState::updateLeague() {

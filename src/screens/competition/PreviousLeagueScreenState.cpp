@@ -28,10 +28,7 @@ ScreenState* PreviousLeagueScreenState::execute(engine::MenuItem* item) {
 }
 
 ScreenState* PreviousLeagueScreenState::back() {
-    BasicScreen* current = BasicScreen::getCurrentScreen();
-    if (current && !current->isEnabled())
-        return this;
-    return LeagueScreenState::getInstance();
+    return backTo(LeagueScreenState::getInstance());
 }
 
 void PreviousLeagueScreenState::updateLeague() {

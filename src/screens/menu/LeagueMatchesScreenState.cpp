@@ -90,10 +90,7 @@ void LeagueMatchesScreenState::screenShown() {
 }
 
 ScreenState* LeagueMatchesScreenState::back() {
-    BasicScreen* current = BasicScreen::getCurrentScreen();
-    if (current && current->isEnabled())
-        return PesterScreenState::getInstance();
-    return this;
+    return backTo(PesterScreenState::getInstance());
 }
 
 ScreenState* LeagueMatchesScreenState::execute(engine::MenuItem* item) {
