@@ -60,6 +60,22 @@ class ScreenVisit {
             engine::NotificationCenter::getInstance()->addObserver(&state_->token, std::move(callback),
                                                                    name, sender);
     }
+    // Waits for the next `name` posted (from `sender` only, when given) while the visit lasts:
+    // the wait ends as it arrives, before `callback` runs, and a wait for the same name set
+    // before is replaced. For the answer to a request reported by notification.
+    void await(const std::string& name, engine::NotificationCenter::Callback callback,
+               engine::Ref* sender = nullptr) {
+        forget(name);
+        // The token outlives the observation: end() and forget() remove it first.
+        engine::Ref* token = &state_->token;
+        observe(
+            name,
+            [token, name, callback = std::move(callback)](engine::Ref* object) {
+                engine::NotificationCenter::getInstance()->removeObserver(token, name);
+                callback(object);
+            },
+            sender);
+    }
     void forget(const std::string& name) {
         engine::NotificationCenter::getInstance()->removeObserver(&state_->token, name);
     }
@@ -141,12 +157,12 @@ class ScreenController : public ScreenState {
     ScreenVisit visit_;
 };
 
-// Base of the controllers of a dialog shown over another screen, Dialog (with its DIALOG_LAYER
-// and a create() whose result open()s it as that layer). show() is the usual skeleton: a new
-// visit, the screen beneath shown first where the controller asks for one, then the dialog shown
-// again if the screen holds it, else a new one opened. back() closes the dialog while it takes
-// input and goes where closedTo() says; without the dialog up, or behind a dialog of its own, it
-// does nothing. GUI thread.
+// Base of the controllers of a dialog shown over another screen, Dialog (with its DIALOG_LAYER,
+// or DIALOG_LAYER_NAME, and a create() whose result open()s, or init()s, it as that layer).
+// show() is the usual skeleton: a new visit, the screen beneath shown first where the controller
+// asks for one, then the dialog shown again if the screen holds it, else a new one opened.
+// back() closes the dialog while it takes input and goes where closedTo() says; without the
+// dialog up, or behind a dialog of its own, it does nothing. GUI thread.
 template <class Dialog>
 class DialogController : public ScreenState {
   public:
@@ -166,9 +182,9 @@ class DialogController : public ScreenState {
     }
 
     // The dialog when the current screen holds it, else null.
-    static BasicScreen* getDialog() {
+    static Dialog* getDialog() {
         BasicScreen* current = BasicScreen::getCurrentScreen();
-        return current ? current->getDialogLayer(Dialog::DIALOG_LAYER) : nullptr;
+        return current ? dynamic_cast<Dialog*>(current->getDialogLayer(layer())) : nullptr;
     }
 
   protected:
@@ -178,17 +194,25 @@ class DialogController : public ScreenState {
     // Where back() goes once the dialog is closed.
     virtual ScreenState* closedTo() = 0;
 
+    // Sets a new dialog up and opens it; the base only opens it.
+    virtual void initDialog(Dialog* dialog) {
+        if constexpr (requires { dialog->open(); })
+            dialog->open();
+        else
+            dialog->init();
+    }
+
     // Shows the dialog the current screen holds, or opens a new one over it.
     void openDialog() {
         BasicScreen* current = BasicScreen::getCurrentScreen();
-        if (current && current->getDialogLayer(Dialog::DIALOG_LAYER))
-            current->showDialogLayer(Dialog::DIALOG_LAYER);
+        if (current && current->getDialogLayer(layer()))
+            current->showDialogLayer(layer());
         else
-            Dialog::create()->open();
+            initDialog(Dialog::create());
     }
     static void closeDialog() {
         if (BasicScreen* current = BasicScreen::getCurrentScreen())
-            current->removeDialogLayer(Dialog::DIALOG_LAYER);
+            current->removeDialogLayer(layer());
     }
 
     // Leaving the screen ends the visit.
@@ -198,6 +222,13 @@ class DialogController : public ScreenState {
     ScreenVisit& visit() { return visit_; }
 
   private:
+    static constexpr const char* layer() {
+        if constexpr (requires { Dialog::DIALOG_LAYER; })
+            return Dialog::DIALOG_LAYER;
+        else
+            return Dialog::DIALOG_LAYER_NAME;
+    }
+
     ScreenVisit visit_;
 };
 

@@ -78,8 +78,14 @@ class TournamentFlowTest : public GameDriver {
             press(TutorialDeprecated::CLOSE_BUTTON);
     }
     static std::string lineOf(int round, int match, int side) {
-        auto* label = dynamic_cast<engine::Label*>(object(KnockoutTournamentScreen::DETAILS_PREFIX + std::to_string(round) +
-                                                          "_" + std::to_string(match) + "_" + std::to_string(side)));
+        // Appended piece by piece: GCC 12 at -O3 warns falsely (-Warray-bounds) on joined temporaries.
+        std::string name = KnockoutTournamentScreen::DETAILS_PREFIX;
+        name += std::to_string(round);
+        name += '_';
+        name += std::to_string(match);
+        name += '_';
+        name += std::to_string(side);
+        auto* label = dynamic_cast<engine::Label*>(object(name));
         return label ? label->getString() : "";
     }
 

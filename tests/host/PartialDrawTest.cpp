@@ -1,13 +1,15 @@
 // The renderer's economies against its plain way, pixel for pixel, through SDL's software
-// renderer on the offscreen driver: a large picture uploaded in the pieces that are drawn, and
-// frames redrawn only where they changed.
+// renderer on the offscreen driver: a large picture uploaded in the pieces that are drawn, frames
+// redrawn only where they changed, and turned pictures mapped on the CPU.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/base/Director.h"
@@ -52,8 +54,37 @@ Texture2D* sheet() {
     return texture;
 }
 
+// A 160x160 prize wheel: twelve sectors in colours of their own, a rim fading out over its last
+// three texels, transparency beyond it.
+Texture2D* wheelPicture() {
+    const int n = 160;
+    std::vector<uint8_t> rgba(static_cast<size_t>(n) * n * 4, 0);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const double dx = x + 0.5 - n / 2.0, dy = y + 0.5 - n / 2.0, r = std::hypot(dx, dy);
+            if (r >= n / 2.0)
+                continue;
+            const int sector = static_cast<int>((std::atan2(dy, dx) + M_PI) / (2 * M_PI) * 12) % 12;
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * n + x) * 4];
+            p[0] = static_cast<uint8_t>(40 + sector * 17), p[1] = static_cast<uint8_t>(200 - sector * 13);
+            p[2] = static_cast<uint8_t>(sector % 2 ? 220 : 60);
+            p[3] = static_cast<uint8_t>(std::min(255.0, (n / 2.0 - r) / 3 * 255));
+        }
+    Texture2D* texture = Texture2D::create();
+    texture->initWithData(rgba.data(), rgba.size(), Texture2D::PixelFormat::RGBA8888, n, n, Size::ZERO);
+    return texture;
+}
+
 class PartialDrawTest : public ::testing::Test {
   protected:
+    // A sprite of the picture's part, added to the parent at (x, y).
+    static Sprite* spriteAt(Node* parent, Texture2D* picture, const Rect& part, float x, float y) {
+        Sprite* sprite = Sprite::createWithTexture(picture, part);
+        sprite->setPosition(x, y);
+        parent->addChild(sprite);
+        return sprite;
+    }
+
     void SetUp() override {
         const std::filesystem::path assets =
             std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "assets";
@@ -114,6 +145,27 @@ class PartialDrawTest : public ::testing::Test {
         return ::testing::AssertionSuccess();
     }
 
+    // The scene's next frame drawn where it changed (over the window holding the last frame the
+    // partial renderer drew, which it holds again after) and whole; fails where the two differ.
+    // drawnArea: the pixels the partial renderer drew again.
+    ::testing::AssertionResult drawnBothWays(Scene* scene, SdlRenderer& partial, SdlRenderer& whole,
+                                             double& drawnArea) {
+        SDL_Renderer* sdl = platform->getRenderer();
+        RenderQueue queue;
+        scene->visit(queue, AffineTransform::IDENTITY);
+        partial.drawChanges(queue);
+        const std::vector<uint8_t> changed = readBack();
+        drawnArea = 0;
+        for (const SDL_Rect& r : partial.getDamage()) drawnArea += static_cast<double>(r.w) * r.h;
+        SDL_SetRenderDrawColor(sdl, SdlRenderer::CLEAR_COLOR.r, SdlRenderer::CLEAR_COLOR.g, SdlRenderer::CLEAR_COLOR.b,
+                               255);
+        SDL_RenderClear(sdl);
+        whole.draw(queue);
+        ::testing::AssertionResult result = same(changed, readBack());
+        restore(changed);
+        return result;
+    }
+
     SdlTextMeasurer measurer;
     std::unique_ptr<SdlPlatform> platform;
 };
@@ -168,15 +220,10 @@ TEST_F(PartialDrawTest, FramesDrawnWhereTheyChangedMatchWholeFrames) {
     label->setPosition(200, 190);
     scene->addChild(label);
     // What changes: a ring that turns and pulses, an arrow that slides, a label's text.
-    Sprite* ring = Sprite::createWithTexture(picture, Rect(200, 16, 60, 60));
-    ring->setPosition(190, 140);
-    scene->addChild(ring);
-    Sprite* arrow = Sprite::createWithTexture(picture, Rect(600, 300, 40, 40));
-    arrow->setPosition(420, 40);
-    scene->addChild(arrow);
+    Sprite* ring = spriteAt(scene, picture, Rect(200, 16, 60, 60), 190, 140);
+    Sprite* arrow = spriteAt(scene, picture, Rect(600, 300, 40, 40), 420, 40);
 
     SdlRenderer partial(platform->getRenderer(), measurer), whole(platform->getRenderer(), measurer);
-    SDL_Renderer* sdl = platform->getRenderer();
     for (int frame = 0; frame < 24; ++frame) {
         ring->setRotation(static_cast<float>(frame) * 7.3f);
         ring->setOpacity(static_cast<uint8_t>(255 - frame * 6));
@@ -187,22 +234,94 @@ TEST_F(PartialDrawTest, FramesDrawnWhereTheyChangedMatchWholeFrames) {
             glass->setLocalZOrder(5);  // the order of what stayed: drawn whole
         if (frame == 16)
             glass->setVisible(false);
-        RenderQueue queue;
-        scene->visit(queue, AffineTransform::IDENTITY);
-        partial.drawChanges(queue);
-        const std::vector<uint8_t> changed = readBack();
         double drawn = 0;
-        for (const SDL_Rect& r : partial.getDamage()) drawn += static_cast<double>(r.w) * r.h;
-        SDL_SetRenderDrawColor(sdl, SdlRenderer::CLEAR_COLOR.r, SdlRenderer::CLEAR_COLOR.g, SdlRenderer::CLEAR_COLOR.b,
-                               255);
-        SDL_RenderClear(sdl);
-        whole.draw(queue);
-        ASSERT_TRUE(same(changed, readBack())) << "frame " << frame;
+        ASSERT_TRUE(drawnBothWays(scene, partial, whole, drawn)) << "frame " << frame;
         if (frame > 0 && frame != 12)
             EXPECT_LT(drawn, 0.5 * W * H) << "frame " << frame;
         else
             EXPECT_EQ(drawn, static_cast<double>(W) * H) << "frame " << frame;
-        restore(changed);
+    }
+}
+
+TEST_F(PartialDrawTest, TurnedPicturesMappedOnTheCpuLookAsSdlsTrianglesDrawThem) {
+    Texture2D* picture = sheet();
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(30, 90, 50, 255), W, H));
+    auto add = [&](Node* node, float x, float y, float rotation) {
+        node->setPosition(x, y);
+        node->setRotation(rotation);
+        scene->addChild(node);
+    };
+    // Every texel of the gradient differs, so a texel taken from the wrong place shows.
+    Sprite* scaled = Sprite::createWithTexture(picture, Rect(16, 16, 128, 128));
+    scaled->setScaleX(1.3f);
+    scaled->setScaleY(0.9f);
+    add(scaled, 110, 110, 33);
+    Sprite* flipped = Sprite::createWithTexture(picture, Rect(16, 16, 128, 128));
+    flipped->setFlippedX(true);
+    add(flipped, 330, 100, -70);
+    Sprite* tinted = Sprite::createWithTexture(picture, Rect(590, 290, 120, 120));
+    tinted->setColor(Color3B(255, 128, 0));
+    tinted->setOpacity(200);
+    add(tinted, 240, 230, 12);
+    add(Sprite::createWithTexture(wheelPicture()), 380, 240, 100);
+    Label* label = Label::createWithTTF(TTFConfig("fonts/Lato.ttf", 28, GlyphCollection::DYNAMIC, nullptr, false, 2),
+                                        "1000");
+    label->enableShadow(Color4B(0, 0, 0, 127), Size(3, -3), 1);
+    add(label, 120, 250, -45);
+
+    SdlRenderer cpu(platform->getRenderer(), measurer), triangles(platform->getRenderer(), measurer);
+    triangles.setCpuMapping(false);
+    const std::vector<uint8_t> mapped = drawn(cpu, scene), reference = drawn(triangles, scene);
+    // The two cover pixels and take their texels by rules of their own: along the edges, and
+    // where a pixel's centre lies near a texel's border, they may part by a pixel. So most pixels
+    // agree, and the others are those of the gradient's neighbouring texels (a few levels apart)
+    // or of the edges.
+    int differing = 0, covered = 0;
+    const uint8_t background[3] = {30, 90, 50};
+    for (size_t i = 0; i < mapped.size(); i += 4) {
+        int worst = 0;
+        bool drawnOn = false;
+        for (size_t c = 0; c < 3; ++c) {
+            worst = std::max(worst, std::abs(mapped[i + c] - reference[i + c]));
+            drawnOn = drawnOn || reference[i + c] != background[c];
+        }
+        differing += worst > 8;
+        covered += drawnOn;
+    }
+    EXPECT_GT(covered, W * H / 3);
+    EXPECT_LT(differing, covered / 10);
+}
+
+TEST_F(PartialDrawTest, AWheelTurningOverAStillSceneIsDrawnAsWholeFramesAre) {
+    Texture2D* picture = sheet();
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(30, 90, 50, 255), W, H));
+    // Still pictures the wheel's changing box cuts through: a turned one and a scaled one.
+    spriteAt(scene, picture, Rect(16, 16, 128, 128), 140, 160)->setRotation(21);
+    spriteAt(scene, picture, Rect(590, 290, 120, 120), 330, 170)->setScale(1.6f);
+    // The wheel with its prizes' labels and icons turning with it, and a peg leaning above it.
+    Sprite* wheel = spriteAt(scene, wheelPicture(), Rect(0, 0, 160, 160), 240, 160);
+    for (int sector = 0; sector < 12; sector += 3) {
+        const float angle = static_cast<float>((75 - 30 * sector) * M_PI / 180);
+        Label* amount = Label::createWithTTF(TTFConfig("fonts/Lato.ttf", 14), std::to_string(50 * (sector + 1)));
+        amount->setPosition(80 + 40 * std::cos(angle), 80 + 40 * std::sin(angle));
+        amount->setRotation(static_cast<float>(30 * sector + 15));
+        wheel->addChild(amount);
+        spriteAt(wheel, picture, Rect(200, 16, 20, 20), 80 + 64 * std::cos(angle), 80 + 64 * std::sin(angle))
+            ->setRotation(static_cast<float>(30 * sector + 15));
+    }
+    Sprite* peg = spriteAt(scene, picture, Rect(600, 300, 16, 30), 240, 245);
+
+    SdlRenderer partial(platform->getRenderer(), measurer), whole(platform->getRenderer(), measurer);
+    for (int frame = 0; frame < 12; ++frame) {
+        wheel->setRotation(static_cast<float>(frame) * 17.3f);
+        peg->setRotation(static_cast<float>(frame % 4) * -6.5f);
+        double drawn = 0;
+        ASSERT_TRUE(drawnBothWays(scene, partial, whole, drawn)) << "frame " << frame;
+        if (frame > 0) {
+            EXPECT_LT(drawn, 0.5 * W * H) << "frame " << frame;
+        }
     }
 }
 

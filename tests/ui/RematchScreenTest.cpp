@@ -159,6 +159,21 @@ TEST_F(RematchScreenTest, AChallengeOfTheComputerGoesToTheToss) {
     EXPECT_EQ(AdDisplayStrategy::getRemainingFreeGameCount(), std::max(0, freeGames - 1));
 }
 
+TEST_F(RematchScreenTest, AListThatComesAfterTheScreenWasLeftIsMergedButDrawnNowhere) {
+    testing::TestPeer::Reply late{200, threeOpponents()};
+    late.held = true;
+    peer.script("GET", "/recent_opponents", {late});
+    ScreenState::changeState(RematchScreenState::getInstance());
+    ASSERT_TRUE(until([] { return view() && shownDialog(view()); }));
+    ScreenState::changeState(StartMatchScreenState::getInstance());
+    ASSERT_TRUE(until([] { return MainScreenState::getMainScreen() != nullptr; }));
+    peer.releaseHeld();
+    ASSERT_TRUE(until([] { return Player::getPlayer(PERSON) != nullptr; })) << "the players are booked all the same";
+    EXPECT_EQ(state(), StartMatchScreenState::getInstance());
+    EXPECT_EQ(shownDialog(current()), nullptr);
+    EXPECT_EQ(current()->getObject(RematchScreen::challengeButtonName(PERSON)), nullptr);
+}
+
 TEST_F(RematchScreenTest, AFailedListLeadsBackToTheMenuWithTheError) {
     peer.script("GET", "/recent_opponents", {{422, R"({"error": 10307})"}});
     ScreenState::changeState(RematchScreenState::getInstance());

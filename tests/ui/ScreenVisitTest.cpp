@@ -82,6 +82,27 @@ TEST_F(ScreenVisitTest, AnObservationLastsAsLongAsItsVisitOrUntilForgotten) {
     EXPECT_FALSE(visit.observes(TICK));
 }
 
+TEST_F(ScreenVisitTest, AWaitTakesTheNextPostOnlyAndANewWaitReplacesIt) {
+    ScreenVisit visit;
+    std::vector<std::string> seen;
+    visit.await(TICK, [&](engine::Ref*) { seen.push_back("first"); });
+    visit.await(TICK, [&](engine::Ref*) {
+        seen.push_back("second");
+        // The wait is over before the callback runs: it may wait again at once.
+        EXPECT_FALSE(visit.observes(TICK));
+        visit.await(TICK, [&](engine::Ref*) { seen.push_back("again"); });
+    });
+    post(TICK);
+    post(TICK);
+    post(TICK);
+    EXPECT_EQ(seen, (std::vector<std::string>{"second", "again"}));
+
+    visit.await(TICK, [&](engine::Ref*) { seen.push_back("late"); });
+    visit.begin();
+    post(TICK);
+    EXPECT_EQ(seen.size(), 2u) << "a wait ends with its visit";
+}
+
 TEST_F(ScreenVisitTest, LeavingTheScreenEndsItsVisit) {
     engine::RefPtr<VisitingState> first(VisitingState::create());
     engine::RefPtr<VisitingState> second(VisitingState::create());

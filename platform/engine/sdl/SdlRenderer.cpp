@@ -14,6 +14,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/scene/Texture2D.h"
+#include "engine/sdl/QuadRaster.h"
 #include "engine/sdl/SdlTextMeasurer.h"
 #include "engine/sdl/TriangleSplit.h"
 
@@ -99,6 +100,16 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlTextMeasurer& fonts)
         opaqueFormat_ = native;
         alphaFormat_ = SDL_PIXELFORMAT_ABGR8888;
     }
+    // Turned quads are mapped on the CPU where the pictures' words hold alpha in the top byte
+    // and the opaque format is the same but for it.
+    if (software_) {
+        int bpp = 0;
+        Uint32 r = 0, g = 0, b = 0, a = 0, opaqueR = 0, opaqueG = 0, opaqueB = 0, opaqueA = 0;
+        if (SDL_PixelFormatEnumToMasks(alphaFormat_, &bpp, &r, &g, &b, &a) && bpp == 32 && a == 0xFF000000u &&
+            SDL_PixelFormatEnumToMasks(opaqueFormat_, &bpp, &opaqueR, &opaqueG, &opaqueB, &opaqueA) &&
+            opaqueR == r && opaqueG == g && opaqueB == b && (opaqueA == 0 || opaqueA == a))
+            alphaLayout_ = SDL_AllocFormat(alphaFormat_);
+    }
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -106,6 +117,10 @@ SdlRenderer::~SdlRenderer() {
         Director::getInstance()->setDrawHook(nullptr);
     for (auto& entry : textures_) release(entry.second);
     for (auto& entry : masked_) SDL_DestroyTexture(entry.second.texture);
+    if (turnedPicture_)
+        SDL_DestroyTexture(turnedPicture_);
+    if (alphaLayout_)
+        SDL_FreeFormat(alphaLayout_);
     for (auto& entry : meshes_)
         if (entry.second.texture)
             SDL_DestroyTexture(entry.second.texture);
@@ -747,6 +762,11 @@ void SdlRenderer::drawTriangles(SDL_Texture* texture, const SDL_Vertex* vertices
             flush(i);
             drawRectangle(texture, vertices[i].color, copy);
             run = i + 6;
+        } else if (texture && alphaLayout_ && cpuMapping_) {
+            flush(i);
+            run = i;
+            if (drawTurnedQuad(texture, vertices + i))
+                run = i + 6;
         }
     }
     flush(count);
@@ -793,6 +813,84 @@ bool SdlRenderer::asRectangle(SDL_Texture* texture, const SDL_Vertex* quad, Rect
     if ((vb < vt) != (yb < yt))
         out.flip |= SDL_FLIP_VERTICAL;
     out.source = SDL_Rect{std::min(ul, ur), std::min(vb, vt), std::abs(ur - ul), std::abs(vb - vt)};
+    return true;
+}
+
+bool SdlRenderer::drawTurnedQuad(SDL_Texture* texture, const SDL_Vertex* quad) {
+    // The layout of a quad as the nodes list it, in one colour.
+    const SDL_Vertex &bl = quad[0], &br = quad[1], &tr = quad[2], &tl = quad[5];
+    if (!sameVertex(quad[3], bl) || !sameVertex(quad[4], tr) || !sameColour(bl.color, br.color) ||
+        !sameColour(bl.color, tr.color) || !sameColour(bl.color, tl.color))
+        return false;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    Uint32 format = 0;
+    int access = 0, width = 0, height = 0;
+    if (SDL_GetTextureBlendMode(texture, &blend) != 0 ||
+        (blend != SDL_BLENDMODE_NONE && blend != SDL_BLENDMODE_BLEND && blend != SDL_BLENDMODE_ADD) ||
+        SDL_QueryTexture(texture, &format, &access, &width, &height) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
+        (format != alphaFormat_ && format != opaqueFormat_))
+        return false;
+    RasterPicture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.opaque = format != alphaFormat_;
+    if (drawingPiece_ && texture == drawingPiece_->texture) {
+        // The coordinates are the whole picture's; the piece holds a part of it.
+        width = drawingEntry_->width, height = drawingEntry_->height;
+        picture.originX = drawingPiece_->area.x, picture.originY = drawingPiece_->area.y;
+    }
+    RasterQuad raster;
+    const SDL_Vertex* corners[4] = {&bl, &br, &tr, &tl};
+    for (int i = 0; i < 4; ++i) {
+        raster.position[i] = corners[i]->position;
+        raster.texel[i] = SDL_FPoint{corners[i]->tex_coord.x * static_cast<float>(width),
+                                     corners[i]->tex_coord.y * static_cast<float>(height)};
+    }
+    // Only what the target and its clip rectangle let through is mapped.
+    SDL_Rect area = quadBounds(raster), output{0, 0, 0, 0};
+    if (SDL_Texture* target = SDL_GetRenderTarget(renderer_))
+        SDL_QueryTexture(target, nullptr, nullptr, &output.w, &output.h);
+    else
+        SDL_GetRendererOutputSize(renderer_, &output.w, &output.h);
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(renderer_, &clip);
+    if (!SDL_IntersectRect(&area, &output, &area) ||
+        (SDL_RenderIsClipEnabled(renderer_) && !SDL_IntersectRect(&area, &clip, &area)))
+        return true;  // nothing of it shows
+    int pictureW = 0, pictureH = 0;
+    if (turnedPicture_)
+        SDL_QueryTexture(turnedPicture_, nullptr, nullptr, &pictureW, &pictureH);
+    if (!turnedPicture_ || pictureW < area.w || pictureH < area.h) {
+        if (turnedPicture_)
+            SDL_DestroyTexture(turnedPicture_);
+        turnedPicture_ = SDL_CreateTexture(renderer_, alphaFormat_, SDL_TEXTUREACCESS_STREAMING,
+                                           std::max(area.w, pictureW), std::max(area.h, pictureH));
+        if (!turnedPicture_)
+            return false;
+    }
+    turnedUsed_ = frame_;
+    void* texels = nullptr;
+    void* pixels = nullptr;
+    int texelPitch = 0, pixelPitch = 0;
+    const SDL_Rect part{0, 0, area.w, area.h};
+    if (SDL_LockTexture(texture, nullptr, &texels, &texelPitch) != 0)
+        return false;
+    bool drawn = false;
+    if (SDL_LockTexture(turnedPicture_, &part, &pixels, &pixelPitch) == 0) {
+        picture.pixels = static_cast<const Uint32*>(texels);
+        picture.pitch = texelPitch / 4;
+        const SDL_Color& c = bl.color;
+        drawn = rasteriseQuad(raster, picture, SDL_MapRGBA(alphaLayout_, c.r, c.g, c.b, c.a), area,
+                              static_cast<Uint32*>(pixels), pixelPitch / 4);
+        SDL_UnlockTexture(turnedPicture_);
+    }
+    SDL_UnlockTexture(texture);
+    if (!drawn)
+        return false;
+    // Transparent where the quad does not cover: an opaque picture that replaces what is below
+    // it replaces it just where it covers.
+    SDL_SetTextureBlendMode(turnedPicture_, blend == SDL_BLENDMODE_ADD ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopy(renderer_, turnedPicture_, &part, &area);
     return true;
 }
 
@@ -896,7 +994,9 @@ const std::vector<bool>& SdlRenderer::opaqueCells(const SDL_Rect& part) {
 SDL_Texture* SdlRenderer::upload(std::vector<uint8_t>& rgba, int width, int height, Uint32 format) {
     if (rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
         return nullptr;  // pixels that could not be decoded again (logged)
-    SDL_Texture* uploaded = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, width, height);
+    // Streaming where turned quads are mapped on the CPU: its texels are read where they are.
+    SDL_Texture* uploaded = SDL_CreateTexture(
+        renderer_, format, alphaLayout_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, width, height);
     if (!uploaded) {
         log("Renderer: could not upload a %dx%d texture: %s", width, height, SDL_GetError());
         return nullptr;
@@ -1179,8 +1279,10 @@ SdlRenderer::CachedText SdlRenderer::rasterise(const TextDrawInfo& info, const S
     out.height = std::clamp(static_cast<int>(std::ceil(maxY - out.top)), 1, MAX_TEXT_PIXELS);
 
     auto renderMask = [&](int outlinePixels) -> SDL_Texture* {
-        SDL_Surface* block =
-            SDL_CreateRGBSurfaceWithFormat(0, out.width, out.height, 32, SDL_PIXELFORMAT_RGBA32);
+        // In the pictures' own layout where turned quads are mapped on the CPU (labels turn with
+        // the prize wheel), so that its texels can be read.
+        const Uint32 layout = alphaLayout_ ? alphaFormat_ : static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, out.width, out.height, 32, layout);
         if (!block)
             return nullptr;
         TTF_SetFontOutline(face, outlinePixels);
@@ -1203,7 +1305,16 @@ SdlRenderer::CachedText SdlRenderer::rasterise(const TextDrawInfo& info, const S
         // The measurer shares the face: its widths are those without an outline.
         TTF_SetFontOutline(face, 0);
         whiten(block);
-        SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, block);
+        SDL_Texture* texture = nullptr;
+        if (alphaLayout_) {
+            texture = SDL_CreateTexture(renderer_, layout, SDL_TEXTUREACCESS_STREAMING, out.width, out.height);
+            if (texture) {
+                SDL_UpdateTexture(texture, nullptr, block->pixels, block->pitch);
+                SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            }
+        } else {
+            texture = SDL_CreateTextureFromSurface(renderer_, block);
+        }
         SDL_FreeSurface(block);
         if (texture)
             SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
@@ -1216,6 +1327,10 @@ SdlRenderer::CachedText SdlRenderer::rasterise(const TextDrawInfo& info, const S
 }
 
 void SdlRenderer::sweepCaches() {
+    if (turnedPicture_ && frame_ - turnedUsed_ > CACHE_FRAMES) {
+        SDL_DestroyTexture(turnedPicture_);
+        turnedPicture_ = nullptr;
+    }
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (frame_ - it->second.lastUsed > CACHE_FRAMES) {
             if (it->second.texture)

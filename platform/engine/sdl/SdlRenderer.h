@@ -30,7 +30,9 @@ struct TextDrawInfo;
 // engine's texture gives them away, and decodes them again should a later upload need them). On
 // SDL's software renderer, which does all this on the CPU, pictures are kept in the window's own
 // pixel format, the opaque parts of a picture are copied without blending, and a mesh that
-// stands still is copied from a picture of it; each draws the same pixels as the plain way. Owned by the host; GUI thread only.
+// stands still is copied from a picture of it, each drawing the same pixels as the plain way; a
+// picture turned on screen is mapped onto its quad by the renderer itself (QuadRaster.h), the
+// same way in every frame. Owned by the host; GUI thread only.
 class SdlRenderer {
   public:
     // Entries unused for this many frames are released.
@@ -67,6 +69,9 @@ class SdlRenderer {
     // Pictures larger than this are uploaded in the pieces drawn from them (tests compare).
     static constexpr size_t PIECED_UPLOAD_BYTES = 1024 * 1024;
     void setPiecedUploadBytes(size_t bytes) { piecedUploadBytes_ = bytes; }
+    // On the software renderer, quads of pictures that are turned on screen are mapped on the CPU
+    // (QuadRaster.h) rather than as SDL's triangles (tests compare).
+    void setCpuMapping(bool on) { cpuMapping_ = on; }
     size_t getCachedTextCount() const { return texts_.size(); }
     // Masked pictures are composed offscreen (read back from the renderer) only when what they
     // show changed; unchanged ones are drawn from the previous frame's result.
@@ -178,6 +183,10 @@ class SdlRenderer {
     // Whether the quad is an axis-aligned, unrotated rectangle of whole pixels, in one colour and
     // (with a texture) of as many whole texels; then out says how to copy it.
     bool asRectangle(SDL_Texture* texture, const SDL_Vertex* quad, RectangleCopy& out) const;
+    // On the software renderer, maps a quad of a picture that is not a plain rectangle on screen
+    // (turned, sheared) on the CPU into turnedPicture_ and blends that over in one copy; false
+    // when it is to be drawn as triangles.
+    bool drawTurnedQuad(SDL_Texture* texture, const SDL_Vertex* quad);
     // Copies the picture's part (or fills the rectangle, without a texture) in the colour.
     void drawRectangle(SDL_Texture* texture, const SDL_Color& colour, const RectangleCopy& copy);
     // Copies a part of the picture being drawn (drawingEntry_) that has opaque cells cell by
@@ -227,6 +236,12 @@ class SdlRenderer {
     // then copies opaque pictures row by row and blends the others on its fast paths), or RGBA.
     Uint32 opaqueFormat_ = SDL_PIXELFORMAT_RGBA32;
     Uint32 alphaFormat_ = SDL_PIXELFORMAT_RGBA32;
+    // The alpha format's layout where turned quads are mapped on the CPU (drawTurnedQuad), and the
+    // picture they are mapped into (grown to the largest yet; dropped when unused for a while).
+    SDL_PixelFormat* alphaLayout_ = nullptr;
+    bool cpuMapping_ = true;
+    SDL_Texture* turnedPicture_ = nullptr;
+    unsigned int turnedUsed_ = 0;
     Mapping mapping_;
     // The entry and the piece of the picture of the shape being drawn; null outside drawShape.
     CachedTexture* drawingEntry_ = nullptr;

@@ -55,11 +55,6 @@ ScreenState* KnockoutTournamentScreenState::show() {
     return this;
 }
 
-void KnockoutTournamentScreenState::watch(const char* name, engine::NotificationCenter::Callback callback) {
-    visit().forget(name);
-    visit().observe(name, std::move(callback));
-}
-
 ScreenState* KnockoutTournamentScreenState::execute(engine::MenuItem* item) {
     if (!item || item->getName() != BACK_BUTTON)
         return this;
@@ -72,12 +67,12 @@ ScreenState* KnockoutTournamentScreenState::execute(engine::MenuItem* item) {
 void KnockoutTournamentScreenState::screenShown() {
     KnockoutTournament* t = tournament();
     if (t && t->getCurrentRound() == 0) {
-        watch(PoolDeviceNotificationHelper::TOURNAMENT_NOTIFICATION_RECEIVED,
-              [this](engine::Ref* object) { onNotificationReceived(object); });
+        visit().observe(PoolDeviceNotificationHelper::TOURNAMENT_NOTIFICATION_RECEIVED,
+                        [this](engine::Ref* object) { onNotificationReceived(object); });
         arm(ENTRANT_POLL_KEY, ENTRANT_POLL_SECONDS, &KnockoutTournamentScreenState::pollingNewPlayersFromServer);
     }
     if (t && t->isComplete()) {
-        watch(KnockoutTournamentScreen::WINNER_ANIMATION_FINISHED, [this](engine::Ref*) { showKnockoutTouramentResult(); });
+        visit().await(KnockoutTournamentScreen::WINNER_ANIMATION_FINISHED, [this](engine::Ref*) { showKnockoutTouramentResult(); });
     }
     postStateChangedNotification();
 }
@@ -115,8 +110,8 @@ void KnockoutTournamentScreenState::onNewPlayerEnterTournament(const Json::Value
             t->addUser(slot.isNull() ? static_cast<int>(j) : slot.asInt(), element["id"].asInt());
         }
     if (t->shouldUpdateNewUsersFromServer()) {
-        watch(KnockoutTournament::HAS_UPDATED_TOURNAMENT_PLAYERS, [this](engine::Ref*) { onNewEnteredPlayerUpdated(); });
-        watch(KnockoutTournament::PLAYERS_FAILURE, [this](engine::Ref* object) {
+        visit().await(KnockoutTournament::HAS_UPDATED_TOURNAMENT_PLAYERS, [this](engine::Ref*) { onNewEnteredPlayerUpdated(); });
+        visit().await(KnockoutTournament::PLAYERS_FAILURE, [this](engine::Ref* object) {
             visit().forget(KnockoutTournament::HAS_UPDATED_TOURNAMENT_PLAYERS);
             retryAfterFailure(object, &KnockoutTournamentScreenState::retryEntrants);
         });
@@ -132,7 +127,6 @@ void KnockoutTournamentScreenState::retryEntrants(float) {
 }
 
 void KnockoutTournamentScreenState::onNewEnteredPlayerUpdated() {
-    visit().forget(KnockoutTournament::HAS_UPDATED_TOURNAMENT_PLAYERS);
     visit().forget(KnockoutTournament::PLAYERS_FAILURE);
     answered();
     redraw();
@@ -156,12 +150,11 @@ void KnockoutTournamentScreenState::onMatchStart(float) {
         return;
     if (BasicScreen* view = BasicScreen::getCurrentScreen())
         view->showDialog(Localiser::getText(WAIT_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
-    watch(KnockoutTournament::HAS_UPDATED_MATCH, [this](engine::Ref* object) { handleMatchUpdated(object); });
+    visit().await(KnockoutTournament::HAS_UPDATED_MATCH, [this](engine::Ref* object) { handleMatchUpdated(object); });
     t->getMatchFromServer();
 }
 
 void KnockoutTournamentScreenState::handleMatchUpdated(engine::Ref* object) {
-    visit().forget(KnockoutTournament::HAS_UPDATED_MATCH);
     auto* response = dynamic_cast<WebResponse*>(object);
     if (!response || !response->getError().empty()) {
         retryAfterFailure(object, &KnockoutTournamentScreenState::onMatchStart);
@@ -185,8 +178,8 @@ void KnockoutTournamentScreenState::updateMatchStats(float) {
     KnockoutTournament* t = tournament();
     if (!t)
         return;
-    watch(KnockoutTournament::HAS_UPDATED_MATCH_STATS, [this](engine::Ref*) { handleMatchStatsUpdated(); });
-    watch(KnockoutTournament::PLAYERS_FAILURE, [this](engine::Ref* object) {
+    visit().await(KnockoutTournament::HAS_UPDATED_MATCH_STATS, [this](engine::Ref*) { handleMatchStatsUpdated(); });
+    visit().await(KnockoutTournament::PLAYERS_FAILURE, [this](engine::Ref* object) {
         visit().forget(KnockoutTournament::HAS_UPDATED_MATCH_STATS);
         retryAfterFailure(object, &KnockoutTournamentScreenState::updateMatchStats);
     });
@@ -194,7 +187,6 @@ void KnockoutTournamentScreenState::updateMatchStats(float) {
 }
 
 void KnockoutTournamentScreenState::handleMatchStatsUpdated() {
-    visit().forget(KnockoutTournament::HAS_UPDATED_MATCH_STATS);
     visit().forget(KnockoutTournament::PLAYERS_FAILURE);
     answered();
     redraw();
@@ -206,7 +198,6 @@ void KnockoutTournamentScreenState::handleMatchStatsUpdated() {
 }
 
 void KnockoutTournamentScreenState::showKnockoutTouramentResult() {
-    visit().forget(KnockoutTournamentScreen::WINNER_ANIMATION_FINISHED);
     changeState(KnockoutTournamentResultScreenState::getInstance());
 }
 
@@ -258,7 +249,7 @@ void KnockoutTournamentScreenState::returnFromMatch(const Match* match, bool for
             view->setWinner(winner);
         KnockoutTournament* current = tournament();
         if (winner == ServerRequest::getCurrentUser() && current && current->canStartRound())
-            ladder->watch(KnockoutTournamentScreen::WINNER_ANIMATION_FINISHED,
+            ladder->visit().await(KnockoutTournamentScreen::WINNER_ANIMATION_FINISHED,
                           [ladder](engine::Ref*) { ladder->onMatchStart(0); });
     });
     if (store)

@@ -78,8 +78,6 @@ class KnockoutTournamentScreenState : public ScreenController<KnockoutTournament
     void retryAfterFailure(engine::Ref* object, void (KnockoutTournamentScreenState::*retry)(float));
     void retryEntrants(float delta);
     void answered() { retryDelay_ = 0; }
-    // Observes the name for this visit in place of an earlier callback.
-    void watch(const char* name, engine::NotificationCenter::Callback callback);
 
     float retryDelay_ = 0;
 };

@@ -40,7 +40,7 @@ ScreenState* KnockoutTournamentSelectionScreenState::back() {
 }
 
 void KnockoutTournamentSelectionScreenState::updateTournamentConfig() {
-    visit().observe(KnockoutTournament::HAS_UPDATED_TOURNAMENT,
+    visit().await(KnockoutTournament::HAS_UPDATED_TOURNAMENT,
                     [this](engine::Ref* object) { handleTournamentConfigUpdate(object); });
     if (BasicScreen* current = BasicScreen::getCurrentScreen())
         current->showDialog(Localiser::getText(LIST_WAIT_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
@@ -48,7 +48,6 @@ void KnockoutTournamentSelectionScreenState::updateTournamentConfig() {
 }
 
 void KnockoutTournamentSelectionScreenState::handleTournamentConfigUpdate(engine::Ref* object) {
-    visit().forget(KnockoutTournament::HAS_UPDATED_TOURNAMENT);
     auto* response = dynamic_cast<WebResponse*>(object);
     MainScreen* menu = getMainScreen();
     if (response && response->getError().empty()) {
@@ -75,9 +74,9 @@ ScreenState* KnockoutTournamentSelectionScreenState::chooseCard(engine::MenuItem
     // Held apart from the current tournament until the server has taken the entry.
     KnockoutTournament::setPendingKnockoutTournament(card);
     stopObservingEntry();
-    visit().observe(KnockoutTournament::ENTERED_TOURNAMENT_FAILURE,
+    visit().await(KnockoutTournament::ENTERED_TOURNAMENT_FAILURE,
                     [this](engine::Ref* object) { handleTournamentEnterFailure(object); });
-    visit().observe(KnockoutTournament::HAS_UPDATED_TOURNAMENT_PLAYERS,
+    visit().await(KnockoutTournament::HAS_UPDATED_TOURNAMENT_PLAYERS,
                     [this](engine::Ref*) { handleTournamentEnterComplete(); });
     if (Player::getCredits(CreditType::COINS) < card->getEntryCost()) {
         stopObservingEntry();

@@ -91,12 +91,11 @@ void LeagueScreenState::challenge(engine::MenuItem* item) {
     view->disableChallengeButtons(challenged_);
     // Covers the screen at once, so a second press cannot send again.
     view->showDialog(Localiser::getText(CHALLENGE_WAIT_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
-    visit().observe(MatchController::HAS_UPDATED, [this](engine::Ref* object) { challengeCompletion(object); });
+    visit().await(MatchController::HAS_UPDATED, [this](engine::Ref* object) { challengeCompletion(object); });
     MatchController::getInstance()->startMatchWithId(id);
 }
 
 void LeagueScreenState::challengeCompletion(engine::Ref* object) {
-    visit().forget(MatchController::HAS_UPDATED);
     LeagueScreen* view = getView();
     if (!view)
         return;

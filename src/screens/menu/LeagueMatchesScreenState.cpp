@@ -63,7 +63,7 @@ void LeagueMatchesScreenState::updateMatches(engine::Ref*) {
 }
 
 void LeagueMatchesScreenState::awaitRefresh() {
-    visit().observe(MatchController::HAS_UPDATED, [this](engine::Ref* object) { dataUpdateComplete(object); });
+    visit().await(MatchController::HAS_UPDATED, [this](engine::Ref* object) { dataUpdateComplete(object); });
 }
 
 void LeagueMatchesScreenState::dataUpdateComplete(engine::Ref* object) {

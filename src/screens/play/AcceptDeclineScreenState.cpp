@@ -2,17 +2,14 @@
 
 #include "core/Localiser.h"
 #include "core/Singleton.h"
-#include "engine/event/NotificationCenter.h"
 #include "engine/ui/MenuItem.h"
 #include "model/MatchController.h"
 #include "net/WebResponse.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/menu/MainScreenState.h"
-#include "screens/play/AcceptDeclineScreen.h"
 #include "screens/play/FlippingCoinScreenState.h"
 #include "screens/play/MatchPopupHelper.h"
 #include "screens/play/PlayCompletedScreenState.h"
-#include "ui/BasicScreen.h"
 #include "ui/FailedResponse.h"
 
 namespace pool {
@@ -26,23 +23,11 @@ AcceptDeclineScreenState* AcceptDeclineScreenState::getInstance() {
     return refSingleton(instance, [] { return new AcceptDeclineScreenState(); });
 }
 
-BasicScreen* AcceptDeclineScreenState::getPopup() {
-    BasicScreen* screen = BasicScreen::getCurrentScreen();
-    return screen ? screen->getDialogLayer(AcceptDeclineScreen::DIALOG_LAYER_NAME) : nullptr;
-}
-
-ScreenState* AcceptDeclineScreenState::show() {
+void AcceptDeclineScreenState::showBeneath() {
     const std::string screenName = getCurrentScreenName();
-    // The main menu's view under the popup; the menu's controller does not become current.
+    // The menu's controller does not become current.
     if (screenName != MAIN_MENU_SCREEN_NAME && screenName != MatchPopupHelper::TABLE_SCREEN_NAME)
         MainScreenState::getInstance()->show();
-    BasicScreen* screen = BasicScreen::getCurrentScreen();
-    if (screen && screen->getDialogLayer(AcceptDeclineScreen::DIALOG_LAYER_NAME)) {
-        screen->showDialogLayer(AcceptDeclineScreen::DIALOG_LAYER_NAME);
-    } else {
-        AcceptDeclineScreen::create()->init();
-    }
-    return this;
 }
 
 ScreenState* AcceptDeclineScreenState::execute(engine::MenuItem* item) {
@@ -56,11 +41,7 @@ ScreenState* AcceptDeclineScreenState::execute(engine::MenuItem* item) {
     return this;
 }
 
-ScreenState* AcceptDeclineScreenState::back() {
-    BasicScreen* popup = getPopup();
-    if (!popup || !popup->isEnabled())
-        return this;
-    BasicScreen::getCurrentScreen()->removeDialogLayer(AcceptDeclineScreen::DIALOG_LAYER_NAME);
+ScreenState* AcceptDeclineScreenState::closedTo() {
     ScreenState* stored = getStoredState();
     if (stored == PlayCompletedScreenState::getInstance())
         MatchController::getInstance()->setCurrentMatchId(previousMatchId_);
@@ -70,12 +51,9 @@ ScreenState* AcceptDeclineScreenState::back() {
 
 void AcceptDeclineScreenState::send(const char* waitText, void (AcceptDeclineScreenState::*completion)(engine::Ref*),
                                     void (MatchController::*request)()) {
-    if (BasicScreen* popup = getPopup())
+    if (BasicScreen* popup = getDialog())
         popup->showDialog(Localiser::getText(waitText), BasicScreen::WAIT_DIALOG, 0, 0);
-    engine::NotificationCenter* center = engine::NotificationCenter::getInstance();
-    center->removeObserver(this, MatchController::HAS_UPDATED);
-    center->addObserver(this, [this, completion](engine::Ref* object) { (this->*completion)(object); },
-                        MatchController::HAS_UPDATED);
+    visit().await(MatchController::HAS_UPDATED, [this, completion](engine::Ref* object) { (this->*completion)(object); });
     (MatchController::getInstance()->*request)();
 }
 
@@ -88,9 +66,8 @@ void AcceptDeclineScreenState::reject() {
 }
 
 void AcceptDeclineScreenState::acceptCompletion(engine::Ref* object) {
-    engine::NotificationCenter::getInstance()->removeObserver(this, MatchController::HAS_UPDATED);
     if (auto* failure = dynamic_cast<WebResponse*>(object)) {
-        FailedResponse::show(getPopup(), failure, MatchPopupHelper::REQUEST_FAILURE);
+        FailedResponse::show(getDialog(), failure, MatchPopupHelper::REQUEST_FAILURE);
         return;
     }
     // Every accepted invitation goes on with the toss, over a new table.
@@ -100,8 +77,7 @@ void AcceptDeclineScreenState::acceptCompletion(engine::Ref* object) {
 }
 
 void AcceptDeclineScreenState::rejectCompletion(engine::Ref* object) {
-    engine::NotificationCenter::getInstance()->removeObserver(this, MatchController::HAS_UPDATED);
-    BasicScreen* popup = getPopup();
+    BasicScreen* popup = getDialog();
     if (auto* failure = dynamic_cast<WebResponse*>(object)) {
         FailedResponse::show(popup, failure, MatchPopupHelper::REQUEST_FAILURE);
         return;

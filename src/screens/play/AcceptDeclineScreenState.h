@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ui/ScreenState.h"
+#include "screens/play/AcceptDeclineScreen.h"
+#include "ui/ScreenController.h"
 
 namespace engine {
 class Ref;
@@ -8,13 +9,12 @@ class Ref;
 
 namespace pool {
 
-class BasicScreen;
 class MatchController;
 
 // The answer to an invitation, the current match: the AcceptDeclineScreen popup over the main
 // menu or the table; accepting starts the match with the coin toss, declining and closing return
 // to the stored return state. GUI thread.
-class AcceptDeclineScreenState : public ScreenState {
+class AcceptDeclineScreenState : public DialogController<AcceptDeclineScreen> {
   public:
     static constexpr const char* ACCEPT_BUTTON = "btn_framed_blue";
     static constexpr const char* REFUSE_BUTTON = "btn_framed_red_sml";
@@ -28,11 +28,7 @@ class AcceptDeclineScreenState : public ScreenState {
     void setPreviousMatchId(int matchId) { previousMatchId_ = matchId; }
     int getPreviousMatchId() const { return previousMatchId_; }
 
-    ScreenState* show() override;
     ScreenState* execute(engine::MenuItem* item) override;
-    // Closes an enabled popup and returns the stored return state (the match list when none is
-    // stored); otherwise (loading, or a dialog up on it) stays.
-    ScreenState* back() override;
 
     void accept();
     void reject();
@@ -43,8 +39,12 @@ class AcceptDeclineScreenState : public ScreenState {
   private:
     AcceptDeclineScreenState() = default;
 
-    static BasicScreen* getPopup();
-    // The wait dialog on the popup, the observer of the answer, then the request.
+    // The main menu's view under the popup, unless the menu or the table is up.
+    void showBeneath() override;
+    // back() closes an enabled popup to the stored return state (the match list when none is
+    // stored); otherwise (loading, or a dialog up on it) it stays.
+    ScreenState* closedTo() override;
+    // The wait dialog on the popup, the wait for the answer, then the request.
     void send(const char* waitText, void (AcceptDeclineScreenState::*completion)(engine::Ref*),
               void (MatchController::*request)());
 

@@ -4,7 +4,6 @@
 #include "model/Match.h"
 #include "model/MatchController.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
-#include "screens/play/FlippingCoinScreen.h"
 #include "screens/play/LiveMatchPlayScreenState.h"
 #include "screens/play/LiveMatchWatchingScreenState.h"
 #include "screens/play/MatchPopupHelper.h"
@@ -15,36 +14,26 @@
 
 namespace pool {
 
-namespace {
-FlippingCoinScreen* tossOn(const BasicScreen* screen) {
-    return screen ? dynamic_cast<FlippingCoinScreen*>(screen->getDialogLayer(FlippingCoinScreen::DIALOG_LAYER_NAME))
-                  : nullptr;
-}
-}  // namespace
-
 FlippingCoinScreenState* FlippingCoinScreenState::getInstance() {
     static FlippingCoinScreenState* instance = nullptr;
     return refSingleton(instance, [] { return new FlippingCoinScreenState(); });
 }
 
 ScreenState* FlippingCoinScreenState::show() {
+    visit().begin();
+    tableLoading_ = false;
     if (getCurrentScreenName() != MatchPopupHelper::TABLE_SCREEN_NAME || shouldForceShow()) {
         setShouldForceShow(false);
         // The toss starts once its table is up: a table still loading would enable itself under
         // the toss when it comes, and the coin would fly over nothing. Only the table of the
         // latest opening counts, and only while the toss is still the controller.
-        const int entry = ++entries_;
         tableLoading_ = true;
-        MatchPopupHelper::showTable([this, entry] {
-            if (entry != entries_ || getCurrentState() != this)
-                return;
+        MatchPopupHelper::showTable(visit().complete([this] {
             tableLoading_ = false;
             startToss();
-        });
+        }));
         return this;
     }
-    ++entries_;
-    tableLoading_ = false;
     startToss();
     return this;
 }
@@ -57,29 +46,29 @@ void FlippingCoinScreenState::startToss() {
     table->setDimmed(true);
     // A toss still running is shown again and no second one starts. A finished one is replaced:
     // shown again it would show nothing and never lead on.
-    if (FlippingCoinScreen* running = tossOn(table); running && !running->isFinished()) {
-        toss_ = running;
-        table->showDialogLayer(FlippingCoinScreen::DIALOG_LAYER_NAME);
-        return;
-    }
-    if (tossOn(table))
-        table->removeDialogLayer(FlippingCoinScreen::DIALOG_LAYER_NAME);
-    toss_ = FlippingCoinScreen::create();
-    toss_->loadedCallback = [this] { flip(); };
-    toss_->init();
+    if (FlippingCoinScreen* shown = getDialog(); shown && shown->isFinished())
+        closeDialog();
+    toss_ = getDialog();
+    openDialog();
+}
+
+void FlippingCoinScreenState::initDialog(FlippingCoinScreen* toss) {
+    toss_ = toss;
+    toss->loadedCallback = [this] { flip(); };
+    toss->init();
 }
 
 ScreenState* FlippingCoinScreenState::back() {
     FlippingCoinScreen* toss = toss_.get();
     const bool loading = tableLoading_ || (toss && !toss->getParent() && toss->getPendingSheets() > 0);
-    const bool running = toss && toss == tossOn(BasicScreen::getCurrentScreen()) && !toss->isFinished();
-    return loading || running ? nullptr : getNextState();
+    const bool running = toss && toss == getDialog() && !toss->isFinished();
+    return loading || running ? nullptr : closedTo();
 }
 
 void FlippingCoinScreenState::flip() {
     pending_ = 1;
     addListener(FlippingCoinScreen::COIN_ANIMATION_DONE, [this](engine::EventCustom*) { flipCompletion(); });
-    FlippingCoinScreen* toss = tossOn(BasicScreen::getCurrentScreen());
+    FlippingCoinScreen* toss = getDialog();
     if (!toss)
         return;
     const Match* match = MatchController::getInstance()->getCurrentMatch();

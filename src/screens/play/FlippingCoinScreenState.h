@@ -1,16 +1,15 @@
 #pragma once
 
-#include "ui/ScreenState.h"
 #include "engine/base/Ref.h"
+#include "screens/play/FlippingCoinScreen.h"
+#include "ui/ScreenController.h"
 
 namespace pool {
-
-class FlippingCoinScreen;
 
 // The coin toss before the break: shows the toss result that the current match holds on the
 // FlippingCoinScreen dialog over the table (building the table first when another screen is up),
 // then leads on to the match's first play controller. GUI thread.
-class FlippingCoinScreenState : public ScreenState {
+class FlippingCoinScreenState : public DialogController<FlippingCoinScreen> {
   public:
     static FlippingCoinScreenState* getInstance();
 
@@ -31,9 +30,10 @@ class FlippingCoinScreenState : public ScreenState {
   private:
     FlippingCoinScreenState() = default;
 
+    void initDialog(FlippingCoinScreen* toss) override;
+    ScreenState* closedTo() override { return getNextState(); }
+
     int pending_ = 0;
-    // Counts the openings, so that a table built for an earlier one starts no toss.
-    int entries_ = 0;
     // The table of the latest opening is still loading.
     bool tableLoading_ = false;
     // The toss dialog last made or shown again.

@@ -6,7 +6,6 @@
 
 #include "core/Localiser.h"
 #include "core/Singleton.h"
-#include "engine/event/NotificationCenter.h"
 #include "engine/ui/MenuItem.h"
 #include "model/Match.h"
 #include "model/MatchController.h"
@@ -15,7 +14,6 @@
 #include "screens/menu/AdScreenState.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
-#include "screens/play/ForfeitScreen.h"
 #include "screens/play/MatchPopupHelper.h"
 #include "model/MatchState.h"
 #include "ui/BasicScreen.h"
@@ -37,26 +35,15 @@ void ForfeitScreenState::setMatch(Match* match) {
     match_.reset(match);
 }
 
-BasicScreen* ForfeitScreenState::getPopup() {
-    BasicScreen* screen = BasicScreen::getCurrentScreen();
-    return screen ? screen->getDialogLayer(ForfeitScreen::DIALOG_LAYER_NAME) : nullptr;
+const std::set<std::string>& ForfeitScreenState::tableScreens() const {
+    return TABLE_SCREENS;
 }
 
-ScreenState* ForfeitScreenState::show() {
-    return showOver(TABLE_SCREENS);
-}
-
-ScreenState* ForfeitScreenState::showOver(const std::set<std::string>& tableScreens) {
-    // Elsewhere the return state's view is built under the popup; that state does not become current.
-    if (!tableScreens.count(getCurrentScreenName()))
+void ForfeitScreenState::showBeneath() {
+    // That state does not become current.
+    if (!tableScreens().count(getCurrentScreenName()))
         if (ScreenState* stored = getStoredState(); stored && stored != this)
             stored->show();
-    BasicScreen* screen = BasicScreen::getCurrentScreen();
-    if (screen && screen->getDialogLayer(ForfeitScreen::DIALOG_LAYER_NAME))
-        screen->showDialogLayer(ForfeitScreen::DIALOG_LAYER_NAME);
-    else
-        ForfeitScreen::create()->init();
-    return this;
 }
 
 ScreenState* ForfeitScreenState::execute(engine::MenuItem* item) {
@@ -68,23 +55,16 @@ ScreenState* ForfeitScreenState::execute(engine::MenuItem* item) {
     return this;
 }
 
-ScreenState* ForfeitScreenState::back() {
-    BasicScreen* popup = getPopup();
-    if (!popup || !popup->isEnabled())
-        return this;
-    BasicScreen::getCurrentScreen()->removeDialogLayer(ForfeitScreen::DIALOG_LAYER_NAME);
+ScreenState* ForfeitScreenState::closedTo() {
     setMatch(nullptr);
     ScreenState* stored = getStoredState();
     return stored && stored != this ? stored : LeagueMatchesScreenState::getInstance();
 }
 
 void ForfeitScreenState::forfeit() {
-    if (BasicScreen* popup = getPopup())
+    if (BasicScreen* popup = getDialog())
         popup->showDialog(Localiser::getText(FORFEITING_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
-    engine::NotificationCenter* center = engine::NotificationCenter::getInstance();
-    center->removeObserver(this, MatchController::HAS_UPDATED);
-    center->addObserver(this, [this](engine::Ref* object) { forfeitCompletion(object); },
-                        MatchController::HAS_UPDATED);
+    visit().await(MatchController::HAS_UPDATED, [this](engine::Ref* object) { forfeitCompletion(object); });
     MatchController::getInstance()->forfeitCurrentMatch();
 }
 
@@ -102,15 +82,14 @@ void ForfeitScreenState::archiveLeftMatch(int matchId) {
 }
 
 void ForfeitScreenState::forfeitCompletion(engine::Ref* object) {
-    engine::NotificationCenter::getInstance()->removeObserver(this, MatchController::HAS_UPDATED);
     if (auto* failure = dynamic_cast<WebResponse*>(object)) {
-        FailedResponse::show(getPopup(), failure, MatchPopupHelper::REQUEST_FAILURE);
+        FailedResponse::show(getDialog(), failure, MatchPopupHelper::REQUEST_FAILURE);
         return;
     }
     // The popup goes with its wait dialog: a next screen that keeps the current view (the match
     // list opened over itself) would otherwise keep both up.
-    if (BasicScreen* screen = BasicScreen::getCurrentScreen(); screen && getPopup())
-        screen->removeDialogLayer(ForfeitScreen::DIALOG_LAYER_NAME);
+    if (getDialog())
+        closeDialog();
     Match* match = match_.get();
     if (match && match->isKnockoutTournamentMatch()) {
         KnockoutTournamentScreenState::returnFromMatch(match, true);

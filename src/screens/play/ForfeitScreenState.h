@@ -3,12 +3,12 @@
 #include <set>
 #include <string>
 
-#include "ui/ScreenState.h"
 #include "engine/base/Ref.h"
+#include "screens/play/ForfeitScreen.h"
+#include "ui/ScreenController.h"
 
 namespace pool {
 
-class BasicScreen;
 class Match;
 
 // The confirmation of a forfeit: the ForfeitScreen popup over the table; confirming forfeits the
@@ -16,7 +16,7 @@ class Match;
 // (through an interstitial when one is due), the tournament ladder or the event list;
 // cancelling returns to the stored return state. Callers store the current state and hand over
 // the match with setMatch first. GUI thread.
-class ForfeitScreenState : public ScreenState {
+class ForfeitScreenState : public DialogController<ForfeitScreen> {
   public:
     static constexpr const char* FORFEIT_BUTTON = "btn_framed_blue";
     static constexpr const char* CANCEL_BUTTON = "btn_framed_red_sml";
@@ -30,11 +30,7 @@ class ForfeitScreenState : public ScreenState {
     void setMatch(Match* match);
     Match* getMatch() const { return match_.get(); }
 
-    ScreenState* show() override;
     ScreenState* execute(engine::MenuItem* item) override;
-    // Closes an enabled popup, lets the match go and returns the stored return state (the match
-    // list when none is stored); otherwise (loading, or a dialog up on it) stays.
-    ScreenState* back() override;
 
     void forfeit();
     // "has_updated": null on success, the failed answer otherwise.
@@ -43,12 +39,15 @@ class ForfeitScreenState : public ScreenState {
   protected:
     ForfeitScreenState() = default;
 
-    static BasicScreen* getPopup();
-    // Shows the popup over the current view when it is one of these tables, else over the return
-    // state's view.
-    ScreenState* showOver(const std::set<std::string>& tableScreens);
+    // The table screens that stay under the popup; over any other view the return state's view
+    // is built first.
+    virtual const std::set<std::string>& tableScreens() const;
+    // back() closes an enabled popup, lets the match go and returns the stored return state (the
+    // match list when none is stored); otherwise (loading, or a dialog up on it) it stays.
+    ScreenState* closedTo() override;
 
   private:
+    void showBeneath() override;
     static void archiveLeftMatch(int matchId);
 
     engine::RefPtr<Match> match_;

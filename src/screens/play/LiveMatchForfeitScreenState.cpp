@@ -7,14 +7,13 @@
 #include "engine/ui/MenuItem.h"
 #include "model/Match.h"
 #include "model/MatchController.h"
-#include "screens/play/ForfeitScreen.h"
 #include "screens/start/ConfigUpdateScreenState.h"
 #include "ui/BasicScreen.h"
 
 namespace pool {
 
 namespace {
-// The live tables, which stay under the popup; the clear-table mini game is never live.
+// The live tables, which stay under the popup.
 const std::set<std::string> TABLE_SCREENS = {"match_statistics", "gameplay", "game_replay"};
 }  // namespace
 
@@ -34,17 +33,17 @@ ScreenState* LiveMatchForfeitScreenState::openFromTable(Match* match) {
     return prompt;
 }
 
+const std::set<std::string>& LiveMatchForfeitScreenState::tableScreens() const {
+    return TABLE_SCREENS;
+}
+
 ScreenState* LiveMatchForfeitScreenState::show() {
-    showOver(TABLE_SCREENS);
+    ForfeitScreenState::show();
     matchId_ = MatchController::getInstance()->getCurrentMatchId();
     return this;
 }
 
-ScreenState* LiveMatchForfeitScreenState::back() {
-    BasicScreen* popup = getPopup();
-    if (!popup || !popup->isEnabled())
-        return this;
-    BasicScreen::getCurrentScreen()->removeDialogLayer(ForfeitScreen::DIALOG_LAYER_NAME);
+ScreenState* LiveMatchForfeitScreenState::closedTo() {
     setMatch(nullptr);
     const Match* match = MatchController::getInstance()->getCurrentMatch();
     ScreenState* stored = getStoredState();

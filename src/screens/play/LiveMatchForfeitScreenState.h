@@ -17,7 +17,6 @@ class LiveMatchForfeitScreenState : public ForfeitScreenState {
     static ScreenState* openFromTable(Match* match);
 
     ScreenState* show() override;
-    ScreenState* back() override;
     void didEnterBackground() override;
 
     void handleCurrentLiveMatchUpdated(engine::Ref* object) { routing_.handleCurrentLiveMatchUpdated(object); }
@@ -27,6 +26,12 @@ class LiveMatchForfeitScreenState : public ForfeitScreenState {
 
   private:
     LiveMatchForfeitScreenState() : routing_(this, true) {}
+
+    // The clear-table mini game is never live.
+    const std::set<std::string>& tableScreens() const override;
+    // Cancelling (back()) returns to the live table while the turn has time left, else reads
+    // the live match again and goes where it now stands.
+    ScreenState* closedTo() override;
 
     int matchId_ = 0;
     LiveMatchRouting routing_;

@@ -6,7 +6,6 @@
 #include "core/Localiser.h"
 #include "core/Singleton.h"
 #include "engine/base/Log.h"
-#include "engine/event/NotificationCenter.h"
 #include "engine/ui/MenuItem.h"
 #include "model/Match.h"
 #include "model/MatchController.h"
@@ -21,7 +20,6 @@
 #include "screens/menu/AdScreenState.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/play/FlippingCoinScreenState.h"
-#include "screens/play/MatchOverScreen.h"
 #include "screens/play/MatchPopupHelper.h"
 #include "screens/play/NewMatchRouting.h"
 #include "screens/play/ReplayFullGameScreenState.h"
@@ -42,18 +40,13 @@ MatchOverScreenState* MatchOverScreenState::getInstance() {
     return refSingleton(instance, [] { return new MatchOverScreenState(); });
 }
 
-MatchOverScreen* MatchOverScreenState::getPopup() {
-    BasicScreen* screen = BasicScreen::getCurrentScreen();
-    return screen ? dynamic_cast<MatchOverScreen*>(screen->getDialogLayer(MatchOverScreen::DIALOG_LAYER_NAME))
-                  : nullptr;
-}
-
 ScreenState* MatchOverScreenState::show() {
+    visit().begin();
     const Match* match = MatchController::getInstance()->getCurrentMatch();
     matchId_ = match ? match->getId() : MatchController::NO_MATCH_ID;
     adDue_ = match && match->isValidAction(MatchAction::SHOW_AD_AFTER_MATCH);
     if (getCurrentScreenName() != MatchPopupHelper::TABLE_SCREEN_NAME)
-        MatchPopupHelper::showTable([this] { showDialog(); });
+        MatchPopupHelper::showTable(visit().complete([this] { showDialog(); }));
     else
         showDialog();
 
@@ -67,14 +60,11 @@ ScreenState* MatchOverScreenState::show() {
 }
 
 void MatchOverScreenState::showDialog() {
-    BasicScreen* screen = BasicScreen::getCurrentScreen();
-    if (!screen)
-        return;
-    if (screen->getDialogLayer(MatchOverScreen::DIALOG_LAYER_NAME)) {
-        screen->showDialogLayer(MatchOverScreen::DIALOG_LAYER_NAME);
-        return;
-    }
-    MatchOverScreen* popup = MatchOverScreen::create();
+    if (BasicScreen::getCurrentScreen())
+        openDialog();
+}
+
+void MatchOverScreenState::initDialog(MatchOverScreen* popup) {
     popup->loadedCallback = [this] { displayed(); };
     popup->init();
     popup->setMatchId(matchId_);
@@ -119,10 +109,14 @@ ScreenState* MatchOverScreenState::execute(engine::MenuItem* item) {
 }
 
 ScreenState* MatchOverScreenState::back() {
-    MatchOverScreen* popup = getPopup();
+    MatchOverScreen* popup = getDialog();
     if (!popup || !popup->isEnabled())
         return this;
     popup->setEnabled(false);
+    return closedTo();
+}
+
+ScreenState* MatchOverScreenState::closedTo() {
     if (adDue_) {
         adDue_ = false;
         storeState(LeagueMatchesScreenState::getInstance());
@@ -139,17 +133,14 @@ void MatchOverScreenState::rematch() {
     const Match* match = MatchController::getInstance()->getMatch(matchId_);
     if (!match)
         return;
-    engine::NotificationCenter* center = engine::NotificationCenter::getInstance();
-    center->removeObserver(this, MatchController::HAS_UPDATED);
-    center->addObserver(this, [this](engine::Ref* object) { rematchCompletion(object); }, MatchController::HAS_UPDATED);
-    if (MatchOverScreen* popup = getPopup())
+    visit().await(MatchController::HAS_UPDATED, [this](engine::Ref* object) { rematchCompletion(object); });
+    if (MatchOverScreen* popup = getDialog())
         popup->showDialog(Localiser::getText(STARTING_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
     MatchController::getInstance()->startMatchWithId(match->getOpponentId());
 }
 
 void MatchOverScreenState::rematchCompletion(engine::Ref* object) {
-    engine::NotificationCenter::getInstance()->removeObserver(this, MatchController::HAS_UPDATED);
-    MatchOverScreen* popup = getPopup();
+    MatchOverScreen* popup = getDialog();
     if (popup)
         popup->hideDialog(0);
     if (auto* failure = dynamic_cast<WebResponse*>(object)) {

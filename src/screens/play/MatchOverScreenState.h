@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ui/ScreenState.h"
+#include "screens/play/MatchOverScreen.h"
+#include "ui/ScreenController.h"
 
 namespace engine {
 class Ref;
@@ -8,14 +9,12 @@ class Ref;
 
 namespace pool {
 
-class MatchOverScreen;
-
 // The result of the current match, once it is over: the MatchOverScreen popup over the table
 // (building the table first when another screen is up). Showing it plays the victory or defeat
 // sound and archives and saves the match; its buttons lead to the rematch, the share post, the
 // full replay, the friends list and the chat; closing leads to the match list (through an
 // interstitial or the level-up dialog when due). GUI thread.
-class MatchOverScreenState : public ScreenState {
+class MatchOverScreenState : public DialogController<MatchOverScreen> {
   public:
     static constexpr const char* MATCH_COUNT_KEY = "match_count";
     static constexpr const char* THIRD_MATCH_EVENT = "three_match";
@@ -30,8 +29,8 @@ class MatchOverScreenState : public ScreenState {
 
     ScreenState* show() override;
     ScreenState* execute(engine::MenuItem* item) override;
-    // Closes an enabled popup: to the ad when one is due, else to the level-up dialog when the
-    // player has levelled up, else to the match list; otherwise stays.
+    // Closes an enabled popup (it stays on the table, disabled, until the next view replaces
+    // it) and goes where closedTo() says; otherwise stays.
     ScreenState* back() override;
 
     // Shows the popup over the table (again, when the table holds it already).
@@ -47,7 +46,10 @@ class MatchOverScreenState : public ScreenState {
   private:
     MatchOverScreenState() = default;
 
-    static MatchOverScreen* getPopup();
+    void initDialog(MatchOverScreen* popup) override;
+    // The ad when one is due, else the level-up dialog when the player has levelled up, else
+    // the match list.
+    ScreenState* closedTo() override;
     // The popup is up: its sound, and the result acknowledged.
     void displayed();
 

@@ -4,7 +4,6 @@
 
 #include "core/Localiser.h"
 #include "core/Singleton.h"
-#include "engine/event/NotificationCenter.h"
 #include "engine/ui/MenuItem.h"
 #include "model/MatchController.h"
 #include "model/Player.h"
@@ -13,7 +12,6 @@
 #include "model/AdDisplayStrategy.h"
 #include "screens/play/MatchPopupHelper.h"
 #include "screens/play/NewMatchRouting.h"
-#include "screens/play/RematchScreen.h"
 #include "screens/play/StartMatchScreenState.h"
 #include "ui/FailedResponse.h"
 
@@ -24,28 +22,8 @@ RematchScreenState* RematchScreenState::getInstance() {
     return refSingleton(instance, [] { return new RematchScreenState(); });
 }
 
-RematchScreen* RematchScreenState::getView() {
-    if (getCurrentScreenName() != RematchScreen::SCREEN_NAME)
-        return nullptr;
-    return dynamic_cast<RematchScreen*>(BasicScreen::getCurrentScreen());
-}
-
 ScreenState* RematchScreenState::show() {
-    RematchScreen* shown = shouldForceShow() ? nullptr : getView();
-    setShouldForceShow(false);
-    if (shown) {
-        shown->setEnabled(true);
-    } else {
-        if (BasicScreen* current = BasicScreen::getCurrentScreen())
-            current->setEnabled(false);
-        RematchScreen* screen = RematchScreen::create();
-        engine::RefPtr<RematchScreenState> self(this);
-        screen->loadedCallback = [self] {
-            self->getOpponents();
-            self->postStateChangedNotification();
-        };
-        screen->init();
-    }
+    ScreenController::show();
     AdDisplayStrategy::prepareAd();
     return this;
 }
@@ -69,26 +47,27 @@ ScreenState* RematchScreenState::back() {
 void RematchScreenState::getOpponents() {
     if (BasicScreen* current = BasicScreen::getCurrentScreen())
         current->showDialog(Localiser::getText(FETCH_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
-    engine::RefPtr<RematchScreenState> self(this);
     ServerRequest::requestServer(PATH, Json::Value(Json::objectValue), ServerRequest::Method::GET,
-                                 [self](WebResponse* response) { self->getOpponentsCompletion(response); });
+                                 visit().complete(
+                                     [](WebResponse* response) {
+                                         // The players are the registry's whatever screen is up.
+                                         if (response && response->getError().empty() &&
+                                             !response->getJson().isNull())
+                                             Player::updatePlayers(response->getJson(), true);
+                                     },
+                                     [this](WebResponse* response) { getOpponentsCompletion(response); }));
 }
 
 void RematchScreenState::getOpponentsCompletion(WebResponse* response) {
-    // The player may have left the list while it was fetched.
-    if (!response || getCurrentState() != this || !getView())
+    RematchScreen* view = getView();
+    if (!response || !view)
         return;
     if (response->getError().empty()) {
-        const Json::Value* reply = response->getType() == WebResponseType::JSON
-                                       ? static_cast<const Json::Value*>(response->getData())
-                                       : nullptr;
-        opponents = reply && reply->isObject() ? (*reply)["u"] : Json::Value(Json::arrayValue);
-        if (reply)
-            Player::updatePlayers(*reply, true);
+        const Json::Value& reply = response->getJson();
+        opponents = reply.isObject() ? reply["u"] : Json::Value(Json::arrayValue);
         getOpponentsUpdateCompletion(nullptr);
         return;
     }
-    RematchScreen* view = getView();
     // The wait ends for every failure; the others are the central handling's to show.
     view->hideDialog(0);
     if (!FailedResponse::isShown(response))
@@ -107,9 +86,7 @@ void RematchScreenState::getOpponentsUpdateCompletion(engine::Ref*) {
 }
 
 void RematchScreenState::rematch(int userId) {
-    engine::NotificationCenter* center = engine::NotificationCenter::getInstance();
-    center->removeObserver(this, MatchController::HAS_UPDATED);
-    center->addObserver(this, [this](engine::Ref* object) { rematchCompletion(object); }, MatchController::HAS_UPDATED);
+    visit().await(MatchController::HAS_UPDATED, [this](engine::Ref* object) { rematchCompletion(object); });
     RematchScreen* view = getView();
     if (view)
         view->showDialog(Localiser::getText(START_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
@@ -119,7 +96,6 @@ void RematchScreenState::rematch(int userId) {
 }
 
 void RematchScreenState::rematchCompletion(engine::Ref* object) {
-    engine::NotificationCenter::getInstance()->removeObserver(this, MatchController::HAS_UPDATED);
     RematchScreen* view = getView();
     if (auto* failure = dynamic_cast<WebResponse*>(object)) {
         FailedResponse::show(view, failure, MatchPopupHelper::REQUEST_FAILURE);

@@ -2,7 +2,8 @@
 
 #include <json/value.h>
 
-#include "ui/ScreenState.h"
+#include "screens/play/RematchScreen.h"
+#include "ui/ScreenController.h"
 
 namespace engine {
 class Ref;
@@ -10,14 +11,13 @@ class Ref;
 
 namespace pool {
 
-class RematchScreen;
 class WebResponse;
 
 // The recent opponents, opened from the start-game menu: fetches the list ("recent_opponents")
 // once its view is displayed, and starts a match with the opponent whose challenge button is
 // pressed, leading on to the coin toss (directly or after an ad) or telling that the invitation
 // went out. GUI thread.
-class RematchScreenState : public ScreenState {
+class RematchScreenState : public ScreenController<RematchScreen> {
   public:
     static constexpr const char* PATH = "recent_opponents";
     static constexpr const char* FETCH_TEXT = "msg_match_rematch_fetch";
@@ -43,10 +43,9 @@ class RematchScreenState : public ScreenState {
     const Json::Value& getOpponentList() const { return opponents; }
 
   private:
-    RematchScreenState() = default;
+    RematchScreenState() : ScreenController(Reshow::ENABLED) {}
 
-    // The list view when it is the current screen.
-    static RematchScreen* getView();
+    void viewLoaded() override { getOpponents(); }
 
     Json::Value opponents;
 };

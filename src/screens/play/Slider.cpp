@@ -18,7 +18,6 @@
 #include "net/WebResponse.h"
 #include "screens/play/AcceptDeclineScreenState.h"
 #include "screens/play/FlippingCoinScreenState.h"
-#include "screens/play/MatchPopupHelper.h"
 #include "screens/play/PlayScreenState.h"
 #include "screens/play/ReplayOpponentScreenState.h"
 #include "screens/play/StartMatchScreenState.h"
@@ -260,17 +259,7 @@ void Slider::startRandomCompletion(engine::Ref* object) {
         ScreenState::changeState(FlippingCoinScreenState::getInstance());
         return;
     }
-    BasicScreen* current = BasicScreen::getCurrentScreen();
-    if (!response->getError().empty()) {
-        // Every failure ends the wait, also those the central handling takes over.
-        FailedResponse::show(current, response, MatchPopupHelper::REQUEST_FAILURE);
-        return;
-    }
-    if (current) {
-        current->hideDialog(0);
-        current->showDialog(StartMatchScreenState::getQueuedText(response),
-                            BasicScreen::SUCCESS_DIALOG, DIALOG_SECONDS, 0);
-    }
+    StartMatchScreenState::showRandomStartAnswer(*response, BasicScreen::SUCCESS_DIALOG);
 }
 
 void Slider::moveSliderDown() {

@@ -43,7 +43,6 @@ class Slider : public QuillmoorScreen {
     static constexpr int AVATAR_Z_ORDER = 401;
     static constexpr float AVATAR_SIZE = 80.0f;
     static constexpr float SLIDE_SECONDS = 0.5f;
-    static constexpr float DIALOG_SECONDS = 3.0f;
 
     // Autoreleased; init() builds it.
     static Slider* create();

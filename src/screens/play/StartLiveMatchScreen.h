@@ -13,7 +13,8 @@ class Player;
 // later the custom event "start_match_animation_finished". GUI thread.
 class StartLiveMatchScreen : public QuillmoorScreen {
   public:
-    static constexpr const char* LAYOUT = "player_matching";
+    static constexpr const char* SCREEN_NAME = "player_matching";
+    static constexpr const char* LAYOUT = SCREEN_NAME;
     static constexpr const char* START_MATCH_ANIMATION_FINISHED = "start_match_animation_finished";
     static constexpr const char* SPIN_TIMER = "cmp_spin_timer";
     static constexpr const char* UNKNOWN_AVATAR = "cmp_avatar_unknown";

@@ -7,7 +7,6 @@
 #include "core/Singleton.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
-#include "engine/event/NotificationCenter.h"
 #include "model/Match.h"
 #include "model/MatchController.h"
 #include "model/Player.h"
@@ -16,7 +15,6 @@
 #include "net/platform/PoolDeviceNotificationHelper.h"
 #include "screens/menu/MainScreenState.h"
 #include "screens/play/FlippingCoinScreenState.h"
-#include "screens/play/StartLiveMatchScreen.h"
 #include "screens/start/ConfigUpdateScreenState.h"
 #include "ui/BasicScreen.h"
 #include "ui/FailedResponse.h"
@@ -38,27 +36,19 @@ StartLiveMatchScreenState* StartLiveMatchScreenState::getInstance() {
     return refSingleton(instance, [] { return new StartLiveMatchScreenState(); });
 }
 
-StartLiveMatchScreen* StartLiveMatchScreenState::getView() const {
-    return dynamic_cast<StartLiveMatchScreen*>(BasicScreen::getCurrentScreen());
-}
-
-void StartLiveMatchScreenState::observe(const char* name, void (StartLiveMatchScreenState::*handler)(engine::Ref*)) {
-    engine::NotificationCenter* center = engine::NotificationCenter::getInstance();
-    center->removeObserver(this, name);
-    center->addObserver(this, [this, handler](engine::Ref* object) { (this->*handler)(object); }, name);
-}
-
 ScreenState* StartLiveMatchScreenState::show() {
-    if (getCurrentScreenName() != StartLiveMatchScreen::LAYOUT || !getView()) {
+    visit().begin();
+    if (getCurrentScreenName() != StartLiveMatchScreen::SCREEN_NAME || !getView()) {
         if (BasicScreen* current = BasicScreen::getCurrentScreen())
             current->setEnabled(false);
         StartLiveMatchScreen::create()->init();
     }
     retryDelay_ = POLL_SECONDS;
     reading_ = false;
-    observe(MatchController::HAS_UPDATED, &StartLiveMatchScreenState::startLiveMatchQueued);
-    observe(MatchController::HAS_UPDATED_MATCH, &StartLiveMatchScreenState::startLiveMatchCompletion);
-    observe(MatchController::NO_LIVE_MATCH, &StartLiveMatchScreenState::noLiveMatch);
+    visit().observe(MatchController::HAS_UPDATED, [this](engine::Ref* object) { startLiveMatchQueued(object); });
+    visit().observe(MatchController::HAS_UPDATED_MATCH,
+                    [this](engine::Ref* object) { startLiveMatchCompletion(object); });
+    visit().observe(MatchController::NO_LIVE_MATCH, [this](engine::Ref* object) { noLiveMatch(object); });
     postStateChangedNotification();
     return this;
 }
@@ -87,21 +77,16 @@ void StartLiveMatchScreenState::readLiveMatch() {
 }
 
 void StartLiveMatchScreenState::schedulePollingLiveMatchStartFromServer() {
-    observe(PoolDeviceNotificationHelper::LIVE_PLAY_START_NOTIFICATION_RECEIVED,
-            &StartLiveMatchScreenState::onNotificationReceived);
+    visit().observe(PoolDeviceNotificationHelper::LIVE_PLAY_START_NOTIFICATION_RECEIVED,
+                    [this](engine::Ref* object) { onNotificationReceived(object); });
     scheduler()->scheduleOnce([this](float dt) { pollingLiveMatchStartFromServer(dt); }, this, POLL_SECONDS, POLL_KEY);
 }
 
 void StartLiveMatchScreenState::pollingLiveMatchStartFromServer(float) {
     // The answer is read as the push payload it mirrors; a failure (which a pushed payload never
     // is) is tried again rather than leaving the queue without a poll.
-    retain();
     ServerRequest::requestServer(START_POLL_PATH, Json::Value(Json::objectValue), ServerRequest::Method::GET,
-                                 [this](WebResponse* response) {
-                                     if (getCurrentState() == this)
-                                         pollAnswered(response);
-                                     release();
-                                 });
+                                 visit().complete([this](WebResponse* response) { pollAnswered(response); }));
 }
 
 void StartLiveMatchScreenState::pollAnswered(WebResponse* response) {
@@ -131,8 +116,7 @@ void StartLiveMatchScreenState::onPollingLiveMatchStartNotificationReceived(cons
                                   POLL_KEY);
         return;
     }
-    engine::NotificationCenter::getInstance()->removeObserver(
-        this, PoolDeviceNotificationHelper::LIVE_PLAY_START_NOTIFICATION_RECEIVED);
+    visit().forget(PoolDeviceNotificationHelper::LIVE_PLAY_START_NOTIFICATION_RECEIVED);
     readLiveMatch();
 }
 
@@ -157,11 +141,9 @@ void StartLiveMatchScreenState::retryLater(float seconds, void (StartLiveMatchSc
 }
 
 void StartLiveMatchScreenState::startLiveMatchCompletion(engine::Ref* object) {
-    engine::NotificationCenter* center = engine::NotificationCenter::getInstance();
-    center->removeObserver(this, MatchController::HAS_UPDATED);
-    center->removeObserver(this, MatchController::HAS_UPDATED_MATCH);
-    center->removeObserver(this, MatchController::NO_LIVE_MATCH);
-    center->removeObserver(this, PoolDeviceNotificationHelper::LIVE_PLAY_START_NOTIFICATION_RECEIVED);
+    for (const char* name : {MatchController::HAS_UPDATED, MatchController::HAS_UPDATED_MATCH, MatchController::NO_LIVE_MATCH,
+                             PoolDeviceNotificationHelper::LIVE_PLAY_START_NOTIFICATION_RECEIVED})
+        visit().forget(name);
     scheduler()->unschedule(POLL_KEY, this);
     scheduler()->unschedule(RETRY_KEY, this);
     if (auto* failure = dynamic_cast<WebResponse*>(object)) {
@@ -181,8 +163,7 @@ void StartLiveMatchScreenState::noLiveMatch(engine::Ref*) {
     Player::setIsQueuedForLiveMatch(false);
     ScreenState* menu = MainScreenState::getInstance();
     observeStateChange(menu, [] {
-        if (BasicScreen* screen = BasicScreen::getCurrentScreen())
-            screen->showDialog(Localiser::getText(NO_OPPONENT_TEXT), BasicScreen::ERROR_DIALOG, ERROR_SECONDS, 0);
+        FailedResponse::show(BasicScreen::getCurrentScreen(), Localiser::getText(NO_OPPONENT_TEXT), ERROR_SECONDS);
     });
     changeState(menu);
 }

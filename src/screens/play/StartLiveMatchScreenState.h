@@ -2,11 +2,11 @@
 
 #include <json/value.h>
 
-#include "ui/ScreenState.h"
+#include "screens/play/StartLiveMatchScreen.h"
+#include "ui/ScreenController.h"
 
 namespace pool {
 
-class StartLiveMatchScreen;
 class WebResponse;
 
 // The queue for a live opponent: asks the server for a live match with a random opponent, waits
@@ -15,7 +15,7 @@ class WebResponse;
 // trap the player: the server gives up on a wait that finds nobody, which brings the player back
 // to the main menu with a message, and a failed request is tried again with a growing delay.
 // GUI thread.
-class StartLiveMatchScreenState : public ScreenState {
+class StartLiveMatchScreenState : public ScreenController<StartLiveMatchScreen> {
   public:
     static constexpr const char* START_POLL_PATH = "live_match_start";
     static constexpr const char* NO_OPPONENT_TEXT = "msg_no_live_opponent";
@@ -26,6 +26,8 @@ class StartLiveMatchScreenState : public ScreenState {
 
     static StartLiveMatchScreenState* getInstance();
 
+    // Builds the view unless it is up, waits for the match controller's answers and announces
+    // the state at once, so that the start request is sent without waiting for the view.
     ScreenState* show() override;
     ScreenState* execute(engine::MenuItem* item) override;
     ScreenState* back() override;
@@ -49,8 +51,6 @@ class StartLiveMatchScreenState : public ScreenState {
   private:
     StartLiveMatchScreenState() = default;
 
-    StartLiveMatchScreen* getView() const;
-    void observe(const char* name, void (StartLiveMatchScreenState::*handler)(engine::Ref*));
     void pollAnswered(WebResponse* response);
     void retryLater(float seconds, void (StartLiveMatchScreenState::*request)());
     void readLiveMatch();

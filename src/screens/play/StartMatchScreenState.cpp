@@ -4,7 +4,6 @@
 
 #include "core/Localiser.h"
 #include "core/Singleton.h"
-#include "engine/event/NotificationCenter.h"
 #include "engine/ui/MenuItem.h"
 #include "model/MatchController.h"
 #include "model/MatchJson.h"
@@ -75,10 +74,7 @@ ScreenState* StartMatchScreenState::back() {
 }
 
 void StartMatchScreenState::awaitStart(const char* waitText, void (StartMatchScreenState::*completion)(engine::Ref*)) {
-    engine::NotificationCenter* center = engine::NotificationCenter::getInstance();
-    center->removeObserver(this, MatchController::HAS_UPDATED);
-    center->addObserver(this, [this, completion](engine::Ref* object) { (this->*completion)(object); },
-                        MatchController::HAS_UPDATED);
+    visit().await(MatchController::HAS_UPDATED, [this, completion](engine::Ref* object) { (this->*completion)(object); });
     if (BasicScreen* current = BasicScreen::getCurrentScreen())
         current->showDialog(Localiser::getText(waitText), BasicScreen::WAIT_DIALOG, 0, 0);
 }
@@ -94,7 +90,6 @@ void StartMatchScreenState::startBot() {
 }
 
 void StartMatchScreenState::startRandomCompletion(engine::Ref* object) {
-    engine::NotificationCenter::getInstance()->removeObserver(this, MatchController::HAS_UPDATED);
     MainScreen* menu = MainScreenState::getMainScreen();
     auto* layer = dynamic_cast<StartGameLayer*>(menu ? menu->getLayer() : nullptr);
     auto* response = dynamic_cast<WebResponse*>(object);
@@ -103,19 +98,23 @@ void StartMatchScreenState::startRandomCompletion(engine::Ref* object) {
         return;
     }
     MatchController::getInstance()->setCurrentMatchId(MatchController::NO_MATCH_ID);
+    // Queued for a random opponent: the searching random button too.
+    if (showRandomStartAnswer(*response, BasicScreen::ERROR_DIALOG) && layer)
+        layer->updateRandomButton();
+}
+
+bool StartMatchScreenState::showRandomStartAnswer(const WebResponse& response, const char* queuedKind) {
     BasicScreen* current = BasicScreen::getCurrentScreen();
-    if (!response->getError().empty()) {
+    if (!response.getError().empty()) {
         // Every failure ends the wait, also those the central handling takes over.
-        FailedResponse::show(current, response, MatchPopupHelper::REQUEST_FAILURE);
-        return;
+        FailedResponse::show(current, &response, MatchPopupHelper::REQUEST_FAILURE);
+        return false;
     }
-    // Queued for a random opponent: the server's message, and the searching random button.
     if (current) {
         current->hideDialog(0);
-        current->showDialog(getQueuedText(response), BasicScreen::ERROR_DIALOG, ERROR_SECONDS, 0);
+        current->showDialog(getQueuedText(&response), queuedKind, ERROR_SECONDS, 0);
     }
-    if (layer)
-        layer->updateRandomButton();
+    return true;
 }
 
 std::string StartMatchScreenState::getQueuedText(const WebResponse* response) {
@@ -127,7 +126,6 @@ std::string StartMatchScreenState::getQueuedText(const WebResponse* response) {
 }
 
 void StartMatchScreenState::startBotCompletion(engine::Ref* object) {
-    engine::NotificationCenter::getInstance()->removeObserver(this, MatchController::HAS_UPDATED);
     if (auto* response = dynamic_cast<WebResponse*>(object)) {
         FailedResponse::show(BasicScreen::getCurrentScreen(), response, MatchPopupHelper::REQUEST_FAILURE);
         return;

@@ -5,10 +5,6 @@
 #include "screens/menu/MainMenuScreenState.h"
 #include "screens/menu/StartGameLayer.h"
 
-namespace engine {
-class Ref;
-}
-
 namespace pool {
 
 class WebResponse;
@@ -49,11 +45,15 @@ class StartMatchScreenState : public MenuLayerController<StartGameLayer> {
 
     // The text of the server's message code in the answer that queued the player.
     static std::string getQueuedText(const WebResponse* response);
+    // A random start's answer without a new match, on the current screen in place of its wait:
+    // the failure (every one), or the server's message to a player now queued as a dialog of
+    // that kind for 3.0 s. True when the player was queued.
+    static bool showRandomStartAnswer(const WebResponse& response, const char* queuedKind);
 
   private:
     StartMatchScreenState() = default;
 
-    // Observes "has_updated" with the completion, shows the wait text on the current screen.
+    // Waits for "has_updated" with the completion, shows the wait text on the current screen.
     void awaitStart(const char* waitText, void (StartMatchScreenState::*completion)(engine::Ref*));
 };
 
