@@ -1,6 +1,7 @@
 // A full-rack break on the reference table simulated to rest, beside a baseline that steps the
 // same Chipmunk space for as many sub-steps with trivial contact handlers: what the game's own
-// friction, spin, rounding and pocketing model costs on top of the library.
+// friction, spin, rounding and pocketing model costs on top of the library. The same for the
+// playing table at the weakest cue's full power, whose tight rack touches until it is struck.
 #include <benchmark/benchmark.h>
 #include <chipmunk/chipmunk.h>
 
@@ -16,27 +17,36 @@ namespace {
 constexpr float FRAME = 1.0f / 60.0f;
 constexpr double STEP = 0.005;
 
-pool::GameConfig& referenceConfig() {
-    static pool::GameConfig config = [] {
-        pool::GameConfig c = pool::gameConfigFromNamedNumbers(pool::referenceTableConfig());
-        pool::recalibrateGameConfig(&c);
-        return c;
-    }();
+struct Table {
+    const std::vector<std::pair<std::string, double>>& (*entries)();
+    double breakForce;
+};
+
+constexpr Table REFERENCE{pool::referenceTableConfig, 6000};
+constexpr Table PLAYING{pool::playingTableConfig, 1900};
+
+pool::GameConfig& configOf(const Table& table) {
+    static pool::GameConfig reference, playing;
+    pool::GameConfig& config = table.entries == REFERENCE.entries ? reference : playing;
+    if (config.ball_positions.empty()) {
+        config = pool::gameConfigFromNamedNumbers(table.entries());
+        pool::recalibrateGameConfig(&config);
+    }
     return config;
 }
 
-void rackAndBreak(pool::Engine& engine) {
-    pool::GameConfig& config = referenceConfig();
+void rackAndBreak(pool::Engine& engine, const Table& table) {
+    pool::GameConfig& config = configOf(table);
     engine.configure(&config);
     engine.configureBalls(config.ball_positions,
                           std::vector<pool::QuaternionDouble>(config.ball_positions.size()));
     const cpVect cue = config.ball_positions[0];
-    engine.hit(cpv(6000, 0), 0, 0, 0, 1, cue);
+    engine.hit(cpv(table.breakForce, 0), 0, 0, 0, 1, cue);
 }
 
 // Plays the break to rest and returns the number of sub-steps it took.
-int breakToRest(pool::Engine& engine) {
-    rackAndBreak(engine);
+int breakToRest(pool::Engine& engine, const Table& table) {
+    rackAndBreak(engine, table);
     double played = 0;
     while (!engine.isDone()) {
         engine.play(FRAME);
@@ -45,30 +55,39 @@ int breakToRest(pool::Engine& engine) {
     return static_cast<int>(std::lround((played - engine.getTimeAccumulator()) / STEP));
 }
 
-void BM_BreakToRest(benchmark::State& state) {
-    pool::Engine& engine = pool::Engine::getInstance();
-    int subSteps = 0;
-    for (auto _ : state) {
-        subSteps = breakToRest(engine);
-        benchmark::DoNotOptimize(engine.getObjects().data());
-    }
+void countSubSteps(benchmark::State& state, int subSteps) {
     state.counters["sub_steps"] = subSteps;
     state.counters["sub_steps_per_s"] =
         benchmark::Counter(static_cast<double>(subSteps) * state.iterations(), benchmark::Counter::kIsRate);
     state.counters["x_real_time"] = benchmark::Counter(subSteps * STEP * state.iterations(),
                                                        benchmark::Counter::kIsRate);
 }
+
+void breakToRestBench(benchmark::State& state, const Table& table) {
+    pool::Engine& engine = pool::Engine::getInstance();
+    int subSteps = 0;
+    for (auto _ : state) {
+        subSteps = breakToRest(engine, table);
+        benchmark::DoNotOptimize(engine.getObjects().data());
+    }
+    countSubSteps(state, subSteps);
+}
+
+void BM_BreakToRest(benchmark::State& state) { breakToRestBench(state, REFERENCE); }
 BENCHMARK(BM_BreakToRest)->Unit(benchmark::kMillisecond);
+
+void BM_PlayingBreakToRest(benchmark::State& state) { breakToRestBench(state, PLAYING); }
+BENCHMARK(BM_PlayingBreakToRest)->Unit(benchmark::kMillisecond);
 
 cpBool acceptContact(cpArbiter*, cpSpace*, cpDataPointer) { return cpTrue; }
 void ignoreContact(cpArbiter*, cpSpace*, cpDataPointer) {}
 
-void BM_ChipmunkBaseline(benchmark::State& state) {
+void chipmunkBaselineBench(benchmark::State& state, const Table& table) {
     pool::Engine& engine = pool::Engine::getInstance();
-    const int subSteps = breakToRest(engine);
+    const int subSteps = breakToRest(engine, table);
     for (auto _ : state) {
         state.PauseTiming();
-        rackAndBreak(engine);
+        rackAndBreak(engine, table);
         cpSpace* space = engine.getSpace();
         cpCollisionHandler* handler = cpSpaceAddDefaultCollisionHandler(space);
         handler->beginFunc = acceptContact;
@@ -80,18 +99,19 @@ void BM_ChipmunkBaseline(benchmark::State& state) {
             if (object->isType(pool::PhysicalObject::BALL))
                 cpBodySetPositionUpdateFunc(cpShapeGetBody(object->getShape()), cpBodyUpdatePosition);
         }
-        cpBodySetVelocity(cpShapeGetBody(engine.getCueBall()->getShape()), cpv(6000, 0));
+        cpBodySetVelocity(cpShapeGetBody(engine.getCueBall()->getShape()), cpv(table.breakForce, 0));
         state.ResumeTiming();
         for (int i = 0; i < subSteps; ++i) {
             cpSpaceStep(space, STEP);
         }
     }
-    state.counters["sub_steps"] = subSteps;
-    state.counters["sub_steps_per_s"] =
-        benchmark::Counter(static_cast<double>(subSteps) * state.iterations(), benchmark::Counter::kIsRate);
-    state.counters["x_real_time"] = benchmark::Counter(subSteps * STEP * state.iterations(),
-                                                       benchmark::Counter::kIsRate);
+    countSubSteps(state, subSteps);
 }
+
+void BM_ChipmunkBaseline(benchmark::State& state) { chipmunkBaselineBench(state, REFERENCE); }
 BENCHMARK(BM_ChipmunkBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_PlayingChipmunkBaseline(benchmark::State& state) { chipmunkBaselineBench(state, PLAYING); }
+BENCHMARK(BM_PlayingChipmunkBaseline)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include "BenchClient.h"
 #include "ServerProcess.h"
+#include "physics/Engine.h"
 #include "server/ComputerOpponent.h"
 #include "server/CueCatalogue.h"
 #include "server/EightBallRules.h"
@@ -70,15 +71,56 @@ const std::vector<EightBallRules::Turn>& positions() {
     return list;
 }
 
+// Strikes on those tables, each with the table time it takes to rest: played as the server's table
+// plays it (one-second frames, at most a minute), on an engine of its own.
+struct DrawnShot {
+    const EightBallRules::Turn* turn;
+    Strike strike;
+    double tableSeconds;
+};
+
+const std::vector<DrawnShot>& drawnShots() {
+    static const std::vector<DrawnShot> list = [] {
+        std::vector<DrawnShot> shots;
+        std::mt19937_64 random(1);
+        pool::Engine engine;
+        for (size_t i = 0; i < 256; ++i) {
+            const EightBallRules::Turn& turn = positions()[i % positions().size()];
+            const Strike strike = randomStrike(turn.balls, random);
+            engine.configure(const_cast<pool::GameConfig*>(&ShotTable::config()));
+            std::vector<cpVect> balls;
+            for (const server::TablePoint& p : turn.balls) balls.push_back(cpv(p.x, p.y));
+            balls[0] = cpv(strike.cueBall.x, strike.cueBall.y);
+            engine.configureBalls(balls, std::vector<pool::QuaternionDouble>(balls.size()));
+            engine.setCueBallPos(balls[0]);
+            engine.hit(cpv(strike.forceX, strike.forceY), strike.cueAngle, strike.spinRadius, strike.spinAngle,
+                       strike.maxSpin, balls[0]);
+            int frames = 0;
+            for (; frames < ShotTable::FULL_SECONDS && !engine.isDone(); ++frames) engine.play(1.0f);
+            const double played = frames - static_cast<double>(engine.getTimeAccumulator());
+            shots.push_back({&turn, strike, std::round(played / pool::Engine::STEP) * pool::Engine::STEP});
+        }
+        return shots;
+    }();
+    return list;
+}
+
+// Shots per core-second, and the processor time per second of table time the shots take to rest.
 void BM_ShotSimulatedAndJudged(benchmark::State& state) {
-    std::mt19937_64 random(1);
+    const std::vector<DrawnShot>& shots = drawnShots();  // drawn before the timing starts
     size_t i = 0;
+    double tableSeconds = 0;
     for (auto _ : state) {
-        const EightBallRules::Turn& turn = positions()[i++ % positions().size()];
-        EightBallRules::Decision d = EightBallRules::decide(turn, ShotTable::simulate(turn.balls, randomStrike(turn.balls, random)));
+        const DrawnShot& shot = shots[i++ % shots.size()];
+        EightBallRules::Decision d = EightBallRules::decide(*shot.turn, ShotTable::simulate(shot.turn->balls, shot.strike));
         benchmark::DoNotOptimize(d);
+        tableSeconds += shot.tableSeconds;
     }
     state.SetItemsProcessed(state.iterations());
+    state.counters["table_s_per_shot"] = tableSeconds / static_cast<double>(state.iterations());
+    // Processor time per second of table time: the rate of table time, inverted.
+    state.counters["cpu_per_table_s"] =
+        benchmark::Counter(tableSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ShotSimulatedAndJudged)->Unit(benchmark::kMillisecond);
 

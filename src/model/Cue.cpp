@@ -255,10 +255,14 @@ void Cue::save() {
     Database::getInstance()->backgroundQuery(Database::getInsertQuery(CUE_TABLE, row, true), false, "");
 }
 
-void Cue::buyCue() {
+void Cue::buyCue(std::function<void(WebResponse*)> answered) {
     engine::RefPtr<Cue> self(this);
     ServerRequest::requestServer(BUY_ITEM_PATH, itemId_, Json::Value(Json::objectValue), ServerRequest::Method::PUT,
-                                 [self](WebResponse* response) { self->onBuyCompleted(response); });
+                                 [self, answered = std::move(answered)](WebResponse* response) {
+                                     self->onBuyCompleted(response);
+                                     if (answered)
+                                         answered(response);
+                                 });
 }
 
 void Cue::onBuyCompleted(WebResponse* response) {

@@ -3,6 +3,7 @@
 #include <json/value.h>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -108,8 +109,9 @@ class Cue : public engine::Ref {
 
     // Writes the cue's row (a background batch).
     void save();
-    // PUT "buy_item/<item id>"; the answer raises BUY_CUE_COMPLETE.
-    void buyCue();
+    // PUT "buy_item/<item id>"; the answer, once the cue has booked it, goes to `answered`
+    // (when given) and raises BUY_CUE_COMPLETE.
+    void buyCue(std::function<void(WebResponse*)> answered = nullptr);
     void onBuyCompleted(WebResponse* response);
 
     // The catalogue entry, or null.

@@ -38,16 +38,23 @@ constexpr double POCKETS[][7] = {
 };
 
 // Start positions by ball number: the cue ball on the head string, the rack's apex on the foot
-// spot pointing at it. Rows stand 39 apart and balls 45.5 apart within a row, so neighbours are
-// a fraction of a unit apart rather than touching: the break then does not depend on which of
-// several exact contacts the solver takes first.
-constexpr double ROW_STEP = 39;
+// spot pointing at it. Balls stand BALL_STEP apart within a row and the rows `rowStep` apart.
 constexpr double BALL_STEP = 45.5;
 constexpr double FOOT_SPOT_X = 1600;
 constexpr double CENTRE_Y = 600;
 // Rack rows from the apex back; 8 sits in the middle of the third row, a solid and a stripe in
 // the back corners.
 constexpr int RACK[5][5] = {{1}, {9, 2}, {10, 8, 3}, {11, 7, 14, 4}, {5, 13, 15, 6, 12}};
+// On the reference table rows stand 39 apart, so neighbours are a fraction of a unit apart rather
+// than touching: the break does not depend on which of several exact contacts the solver takes
+// first.
+constexpr double REFERENCE_ROW_STEP = 39;
+// On the playing table rows stand 38.75 apart: each ball overlaps its neighbours in the next rows
+// by 0.065, less than the solver lets pass uncorrected (0.1), so the rack stands still until
+// struck and then takes the blow as one tight rack, which spreads it over all fifteen balls.
+constexpr double PLAYING_ROW_STEP = 38.75;
+
+void setRack(Entries* entries, double rowStep);
 
 void addList(Entries* entries, const std::string& prefix, int record, const double* values, int count) {
     for (int i = 0; i < count; ++i) {
@@ -105,37 +112,53 @@ Entries build() {
         addList(&e, "pockets", record++, pocket, 7);
     }
 
+    setRack(&e, REFERENCE_ROW_STEP);
+    return e;
+}
+
+void setRack(Entries* entries, double rowStep) {
     double positions[16][2] = {{FOOT_SPOT_X - 1000, CENTRE_Y}};
     for (int row = 0; row < 5; ++row) {
         for (int k = 0; k <= row; ++k) {
             const int ball = RACK[row][k];
-            positions[ball][0] = FOOT_SPOT_X + ROW_STEP * row;
+            positions[ball][0] = FOOT_SPOT_X + rowStep * row;
             positions[ball][1] = CENTRE_Y + BALL_STEP * (k - row * 0.5);
         }
     }
+    std::erase_if(*entries, [](const auto& entry) { return entry.first.rfind("ball_positions", 0) == 0; });
     for (int ball = 0; ball < 16; ++ball) {
-        addList(&e, "ball_positions", ball, positions[ball], 2);
+        addList(entries, "ball_positions", ball, positions[ball], 2);
     }
-    return e;
 }
 
-// The playing table's cloth and cushions. Decelerations come out as: sliding 250 units/s^2,
-// rolling 15.625 units/s^2 at the ball's surface. A full-power shot of the weakest cue (1900
-// units/s) then rolls five lengths of the table and more, and a full-power break sends most balls
-// to a cushion. Balls 0.97 to each other, cushions 0.86.
+// The playing table's cloth, balls and cushions. A sliding ball's travel slows by 132.8 units/s^2
+// and its spin by 50.8 units/s^2 at the surface; of the travel speed the cloth takes, it turns
+// 13/32 into roll, so a ball struck at its centre keeps sliding and slows by about 130 units/s^2:
+// 570 units/s (three tenths of the weakest cue's full power) rests within 4.6 s, 950 within 6.8 s
+// after one cushion, and the full 1900 runs three lengths of the table and more. Spin from the cue
+// lasts, and after a full hit the cloth turns what is left of it into travel: the cue ball follows
+// through or draws back. Ball and cushion grip each other as on the reference (0.0625 x 2, there
+// 0.25 x 0.5), balls barely grip each other, so a full hit keeps the cue ball's spin. Balls 1.0 to
+// each other, cushions 0.86; the tight rack (PLAYING_ROW_STEP) sends eight balls and more of a
+// full-power break to a cushion.
 Entries buildPlaying() {
     Entries e = build();
     const std::pair<const char*, double> cloth[] = {
         {"gravity", 250},
-        {"ball_table_angular_friction_multiplier", 0.0625},
-        {"ball_elasticity", 0.984375},
-        {"edge_elasticity", 0.875},
+        {"ball_friction", 0.0625},
+        {"edge_friction", 2},
+        {"ball_table_linear_friction_multiplier", 4.25},
+        {"ball_table_angular_friction_multiplier", 0.203125},
+        {"ball_spin_energy_loss_ratio", 0.59375},
+        {"ball_elasticity", 1},
+        {"edge_elasticity", 0.859375},
     };
     for (const auto& [name, value] : cloth) {
         for (auto& entry : e) {
             if (entry.first == name) entry.second = value;
         }
     }
+    setRack(&e, PLAYING_ROW_STEP);
     return e;
 }
 

@@ -12,9 +12,10 @@ namespace pool {
 // the same double.
 const std::vector<std::pair<std::string, double>>& referenceTableConfig();
 
-// The table the local game server sends: the reference table's geometry with a faster cloth and
-// livelier cushions, so that the cues' forces (1900 to 2500) open the rack and cross the table
-// as on a club table. Dyadic like the reference.
+// The table the local game server sends: the reference table's cushions and pockets with a
+// cloth, balls and rack of its own, so that the cues' full power (1900 to 2500) opens the rack
+// and runs three lengths of the table, and yet every shot comes to rest within seconds. Dyadic
+// like the reference.
 const std::vector<std::pair<std::string, double>>& playingTableConfig();
 
 }  // namespace pool

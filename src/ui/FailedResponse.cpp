@@ -4,6 +4,7 @@
 #include "core/StringHelper.h"
 #include "net/WebResponse.h"
 #include "ui/BasicScreen.h"
+#include "ui/ScreenState.h"
 
 namespace pool {
 
@@ -56,6 +57,11 @@ bool FailedResponse::show(BasicScreen* view, const std::string& text, float seco
         return false;
     view->showDialog(text, BasicScreen::ERROR_DIALOG, seconds, 0);
     return true;
+}
+
+void FailedResponse::showAfterChange(ScreenState* from, ScreenState* to, const std::string& text, float seconds) {
+    from->observeStateChange(to, [text, seconds] { show(BasicScreen::getCurrentScreen(), text, seconds); });
+    ScreenState::changeState(to);
 }
 
 }  // namespace pool

@@ -5,6 +5,7 @@
 namespace pool {
 
 class BasicScreen;
+class ScreenState;
 class WebResponse;
 
 // How a screen tells the player that a server request failed: which failures it shows itself
@@ -41,6 +42,10 @@ struct FailedResponse {
     static bool show(BasicScreen* view, const WebResponse* response, const Options& options);
     // A failure's text kept from its answer (MatchController::popError): shown unless empty.
     static bool show(BasicScreen* view, const std::string& text, float seconds = SECONDS);
+    // A failure that closes the screen it happened on: changes from `from` to `to` and shows the
+    // text on the screen `to` shows, once it is shown.
+    static void showAfterChange(ScreenState* from, ScreenState* to, const std::string& text,
+                                float seconds = SECONDS);
 };
 
 }  // namespace pool

@@ -104,8 +104,8 @@ template <class View>
 class ScreenController : public ScreenState {
   public:
     ScreenState* show() override {
-        visit_.begin();
         if (getCurrentScreenName() == View::SCREEN_NAME) {
+            visit_.begin();
             if (reshow_ == Reshow::ENABLED)
                 if (BasicScreen* current = BasicScreen::getCurrentScreen())
                     current->setEnabled(true);
@@ -113,15 +113,7 @@ class ScreenController : public ScreenState {
             postStateChangedNotification();
             return this;
         }
-        if (BasicScreen* current = BasicScreen::getCurrentScreen())
-            current->setEnabled(false);
-        View* view = View::create();
-        engine::RefPtr<ScreenController> self(this);
-        view->loadedCallback = [self] {
-            self->postStateChangedNotification();
-            self->viewLoaded();
-        };
-        initView(view);
+        showNewView();
         return this;
     }
 
@@ -144,6 +136,21 @@ class ScreenController : public ScreenState {
     virtual void viewLoaded() {}
     // The view was current already; runs before the notification.
     virtual void viewShownAgain() {}
+
+    // The new-view half of show(), also for a controller that wants a fresh view over its own:
+    // a new visit, the current screen disabled and a new View built in its place.
+    void showNewView() {
+        visit_.begin();
+        if (BasicScreen* current = BasicScreen::getCurrentScreen())
+            current->setEnabled(false);
+        View* view = View::create();
+        engine::RefPtr<ScreenController> self(this);
+        view->loadedCallback = [self] {
+            self->postStateChangedNotification();
+            self->viewLoaded();
+        };
+        initView(view);
+    }
 
     // Leaving the screen ends the visit.
     void left() override { visit_.end(); }

@@ -88,7 +88,7 @@ TEST_F(MiniGameFlowTest, ASkillShotIsStruckJudgedPaidAndPlayedAgainAfterAPackIsB
     screenshot("skill-shot-table.png");
 
     // Shots until one wins a prize: the free ticket first, then the tickets of a bought pack.
-    const float pulls[] = {150, 110, 190, 130, 170, 90};
+    const float pulls[] = {300, 220, 380, 260, 340, 180};
     bool prized = false, bought = false;
     for (float pull : pulls) {
         SCOPED_TRACE(::testing::Message() << "pull " << pull);

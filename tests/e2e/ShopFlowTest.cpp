@@ -273,7 +273,7 @@ TEST_F(ShopFlowTest, TheNotEnoughCreditsDialogLeadsToTheCoinShopOrBackByScreenNa
     ASSERT_TRUE(press(MoreCoinsScreen::CLOSE_BUTTON));
     EXPECT_TRUE(until([] { return ScreenState::getCurrentState() == CueManagementScreenState::getInstance(); }));
     EXPECT_EQ(BasicScreen::getCurrentScreen(), cues);
-    EXPECT_FALSE(cues->getDialogLayer(MoreCoinsScreen::DIALOG_LAYER_NAME));
+    EXPECT_FALSE(cues->getDialogLayer(MoreCoinsScreen::DIALOG_LAYER));
     EXPECT_TRUE(cues->isEnabled());
 
     // Over a screen with a route of its own (as the avatar shop, boost shop and event details
@@ -284,7 +284,7 @@ TEST_F(ShopFlowTest, TheNotEnoughCreditsDialogLeadsToTheCoinShopOrBackByScreenNa
     ScreenState::changeState(dialog);
     ASSERT_TRUE(untilShown(MoreCoinsScreen::CLOSE_BUTTON));
     // The back key while the dialog is covered by a message does nothing.
-    BasicScreen* layer = BasicScreen::getCurrentScreen()->getDialogLayer(MoreCoinsScreen::DIALOG_LAYER_NAME);
+    BasicScreen* layer = BasicScreen::getCurrentScreen()->getDialogLayer(MoreCoinsScreen::DIALOG_LAYER);
     ASSERT_TRUE(layer);
     layer->setEnabled(false);
     EXPECT_EQ(dialog->back(), dialog);

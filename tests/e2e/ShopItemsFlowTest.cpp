@@ -430,7 +430,7 @@ TEST_F(ShopItemsFlowTest, TheGetACueReminderLiesOverTheMainMenuAndClosesIntoIt) 
     screenshot("cue-reminder.png");
     ASSERT_TRUE(press(CuePopupScreen::CLOSE_BUTTON));
     EXPECT_TRUE(until([] { return screen() == MainScreen::SCREEN_NAME && state() != CuePopupScreenState::getInstance() &&
-                                  !view()->getDialogLayer(CuePopupScreen::DIALOG_LAYER_NAME) && idle(); }));
+                                  !view()->getDialogLayer(CuePopupScreen::DIALOG_LAYER) && idle(); }));
 }
 
 }  // namespace

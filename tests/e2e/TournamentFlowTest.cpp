@@ -215,8 +215,8 @@ class ComputerSeatsTournamentTest : public TournamentFlowTest {
         serverClockOnGameTime(settings);
         // The player, shooting at the nearest ball, wins the first round with these (any outcome
         // would do, but the final is then played too).
-        settings.match.computerMissRate = 0.6;
-        settings.match.seed = 6;
+        settings.match.computerMissRate = 0.8;
+        settings.match.seed = 3;
     }
 
     // The own live turn's table waiting for the player's shot, else null.

@@ -112,7 +112,7 @@ std::vector<Shot> buildShots() {
 
 // The reference shots at 0.3 of their force (the breaks between 750 and 2700), then the cues'
 // full power: breaks from across the head string, with and without spin, and straight shots
-// along the table.
+// along and across the table; and the weakest cue's straight shot at three tenths and half of it.
 std::vector<Shot> buildPlayingShots() {
     std::vector<Shot> shots;
     for (Shot shot : buildShots()) {
@@ -150,6 +150,21 @@ std::vector<Shot> buildPlayingShots() {
                          .cuePos = {560, 500},
                          .balls = {},
                          .breaking = true});
+        if (force == 1900) {
+            // From the head spot itself, where the cue ball stands for the break.
+            shots.push_back({.name = "full_break_head_1900",
+                             .force = {double(force), 0},
+                             .cuePos = {600, 600},
+                             .balls = {},
+                             .breaking = true});
+            // The cue ball alone from the head spot at three tenths and at half of the force.
+            for (int part : {3, 5}) {
+                shots.push_back({.name = std::string("straight_").append(std::to_string(force * part / 10)),
+                                 .force = {double(force * part / 10), 0},
+                                 .cuePos = {600, 600},
+                                 .balls = {{15, {1800, 1000}}}});
+            }
+        }
         shots.push_back({.name = std::string("full_straight_").append(std::to_string(force)),
                          .force = {double(force), 0},
                          .cuePos = {600, 600},
@@ -180,8 +195,6 @@ pool::GameConfig* playingConfig() {
     return &config;
 }
 
-std::vector<cpVect> rackPositions() { return referenceConfig()->ball_positions; }
-
 uint64_t hashState(const pool::Engine& engine) {
     uint64_t hash = 1469598103934665603ULL;
     for (const auto& object : engine.getObjects()) {
@@ -207,7 +220,7 @@ uint64_t hashState(const pool::Engine& engine) {
 Outcome runShot(const Shot& shot, pool::GameConfig* config, const std::function<float()>& nextFrame) {
     pool::Engine& engine = pool::Engine::getInstance();
     engine.configure(config);
-    std::vector<cpVect> positions = rackPositions();
+    std::vector<cpVect> positions = config->ball_positions;
     if (!shot.balls.empty()) {
         positions.assign(16, cpv(pool::Engine::OFF_TABLE, pool::Engine::OFF_TABLE));
         for (const auto& [number, at] : shot.balls) {

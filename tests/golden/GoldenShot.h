@@ -46,8 +46,6 @@ struct Outcome {
 pool::GameConfig* referenceConfig();
 // The same for the table the game server sends.
 pool::GameConfig* playingConfig();
-// The start positions of the full rack (the same on both tables).
-std::vector<cpVect> rackPositions();
 
 // Builds the table, strikes and steps with frames from `nextFrame` until the engine is done
 // (or a minute of table time has passed).

@@ -131,6 +131,23 @@ TEST_F(PhysicalSanityTest, StraightHitHandsTheMomentumOver) {
     EXPECT_NEAR(cue + object, before.x, 0.1 * before.x) << "momentum kept, equal masses";
 }
 
+// How far p lies from a cushion's core quadrilateral (0 inside it).
+double distanceToCushion(cpVect p, const pool::TableEdge& e) {
+    const cpVect corners[4] = {cpv(e.x0, e.y0), cpv(e.x1, e.y1), cpv(e.x2, e.y2), cpv(e.x3, e.y3)};
+    double nearest = INFINITY;
+    int left = 0, right = 0;
+    for (int i = 0; i < 4; ++i) {
+        const cpVect a = corners[i], b = corners[(i + 1) % 4];
+        const cpVect ab = cpv(b.x - a.x, b.y - a.y), ap = cpv(p.x - a.x, p.y - a.y);
+        const double cross = ab.x * ap.y - ab.y * ap.x;
+        left += cross > 0;
+        right += cross < 0;
+        const double t = std::clamp((ap.x * ab.x + ap.y * ab.y) / (ab.x * ab.x + ab.y * ab.y), 0.0, 1.0);
+        nearest = std::min(nearest, std::hypot(ap.x - t * ab.x, ap.y - t * ab.y));
+    }
+    return left == 0 || right == 0 ? 0 : nearest;
+}
+
 // Across every golden shot of both tables no ball leaves the cloth except through a pocket.
 TEST_F(PhysicalSanityTest, NothingLeavesTheTableExceptThroughAPocket) {
     std::vector<std::pair<const Shot*, pool::GameConfig*>> all;
@@ -151,14 +168,20 @@ TEST_F(PhysicalSanityTest, NothingLeavesTheTableExceptThroughAPocket) {
                 continue;
             }
             EXPECT_FALSE(pocketed(outcome, static_cast<int>(ball)));
-            // On the cloth between the cushions, or resting in a pocket's mouth.
+            // On the cloth between the cushions, or resting in a pocket's mouth: by the pocket, or
+            // against a jaw, clear of every cushion and between the corner pockets.
             const bool onCloth = p.x >= LEFT + RADIUS - 0.5 && p.x <= RIGHT - RADIUS + 0.5 &&
                                  p.y >= BOTTOM + RADIUS - 0.5 && p.y <= TOP - RADIUS + 0.5;
             bool inMouth = false;
             for (const pool::Pocket& pocket : referenceConfig()->pockets) {
                 inMouth = inMouth || std::hypot(p.x - pocket.x, p.y - pocket.y) < pocket.radius + RADIUS;
             }
-            EXPECT_TRUE(onCloth || inMouth) << "at (" << p.x << ", " << p.y << ")";
+            const auto& cushions = referenceConfig()->table_edges;
+            const bool clear = std::all_of(cushions.begin(), cushions.end(), [&](const pool::TableEdge& e) {
+                return distanceToCushion(p, e) >= pool::Engine::CUSHION_RADIUS + RADIUS - 0.5;
+            });
+            const bool withinCorners = p.x > 80 && p.x < 2120 && p.y > 80 && p.y < 1120;
+            EXPECT_TRUE(onCloth || inMouth || (clear && withinCorners)) << "at (" << p.x << ", " << p.y << ")";
         }
     }
 }
@@ -172,11 +195,27 @@ bool startsWith(const std::string& text, const std::string& prefix) {
     return text.rfind(prefix, 0) == 0;
 }
 
-// The playing table at the cues' full power: every break sends most object balls to a cushion,
-// and the breaks pot a ball now and then.
-TEST_F(PhysicalSanityTest, FullPowerBreakOpensTheRack) {
+const Shot& playingShot(const std::string& name) {
+    const auto shot = std::find_if(playingShots().begin(), playingShots().end(),
+                                   [&](const Shot& s) { return s.name == name; });
+    EXPECT_NE(shot, playingShots().end()) << name;
+    return shot == playingShots().end() ? playingShots().front() : *shot;
+}
+
+// The simulation's time until the engine is done, in seconds of table time.
+double tableTime(const Outcome& outcome) { return outcome.subSteps * pool::Engine::STEP; }
+
+int railedObjectBalls(const Outcome& outcome) {
+    return static_cast<int>(std::count(outcome.railed.begin() + 1, outcome.railed.end(), true));
+}
+
+// The playing table at the cues' full power: a straight break sends most object balls to a
+// cushion, every break sends several, and the breaks pot a ball now and then. Every break of the
+// weakest cue (1900) is at rest within ten seconds, of the strongest (2500) within thirteen.
+TEST_F(PhysicalSanityTest, FullPowerBreakOpensTheRackAndSettles) {
     int breaks = 0;
     int potted = 0;
+    int railed = 0;
     for (const Shot& shot : playingShots()) {
         if (!startsWith(shot.name, "full_break_"))
             continue;
@@ -184,27 +223,81 @@ TEST_F(PhysicalSanityTest, FullPowerBreakOpensTheRack) {
         ++breaks;
         const Outcome outcome = runFine(shot);
         ASSERT_GE(outcome.subSteps, 0);
-        const int railed =
-            static_cast<int>(std::count(outcome.railed.begin() + 1, outcome.railed.end(), true));
-        EXPECT_GE(railed, 8) << "of 15 object balls reached a cushion";
+        const bool strongest = std::hypot(shot.force.x, shot.force.y) > 2000;
+        EXPECT_LE(tableTime(outcome), strongest ? 13 : 10);
+        EXPECT_GE(railedObjectBalls(outcome), 3) << "of 15 object balls reached a cushion";
+        railed += railedObjectBalls(outcome);
         potted += static_cast<int>(outcome.pocketed.size());
     }
-    EXPECT_EQ(breaks, 16);
+    EXPECT_EQ(breaks, 17);
+    EXPECT_GE(railed, 7 * breaks) << "object balls reached a cushion in " << breaks << " breaks";
     EXPECT_GE(potted, 3) << "in " << breaks << " breaks";
+    for (const char* name : {"full_break_head_1900", "full_break_1900_600", "full_break_2500_600"}) {
+        SCOPED_TRACE(name);
+        EXPECT_GE(railedObjectBalls(runFine(playingShot(name))), 8) << "of 15 object balls reached a cushion";
+    }
 }
 
-// A full-power shot of the cue ball alone, along and across the table, runs three lengths of it.
+// On the playing table a full hit with top spin carries the cue ball on after the object ball, one
+// with back spin brings it back, and one without spin leaves it where it struck: seen two seconds
+// after the contact, before the object ball can come back from the far cushion.
+TEST_F(PhysicalSanityTest, FollowAndDrawCarryTheCueBallOnOrBack) {
+    const struct {
+        const char* name;
+        double spinRadius, spinAngle, least, most;
+    } cases[] = {{"follow", 0.5, PI / 2, 40, 400}, {"draw", 0.5, -PI / 2, -400, -40}, {"stun", 0, 0, -10, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pool::Engine& engine = pool::Engine::getInstance();
+        engine.configure(playingConfig());
+        const auto balls = engine.configureBalls({cpv(400, 600), cpv(800, 600)}, std::vector<pool::QuaternionDouble>(2));
+        cpBody* cue = cpShapeGetBody(balls[0]->getShape());
+        engine.hit(cpv(950, 0), 0, c.spinRadius, c.spinAngle, 0.9, cpv(400, 600));
+        for (int i = 0; i < 600 && engine.getContactIndex() == -1; ++i) {
+            engine.play(1.0f / 60.0f);
+        }
+        ASSERT_EQ(engine.getContactIndex(), 1);
+        const double contact = cpBodyGetPosition(cue).x;
+        for (int i = 0; i < 120; ++i) {
+            engine.play(1.0f / 60.0f);
+        }
+        const double moved = cpBodyGetPosition(cue).x - contact;
+        EXPECT_GE(moved, c.least);
+        EXPECT_LE(moved, c.most);
+        EXPECT_EQ(cpBodyGetPosition(cue).y, 600);
+    }
+}
+
+// A full-power shot of the cue ball alone along the table runs three lengths of it, cushions
+// included; across it, where a cushion takes a share of its speed every width, two.
 TEST_F(PhysicalSanityTest, FullPowerShotTravelsThreeLengths) {
     const double length = playingConfig()->playing_area_2 - playingConfig()->playing_area_0 + 2 * RADIUS;
-    for (const char* name : {"full_straight_1900", "full_straight_across_1900", "full_straight_2500"}) {
-        SCOPED_TRACE(name);
-        const auto shot = std::find_if(playingShots().begin(), playingShots().end(),
-                                       [&](const Shot& s) { return s.name == name; });
-        ASSERT_NE(shot, playingShots().end());
-        const Outcome outcome = runFine(*shot);
+    const struct {
+        const char* name;
+        double lengths;
+    } cases[] = {{"full_straight_1900", 3}, {"full_straight_2500", 3}, {"full_straight_across_1900", 2},
+                 {"full_straight_across_2500", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = runFine(playingShot(c.name));
         ASSERT_GE(outcome.subSteps, 0);
-        EXPECT_GE(outcome.cueTravel, 3 * length);
+        EXPECT_GE(outcome.cueTravel, c.lengths * length);
         EXPECT_NE(outcome.positions[0].x, OFF);
+    }
+}
+
+// The weakest cue's straight shot from the head spot rests within five seconds at three tenths
+// of its full force and within seven at half of it.
+TEST_F(PhysicalSanityTest, SofterShotsRestWithinSeconds) {
+    const struct {
+        const char* name;
+        double seconds;
+    } cases[] = {{"straight_570", 5}, {"straight_950", 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = runShot(playingShot(c.name), playingConfig());
+        ASSERT_GE(outcome.subSteps, 0);
+        EXPECT_LE(tableTime(outcome), c.seconds);
     }
 }
 

@@ -64,6 +64,17 @@ class ChatScreenTest : public SocialFixture {
         });
         return view;
     }
+    // The block dialog over a chat with no messages, ready for a press.
+    BasicScreen* openBlockDialog() {
+        ChatScreen* chat = open(conversation({}, false));
+        EXPECT_NE(chat, nullptr);
+        if (!chat)
+            return nullptr;
+        press(chat, ChatScreen::BLOCK_BUTTON);
+        BasicScreen* dialog = dialogLayer(BlockScreen::DIALOG_LAYER);
+        EXPECT_NE(dialog, nullptr);
+        return dialog && framesUntil([&] { return dialog->isEnabled(); }) ? dialog : nullptr;
+    }
     static std::vector<std::string> labels(engine::Node* layer) {
         std::vector<std::string> texts;
         for (engine::Node* child : layer->getChildren())
@@ -289,7 +300,7 @@ TEST_F(ChatScreenTest, BlockingDropsTheOpponentsMatchesAndConfirmsInTheMenu) {
     ASSERT_NE(chat, nullptr);
     press(chat, ChatScreen::BLOCK_BUTTON);
     EXPECT_EQ(ScreenState::getCurrentState(), BlockUserScreenState::getInstance());
-    BasicScreen* dialog = dialogLayer(BlockScreen::DIALOG_LAYER_NAME);
+    BasicScreen* dialog = dialogLayer(BlockScreen::DIALOG_LAYER);
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(framesUntil([&] { return dialog->isEnabled(); }));
 
@@ -301,7 +312,7 @@ TEST_F(ChatScreenTest, BlockingDropsTheOpponentsMatchesAndConfirmsInTheMenu) {
     EXPECT_EQ(requests("GET", "/chats"), 1u);
 
     press(chat, ChatScreen::BLOCK_BUTTON);
-    dialog = dialogLayer(BlockScreen::DIALOG_LAYER_NAME);
+    dialog = dialogLayer(BlockScreen::DIALOG_LAYER);
     ASSERT_TRUE(framesUntil([&] { return dialog->isEnabled(); }));
     peer.script("POST", "/update_user_relationship", TestPeer::Reply{200, "{}", "application/json", true});
     press(dialog, BlockScreen::BLOCK_BUTTON);
@@ -323,14 +334,27 @@ TEST_F(ChatScreenTest, BlockingDropsTheOpponentsMatchesAndConfirmsInTheMenu) {
     EXPECT_NE(MatchController::getInstance()->getMatch(MATCH_ID + 2), nullptr) << "another opponent's stays";
 }
 
+// An answer that comes once a central switch took the dialog away still drops the opponent's
+// matches, and does not pull the player from where they are now to the report step.
+TEST_F(ChatScreenTest, ABlockAnsweredAfterLeavingDropsTheMatchesAndStaysWhereThePlayerIs) {
+    addMatch();
+    BasicScreen* dialog = openBlockDialog();
+    ASSERT_NE(dialog, nullptr);
+    peer.script("POST", "/update_user_relationship", TestPeer::Reply{200, "{}", "application/json", true});
+    press(dialog, BlockScreen::BLOCK_BUTTON);
+    ASSERT_TRUE(framesUntil([&] { return requests("POST", "/update_user_relationship") == 1; }));
+    ScreenState::changeState(opener_);
+    peer.releaseHeld();
+    ASSERT_TRUE(framesUntil([&] { return MatchController::getInstance()->getMatch(MATCH_ID) == nullptr; }));
+    for (int frame = 0; frame < 5; ++frame) step();
+    EXPECT_EQ(ScreenState::getCurrentState(), opener_);
+    EXPECT_NE(ScreenState::getCurrentScreenName(), "main_menu");
+}
+
 TEST_F(ChatScreenTest, ABlockOfAnOpponentWithoutARecordStillLeavesForTheReportStep) {
     addMatch(99);
-    ChatScreen* chat = open(conversation({}, false));
-    ASSERT_NE(chat, nullptr);
-    press(chat, ChatScreen::BLOCK_BUTTON);
-    BasicScreen* dialog = dialogLayer(BlockScreen::DIALOG_LAYER_NAME);
+    BasicScreen* dialog = openBlockDialog();
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(framesUntil([&] { return dialog->isEnabled(); }));
     peer.script("POST", "/update_user_relationship", {200, "{}"});
     press(dialog, BlockScreen::BLOCK_BUTTON);
     ASSERT_TRUE(framesUntil([&] {

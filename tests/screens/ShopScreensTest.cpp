@@ -64,6 +64,24 @@ class ShopScreensTest : public MenuFixture {
             return view && view->getScreenName() == screenName && view->isRunning() && view->isEnabled();
         });
     }
+    // The avatar shop, opened from the main menu by a player with avatar 2 and 40 friend coins,
+    // and the purchase of avatar 21 (30 friend coins) pressed in its dialog; the caller scripts
+    // the avatars and the purchase's answer.
+    void buyAvatar21() {
+        peer.script("PUT", "/users/7", {200, "{}"});
+        Player::updateCredits(parseJson(R"({"cr": [10, 40, 3]})"));
+        me()->setAvatarId(2);
+        AvatarScreenState* shop = AvatarScreenState::getInstance();
+        shop->storeCurrentStateAsPreviousState(PesterScreenState::getInstance());
+        ScreenState::changeState(shop);
+        ASSERT_TRUE(shownAndBuilt(AvatarScreen::SCREEN_NAME));
+        ASSERT_TRUE(framesUntil([&] { return shop->getAvatarsById().count(21) > 0; }));
+        ScreenState::changeState(shop->execute(item("cmp_avatar_unselected_21", 21)));
+        BuyAvatarScreenState* dialog = BuyAvatarScreenState::getInstance();
+        ASSERT_EQ(ScreenState::getCurrentState(), dialog);
+        ASSERT_TRUE(framesUntil([] { return BasicScreen::getCurrentScreen()->getDialogLayer(BuyAvatarScreen::DIALOG_LAYER) != nullptr; }));
+        ScreenState::changeState(dialog->execute(item(BuyAvatarScreenState::BUY_BUTTON)));
+    }
     Json::Value lastBody(const std::string& method, const std::string& path) const {
         Json::Value body;
         for (const auto& request : peer.received())
@@ -241,7 +259,7 @@ TEST_F(ShopScreensTest, TheCueListRulesStarsOrderAndARefusedEquipKeptForAResend)
 
 TEST_F(ShopScreensTest, TheReminderClosesOnlyByItsButtonIntoTheReportStep) {
     ScreenState::changeState(CuePopupScreenState::getInstance());
-    BasicScreen* dialog = dialogLayer(CuePopupScreen::DIALOG_LAYER_NAME);
+    BasicScreen* dialog = dialogLayer(CuePopupScreen::DIALOG_LAYER);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(ScreenState::getCurrentScreenName(), "main_menu") << "over the main menu";
     EXPECT_EQ(getConfigInt(CustomiseAccountScreenState::PESTER_DATE, 0), today());
@@ -253,7 +271,7 @@ TEST_F(ShopScreensTest, TheReminderClosesOnlyByItsButtonIntoTheReportStep) {
     dialog->setEnabled(true);
     EXPECT_EQ(reminder->execute(item(CuePopupScreen::CLOSE_BUTTON)), ReportScreenState::getInstance());
     EXPECT_TRUE(ReportScreenState::getInstance()->shouldForceShow());
-    EXPECT_FALSE(BasicScreen::getCurrentScreen()->getDialogLayer(CuePopupScreen::DIALOG_LAYER_NAME));
+    EXPECT_FALSE(BasicScreen::getCurrentScreen()->getDialogLayer(CuePopupScreen::DIALOG_LAYER));
 }
 
 // The dialog's panel is opaque: the avatar stands over it. Every price shows its currency, gems too.
@@ -266,7 +284,7 @@ TEST_F(ShopScreensTest, TheBuyAvatarDialogShowsTheAvatarOverItsPanelAndThePrices
     for (const auto& c : cases) {
         BuyAvatarScreenState::getInstance()->setAvatarToBuy({9, 1009, c.cost, false});
         BuyAvatarScreenState::getInstance()->show();
-        BasicScreen* dialog = dialogLayer(BuyAvatarScreen::DIALOG_LAYER_NAME);
+        BasicScreen* dialog = dialogLayer(BuyAvatarScreen::DIALOG_LAYER);
         ASSERT_NE(dialog, nullptr) << c.icon;
         step();
         engine::Node* picture = dialog->getObject(BuyAvatarScreen::PICTURE);
@@ -278,7 +296,7 @@ TEST_F(ShopScreensTest, TheBuyAvatarDialogShowsTheAvatarOverItsPanelAndThePrices
         EXPECT_EQ(icon->getSpriteFrame(),
                   engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(std::string(c.icon) + ".png"));
         EXPECT_EQ(BuyAvatarScreenState::getInstance()->back(), AvatarScreenState::getInstance());
-        EXPECT_FALSE(BasicScreen::getCurrentScreen()->getDialogLayer(BuyAvatarScreen::DIALOG_LAYER_NAME));
+        EXPECT_FALSE(BasicScreen::getCurrentScreen()->getDialogLayer(BuyAvatarScreen::DIALOG_LAYER));
     }
 }
 
@@ -290,9 +308,9 @@ TEST_F(ShopScreensTest, AShortfallInFriendCoinsOpensADialogThatNamesNoSingleCurr
     Player::setCredits(10, CreditType::FRIEND_COINS);
     BuyAvatarScreenState::getInstance()->setAvatarToBuy({9, 1009, {0, 30, 0}, false});
     ScreenState::changeState(BuyAvatarScreenState::getInstance());
-    ASSERT_NE(dialogLayer(BuyAvatarScreen::DIALOG_LAYER_NAME), nullptr);
+    ASSERT_NE(dialogLayer(BuyAvatarScreen::DIALOG_LAYER), nullptr);
     ScreenState::changeState(BuyAvatarScreenState::getInstance()->buy());
-    BasicScreen* dialog = dialogLayer(MoreCoinsScreen::DIALOG_LAYER_NAME);
+    BasicScreen* dialog = dialogLayer(MoreCoinsScreen::DIALOG_LAYER);
     ASSERT_NE(dialog, nullptr);
     auto* title = dynamic_cast<engine::Label*>(dialog->getObject("loc_more_coins_title"));
     ASSERT_NE(title, nullptr);
@@ -339,19 +357,8 @@ TEST_F(ShopScreensTest, ABoughtAvatarStaysChosenThroughAVisitToTheCoinShop) {
                     {200, R"([{"id": 2, "i_id": 1002, "c": [0, 0, 0], "a": true}, {"id": 21, "i_id": 1021, "c": [0, 30, 0], "a": false}])"},
                     {200, R"([{"id": 2, "i_id": 1002, "c": [0, 0, 0], "a": true}, {"id": 21, "i_id": 1021, "c": [0, 30, 0], "a": true}])"}});
     peer.script("PUT", "/buy_item/1021", {200, R"({"cr": [10, 0, 3]})"});
-    peer.script("PUT", "/users/7", {200, "{}"});
-    Player::updateCredits(parseJson(R"({"cr": [10, 40, 3]})"));
-    me()->setAvatarId(2);
     AvatarScreenState* shop = AvatarScreenState::getInstance();
-    shop->storeCurrentStateAsPreviousState(PesterScreenState::getInstance());
-    ScreenState::changeState(shop);
-    ASSERT_TRUE(shownAndBuilt(AvatarScreen::SCREEN_NAME));
-    ASSERT_TRUE(framesUntil([&] { return shop->getAvatarsById().count(21) > 0; }));
-    ScreenState::changeState(shop->execute(item("cmp_avatar_unselected_21", 21)));
-    BuyAvatarScreenState* dialog = BuyAvatarScreenState::getInstance();
-    ASSERT_EQ(ScreenState::getCurrentState(), dialog);
-    ASSERT_TRUE(framesUntil([] { return BasicScreen::getCurrentScreen()->getDialogLayer("buy_avatar_dialog") != nullptr; }));
-    ScreenState::changeState(dialog->execute(item(BuyAvatarScreenState::BUY_BUTTON)));
+    ASSERT_NO_FATAL_FAILURE(buyAvatar21());
     ASSERT_TRUE(framesUntil([&] { return ScreenState::getCurrentState() == shop && shop->getAvatarsById().at(21).owned; }));
     EXPECT_EQ(me()->getAvatarId(), 21);
     ASSERT_TRUE(framesUntil([] { return !ProfileChoice::hasUnsentAvatar(); }));
@@ -369,6 +376,29 @@ TEST_F(ShopScreensTest, ABoughtAvatarStaysChosenThroughAVisitToTheCoinShop) {
     EXPECT_EQ(view->getObject(AvatarScreen::MARKER)->getPosition(), view->getObject("cmp_avatar_unselected_21")->getPosition());
     EXPECT_EQ(shop->back(), PesterScreenState::getInstance());
     EXPECT_EQ(requests("PUT", "/users/7"), 1u) << "sent once";
+}
+
+// A purchase answered once a central switch took the dialog away: the server's balances and the
+// bought avatar are kept, and the answer does not pull the player back into the shop.
+TEST_F(ShopScreensTest, APurchaseAnsweredAfterLeavingIsKeptAndShowsNothing) {
+    peer.script("GET", "/avatars",
+                {200, R"([{"id": 2, "i_id": 1002, "c": [0, 0, 0], "a": true}, {"id": 21, "i_id": 1021, "c": [0, 30, 0], "a": false}])"});
+    peer.script("PUT", "/buy_item/1021", {200, R"({"cr": [10, 0, 3]})", "application/json", true});
+    AvatarScreenState* shop = AvatarScreenState::getInstance();
+    ASSERT_NO_FATAL_FAILURE(buyAvatar21());
+    ASSERT_TRUE(framesUntil([&] { return requests("PUT", "/buy_item/1021") == 1; }));
+
+    StoreScreenState* hub = StoreScreenState::getInstance();
+    ScreenState::changeState(hub);
+    ASSERT_TRUE(shownAndBuilt(StoreScreen::SCREEN_NAME));
+    peer.releaseHeld();
+    ASSERT_TRUE(framesUntil([] { return Player::getCredits(CreditType::FRIEND_COINS) == 0; }));
+    ASSERT_EQ(shop->getAvatarsById().count(21), 1u);
+    EXPECT_TRUE(shop->getAvatarsById().at(21).owned);
+    EXPECT_EQ(me()->getAvatarId(), 21);
+    for (int frame = 0; frame < 5; ++frame) step();
+    EXPECT_EQ(ScreenState::getCurrentState(), hub);
+    EXPECT_EQ(BasicScreen::getCurrentScreen()->getScreenName(), StoreScreen::SCREEN_NAME);
 }
 
 TEST(ShopPriceTest, SpentCreditsLogsThePriceShownAndItsCurrency) {

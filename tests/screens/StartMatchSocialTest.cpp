@@ -63,7 +63,7 @@ class ByNameTest : public StartMatchSocialTest {
         framesUntil([&] {
             BasicScreen* current = BasicScreen::getCurrentScreen();
             dialog = current ? dynamic_cast<StartMatchWithFriendScreen*>(
-                                   current->getDialogLayer(StartMatchWithFriendScreen::DIALOG_LAYER_NAME))
+                                   current->getDialogLayer(StartMatchWithFriendScreen::DIALOG_LAYER))
                              : nullptr;
             return dialog && dialog->isEnabled();
         });
@@ -145,7 +145,7 @@ TEST_F(ByNameTest, AnInvitationLeadsBackToTheMenuAndAMatchAtItsTossToTheTossACom
                 return current && current->getLastDialog() && current->getLastDialog()->kind == BasicScreen::SUCCESS_DIALOG;
             }));
             EXPECT_EQ(BasicScreen::getCurrentScreen()->getLastDialog()->text, "Challenge sent!");
-            EXPECT_EQ(BasicScreen::getCurrentScreen()->getDialogLayer(StartMatchWithFriendScreen::DIALOG_LAYER_NAME),
+            EXPECT_EQ(BasicScreen::getCurrentScreen()->getDialogLayer(StartMatchWithFriendScreen::DIALOG_LAYER),
                       nullptr);
         }
     }

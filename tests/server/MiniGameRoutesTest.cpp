@@ -85,6 +85,18 @@ protected:
         return callAs(me, "POST", "/spin_wheel", b);
     }
 
+    // A force of the plain cue whose shot pays no ticket back, so that only the shot's own ticket
+    // changes the counts.
+    static double forceWithoutTicketPrize() {
+        const double full = CueCatalogue::find(1)->maxForce();
+        for (double fraction : {0.5, 0.6, 0.7, 0.8, 0.9, 0.4}) {
+            const std::optional<MiniGamePrize> prize = SkillShot::prizeOf(SkillShot::play(strikeOf(full * fraction, 0)));
+            if (!prize || prize->rewardType != 3) return full * fraction;
+        }
+        ADD_FAILURE() << "every force pays a ticket";
+        return full;
+    }
+
     std::atomic<long long> now{1700000000};
     Player me;
 };
@@ -145,7 +157,7 @@ TEST_F(MiniGameRoutesTest, TheServerJudgesEachShotOnItsOwnTableAndPaysThePrize) 
 }
 
 TEST_F(MiniGameRoutesTest, TheFreeTicketGoesFirstThenBoughtOnesThenTheShotIsRefused) {
-    const double force = CueCatalogue::find(1)->maxForce() * 0.5;
+    const double force = forceWithoutTicketPrize();
     giveTickets(1);
     Reply first = play(shot(force, 0));
     ASSERT_EQ(first.status, 200) << first.body;

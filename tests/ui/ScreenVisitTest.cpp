@@ -38,7 +38,60 @@ class VisitingState : public ScreenState {
     void left() override { visit.end(); }
 };
 
-class ScreenVisitTest : public testing::ViewFixture {};
+// A screen view, or a dialog view that loads itself as its layer (init(), no open()).
+template <bool DIALOG>
+class VisitView : public BasicScreen {
+  public:
+    static constexpr const char* SCREEN_NAME = "screen_visit_view";
+    static constexpr const char* DIALOG_LAYER = "screen_visit_dialog";
+    static VisitView* create() { return made<VisitView>(); }
+    bool init() { return BasicScreen::init("", {}, !DIALOG, true); }
+    std::string getScreenName() const override { return DIALOG ? "" : SCREEN_NAME; }
+    std::string getDialogLayerName() const override { return DIALOG ? DIALOG_LAYER : ""; }
+
+    template <class T>
+    static T* made() {
+        auto* made = new T();
+        made->autorelease();
+        return made;
+    }
+};
+using ScreenView = VisitView<false>;
+using DialogView = VisitView<true>;
+
+class ViewState : public ScreenController<ScreenView> {
+  public:
+    // What a controller asking for a fresh view over its own does.
+    void renew() { showNewView(); }
+    using ScreenController::visit;
+    int built = 0;
+
+  private:
+    void initView(ScreenView* view) override {
+        ++built;
+        view->init();
+    }
+};
+
+class DialogState : public DialogController<DialogView> {
+  public:
+    int opened = 0;
+
+  private:
+    void initDialog(DialogView* dialog) override {
+        ++opened;
+        DialogController::initDialog(dialog);
+    }
+    ScreenState* closedTo() override { return nullptr; }
+};
+
+class ScreenVisitTest : public testing::ViewFixture {
+  protected:
+    void SetUp() override {
+        ViewFixture::SetUp();
+        sheet("bg_wallpaper", {"bg_wallpaper.png"});
+    }
+};
 
 TEST_F(ScreenVisitTest, ALateAnswerIsBookedButShowsNothingOnALaterVisit) {
     ScreenVisit visit;
@@ -117,6 +170,42 @@ TEST_F(ScreenVisitTest, LeavingTheScreenEndsItsVisit) {
     EXPECT_EQ(ticks, 1);
     EXPECT_EQ(shown, 0);
     EXPECT_TRUE(second->visit.lasts());
+}
+
+TEST_F(ScreenVisitTest, AFreshViewOverTheControllersOwnStartsANewVisit) {
+    engine::RefPtr<ViewState> state(ScreenView::made<ViewState>());
+    ScreenState::changeState(state.get());
+    BasicScreen* first = BasicScreen::getCurrentScreen();
+    ASSERT_NE(dynamic_cast<ScreenView*>(first), nullptr);
+    int shown = 0;
+    auto late = state->visit().complete([&] { ++shown; });
+    state->show();
+    EXPECT_EQ(BasicScreen::getCurrentScreen(), first) << "shown again as it stands";
+    EXPECT_EQ(state->built, 1);
+
+    auto current = state->visit().complete([&] { ++shown; });
+    state->renew();
+    EXPECT_EQ(state->built, 2);
+    EXPECT_NE(BasicScreen::getCurrentScreen(), first);
+    EXPECT_NE(ViewState::getView(), nullptr);
+    late();
+    current();
+    EXPECT_EQ(shown, 0) << "both belong to visits the fresh view ended";
+}
+
+TEST_F(ScreenVisitTest, ADialogThatLoadsItselfIsOpenedOnceAndClosedByBack) {
+    engine::RefPtr<ViewState> screen(ScreenView::made<ViewState>());
+    engine::RefPtr<DialogState> dialog(ScreenView::made<DialogState>());
+    ScreenState::changeState(screen.get());
+    step();
+    ScreenState::changeState(dialog.get());
+    step();
+    ASSERT_NE(DialogState::getDialog(), nullptr);
+    EXPECT_EQ(dialog->opened, 1);
+    dialog->show();
+    EXPECT_EQ(dialog->opened, 1) << "the dialog the screen holds is shown again";
+    EXPECT_EQ(dialog->back(), nullptr);
+    EXPECT_EQ(DialogState::getDialog(), nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "engine/base/Types.h"
@@ -129,6 +131,19 @@ class GamePlayScreen : public QuillmoorScreen {
     bool isLeftSidePanelHidden() const { return boostPanelHidden; }
     bool isMovingLeftSidePanel() const { return boostPanelMoving; }
     void hideLeftSidePanel();
+
+    // Panels out of the cue's way. The cue's line runs from the cue sprite's position along its
+    // length at its rotation; false while the table has no cue.
+    bool getCueSegment(engine::Vec2* from, engine::Vec2* to) const;
+    // Whether the line crosses the bounding box of any of the named objects.
+    bool segmentCrosses(const engine::Vec2& from, const engine::Vec2& to,
+                        std::initializer_list<const char*> names) const;
+    // Slides a panel out when the cue's line crosses it, back in once it does not; never while it
+    // moves.
+    static void slideClear(bool crossed, bool hidden, bool moving, const std::function<void(bool)>& animate);
+    void keepLeftSidePanelClear(bool crossed);
+    // Slides a panel's layer to `target` in `seconds`; `moving` is true until it is there.
+    static void slideLayer(engine::Node* layer, const engine::Vec2& target, float seconds, bool* moving);
 
     engine::Layer* getNotificationLayer() const { return notificationLayer; }
     engine::Layer* getMessageLayer() const { return messageLayer; }

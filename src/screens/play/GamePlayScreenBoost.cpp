@@ -1,9 +1,13 @@
 // The guideline-boost panel of the table views: the three boosts with the counts the player owns,
 // the one chosen for the shot, and the slide out of the cue's way.
+#include <cmath>
+
+#include "core/NodeHelper.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
 #include "model/Match.h"
 #include "model/PackageHelper.h"
 #include "model/Player.h"
@@ -95,18 +99,57 @@ void GamePlayScreen::updateBoostButtons(int guidelineType, bool hideAmounts, boo
                 table->displayGuideline();
 }
 
+bool GamePlayScreen::getCueSegment(engine::Vec2* from, engine::Vec2* to) const {
+    engine::Sprite* cue = poolLayer ? poolLayer->getCue() : nullptr;
+    if (!cue)
+        return false;
+    const engine::Vec2 p = cue->getPosition();
+    const float length = cue->getContentSize().width;
+    const float r = cue->getRotation() * 3.14159265f / 180.0f;
+    *from = p;
+    *to = engine::Vec2(p.x + length * std::cos(r), p.y - length * std::sin(r));
+    return true;
+}
+
+bool GamePlayScreen::segmentCrosses(const engine::Vec2& from, const engine::Vec2& to,
+                                    std::initializer_list<const char*> names) const {
+    bool crossed = false;
+    for (const char* name : names)
+        if (engine::Node* node = getObject(name))
+            crossed = crossed || isSegmentIntersectRectangle(node->getBoundingBox(), from, to);
+    return crossed;
+}
+
+void GamePlayScreen::slideClear(bool crossed, bool hidden, bool moving, const std::function<void(bool)>& animate) {
+    if (crossed) {
+        if (!hidden && !moving)
+            animate(false);
+    } else if (hidden && !moving) {
+        animate(true);
+    }
+}
+
+void GamePlayScreen::keepLeftSidePanelClear(bool crossed) {
+    slideClear(crossed, isLeftSidePanelHidden(), isMovingLeftSidePanel(),
+               [this](bool show) { animateLeftSidePanel(show); });
+}
+
 void GamePlayScreen::animateLeftSidePanel(bool show) {
     if (!boostLayer)
         return;
-    boostLayer->stopAllActions();
-    boostPanelMoving = true;
     boostPanelHidden = !show;
     engine::Node* panel = getObject(BOOST_PANEL);
     const float width = panel ? panel->getContentSize().width : 0;
     const float h = DisplayHelper::getHorizontalAlignOffset();
-    const engine::Vec2 target = show ? engine::Vec2(-h, 0) : engine::Vec2(-width - h, 0);
-    boostLayer->runAction(engine::Sequence::create(engine::MoveTo::create(SIDE_PANEL_SLIDE, target),
-                                                   engine::CallFunc::create([this] { boostPanelMoving = false; })));
+    slideLayer(boostLayer, show ? engine::Vec2(-h, 0) : engine::Vec2(-width - h, 0), SIDE_PANEL_SLIDE,
+               &boostPanelMoving);
+}
+
+void GamePlayScreen::slideLayer(engine::Node* layer, const engine::Vec2& target, float seconds, bool* moving) {
+    layer->stopAllActions();
+    *moving = true;
+    layer->runAction(engine::Sequence::create(engine::MoveTo::create(seconds, target),
+                                              engine::CallFunc::create([moving] { *moving = false; })));
 }
 
 void GamePlayScreen::hideLeftSidePanel() {

@@ -31,10 +31,6 @@ namespace pool {
 
 namespace {
 
-engine::NotificationCenter* center() {
-    return engine::NotificationCenter::getInstance();
-}
-
 Match* currentMatch() {
     return MatchController::getInstance()->getCurrentMatch();
 }
@@ -64,17 +60,18 @@ ScreenState* LiveMatchPlayScreenState::show() {
     if (!current)
         return PlayScreenState::show();  // the match list, with the reason
     matchId = current->getId();
-    PlayScreen* shown = getView();
-    const bool reuse = getCurrentScreenName() == GamePlayScreen::SCREEN_NAME && !shouldForceShow() && workingMatch &&
-                       shown;
-    if (reuse) {
+    visit().begin();
+    if (reusesView()) {
+        PlayScreen* shown = getView();
         shown->setEnabled(true);
         shown->setIsReplay(false);
         screenShown();
         current->startTurn();
         workingMatch->startTurn();
     } else {
-        createView([this] { viewDisplayed(); })->init();
+        PlayScreen* view = createView();
+        view->loadedCallback = visit().complete([this] { viewDisplayed(); });
+        view->init();
     }
     if (workingMatch)
         workingMatch->setCurrentCueId(Player::getDefaultCueId());
@@ -87,7 +84,7 @@ ScreenState* LiveMatchPlayScreenState::show() {
 
 void LiveMatchPlayScreenState::viewDisplayed() {
     PlayScreen* view = getView();
-    if (!view || !workingMatch || getCurrentState() != this)
+    if (!view || !workingMatch)
         return;
     pocketedBallNumbers.clear();
     view->displayBalls(workingMatch, PoolLayer::UNINITIALISED_CUE_ROTATION);
@@ -118,9 +115,8 @@ void LiveMatchPlayScreenState::screenShown() {
     addListener(PlayMovementHandler::POSTED_TO_SERVER, [this](engine::EventCustom* event) {
         onPlayMovementResponse(static_cast<WebResponse*>(event->getUserData()));
     });
-    center()->addObserver(this, [this](engine::Ref* object) { handleEndTurn(object); }, PoolLayer::COMPLETED_TURN);
-    center()->addObserver(this, [this](engine::Ref* object) { animatePanelsWhenMoving(object); },
-                          PoolLayer::CUE_MOVING);
+    visit().observe(PoolLayer::COMPLETED_TURN, [this](engine::Ref* object) { handleEndTurn(object); });
+    visit().observe(PoolLayer::CUE_MOVING, [this](engine::Ref* object) { animatePanelsWhenMoving(object); });
     observeClocks();
     if (PlayMovementHandler* streamer = getStreamer())
         streamer->startObservingPlayer();
@@ -128,8 +124,8 @@ void LiveMatchPlayScreenState::screenShown() {
 }
 
 void LiveMatchPlayScreenState::observeClocks() {
-    center()->addObserver(this, [this](engine::Ref* object) { handleMatchTimedOut(object); }, PlayScreen::MATCH_ENDED);
-    center()->addObserver(this, [this](engine::Ref* object) { handleTurnTimedOut(object); }, PlayScreen::TURN_ENDED);
+    visit().observe(PlayScreen::MATCH_ENDED, [this](engine::Ref* object) { handleMatchTimedOut(object); });
+    visit().observe(PlayScreen::TURN_ENDED, [this](engine::Ref* object) { handleTurnTimedOut(object); });
 }
 
 void LiveMatchPlayScreenState::stopAiming() {
@@ -142,8 +138,8 @@ void LiveMatchPlayScreenState::stopAiming() {
 // --- the shot ---
 
 void LiveMatchPlayScreenState::handleHit() {
-    center()->removeObserver(this, PlayScreen::MATCH_ENDED);
-    center()->removeObserver(this, PlayScreen::TURN_ENDED);
+    visit().forget(PlayScreen::MATCH_ENDED);
+    visit().forget(PlayScreen::TURN_ENDED);
     stopAiming();
     PlayScreen* view = getView();
     awaitShotAnswer(MatchController::HAS_UPDATED_MATCH);
@@ -158,14 +154,28 @@ void LiveMatchPlayScreenState::handleHit() {
 }
 
 void LiveMatchPlayScreenState::observeFailure() {
-    LiveMatchRouting::observeFailedUpdate(this, [this](engine::Ref* object) { handleFailure(object); });
-    center()->addObserver(this, [this](engine::Ref* object) { handleFailure(object); },
-                          MatchController::NO_LIVE_MATCH);
+    LiveMatchRouting::observeFailedUpdate(visit(), [this](engine::Ref* object) { handleFailure(object); });
+    visit().observe(MatchController::NO_LIVE_MATCH, [this](engine::Ref* object) { handleFailure(object); });
+}
+
+void LiveMatchPlayScreenState::forgetShotAnswer() {
+    visit().forget(MatchController::HAS_UPDATED_MATCH);
+    visit().forget(MatchController::HAS_UPDATED);
+    visit().forget(MatchController::NO_LIVE_MATCH);
+}
+
+void LiveMatchPlayScreenState::observeMatchEnd() {
+    // The end of the match waits for the read of the match and for its messages, both counted.
+    visit().observe(MatchController::HAS_UPDATED_MATCH,
+                    [this](engine::Ref* object) { onMatchTimedOutResponse(object); });
+    visit().observe(GamePlayScreen::MESSAGE_ANIMATION_FINISHED,
+                    [this](engine::Ref* object) { onMatchTimedOutResponse(object); });
 }
 
 void LiveMatchPlayScreenState::handleFailure(engine::Ref* object) {
     auto* response = dynamic_cast<WebResponse*>(object);
-    center()->removeAllObservers(this);
+    // Every wait of the table ends here, whatever it was waiting for.
+    visit().begin();
     removeAllListeners();
     stopAiming();
     pendingCompletions = 0;
@@ -190,7 +200,7 @@ void LiveMatchPlayScreenState::handleTurnTimedOut(engine::Ref*) {
     PlayScreen* view = getView();
     if (view && view->getPoolLayer())
         view->getPoolLayer()->setEnabled(false);
-    center()->removeObserver(this, PlayScreen::TURN_ENDED);
+    visit().forget(PlayScreen::TURN_ENDED);
     pendingCompletions = 1;
     if (workingMatch)
         workingMatch->setGuidelineTypeWithNotification(PlayMovementHandler::NO_GUIDELINE);
@@ -201,26 +211,24 @@ void LiveMatchPlayScreenState::handleTurnTimedOut(engine::Ref*) {
         view->addFoulMessage(timeOutFoulText());
         view->addChangeTurnMessage(false);
     }
-    center()->addObserver(this, [this](engine::Ref* object) { onTurnTimedOutMessageFinished(object); },
-                          GamePlayScreen::MESSAGE_ANIMATION_FINISHED);
+    visit().observe(GamePlayScreen::MESSAGE_ANIMATION_FINISHED,
+                    [this](engine::Ref* object) { onTurnTimedOutMessageFinished(object); });
     if (view)
         view->animateMessageLayer(1.0f);
     pendingCompletions = 2;
-    center()->addObserver(this, [this](engine::Ref* object) { onTurnTimedOutResponse(object); },
-                          MatchController::HAS_UPDATED_MATCH);
+    visit().observe(MatchController::HAS_UPDATED_MATCH,
+                    [this](engine::Ref* object) { onTurnTimedOutResponse(object); });
     observeFailure();
     MatchController::getInstance()->autoForfeitTurn();
 }
 
 void LiveMatchPlayScreenState::onTurnTimedOutMessageFinished(engine::Ref*) {
-    center()->removeObserver(this, GamePlayScreen::MESSAGE_ANIMATION_FINISHED);
+    visit().forget(GamePlayScreen::MESSAGE_ANIMATION_FINISHED);
     endTurnCompletion(nullptr);
 }
 
 void LiveMatchPlayScreenState::onTurnTimedOutResponse(engine::Ref*) {
-    center()->removeObserver(this, MatchController::HAS_UPDATED_MATCH);
-    center()->removeObserver(this, MatchController::HAS_UPDATED);
-    center()->removeObserver(this, MatchController::NO_LIVE_MATCH);
+    forgetShotAnswer();
     endTurnCompletion(nullptr);
 }
 
@@ -229,14 +237,11 @@ void LiveMatchPlayScreenState::handleMatchTimedOut(engine::Ref*) {
         return;
     stopAiming();
     endingMatch = true;
-    center()->removeObserver(this, PlayScreen::MATCH_ENDED);
+    visit().forget(PlayScreen::MATCH_ENDED);
     pendingEndCompletions = 1;
-    center()->addObserver(this, [this](engine::Ref* object) { onMatchTimedOutResponse(object); },
-                          MatchController::HAS_UPDATED_MATCH);
+    observeMatchEnd();
     observeFailure();
     MatchController::getInstance()->autoForfeitMatch();
-    center()->addObserver(this, [this](engine::Ref* object) { onMatchTimedOutResponse(object); },
-                          GamePlayScreen::MESSAGE_ANIMATION_FINISHED);
     pendingEndCompletions = 2;
     if (PlayScreen* view = getView()) {
         view->addMatchResultMessage(false);
@@ -256,11 +261,8 @@ void LiveMatchPlayScreenState::onPlayMovementResponse(WebResponse* response) {
     stopAiming();
     endingMatch = true;
     pendingEndCompletions = 1;
-    center()->addObserver(this, [this](engine::Ref* object) { onMatchTimedOutResponse(object); },
-                          MatchController::HAS_UPDATED_MATCH);
+    observeMatchEnd();
     MatchController::getInstance()->updateCurrentMatchFromServer();
-    center()->addObserver(this, [this](engine::Ref* object) { onMatchTimedOutResponse(object); },
-                          GamePlayScreen::MESSAGE_ANIMATION_FINISHED);
     pendingEndCompletions = 2;
     PlayScreen* view = getView();
     if (!view)
@@ -287,10 +289,8 @@ void LiveMatchPlayScreenState::onMatchTimedOutResponse(engine::Ref* object) {
         return;
     pendingEndCompletions = 0;
     endingMatch = false;
-    center()->removeObserver(this, MatchController::HAS_UPDATED_MATCH);
-    center()->removeObserver(this, GamePlayScreen::MESSAGE_ANIMATION_FINISHED);
-    center()->removeObserver(this, MatchController::HAS_UPDATED);
-    center()->removeObserver(this, MatchController::NO_LIVE_MATCH);
+    visit().forget(GamePlayScreen::MESSAGE_ANIMATION_FINISHED);
+    forgetShotAnswer();
     Match* match = currentMatch();
     if (!match)
         return;
@@ -314,9 +314,9 @@ void LiveMatchPlayScreenState::showMatch(engine::Ref*) {
     if (pendingMessages-- > 1)
         return;
     pendingMessages = 0;
-    center()->removeObserver(this, GamePlayScreen::MESSAGE_ANIMATION_FINISHED);
-    center()->removeObserver(this, MatchController::HAS_UPDATED);
-    center()->removeObserver(this, MatchController::NO_LIVE_MATCH);
+    visit().forget(GamePlayScreen::MESSAGE_ANIMATION_FINISHED);
+    visit().forget(MatchController::HAS_UPDATED);
+    visit().forget(MatchController::NO_LIVE_MATCH);
     if (workingMatch)
         workingMatch->release();
     workingMatch = nullptr;

@@ -54,6 +54,11 @@ class LiveMatchPlayScreenState : public PlayScreenState {
     // again to find where the match stands.
     void observeFailure();
     void handleFailure(engine::Ref* object);
+    // The answers of the turn's live calls are no longer waited for.
+    void forgetShotAnswer();
+    // The match ended on a clock or in the aim stream's answer: wait for the match's read and
+    // the end of its messages.
+    void observeMatchEnd();
     void knockoutHandOver(bool store);
 
     bool endingMatch = false;

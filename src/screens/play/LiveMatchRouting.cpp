@@ -16,6 +16,7 @@
 #include "model/MatchAction.h"
 #include "ui/BasicScreen.h"
 #include "ui/FailedResponse.h"
+#include "ui/ScreenController.h"
 
 namespace pool {
 
@@ -40,14 +41,11 @@ bool LiveMatchRouting::isFailure(engine::Ref* object) {
     return response && !response->getError().empty();
 }
 
-void LiveMatchRouting::observeFailedUpdate(ScreenState* owner, std::function<void(engine::Ref*)> onFailure) {
-    engine::NotificationCenter::getInstance()->addObserver(
-        owner,
-        [onFailure](engine::Ref* object) {
-            if (isFailure(object))
-                onFailure(object);
-        },
-        MatchController::HAS_UPDATED);
+void LiveMatchRouting::observeFailedUpdate(ScreenVisit& visit, std::function<void(engine::Ref*)> onFailure) {
+    visit.observe(MatchController::HAS_UPDATED, [onFailure](engine::Ref* object) {
+        if (isFailure(object))
+            onFailure(object);
+    });
 }
 
 void LiveMatchRouting::refresh(int matchId) {

@@ -7,6 +7,7 @@
 namespace pool {
 
 class ScreenState;
+class ScreenVisit;
 class WebResponse;
 
 // What the live forfeit prompt and the live cue shop share when the player comes back to a
@@ -29,9 +30,9 @@ class LiveMatchRouting {
     void handleCurrentLiveMatchCompleted(engine::Ref* object);
     void handleFailure(engine::Ref* object);
 
-    // Has the owner hear the match controller's "has_updated" when it carries a failed answer
+    // Has the visit hear the match controller's "has_updated" when it carries a failed answer
     // (a failed live call); without one it is other news and not a failure.
-    static void observeFailedUpdate(ScreenState* owner, std::function<void(engine::Ref*)> onFailure);
+    static void observeFailedUpdate(ScreenVisit& visit, std::function<void(engine::Ref*)> onFailure);
 
     // Whether a match controller's notification object is a failed answer (a successful refresh of
     // a match also comes with its answer).

@@ -12,7 +12,6 @@
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/event/Event.h"
-#include "engine/event/NotificationCenter.h"
 #include "engine/ui/MenuItem.h"
 #include "model/Ball.h"
 #include "model/Match.h"
@@ -43,13 +42,10 @@ namespace {
 constexpr const char* POLL_KEY = "live_move_poll";
 constexpr const char* IDLE_KEY = "live_move_idle";
 constexpr int NO_GUIDELINE = PlayMovementHandler::NO_GUIDELINE;
+constexpr const char* NEW_MOVE = PoolDeviceNotificationHelper::LIVE_PLAY_NEW_MOVE_NOTIFICATION_RECEIVED;
 
 engine::Scheduler* scheduler() {
     return engine::Director::getInstance()->getScheduler();
-}
-
-engine::NotificationCenter* center() {
-    return engine::NotificationCenter::getInstance();
 }
 
 Match* currentMatch() {
@@ -102,6 +98,7 @@ ScreenState* LiveMatchWatchingScreenState::show() {
     matchId_ = current->getId();
     // The toss is behind a live table: a replayed first move does not toss again.
     flipShown = true;
+    visit().begin();
     if (getCurrentScreenName() == GamePlayScreen::SCREEN_NAME && !shouldForceShow() &&
         dynamic_cast<PlayScreen*>(BasicScreen::getCurrentScreen())) {
         view_ = BasicScreen::getCurrentScreen();
@@ -122,10 +119,7 @@ ScreenState* LiveMatchWatchingScreenState::show() {
     fetchWhenDisplayed_ = false;
     PlayScreen* view = PlayScreen::create();
     view_ = view;
-    view->loadedCallback = [this, view] {
-        if (getCurrentState() == this && BasicScreen::getCurrentScreen() == view)
-            viewDisplayed();
-    };
+    view->loadedCallback = visit().complete([this] { viewDisplayed(); });
     view->init();
     Player::setIsQueuedForLiveMatch(false);
     schedulePollingNewMove();
@@ -177,8 +171,7 @@ void LiveMatchWatchingScreenState::screenShown() {
     addListener(Match::CUE_CHANGED, [this](engine::EventCustom* event) {
         handleCueChanged(static_cast<int>(reinterpret_cast<intptr_t>(event->getUserData())));
     });
-    center()->addObserver(this, [this](engine::Ref* object) { handleEngineCompletion(object); },
-                          PoolLayer::COMPLETED_REPLAY);
+    visit().observe(PoolLayer::COMPLETED_REPLAY, [this](engine::Ref* object) { handleEngineCompletion(object); });
     if (PlayMovementHandler* streamer = getStreamer())
         streamer->startObservingOpponent();
     postStateChangedNotification();
@@ -194,9 +187,8 @@ void LiveMatchWatchingScreenState::handleCueChanged(int cueId) {
 // --- polling ---
 
 void LiveMatchWatchingScreenState::schedulePollingNewMove() {
-    center()->removeObserver(this, PoolDeviceNotificationHelper::LIVE_PLAY_NEW_MOVE_NOTIFICATION_RECEIVED);
-    center()->addObserver(this, [this](engine::Ref* object) { onNotificationReceived(object); },
-                          PoolDeviceNotificationHelper::LIVE_PLAY_NEW_MOVE_NOTIFICATION_RECEIVED);
+    visit().forget(NEW_MOVE);
+    visit().observe(NEW_MOVE, [this](engine::Ref* object) { onNotificationReceived(object); });
     if (!DeviceNotificationHelper::getRegistrationId().empty())
         scheduler()->schedule([this](float dt) { pollingMovesFromServer(dt); }, this, PUSH_POLL_SECONDS, false,
                               POLL_KEY);
@@ -207,7 +199,7 @@ void LiveMatchWatchingScreenState::schedulePollingNewMove() {
 void LiveMatchWatchingScreenState::stopPolling() {
     scheduler()->unschedule(POLL_KEY, this);
     scheduler()->unschedule(IDLE_KEY, this);
-    center()->removeObserver(this, PoolDeviceNotificationHelper::LIVE_PLAY_NEW_MOVE_NOTIFICATION_RECEIVED);
+    visit().forget(NEW_MOVE);
 }
 
 void LiveMatchWatchingScreenState::pollIfSlow(float) {
@@ -228,15 +220,13 @@ void LiveMatchWatchingScreenState::pollingMovesFromServer(float) {
     pollInFlight_ = true;
     ++pollCount_;
     // Its own request rather than one answered as a push: a failed poll, or one the server client
-    // dropped without an answer, is seen and tried again.
-    retain();
-    ServerRequest::requestServer(POLL_PATH, params, ServerRequest::Method::GET,
-                                 ServerPoll::answerOrDrop([this](WebResponse* response) {
-                                     pollInFlight_ = false;
-                                     if (getCurrentState() == this)
-                                         pollAnswered(response);
-                                     release();
-                                 }));
+    // dropped without an answer, is seen and tried again. An answer that comes after the table
+    // was left, or shown again, is heard by nobody.
+    engine::RefPtr<LiveMatchWatchingScreenState> self(this);
+    ServerRequest::requestServer(
+        POLL_PATH, params, ServerRequest::Method::GET,
+        ServerPoll::answerOrDrop(visit().complete([self](WebResponse*) { self->pollInFlight_ = false; },
+                                                  [this](WebResponse* response) { pollAnswered(response); })));
 }
 
 void LiveMatchWatchingScreenState::pollAnswered(WebResponse* response) {
@@ -244,7 +234,7 @@ void LiveMatchWatchingScreenState::pollAnswered(WebResponse* response) {
         response->getData()) {
         retryDelay_ = PUSH_POLL_SECONDS;
         // Only while the payloads are heard: a shot being fetched or replayed is not taken twice.
-        if (center()->hasObserver(this, PoolDeviceNotificationHelper::LIVE_PLAY_NEW_MOVE_NOTIFICATION_RECEIVED)) {
+        if (visit().observes(NEW_MOVE)) {
             // The regular polls come back after a failure's pause.
             if (!DeviceNotificationHelper::getRegistrationId().empty() && !scheduler()->isScheduled(POLL_KEY, this))
                 scheduler()->schedule([this](float dt) { pollingMovesFromServer(dt); }, this, PUSH_POLL_SECONDS,
@@ -255,7 +245,7 @@ void LiveMatchWatchingScreenState::pollAnswered(WebResponse* response) {
     }
     // A failure pauses the regular polls; without a push id nothing else would wake the watcher.
     // Either way the poll is tried again after a growing delay.
-    if (!center()->hasObserver(this, PoolDeviceNotificationHelper::LIVE_PLAY_NEW_MOVE_NOTIFICATION_RECEIVED))
+    if (!visit().observes(NEW_MOVE))
         return;
     scheduler()->unschedule(POLL_KEY, this);
     const float delay = retryDelay_;
@@ -295,15 +285,15 @@ void LiveMatchWatchingScreenState::onPullMoveNotificationReceived(const Json::Va
     Match* current = currentMatch();
     firstMoveNum = (current ? current->getLastMoveNum() : 0) + 1;
     lastMoveNum = payload["mn"].asInt();
-    center()->addObserver(this, [this](engine::Ref* object) { handleCurrentLiveMatchUpdated(object); },
-                          MatchController::HAS_UPDATED_MATCH);
+    visit().observe(MatchController::HAS_UPDATED_MATCH,
+                    [this](engine::Ref* object) { handleCurrentLiveMatchUpdated(object); });
     observeFailure();
     stopTable();
     if (payload["id"].isInt()) {
         MatchController::getInstance()->updateCurrentMatchFromServer();
     } else {
-        center()->addObserver(this, [this](engine::Ref* object) { handleCurrentLiveMatchCompleted(object); },
-                              MatchController::NO_LIVE_MATCH);
+        visit().observe(MatchController::NO_LIVE_MATCH,
+                        [this](engine::Ref* object) { handleCurrentLiveMatchCompleted(object); });
         MatchController::getInstance()->updateCurrentLiveMatchFromServer();
     }
 }
@@ -316,11 +306,18 @@ void LiveMatchWatchingScreenState::stopTable() {
 }
 
 void LiveMatchWatchingScreenState::observeFailure() {
-    LiveMatchRouting::observeFailedUpdate(this, [this](engine::Ref* object) { handleFailure(object); });
+    LiveMatchRouting::observeFailedUpdate(visit(), [this](engine::Ref* object) { handleFailure(object); });
+}
+
+void LiveMatchWatchingScreenState::forgetLiveRead() {
+    visit().forget(MatchController::HAS_UPDATED_MATCH);
+    visit().forget(MatchController::HAS_UPDATED);
+    visit().forget(MatchController::NO_LIVE_MATCH);
 }
 
 void LiveMatchWatchingScreenState::handleFailure(engine::Ref* object) {
-    center()->removeAllObservers(this);
+    // Every wait of the table ends here, whatever it was waiting for.
+    visit().begin();
     removeAllListeners();
     stopPolling();
     stopTable();
@@ -335,9 +332,7 @@ void LiveMatchWatchingScreenState::handleFailure(engine::Ref* object) {
 }
 
 void LiveMatchWatchingScreenState::handleCurrentLiveMatchUpdated(engine::Ref* object) {
-    center()->removeObserver(this, MatchController::HAS_UPDATED_MATCH);
-    center()->removeObserver(this, MatchController::HAS_UPDATED);
-    center()->removeObserver(this, MatchController::NO_LIVE_MATCH);
+    forgetLiveRead();
     // A failed refresh of the match answers with the web response and leaves no match.
     if (!currentMatch() || LiveMatchRouting::isFailure(object)) {
         handleFailure(object);
@@ -352,18 +347,18 @@ void LiveMatchWatchingScreenState::handleCurrentLiveMatchUpdated(engine::Ref* ob
 }
 
 void LiveMatchWatchingScreenState::handleCurrentLiveMatchCompleted(engine::Ref*) {
-    center()->removeObserver(this, MatchController::HAS_UPDATED_MATCH);
-    center()->removeObserver(this, MatchController::NO_LIVE_MATCH);
+    visit().forget(MatchController::HAS_UPDATED_MATCH);
+    visit().forget(MatchController::NO_LIVE_MATCH);
     // The live match is over: the match it was, by the id kept here (the replay match may be gone).
     MatchController::getInstance()->setCurrentMatchId(matchId_);
-    center()->addObserver(this, [this](engine::Ref* object) {
+    visit().observe(MatchController::HAS_UPDATED_MATCH, [this](engine::Ref* object) {
         if (LiveMatchRouting::isFailure(object) || !currentMatch()) {
             handleFailure(object);
             return;
         }
-        center()->removeObserver(this, MatchController::HAS_UPDATED_MATCH);
+        visit().forget(MatchController::HAS_UPDATED_MATCH);
         showMatch(object);
-    }, MatchController::HAS_UPDATED_MATCH);
+    });
     MatchController::getInstance()->updateCurrentMatchFromServer();
 }
 
@@ -434,8 +429,7 @@ void LiveMatchWatchingScreenState::showMatch(engine::Ref* object) {
         } else {
             // The opponent plays again.
             schedulePollingNewMove();
-            center()->addObserver(this, [this](engine::Ref* o) { handleEngineCompletion(o); },
-                                  PoolLayer::COMPLETED_REPLAY);
+            visit().observe(PoolLayer::COMPLETED_REPLAY, [this](engine::Ref* o) { handleEngineCompletion(o); });
             if (replayMatch) {
                 current->copyBallsRotation(replayMatch);
                 replayMatch->setUserPocketedBalls(current->getUserPocketedBalls());
@@ -468,15 +462,15 @@ void LiveMatchWatchingScreenState::onTurnTimedOutReceived() {
         view->updateBoostButtons(NO_GUIDELINE, false, false);
     stopPolling();
     pendingTurnTimeOutSteps = 1;
-    center()->addObserver(this, [this](engine::Ref*) { preShowMatch(MatchController::HAS_UPDATED_MATCH); },
-                          MatchController::HAS_UPDATED_MATCH);
-    center()->addObserver(this, [this](engine::Ref* object) { handleCurrentLiveMatchCompleted(object); },
-                          MatchController::NO_LIVE_MATCH);
+    visit().observe(MatchController::HAS_UPDATED_MATCH,
+                    [this](engine::Ref*) { preShowMatch(MatchController::HAS_UPDATED_MATCH); });
+    visit().observe(MatchController::NO_LIVE_MATCH,
+                    [this](engine::Ref* object) { handleCurrentLiveMatchCompleted(object); });
     observeFailure();
     MatchController::getInstance()->updateCurrentLiveMatchFromServer();
     pendingTurnTimeOutSteps = 2;
-    center()->addObserver(this, [this](engine::Ref*) { preShowMatch(GamePlayScreen::MESSAGE_ANIMATION_FINISHED); },
-                          GamePlayScreen::MESSAGE_ANIMATION_FINISHED);
+    visit().observe(GamePlayScreen::MESSAGE_ANIMATION_FINISHED,
+                    [this](engine::Ref*) { preShowMatch(GamePlayScreen::MESSAGE_ANIMATION_FINISHED); });
     if (view) {
         view->addFoulMessage(LiveMatchPlayScreenState::timeOutFoulText());
         view->addChangeTurnMessage(true);
@@ -485,11 +479,10 @@ void LiveMatchWatchingScreenState::onTurnTimedOutReceived() {
 }
 
 void LiveMatchWatchingScreenState::preShowMatch(const char* notification) {
-    center()->removeObserver(this, notification);
-    if (std::string(notification) == MatchController::HAS_UPDATED_MATCH) {
-        center()->removeObserver(this, MatchController::HAS_UPDATED);
-        center()->removeObserver(this, MatchController::NO_LIVE_MATCH);
-    }
+    if (std::string(notification) == MatchController::HAS_UPDATED_MATCH)
+        forgetLiveRead();
+    else
+        visit().forget(notification);
     if (--pendingTurnTimeOutSteps > 0)
         return;
     pendingTurnTimeOutSteps = 0;
@@ -505,12 +498,12 @@ void LiveMatchWatchingScreenState::onMatchTimedOutNotificationReceived(const Jso
     }
     stopPolling();
     pendingMatchTimeOutSteps = 1;
-    center()->addObserver(this, [this](engine::Ref* object) { onMatchTimedOutReceived(object); },
-                          MatchController::HAS_UPDATED_MATCH);
+    visit().observe(MatchController::HAS_UPDATED_MATCH,
+                    [this](engine::Ref* object) { onMatchTimedOutReceived(object); });
     MatchController::getInstance()->updateCurrentMatchFromServer();
     pendingMatchTimeOutSteps = 2;
-    center()->addObserver(this, [this](engine::Ref* object) { onMatchTimedOutReceived(object); },
-                          GamePlayScreen::MESSAGE_ANIMATION_FINISHED);
+    visit().observe(GamePlayScreen::MESSAGE_ANIMATION_FINISHED,
+                    [this](engine::Ref* object) { onMatchTimedOutReceived(object); });
     if (PlayScreen* view = getView())
         view->addMatchResultMessage(true);
     animateMessages();
@@ -525,8 +518,8 @@ void LiveMatchWatchingScreenState::onMatchTimedOutReceived(engine::Ref* object) 
     if (--pendingMatchTimeOutSteps > 0)
         return;
     pendingMatchTimeOutSteps = 0;
-    center()->removeObserver(this, MatchController::HAS_UPDATED_MATCH);
-    center()->removeObserver(this, GamePlayScreen::MESSAGE_ANIMATION_FINISHED);
+    visit().forget(MatchController::HAS_UPDATED_MATCH);
+    visit().forget(GamePlayScreen::MESSAGE_ANIMATION_FINISHED);
     Match* current = currentMatch();
     if (!current || !current->isValidAction(MatchAction::ARCHIVE))
         return;

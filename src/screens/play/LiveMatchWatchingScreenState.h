@@ -8,7 +8,6 @@
 namespace pool {
 
 class PlayMovementHandler;
-class BasicScreen;
 class PlayScreen;
 class WebResponse;
 
@@ -79,6 +78,8 @@ class LiveMatchWatchingScreenState : public ReplayOpponentScreenState {
     // read again (with a growing delay while that fails too) to find where the match stands.
     void observeFailure();
     void handleFailure(engine::Ref* object);
+    // The read of the live match (or of the match it was) is no longer waited for.
+    void forgetLiveRead();
     void stopTable();
     void setBackEnabled(bool enabled);
     // Animates the view's messages; without this watching's view displayed there are none to

@@ -6,22 +6,11 @@
 #include "model/MatchController.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/play/FlippingCoinScreenState.h"
-#include "screens/play/MatchOverScreenState.h"
 #include "screens/play/PlayScreen.h"
-#include "screens/play/PlayScreenState.h"
-#include "screens/play/ReplayOpponentScreenState.h"
 #include "model/MatchAction.h"
 #include "table/PoolLayer.h"
 
 namespace pool {
-
-namespace {
-
-// Handed to the turn controller, which handles them as on the player's own table (the play view
-// has no shop, cue, options, statistics or question buttons).
-const char* const TURN_BUTTONS[] = {"btn_help", "btn_chat", "btn_favorites"};
-
-}  // namespace
 
 MatchStatsScreenState* MatchStatsScreenState::getInstance() {
     static MatchStatsScreenState* instance = nullptr;
@@ -42,28 +31,13 @@ ScreenState* MatchStatsScreenState::route() {
     Match* match = MatchController::getInstance()->getCurrentMatch();
     if (match->isValidAction(MatchAction::FLIP_COIN))
         return FlippingCoinScreenState::getInstance();
-    if (!isOpponentTurnOver(match))
-        return nullptr;
-    if (MatchController::isAutoReplayEnabled() && !match->isValidAction(MatchAction::OPPONENT_FORFEITED))
-        return ReplayOpponentScreenState::getInstance();
-    if (match->isValidAction(MatchAction::PLAY_TURN)) {
-        PlayScreenState::getInstance()->setShouldForceShow(true);
-        return PlayScreenState::getInstance();
-    }
-    if (match->isValidAction(MatchAction::ARCHIVE))
-        return MatchOverScreenState::getInstance();
-    return nullptr;
+    return TableWaitState::route();
 }
 
 ScreenState* MatchStatsScreenState::execute(engine::MenuItem* item) {
-    if (!item)
-        return this;
-    if (item->getName() == GamePlayScreen::BACK_BUTTON)
+    if (item && item->getName() == GamePlayScreen::BACK_BUTTON)
         return back();
-    bool toTurn = false;
-    for (const char* name : TURN_BUTTONS) toTurn = toTurn || item->getName() == name;
-    ScreenState* next = executeShared(item, toTurn);
-    return next ? next : this;
+    return TableWaitState::execute(item);
 }
 
 ScreenState* MatchStatsScreenState::back() {

@@ -19,7 +19,9 @@ class MatchStatsScreenState : public TableWaitState {
     ScreenState* route() override;
 
   private:
-    MatchStatsScreenState() = default;
+    // Handed to the turn controller (the play view has no shop, cue, options, statistics or
+    // question buttons).
+    MatchStatsScreenState() : TableWaitState({"btn_help", "btn_chat", "btn_favorites"}) {}
 };
 
 }  // namespace pool

@@ -17,16 +17,17 @@ class PlayCompletedScreenState : public TableWaitState {
     bool shouldUpdateMatch() const { return shouldUpdateMatch_; }
 
     ScreenState* show() override;
-    ScreenState* execute(engine::MenuItem* item) override;
     ScreenState* back() override;
 
   protected:
     void viewDisplayed(PlayScreen* view) override;
     void viewEntered(PlayScreen* view) override;
-    ScreenState* route() override;
 
   private:
-    PlayCompletedScreenState() = default;
+    // Handed to the turn controller (the play view has no options, statistics or question
+    // buttons).
+    PlayCompletedScreenState()
+        : TableWaitState({"btn_back", "btn_chat", "btn_help", "btn_favorites", "btn_cue_shop"}) {}
 
     bool shouldUpdateMatch_ = false;
 };

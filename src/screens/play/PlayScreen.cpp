@@ -371,14 +371,11 @@ void PlayScreen::hideTimer() {
 void PlayScreen::animateTopBar(bool show) {
     if (!playerStatsLayer)
         return;
-    playerStatsLayer->stopAllActions();
-    statsBarPanelMoving = true;
     statusBarHidden = !show;
     engine::Node* panel = getObject(STATS_PANEL);
     const float offset = DisplayHelper::getVerticalAlignOffset();
     const float y = show ? offset : (panel ? panel->getContentSize().height : 0) + offset;
-    playerStatsLayer->runAction(engine::Sequence::create(engine::MoveTo::create(TOP_BAR_SLIDE, engine::Vec2(0, y)),
-                                                         engine::CallFunc::create([this] { statsBarPanelMoving = false; })));
+    slideLayer(playerStatsLayer, engine::Vec2(0, y), TOP_BAR_SLIDE, &statsBarPanelMoving);
 }
 
 // --- enabling ---

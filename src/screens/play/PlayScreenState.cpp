@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cmath>
 #include <string>
 
 #include "core/ConfigStore.h"
@@ -15,7 +14,6 @@
 #include "engine/event/Event.h"
 #include "engine/event/NotificationCenter.h"
 #include "engine/event/Touch.h"
-#include "engine/scene/Sprite.h"
 #include "engine/ui/MenuItem.h"
 #include "model/Ball.h"
 #include "model/Match.h"
@@ -54,10 +52,6 @@ namespace {
 constexpr const char* SHOW_DIALOG_KEY = "play_show_wait_dialog";
 constexpr const char* MATCH_NOT_FOUND = "msg_match_not_found";
 
-engine::NotificationCenter* center() {
-    return engine::NotificationCenter::getInstance();
-}
-
 bool isComputerMatch(const Match* match) {
     if (!match)
         return false;
@@ -90,10 +84,6 @@ PlayScreenState::~PlayScreenState() {
         selectedMatch->release();
 }
 
-PlayScreen* PlayScreenState::getView() {
-    return dynamic_cast<PlayScreen*>(BasicScreen::getCurrentScreen());
-}
-
 void PlayScreenState::takeWorkingCopy() {
     if (workingMatch)
         workingMatch->release();
@@ -106,16 +96,18 @@ void PlayScreenState::takeWorkingCopy() {
 
 // --- showing the table ---
 
-PlayScreen* PlayScreenState::createView(std::function<void()> displayed) {
+bool PlayScreenState::reusesView() const {
+    return getCurrentScreenName() == GamePlayScreen::SCREEN_NAME && !shouldForceShow() && workingMatch && getView();
+}
+
+PlayScreen* PlayScreenState::createView() {
     if (BasicScreen* current = BasicScreen::getCurrentScreen())
         current->setEnabled(false);
     setCurrentScreenName(GamePlayScreen::SCREEN_NAME);
     takeWorkingCopy();
     playerPocketedCount = 0;
     opponentPocketedCount = 0;
-    PlayScreen* view = PlayScreen::create();
-    view->loadedCallback = std::move(displayed);
-    return view;
+    return PlayScreen::create();
 }
 
 void PlayScreenState::startNextShot(PlayScreen* view) {
@@ -137,7 +129,8 @@ ScreenState* PlayScreenState::show() {
         if (error.empty())
             error = Localiser::getText(MATCH_NOT_FOUND);
         removeAllListeners();
-        center()->removeAllObservers(this);
+        engine::NotificationCenter::getInstance()->removeAllObservers(this);
+        visit().end();
         ScreenState* list = LeagueMatchesScreenState::getInstance();
         addListeners(list);
         list->setShouldForceShow(true);
@@ -147,14 +140,14 @@ ScreenState* PlayScreenState::show() {
         return shown;
     }
 
-    const bool reuse = getCurrentScreenName() == GamePlayScreen::SCREEN_NAME && !shouldForceShow() && workingMatch &&
-                       getView();
-    if (reuse) {
+    visit().begin();
+    if (reusesView()) {
         getView()->setEnabled(true);
         screenShown();
     } else {
-        PlayScreen* view = createView([this] { viewDisplayed(); });
-        view->enterCallback = [this] { viewEntered(); };
+        PlayScreen* view = createView();
+        view->loadedCallback = visit().complete([this] { viewDisplayed(); });
+        view->enterCallback = visit().complete([this] { viewEntered(); });
         view->init();
     }
 
@@ -170,7 +163,7 @@ ScreenState* PlayScreenState::show() {
 
 void PlayScreenState::viewDisplayed() {
     PlayScreen* view = getView();
-    if (!view || !workingMatch || getCurrentState() != this)
+    if (!view || !workingMatch)
         return;
     workingMatch->setCurrentCueId(Player::getDefaultCueId());
     pocketedBallNumbers.clear();
@@ -186,7 +179,7 @@ void PlayScreenState::viewDisplayed() {
 void PlayScreenState::viewEntered() {
     PlayScreen* view = getView();
     Match* match = MatchController::getInstance()->getCurrentMatch();
-    if (!view || !match || getCurrentState() != this || match->isValidAction(MatchAction::FLIP_COIN))
+    if (!view || !match || match->isValidAction(MatchAction::FLIP_COIN))
         return;
     if (MatchController::isAutoReplayEnabled() || isComputerMatch(match) || !match->shouldShowOpponentReplay() ||
         match->hasShownOpponentReplay() || match->hasShownOpponentPlayedMessage()) {
@@ -194,8 +187,9 @@ void PlayScreenState::viewEntered() {
         return;
     }
     view->addOpponentPlayedMessage();
-    center()->addObserver(view, [view](engine::Ref* object) { view->showTutorialWrapper(object); },
-                          GamePlayScreen::MESSAGE_ANIMATION_FINISHED);
+    engine::NotificationCenter::getInstance()->addObserver(
+        view, [view](engine::Ref* object) { view->showTutorialWrapper(object); },
+        GamePlayScreen::MESSAGE_ANIMATION_FINISHED);
     view->animateMessageLayer(1.0f);
 }
 
@@ -204,15 +198,14 @@ void PlayScreenState::screenShown() {
                 [this](engine::EventCustom* event) { handleBallPocketed(static_cast<Ball*>(event->getUserData())); });
     addListener(PoolLayer::HAS_HIT, [this](engine::EventCustom*) { handleHit(); });
     addListener(PoolLayer::CUE_RELEASED, [this](engine::EventCustom*) { animatePanelsWhenReleased(); });
-    center()->addObserver(this, [this](engine::Ref* object) { handleEndTurn(object); }, PoolLayer::COMPLETED_TURN);
-    center()->addObserver(this, [this](engine::Ref* object) { animatePanelsWhenMoving(object); },
-                          PoolLayer::CUE_MOVING);
+    visit().observe(PoolLayer::COMPLETED_TURN, [this](engine::Ref* object) { handleEndTurn(object); });
+    visit().observe(PoolLayer::CUE_MOVING, [this](engine::Ref* object) { animatePanelsWhenMoving(object); });
     addListener(PoolLayer::TOUCHED, [this](engine::EventCustom* event) {
         handleTouch(static_cast<engine::Touch*>(event->getUserData()));
     });
     if (isComputerMatch(workingMatch))
-        center()->addObserver(this, [this](engine::Ref* object) { handleMatchNotification(object); },
-                              MatchController::HAS_UNUPDATED_MATCH);
+        visit().observe(MatchController::HAS_UNUPDATED_MATCH,
+                        [this](engine::Ref* object) { handleMatchNotification(object); });
     postStateChangedNotification();
 }
 
@@ -223,7 +216,7 @@ void PlayScreenState::awaitShotAnswer(const char* notification) {
     if (PlayScreen* view = getView())
         setItemEnabled(view->getObject(PlayScreen::REPLAY_BUTTON), false);
     pendingCompletions += 2;
-    center()->addObserver(this, [this](engine::Ref* object) { matchUpdateCompletion(object); }, notification);
+    visit().observe(notification, [this](engine::Ref* object) { matchUpdateCompletion(object); });
 }
 
 void PlayScreenState::handleHit() {
@@ -266,8 +259,8 @@ void PlayScreenState::matchUpdateCompletion(engine::Ref* object) {
         updateNotificationMatch();
         return;
     }
-    center()->removeObserver(this, MatchController::HAS_UPDATED);
-    center()->removeObserver(this, MatchController::HAS_UPDATED_MATCH);
+    visit().forget(MatchController::HAS_UPDATED);
+    visit().forget(MatchController::HAS_UPDATED_MATCH);
     auto* response = dynamic_cast<WebResponse*>(object);
     if (!response || response->getError().empty()) {
         endTurnCompletion(nullptr);
@@ -360,22 +353,20 @@ void PlayScreenState::showMessage() {
         view->addChangeTurnMessage(false);
     if (groupAssigned)
         view->addGroupMessage(match->getBallGroup(ServerRequest::getCurrentUser()), ServerRequest::getCurrentUser());
-    center()->addObserver(this, [this](engine::Ref* object) { showMatch(object); },
-                          GamePlayScreen::MESSAGE_ANIMATION_FINISHED);
+    visit().observe(GamePlayScreen::MESSAGE_ANIMATION_FINISHED, [this](engine::Ref* object) { showMatch(object); });
     view->animateMessageLayer(1.0f);
     if (turnPassed)
         countTurn();
 }
 
 void PlayScreenState::showMatchResultMessage(engine::Ref*) {
-    center()->removeObserver(this, GamePlayScreen::MESSAGE_ANIMATION_FINISHED);
+    visit().forget(GamePlayScreen::MESSAGE_ANIMATION_FINISHED);
     Match* match = MatchController::getInstance()->getCurrentMatch();
     PlayScreen* view = getView();
     if (!view)
         return;
     view->addMatchResultMessage(match && match->getMatchStatus() == Match::STATUS_WON);
-    center()->addObserver(this, [this](engine::Ref* object) { showMatch(object); },
-                          GamePlayScreen::MESSAGE_ANIMATION_FINISHED);
+    visit().observe(GamePlayScreen::MESSAGE_ANIMATION_FINISHED, [this](engine::Ref* object) { showMatch(object); });
     view->animateMessageLayer(1.0f);
 }
 
@@ -385,7 +376,7 @@ void PlayScreenState::showMatch(engine::Ref*) {
     if (pendingMessages-- > 1)
         return;
     pendingMessages = std::max(pendingMessages, 0);
-    center()->removeObserver(this, GamePlayScreen::MESSAGE_ANIMATION_FINISHED);
+    visit().forget(GamePlayScreen::MESSAGE_ANIMATION_FINISHED);
     if (workingMatch)
         workingMatch->release();
     workingMatch = nullptr;
@@ -456,8 +447,8 @@ ScreenState* PlayScreenState::getMatchScreen() {
 // --- switching to another match ---
 
 void PlayScreenState::stopPlay() {
-    center()->removeObserver(this, GamePlayScreen::MESSAGE_ANIMATION_FINISHED);
-    center()->removeObserver(this, MatchController::HAS_UNUPDATED_MATCH);
+    visit().forget(GamePlayScreen::MESSAGE_ANIMATION_FINISHED);
+    visit().forget(MatchController::HAS_UNUPDATED_MATCH);
     if (PlayScreen* view = getView()) {
         view->showDialog(Localiser::getText("msg_loading"), BasicScreen::WAIT_DIALOG, 0, 0);
         view->stopPlay();
@@ -469,13 +460,12 @@ void PlayScreenState::updateNotificationMatch() {
     if (!selectedMatch)
         return;
     controller->setCurrentMatchId(selectedMatch->getId());
-    center()->addObserver(this, [this](engine::Ref* object) { showNotificationMatch(object); },
-                          MatchController::HAS_UPDATED_MATCH);
+    visit().observe(MatchController::HAS_UPDATED_MATCH, [this](engine::Ref* object) { showNotificationMatch(object); });
     controller->updateCurrentMatchFromServer();
 }
 
 void PlayScreenState::showNotificationMatch(engine::Ref*) {
-    center()->removeObserver(this, MatchController::HAS_UPDATED_MATCH);
+    visit().forget(MatchController::HAS_UPDATED_MATCH);
     Match* match = MatchController::getInstance()->getCurrentMatch();
     const std::string error = match ? "" : MatchController::getInstance()->popError();
     ScreenState* next = match ? getMatchScreen() : nullptr;
@@ -532,34 +522,15 @@ void PlayScreenState::handleBallPocketed(Ball* ball) {
 
 void PlayScreenState::animatePanelsWhenMoving(engine::Ref*) {
     PlayScreen* view = getView();
-    engine::Sprite* cue = view && view->getPoolLayer() ? view->getPoolLayer()->getCue() : nullptr;
-    if (!cue)
+    engine::Vec2 p, q;
+    if (!view || !view->getCueSegment(&p, &q))
         return;
-    const engine::Vec2 p = cue->getPosition();
-    const float w = cue->getContentSize().width;
-    const float a = cue->getRotation() * 3.14159265f / 180.0f;
-    const engine::Vec2 q = p + engine::Vec2(w * std::cos(a), -w * std::sin(a));
-    const float offset = DisplayHelper::getVerticalAlignOffset();
-    const engine::Vec2 lowered(0, offset);
-
-    engine::Node* stats = view->getObject(GamePlayScreen::STATS_PANEL);
-    if (stats && isSegmentIntersectRectangle(stats->getBoundingBox(), p - lowered, q - lowered)) {
-        if (!view->isStatusBarHidden() && !view->isMovingStatsBarPanel())
-            view->animateTopBar(false);
-    } else if (view->isStatusBarHidden() && !view->isMovingStatsBarPanel()) {
-        view->animateTopBar(true);
-    }
-
-    bool overSide = false;
-    for (const char* name : {PlayScreen::CUE_SHOP_TAB, GamePlayScreen::BOOST_PANEL})
-        if (engine::Node* node = view->getObject(name))
-            overSide = overSide || isSegmentIntersectRectangle(node->getBoundingBox(), p, q);
-    if (overSide) {
-        if (!view->isLeftSidePanelHidden() && !view->isMovingLeftSidePanel())
-            view->animateLeftSidePanel(false);
-    } else if (view->isLeftSidePanelHidden() && !view->isMovingLeftSidePanel()) {
-        view->animateLeftSidePanel(true);
-    }
+    // The top bar is placed below the display's align offset.
+    const engine::Vec2 lowered(0, DisplayHelper::getVerticalAlignOffset());
+    GamePlayScreen::slideClear(view->segmentCrosses(p - lowered, q - lowered, {GamePlayScreen::STATS_PANEL}),
+                               view->isStatusBarHidden(), view->isMovingStatsBarPanel(),
+                               [view](bool show) { view->animateTopBar(show); });
+    view->keepLeftSidePanelClear(view->segmentCrosses(p, q, {PlayScreen::CUE_SHOP_TAB, GamePlayScreen::BOOST_PANEL}));
 }
 
 void PlayScreenState::animatePanelsWhenReleased() {
@@ -665,6 +636,10 @@ ScreenState* PlayScreenState::execute(engine::MenuItem* item) {
         auto* match = static_cast<Match*>(item->getUserData());
         if (!match)
             return this;
+        // Handed over by a waiting table, whose wait this switch replaces: the switch is this
+        // controller's to wait for.
+        if (getCurrentState() != this)
+            visit().begin();
         stopPlay();
         match->retain();
         if (selectedMatch)

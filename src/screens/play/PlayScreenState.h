@@ -3,25 +3,23 @@
 #include <functional>
 #include <vector>
 
-#include "ui/ScreenState.h"
+#include "screens/play/PlayScreen.h"
+#include "ui/ScreenController.h"
 
 namespace engine {
-class MenuItem;
-class Ref;
 class Touch;
-}  // namespace engine
+}
 
 namespace pool {
 
 class Ball;
 class Match;
-class PlayScreen;
 
 // The player's own turn of a turn-based match: the table for the current match, aimed and
 // struck on a working copy, the shot sent to the game server, the join of the server's answer
 // and the end of the simulation, the shot's messages, and then the next shot or the controller
 // the match leads to. The live own turn derives from it. A process-wide singleton. GUI thread.
-class PlayScreenState : public ScreenState {
+class PlayScreenState : public ScreenController<PlayScreen> {
   public:
     static constexpr const char* TURN_COUNT_KEY = "turn_count";
     static constexpr const char* FIVE_TURN_EVENT = "five_turn";
@@ -71,14 +69,15 @@ class PlayScreenState : public ScreenState {
     PlayScreenState();
     ~PlayScreenState() override;
 
-    // The current screen when it is a play view, else null.
-    static PlayScreen* getView();
     void viewDisplayed();
     void viewEntered();
     // A fresh working copy of the current match with the player's default cue.
     void takeWorkingCopy();
+    // show() keeps the play view on screen: it is current, force-show is clear and a working copy
+    // is held.
+    bool reusesView() const;
     // A new play view for a fresh working copy, not yet initialised; the current view is disabled.
-    PlayScreen* createView(std::function<void()> displayed);
+    PlayScreen* createView();
     // The table set up again for the player's next shot of the same turn on a fresh working copy.
     void startNextShot(PlayScreen* view);
     // The shot is under way: the join waits for the server's answer, posted under that name,

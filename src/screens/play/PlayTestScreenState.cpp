@@ -1,17 +1,13 @@
 #include "screens/play/PlayTestScreenState.h"
 
 #include "core/Singleton.h"
-#include "engine/event/NotificationCenter.h"
 #include "engine/ui/MenuItem.h"
 #include "model/Ball.h"
 #include "model/Match.h"
 #include "model/MatchController.h"
-#include "net/ServerRequest.h"
 #include "physics/GameConfig.h"
 #include "screens/play/PlayTestScreen.h"
-#include "model/EightBallGameMode.h"
-#include "model/EightBallGameRule.h"
-#include "model/MatchState.h"
+#include "screens/play/PracticePlayScreenState.h"
 #include "table/PoolLayer.h"
 
 namespace pool {
@@ -19,10 +15,6 @@ namespace pool {
 namespace {
 
 constexpr int TEST_MATCH_ID = 0;
-
-PlayTestScreen* testView() {
-    return dynamic_cast<PlayTestScreen*>(BasicScreen::getCurrentScreen());
-}
 
 }  // namespace
 
@@ -39,9 +31,7 @@ PlayTestScreenState::~PlayTestScreenState() {
 void PlayTestScreenState::makeTestMatch() {
     if (testMatch)
         testMatch->release();
-    const int user = ServerRequest::getCurrentUser();
-    testMatch = new Match(TEST_MATCH_ID, user, user, OPPONENT_ID,
-                          getStateByRuleAndMode(PracticeTutorialRule::getRule(), PracticeTutorialMode::getMode()));
+    testMatch = PracticePlayScreenState::newLocalMatch(TEST_MATCH_ID);
     // The break position of the table's configuration, ball n on point n.
     const std::vector<cpVect>& rack = EIGHT_BALL_CONFIG.ball_positions;
     for (size_t n = 0; n < rack.size() && n < 16; ++n)
@@ -56,24 +46,17 @@ void PlayTestScreenState::makeTestMatch() {
 ScreenState* PlayTestScreenState::show() {
     if (!testMatch)
         makeTestMatch();
-    if (getCurrentScreenName() == PlayTestScreen::SCREEN_NAME)
-        return this;
-    if (BasicScreen* current = BasicScreen::getCurrentScreen())
-        current->setEnabled(false);
-    PlayTestScreen* view = PlayTestScreen::create();
-    view->loadedCallback = [this] {
-        if (PlayTestScreen* shown = testView())
-            shown->displayBalls(testMatch);
-        engine::NotificationCenter::getInstance()->addObserver(
-            this, [this](engine::Ref* object) { enablePoolLayer(object); }, PoolLayer::COMPLETED_TURN);
-        postStateChangedNotification();
-    };
-    view->init();
-    return this;
+    return ScreenController::show();
+}
+
+void PlayTestScreenState::viewLoaded() {
+    if (PlayTestScreen* shown = getView())
+        shown->displayBalls(testMatch);
+    visit().observe(PoolLayer::COMPLETED_TURN, [this](engine::Ref* object) { enablePoolLayer(object); });
 }
 
 void PlayTestScreenState::enablePoolLayer(engine::Ref*) {
-    if (PlayTestScreen* view = testView())
+    if (PlayTestScreen* view = getView())
         view->displayBalls(testMatch);
 }
 
@@ -97,7 +80,7 @@ ScreenState* PlayTestScreenState::back() {
 
 void PlayTestScreenState::reset() {
     makeTestMatch();
-    PlayTestScreen* view = testView();
+    PlayTestScreen* view = getView();
     if (!view)
         return;
     if (PoolLayer* table = view->getPoolLayer())

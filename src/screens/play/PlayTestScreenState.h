@@ -1,12 +1,8 @@
 #pragma once
 
-#include "ui/ScreenState.h"
+#include "screens/play/PlayTestScreen.h"
 #include "screens/shop/CueManagementScreenState.h"
-
-namespace engine {
-class MenuItem;
-class Ref;
-}  // namespace engine
+#include "ui/ScreenController.h"
 
 namespace pool {
 
@@ -15,10 +11,9 @@ class Match;
 // The developer's test table: shots with the practice rules on a local match, without a server
 // match, menus or messages; its back key starts it again. Only a developer's build enters it
 // (ScreenState::changeState with it); no screen of the game leads here. GUI thread.
-class PlayTestScreenState : public ScreenState {
+class PlayTestScreenState : public ScreenController<PlayTestScreen> {
   public:
     static constexpr const char* CUE_SHOP_BUTTON = "btn_cue_shop";
-    static constexpr int OPPONENT_ID = 1;
 
     static PlayTestScreenState* getInstance();
 
@@ -33,6 +28,10 @@ class PlayTestScreenState : public ScreenState {
     void enablePoolLayer(engine::Ref* object);
 
     Match* getTestMatch() const { return testMatch; }
+
+  protected:
+    // A new table: the test match on it, and after each shot again.
+    void viewLoaded() override;
 
   private:
     PlayTestScreenState() = default;

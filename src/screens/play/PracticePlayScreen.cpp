@@ -1,7 +1,5 @@
 #include "screens/play/PracticePlayScreen.h"
 
-#include "engine/action/ActionInstant.h"
-#include "engine/action/ActionInterval.h"
 #include "engine/base/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/MenuItem.h"
@@ -61,14 +59,10 @@ void PracticePlayScreen::setEnabled(bool enabled) {
 void PracticePlayScreen::animateTopBar(bool show) {
     if (!practiceLayer)
         return;
-    practiceLayer->stopAllActions();
-    topLayerMoving = true;
     topLayerHidden = !show;
     engine::Node* banner = getObject(TOP_BANNER);
     const float h = banner ? banner->getContentSize().height : 0;
-    const engine::Vec2 target = show ? engine::Vec2(0, 0) : engine::Vec2(0, h);
-    practiceLayer->runAction(engine::Sequence::create(engine::MoveTo::create(TOP_BAR_SLIDE, target),
-                                                      engine::CallFunc::create([this] { topLayerMoving = false; })));
+    slideLayer(practiceLayer, show ? engine::Vec2(0, 0) : engine::Vec2(0, h), TOP_BAR_SLIDE, &topLayerMoving);
 }
 
 }  // namespace pool

@@ -1,12 +1,8 @@
 #include "screens/play/PracticePlayScreenState.h"
 
-#include <cmath>
 
 #include "core/ConfigStore.h"
-#include "core/NodeHelper.h"
 #include "core/Singleton.h"
-#include "engine/event/NotificationCenter.h"
-#include "engine/scene/Sprite.h"
 #include "engine/ui/MenuItem.h"
 #include "model/Match.h"
 #include "model/Player.h"
@@ -25,10 +21,6 @@ namespace {
 
 constexpr long SECONDS_PER_DAY = 86400;
 
-engine::NotificationCenter* center() {
-    return engine::NotificationCenter::getInstance();
-}
-
 }  // namespace
 
 PracticePlayScreenState* PracticePlayScreenState::getInstance() {
@@ -41,14 +33,14 @@ PracticePlayScreenState::~PracticePlayScreenState() {
         practiceMatch->release();
 }
 
-PracticePlayScreen* PracticePlayScreenState::getView() {
-    return dynamic_cast<PracticePlayScreen*>(BasicScreen::getCurrentScreen());
+Match* PracticePlayScreenState::newLocalMatch(int id) {
+    const int user = ServerRequest::getCurrentUser();
+    return new Match(id, user, user, OPPONENT_ID,
+                     getStateByRuleAndMode(PracticeTutorialRule::getRule(), PracticeTutorialMode::getMode()));
 }
 
 Match* PracticePlayScreenState::newPracticeMatch() {
-    const int user = ServerRequest::getCurrentUser();
-    auto* match = new Match(0, user, user, OPPONENT_ID,
-                            getStateByRuleAndMode(PracticeTutorialRule::getRule(), PracticeTutorialMode::getMode()));
+    Match* match = newLocalMatch(0);
     match->practiceInit();
     match->setCurrentCueId(Player::getDefaultCueId());
     return match;
@@ -66,23 +58,18 @@ ScreenState* PracticePlayScreenState::show() {
         replaceMatch();
         setPracticeBoost();
     }
-    if (BasicScreen* current = BasicScreen::getCurrentScreen())
-        current->setEnabled(false);
-    PracticePlayScreen* view = PracticePlayScreen::create();
-    view->loadedCallback = [this] {
-        if (PracticePlayScreen* shown = getView())
-            shown->updateBoostButtons(Match::STANDARD_GUIDELINE, false, true);
-        reset();
-        postStateChangedNotification();
-    };
-    view->init();
-
+    ScreenController::show();
     addListener(PoolLayer::HAS_HIT, [this](engine::EventCustom*) { handleHit(); });
     addListener(PoolLayer::CUE_RELEASED, [this](engine::EventCustom*) { animatePanelsWhenReleased(); });
-    center()->addObserver(this, [this](engine::Ref* object) { animatePanelsWhenMoving(object); },
-                          PoolLayer::CUE_MOVING);
-    center()->addObserver(this, [this](engine::Ref* object) { handleEndTurn(object); }, PoolLayer::COMPLETED_TURN);
+    visit().observe(PoolLayer::CUE_MOVING, [this](engine::Ref* object) { animatePanelsWhenMoving(object); });
+    visit().observe(PoolLayer::COMPLETED_TURN, [this](engine::Ref* object) { handleEndTurn(object); });
     return this;
+}
+
+void PracticePlayScreenState::viewLoaded() {
+    if (PracticePlayScreen* shown = getView())
+        shown->updateBoostButtons(Match::STANDARD_GUIDELINE, false, true);
+    reset();
 }
 
 void PracticePlayScreenState::setPracticeBoost() {
@@ -166,29 +153,12 @@ void PracticePlayScreenState::animatePanelsWhenMoving(engine::Ref*) {
     if (!table)
         return;
     table->setCueBallMoveVisible(false);
-    engine::Sprite* cue = table->getCue();
-    if (!cue)
+    engine::Vec2 p, q;
+    if (!view->getCueSegment(&p, &q))
         return;
-    const engine::Vec2 p = cue->getPosition();
-    const float length = cue->getContentSize().width;
-    const float r = cue->getRotation() * 3.14159265f / 180.0f;
-    const engine::Vec2 q(p.x + length * std::cos(r), p.y - length * std::sin(r));
-
-    engine::Node* banner = view->getObject(PracticePlayScreen::TOP_BANNER);
-    if (banner && isSegmentIntersectRectangle(banner->getBoundingBox(), p, q)) {
-        if (!view->isTopLayerHidden() && !view->isMovingTopLayer())
-            view->animateTopBar(false);
-    } else if (view->isTopLayerHidden() && !view->isMovingTopLayer()) {
-        view->animateTopBar(true);
-    }
-
-    engine::Node* panel = view->getObject(GamePlayScreen::BOOST_PANEL);
-    if (panel && isSegmentIntersectRectangle(panel->getBoundingBox(), p, q)) {
-        if (!view->isLeftSidePanelHidden() && !view->isMovingLeftSidePanel())
-            view->animateLeftSidePanel(false);
-    } else if (view->isLeftSidePanelHidden() && !view->isMovingLeftSidePanel()) {
-        view->animateLeftSidePanel(true);
-    }
+    GamePlayScreen::slideClear(view->segmentCrosses(p, q, {PracticePlayScreen::TOP_BANNER}), view->isTopLayerHidden(),
+                               view->isMovingTopLayer(), [view](bool show) { view->animateTopBar(show); });
+    view->keepLeftSidePanelClear(view->segmentCrosses(p, q, {GamePlayScreen::BOOST_PANEL}));
 }
 
 void PracticePlayScreenState::animatePanelsWhenReleased() {

@@ -1,23 +1,18 @@
 #pragma once
 
-#include "ui/ScreenState.h"
-
-namespace engine {
-class MenuItem;
-class Ref;
-}  // namespace engine
+#include "screens/play/PracticePlayScreen.h"
+#include "ui/ScreenController.h"
 
 namespace pool {
 
 class Match;
-class PracticePlayScreen;
 
 // The practice table: the player shoots alone on a fresh rack of a local match of the practice
 // rule and mode (the cue ball may always be moved, a shot always played), re-racks at will and
 // may try the three guideline boosts from a daily practice stock that leaves the bought boosts
 // alone. Nothing is stored or sent to the server. Opened from the tutorial list and back there.
 // GUI thread.
-class PracticePlayScreenState : public ScreenState {
+class PracticePlayScreenState : public ScreenController<PracticePlayScreen> {
   public:
     // The time (seconds since the epoch) the practice stock was last refilled.
     static constexpr const char* BOOST_UPDATE_TIME_KEY = "practice-boost-update-time";
@@ -43,8 +38,14 @@ class PracticePlayScreenState : public ScreenState {
     void animatePanelsWhenReleased();
 
     Match* getPracticeMatch() const { return practiceMatch; }
-    // The practice view while it is the current screen, else null.
-    static PracticePlayScreen* getView();
+
+    // A local match of the signed-in player under the practice rule and mode, with no balls yet
+    // and nothing stored or sent; the caller owns it.
+    static Match* newLocalMatch(int id);
+
+  protected:
+    // A new table: the boost panel as no boost is chosen, and a fresh rack.
+    void viewLoaded() override;
 
   private:
     PracticePlayScreenState() = default;

@@ -1,6 +1,5 @@
 #include "screens/play/ReplayFullGameScreenState.h"
 
-#include "core/Localiser.h"
 #include "core/Singleton.h"
 #include "model/Ball.h"
 #include "model/BallMove.h"
@@ -11,7 +10,6 @@
 #include "model/EightBallGameRule.h"
 #include "model/MatchState.h"
 #include "model/Move.h"
-#include "ui/BasicScreen.h"
 
 namespace pool {
 
@@ -21,11 +19,7 @@ ReplayFullGameScreenState* ReplayFullGameScreenState::getInstance() {
 }
 
 bool ReplayFullGameScreenState::shouldUpdateMoves() {
-    Match* match = MatchController::getInstance()->getCurrentMatch();
-    if (!match)
-        return true;
-    setWindow(1, match->getLastMoveNum());
-    return match->shouldUpdateMoves(firstMoveNum, lastMoveNum);
+    return updateWindow([](const Match& match) { return std::pair{1, match.getLastMoveNum()}; });
 }
 
 void ReplayFullGameScreenState::putInStartState() {
@@ -39,10 +33,7 @@ void ReplayFullGameScreenState::configureReplayMoves() {
 }
 
 void ReplayFullGameScreenState::getReplayMoves() {
-    ++pendingMoveSteps;
-    if (BasicScreen* view = BasicScreen::getCurrentScreen())
-        view->showDialog(Localiser::getText("msg_loading"), BasicScreen::WAIT_DIALOG, 0, 0);
-    requestReplayMoves(PATH, 0, false);
+    fetchReplayMoves(PATH, 0, false, 0);
 }
 
 void ReplayFullGameScreenState::handleReplayMovesResponse(WebResponse* response) {

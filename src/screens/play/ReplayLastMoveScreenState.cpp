@@ -1,10 +1,7 @@
 #include "screens/play/ReplayLastMoveScreenState.h"
 
-#include "core/Localiser.h"
 #include "core/Singleton.h"
 #include "model/Match.h"
-#include "model/MatchController.h"
-#include "ui/BasicScreen.h"
 
 namespace pool {
 
@@ -14,18 +11,11 @@ ReplayLastMoveScreenState* ReplayLastMoveScreenState::getInstance() {
 }
 
 bool ReplayLastMoveScreenState::shouldUpdateMoves() {
-    Match* match = MatchController::getInstance()->getCurrentMatch();
-    if (!match)
-        return true;
-    setWindow(match->getLastMoveNum(), match->getLastMoveNum());
-    return match->shouldUpdateMoves(firstMoveNum, lastMoveNum);
+    return updateWindow([](const Match& match) { return std::pair{match.getLastMoveNum(), match.getLastMoveNum()}; });
 }
 
 void ReplayLastMoveScreenState::getReplayMoves() {
-    ++pendingMoveSteps;
-    if (BasicScreen* view = BasicScreen::getCurrentScreen())
-        view->showDialog(Localiser::getText("msg_loading"), BasicScreen::WAIT_DIALOG, 0, 0);
-    requestReplayMoves(PATH, lastMoveNum, true);
+    fetchReplayMoves(PATH, lastMoveNum, true, 0);
 }
 
 void ReplayLastMoveScreenState::configureReplayMatchPocketedBalls(int index) {

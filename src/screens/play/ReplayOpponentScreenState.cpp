@@ -1,12 +1,18 @@
 #include "screens/play/ReplayOpponentScreenState.h"
 
-#include "core/Localiser.h"
 #include "core/Singleton.h"
 #include "model/Match.h"
 #include "model/MatchController.h"
-#include "ui/BasicScreen.h"
 
 namespace pool {
+
+namespace {
+
+std::pair<int, int> opponentTurn(const Match& match) {
+    return {match.getOpponentLastTurnFirstMoveNum(), match.getOpponentLastTurnFinalMoveNum()};
+}
+
+}  // namespace
 
 ReplayOpponentScreenState* ReplayOpponentScreenState::getInstance() {
     static ReplayOpponentScreenState* instance = nullptr;
@@ -20,18 +26,11 @@ ScreenState* ReplayOpponentScreenState::show() {
 }
 
 bool ReplayOpponentScreenState::shouldUpdateMoves() {
-    Match* match = MatchController::getInstance()->getCurrentMatch();
-    if (!match)
-        return true;
-    setWindow(match->getOpponentLastTurnFirstMoveNum(), match->getOpponentLastTurnFinalMoveNum());
-    return match->shouldUpdateMoves(firstMoveNum, lastMoveNum);
+    return updateWindow(opponentTurn);
 }
 
 void ReplayOpponentScreenState::getReplayMoves() {
-    ++pendingMoveSteps;
-    if (BasicScreen* view = BasicScreen::getCurrentScreen())
-        view->showDialog(Localiser::getText("msg_loading"), BasicScreen::WAIT_DIALOG, 0, DIALOG_DELAY);
-    requestReplayMoves(PATH, 0, false);
+    fetchReplayMoves(PATH, 0, false, DIALOG_DELAY);
 }
 
 void ReplayOpponentScreenState::configureReplayMatchPocketedBalls(int index) {
@@ -40,8 +39,10 @@ void ReplayOpponentScreenState::configureReplayMatchPocketedBalls(int index) {
 
 void ReplayOpponentScreenState::showWhenReady() {
     addListener(REPLAY_MOVES_UPDATED, [this](engine::EventCustom*) { replaysFetchedShow(); });
-    if (Match* match = MatchController::getInstance()->getCurrentMatch())
-        setWindow(match->getOpponentLastTurnFirstMoveNum(), match->getOpponentLastTurnFinalMoveNum());
+    if (Match* match = MatchController::getInstance()->getCurrentMatch()) {
+        const auto [first, last] = opponentTurn(*match);
+        setWindow(first, last);
+    }
     getReplayMoves();
 }
 

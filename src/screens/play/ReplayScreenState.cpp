@@ -8,7 +8,6 @@
 #include "core/NotificationQueue.h"
 #include "engine/base/Log.h"
 #include "engine/event/Event.h"
-#include "engine/event/NotificationCenter.h"
 #include "engine/ui/MenuItem.h"
 #include "model/Ball.h"
 #include "model/BallMove.h"
@@ -73,10 +72,6 @@ ReplayScreenState::~ReplayScreenState() {
     releaseReplayMatch();
 }
 
-ReplayScreen* ReplayScreenState::getReplayScreen() {
-    return dynamic_cast<ReplayScreen*>(BasicScreen::getCurrentScreen());
-}
-
 GamePlayScreen* ReplayScreenState::getTableScreen() {
     return dynamic_cast<GamePlayScreen*>(BasicScreen::getCurrentScreen());
 }
@@ -89,12 +84,7 @@ void ReplayScreenState::releaseReplayMatch() {
 }
 
 void ReplayScreenState::observe(const std::string& name, void (ReplayScreenState::*handler)(engine::Ref*)) {
-    engine::NotificationCenter::getInstance()->addObserver(
-        this, [this, handler](engine::Ref* object) { (this->*handler)(object); }, name);
-}
-
-void ReplayScreenState::stopObserving(const std::string& name) {
-    engine::NotificationCenter::getInstance()->removeObserver(this, name);
+    visit().observe(name, [this, handler](engine::Ref* object) { (this->*handler)(object); });
 }
 
 void ReplayScreenState::abandon() {
@@ -110,6 +100,7 @@ void ReplayScreenState::abandon() {
 ScreenState* ReplayScreenState::show() {
     if (!currentMatch())
         return match_list_fallback::show(this, REPLAY_UNAVAILABLE);
+    visit().begin();
     if (getCurrentScreenName() == SCREEN_NAME && !shouldForceShow())
         return this;
     if (BasicScreen* current = BasicScreen::getCurrentScreen())
@@ -121,17 +112,14 @@ ScreenState* ReplayScreenState::show() {
     moves.clear();
     ReplayScreen* view = ReplayScreen::create();
     // A view whose sheets come in after the player has moved on starts nothing.
-    view->loadedCallback = [this, view] {
-        if (getCurrentState() == this && BasicScreen::getCurrentScreen() == view)
-            startReplay();
-    };
+    view->loadedCallback = visit().complete([this] { startReplay(); });
     pendingFinishSteps = 1;
     view->init();
     return this;
 }
 
 void ReplayScreenState::startReplay() {
-    ReplayScreen* view = getReplayScreen();
+    ReplayScreen* view = getView();
     Match* match = currentMatch();
     if (!view || !match) {
         abandon();
@@ -139,11 +127,11 @@ void ReplayScreenState::startReplay() {
     }
     view->animateReplayPanel(false);
     addListener(ReplayPanel::SET_BACKWARD_BUTTON_ENABLE, [](engine::EventCustom* event) {
-        if (ReplayScreen* screen = getReplayScreen())
+        if (ReplayScreen* screen = getView())
             screen->setBackwardButtonEnable(flagOf(event));
     });
     addListener(ReplayPanel::TOGGLE_SKIP_BUTTON, [](engine::EventCustom* event) {
-        if (ReplayScreen* screen = getReplayScreen())
+        if (ReplayScreen* screen = getView())
             screen->toggleSkipButton(flagOf(event));
     });
     addListener(Ball::BALL_POCKETED,
@@ -181,6 +169,22 @@ void ReplayScreenState::requestReplayMoves(const std::string& path, int moveNum,
         params["move_num"] = moveNum;
     ServerRequest::requestServer(path, params, ServerRequest::Method::GET,
                                  [this](WebResponse* response) { handleReplayMovesResponse(response); });
+}
+
+bool ReplayScreenState::updateWindow(std::pair<int, int> (*bounds)(const Match& match)) {
+    Match* match = currentMatch();
+    if (!match)
+        return true;
+    const auto [first, last] = bounds(*match);
+    setWindow(first, last);
+    return match->shouldUpdateMoves(firstMoveNum, lastMoveNum);
+}
+
+void ReplayScreenState::fetchReplayMoves(const std::string& path, int moveNum, bool withMoveNum, float dialogDelay) {
+    ++pendingMoveSteps;
+    if (BasicScreen* view = BasicScreen::getCurrentScreen())
+        view->showDialog(Localiser::getText("msg_loading"), BasicScreen::WAIT_DIALOG, 0, dialogDelay);
+    requestReplayMoves(path, moveNum, withMoveNum);
 }
 
 void ReplayScreenState::handleReplayMovesResponse(WebResponse* response) {
@@ -263,7 +267,7 @@ void ReplayScreenState::showNextMove(engine::Ref*) {
     if (--pendingMoveSteps > 0)
         return;
     pendingMoveSteps = 0;
-    stopObserving(GamePlayScreen::MESSAGE_ANIMATION_FINISHED);
+    visit().forget(GamePlayScreen::MESSAGE_ANIMATION_FINISHED);
     GamePlayScreen* view = getTableScreen();
     if (view) {
         view->setEnabled(true);
@@ -271,7 +275,7 @@ void ReplayScreenState::showNextMove(engine::Ref*) {
     }
     const int count = static_cast<int>(moves.size());
     if (moves.empty() || moveIndex >= count) {
-        stopObserving(PoolLayer::COMPLETED_REPLAY);
+        visit().forget(PoolLayer::COMPLETED_REPLAY);
         removeListener(Ball::BALL_POCKETED);
         handleReplayFinished(nullptr);
         return;
@@ -305,7 +309,7 @@ void ReplayScreenState::flip() {
         removeListener(FlippingCoinScreen::COIN_ANIMATION_DONE);
         showNextMove(nullptr);
     });
-    if (ReplayScreen* view = getReplayScreen()) {
+    if (ReplayScreen* view = getView()) {
         view->setDimmed(true);
         view->setEnabled(false);
         view->showCoinAnimation(currentMove->getUserId() == me());
@@ -454,7 +458,7 @@ void ReplayScreenState::showMessage() {
 }
 
 void ReplayScreenState::showMatchResultMessage(engine::Ref*) {
-    stopObserving(GamePlayScreen::MESSAGE_ANIMATION_FINISHED);
+    visit().forget(GamePlayScreen::MESSAGE_ANIMATION_FINISHED);
     Match* match = currentMatch();
     GamePlayScreen* view = getTableScreen();
     if (!match || !view) {
@@ -513,8 +517,8 @@ void ReplayScreenState::handleBallPocketed(Ball* ball) {
 void ReplayScreenState::handleReplayFinished(engine::Ref*) {
     if (--pendingFinishSteps > 0)
         return;
-    stopObserving(MatchController::HAS_UPDATED_MATCH);
-    ReplayScreen* view = getReplayScreen();
+    visit().forget(MatchController::HAS_UPDATED_MATCH);
+    ReplayScreen* view = getView();
     if (!view) {
         showMatch(nullptr);
         return;
@@ -577,10 +581,10 @@ ScreenState* ReplayScreenState::execute(engine::MenuItem* item) {
     } else if (name == "btn_exit_replay") {
         exit();
     } else if (name == "btn_autoplay_on" || name == "btn_autoplay_off") {
-        if (ReplayScreen* view = getReplayScreen())
+        if (ReplayScreen* view = getView())
             view->toggleAutoReplayButton();
     } else if (name == "btn_fast_replay" || name == "btn_normal_replay") {
-        if (ReplayScreen* view = getReplayScreen())
+        if (ReplayScreen* view = getView())
             view->toggleSpeedButton();
     } else if (name == "btn_last_turn") {
         backward();
@@ -594,29 +598,27 @@ ScreenState* ReplayScreenState::execute(engine::MenuItem* item) {
     return this;
 }
 
-void ReplayScreenState::forward() {
+void ReplayScreenState::stopShownMove() {
     if (GamePlayScreen* view = getTableScreen()) {
         view->setEnabled(false);
         ReplayScreen::stopReplay(view, true);
     }
+}
+
+void ReplayScreenState::forward() {
+    stopShownMove();
     ++moveIndex;
     showNextMove(nullptr);
 }
 
 void ReplayScreenState::forwardAhead() {
-    if (GamePlayScreen* view = getTableScreen()) {
-        view->setEnabled(false);
-        ReplayScreen::stopReplay(view, true);
-    }
+    stopShownMove();
     moveIndex = static_cast<int>(moves.size()) - 1;
     showNextMove(nullptr);
 }
 
 void ReplayScreenState::backward() {
-    if (GamePlayScreen* view = getTableScreen()) {
-        view->setEnabled(false);
-        ReplayScreen::stopReplay(view, true);
-    }
+    stopShownMove();
     if (moveIndex == 0) {
         getMoreReplayMoves();
         return;
@@ -626,13 +628,10 @@ void ReplayScreenState::backward() {
 }
 
 void ReplayScreenState::exit() {
-    if (GamePlayScreen* view = getTableScreen()) {
-        view->setEnabled(false);
-        ReplayScreen::stopReplay(view, true);
-    }
+    stopShownMove();
     moveIndex = static_cast<int>(moves.size());
     removeListener(GamePlayScreen::REPLAY_FINISHED);
-    stopObserving(MatchController::HAS_UPDATED_MATCH);
+    visit().forget(MatchController::HAS_UPDATED_MATCH);
     // The refresh is no longer waited for, so the end must not count it either.
     pendingFinishSteps = std::min(pendingFinishSteps, 1);
     showNextMove(nullptr);
@@ -664,7 +663,7 @@ ScreenState* ReplayScreenState::selectMatch(engine::MenuItem* item) {
 }
 
 void ReplayScreenState::showNotificationMatch(engine::Ref*) {
-    stopObserving(MatchController::HAS_UPDATED_MATCH);
+    visit().forget(MatchController::HAS_UPDATED_MATCH);
     ScreenState* next = getMatchScreen();
     if (!next) {
         // Nothing to show for the chosen match: the wait of stopPlay must not stay up.
@@ -680,7 +679,8 @@ ScreenState* ReplayScreenState::getMatchScreen() {
 }
 
 void ReplayScreenState::stopPlay() {
-    engine::NotificationCenter::getInstance()->removeAllObservers(this);
+    // Every wait of the replay ends with it, whatever it was waiting for.
+    visit().begin();
     GamePlayScreen* view = getTableScreen();
     if (!view)
         return;

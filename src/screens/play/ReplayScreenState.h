@@ -1,28 +1,24 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "ui/ScreenState.h"
-
-namespace engine {
-class MenuItem;
-}
+#include "screens/play/ReplayScreen.h"
+#include "ui/ScreenController.h"
 
 namespace pool {
 
 class Ball;
-class GamePlayScreen;
 class Match;
 class Move;
-class ReplayScreen;
 class WebResponse;
 
 // Base of the replay controllers: plays a window of consecutive recorded moves of the current
 // match back on the replay table, fetching the moves it lacks, with the foul, turn, group and
 // result messages between shots, the pocketed-ball rows, previous / next / skip / exit, and at the
 // end the route the match's state asks for. Each kind is a process-wide singleton; GUI thread.
-class ReplayScreenState : public ScreenState {
+class ReplayScreenState : public ScreenController<ReplayScreen> {
   public:
     // Dispatched at once, without data, after every replay answer (also a failed one).
     static constexpr const char* REPLAY_MOVES_UPDATED = "replay_moves_updated";
@@ -76,8 +72,14 @@ class ReplayScreenState : public ScreenState {
         firstMoveNum = first;
         lastMoveNum = last;
     }
-    // The current replay or table view, null when another kind of view is current.
-    static ReplayScreen* getReplayScreen();
+    // The kinds' shouldUpdateMoves(): the window is the one `bounds` gives for the current match;
+    // true when any of its moves is missing locally, or there is no match.
+    bool updateWindow(std::pair<int, int> (*bounds)(const Match& match));
+    // The kinds' getReplayMoves(): one more step to wait for, the wait dialog (after `dialogDelay`
+    // seconds) and the request.
+    void fetchReplayMoves(const std::string& path, int moveNum, bool withMoveNum, float dialogDelay);
+    // The current table view (a replay's, or live watching's play view), null when another kind
+    // of view is current.
     static GamePlayScreen* getTableScreen();
     // Sends a replay-moves request whose answer goes to handleReplayMovesResponse.
     void requestReplayMoves(const std::string& path, int moveNum, bool withMoveNum);
@@ -104,6 +106,8 @@ class ReplayScreenState : public ScreenState {
 
   private:
     void startReplay();
+    // The move on the table stops, behind a disabled view, for a step of the player's.
+    void stopShownMove();
     void forward();
     void forwardAhead();
     void backward();
@@ -117,8 +121,8 @@ class ReplayScreenState : public ScreenState {
     void showNextMoveWrapper(engine::Ref* object);
     void flip();
     void handleReplayFinished(engine::Ref* object);
+    // Observes the notification for this visit with one of the replay's steps.
     void observe(const std::string& name, void (ReplayScreenState::*handler)(engine::Ref*));
-    void stopObserving(const std::string& name);
 
   protected:
     // The end of a replayed shot on the table.

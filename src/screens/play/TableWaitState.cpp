@@ -1,8 +1,9 @@
 #include "screens/play/TableWaitState.h"
 
+#include <algorithm>
+
 #include "core/Localiser.h"
 #include "core/NodeHelper.h"
-#include "engine/event/NotificationCenter.h"
 #include "engine/ui/MenuItem.h"
 #include "model/Match.h"
 #include "model/MatchController.h"
@@ -12,19 +13,21 @@
 #include "screens/play/MatchListFallback.h"
 #include "screens/play/PlayScreen.h"
 #include "screens/play/PlayScreenState.h"
+#include "screens/play/MatchOverScreenState.h"
 #include "screens/play/ReplayLastMoveScreenState.h"
+#include "screens/play/ReplayOpponentScreenState.h"
 #include "model/MatchAction.h"
 #include "ui/BasicScreen.h"
 #include "ui/FailedResponse.h"
 
 namespace pool {
 
-PlayScreen* TableWaitState::getPlayScreen() {
-    return dynamic_cast<PlayScreen*>(BasicScreen::getCurrentScreen());
+bool TableWaitState::needsNewView() const {
+    return getCurrentScreenName() != SCREEN_NAME || shouldForceShow() || !getView();
 }
 
-bool TableWaitState::needsNewView() const {
-    return getCurrentScreenName() != SCREEN_NAME || shouldForceShow() || !getPlayScreen();
+bool TableWaitState::refreshing() const {
+    return visit().observes(MatchController::HAS_UPDATED_MATCH);
 }
 
 ScreenState* TableWaitState::show() {
@@ -32,7 +35,7 @@ ScreenState* TableWaitState::show() {
     if (!match)
         return match_list_fallback::show(this, MATCH_UNAVAILABLE);
     // A fetch left unanswered when the table was last left answers nobody now.
-    refreshing_ = refetch_ = false;
+    visit().begin();
     if (needsNewView()) {
         watchedMatchId = match->getId();
         if (BasicScreen* current = BasicScreen::getCurrentScreen())
@@ -40,16 +43,10 @@ ScreenState* TableWaitState::show() {
         setCurrentScreenName(SCREEN_NAME);
         PlayScreen* view = PlayScreen::create();
         // A view whose sheets come in after the player has moved on prepares nothing.
-        view->loadedCallback = [this, view] {
-            if (getCurrentState() == this && BasicScreen::getCurrentScreen() == view)
-                viewDisplayed(view);
-        };
-        view->enterCallback = [this, view] {
-            if (getCurrentState() == this && BasicScreen::getCurrentScreen() == view)
-                viewEntered(view);
-        };
+        view->loadedCallback = visit().complete([this, view] { viewDisplayed(view); });
+        view->enterCallback = visit().complete([this, view] { viewEntered(view); });
         view->init();
-    } else if (BasicScreen* current = BasicScreen::getCurrentScreen()) {
+    } else if (PlayScreen* current = getView()) {
         current->setEnabled(true);
         screenShown();
     }
@@ -60,13 +57,11 @@ ScreenState* TableWaitState::show() {
 void TableWaitState::viewEntered(PlayScreen*) {}
 
 void TableWaitState::screenShown() {
-    engine::NotificationCenter* center = engine::NotificationCenter::getInstance();
-    center->removeObserver(this, MatchController::HAS_UNUPDATED_MATCH);
-    center->addObserver(this, [this](engine::Ref* object) { updateMatch(object); }, MatchController::HAS_UNUPDATED_MATCH);
+    visit().observe(MatchController::HAS_UNUPDATED_MATCH, [this](engine::Ref* object) { updateMatch(object); });
     postStateChangedNotification();
-    if (auto* view = dynamic_cast<PlayScreen*>(BasicScreen::getCurrentScreen()))
+    if (PlayScreen* view = getView())
         view->showOpponentPlaying();
-    if (!refreshing_ && MatchController::getInstance()->takePendingPush(watchedMatchId))
+    if (!refreshing() && MatchController::getInstance()->takePendingPush(watchedMatchId))
         refresh();
 }
 
@@ -83,7 +78,7 @@ bool TableWaitState::isWatched(engine::Ref* object) const {
 void TableWaitState::updateMatch(engine::Ref* object) {
     if (!isWatched(object))
         return;
-    if (refreshing_) {
+    if (refreshing()) {
         // A push that the fetch under way was sent before is asked for again after it.
         refetch_ = refetch_ || MatchController::getInstance()->takePendingPush(watchedMatchId);
         return;
@@ -92,16 +87,14 @@ void TableWaitState::updateMatch(engine::Ref* object) {
 }
 
 void TableWaitState::refresh() {
-    refreshing_ = true;
     refetch_ = false;
     if (BasicScreen* view = BasicScreen::getCurrentScreen()) {
-        if (auto* table = dynamic_cast<PlayScreen*>(view))
+        if (PlayScreen* table = getView())
             table->hideBusy();
         view->showDialog(Localiser::getText("msg_loading"), BasicScreen::WAIT_DIALOG, 0, 0);
     }
-    engine::NotificationCenter::getInstance()->addObserver(
-        this, [this](engine::Ref* answer) { updateCurrentMatchCompletion(answer); },
-        MatchController::HAS_UPDATED_MATCH);
+    visit().observe(MatchController::HAS_UPDATED_MATCH,
+                    [this](engine::Ref* answer) { updateCurrentMatchCompletion(answer); });
     // A refresh that failed made no match current; the watched one is fetched again.
     MatchController* controller = MatchController::getInstance();
     if (controller->getCurrentMatchId() != watchedMatchId)
@@ -110,8 +103,7 @@ void TableWaitState::refresh() {
 }
 
 void TableWaitState::updateCurrentMatchCompletion(engine::Ref*) {
-    engine::NotificationCenter::getInstance()->removeObserver(this, MatchController::HAS_UPDATED_MATCH);
-    refreshing_ = false;
+    visit().forget(MatchController::HAS_UPDATED_MATCH);
     const bool again = refetch_;
     refetch_ = false;
     BasicScreen* view = BasicScreen::getCurrentScreen();
@@ -141,13 +133,31 @@ void TableWaitState::updateCurrentMatchCompletion(engine::Ref*) {
     }
     // The opponent has still to play: the refresh took the table's sign of it down with the
     // others, so it comes back.
-    if (auto* table = dynamic_cast<PlayScreen*>(view))
+    if (PlayScreen* table = getView())
         table->showOpponentPlaying();
 }
 
-ScreenState* TableWaitState::executeShared(engine::MenuItem* item, bool handToTurn) {
+ScreenState* TableWaitState::route() {
+    Match* match = MatchController::getInstance()->getCurrentMatch();
+    if (!isOpponentTurnOver(match))
+        return nullptr;
+    ScreenState* next = nullptr;
+    if (MatchController::isAutoReplayEnabled() && !match->isValidAction(MatchAction::OPPONENT_FORFEITED))
+        next = ReplayOpponentScreenState::getInstance();
+    else if (match->isValidAction(MatchAction::PLAY_TURN))
+        next = PlayScreenState::getInstance();
+    else if (match->isValidAction(MatchAction::ARCHIVE))
+        return MatchOverScreenState::getInstance();
+    if (next)
+        next->setShouldForceShow(true);
+    return next;
+}
+
+ScreenState* TableWaitState::execute(engine::MenuItem* item) {
+    if (!item)
+        return this;
     const std::string& name = item->getName();
-    PlayScreen* view = getPlayScreen();
+    PlayScreen* view = getView();
     if (name == PlayScreen::FORFEIT_BUTTON) {
         // The match on this table is the current one; the turn controller holds no working copy
         // of it here.
@@ -164,14 +174,15 @@ ScreenState* TableWaitState::executeShared(engine::MenuItem* item, bool handToTu
             view->toggleOptionsPopup();
         return this;
     }
+    const bool handToTurn = std::find(turnButtons_.begin(), turnButtons_.end(), name) != turnButtons_.end();
     const bool inSlider = view && view->getSlider() && isAncestor(item, view->getSlider());
     const bool tip = view && view->getCurrentTutorial();
     if (handToTurn || inSlider || tip) {
         PlayScreenState* turn = PlayScreenState::getInstance();
         ScreenState* next = turn->execute(item);
-        return next == turn ? this : next;
+        return next == turn || !next ? this : next;
     }
-    return nullptr;
+    return this;
 }
 
 }  // namespace pool

@@ -9,7 +9,6 @@
 #include "net/ServerRequest.h"
 #include "net/WebResponse.h"
 #include "screens/menu/PesterScreenState.h"
-#include "screens/shop/AvatarScreen.h"
 #include "screens/shop/BuyAvatarScreenState.h"
 #include "screens/shop/CoinsShopScreenState.h"
 #include "screens/shop/CreditsShopScreenState.h"
@@ -19,10 +18,6 @@
 namespace pool {
 
 namespace {
-
-AvatarScreen* shownView() {
-    return dynamic_cast<AvatarScreen*>(BasicScreen::getCurrentScreen());
-}
 
 void showFailure(WebResponse* response) {
     FailedResponse::show(BasicScreen::getCurrentScreen(), response);
@@ -40,35 +35,23 @@ AvatarScreenState::AvatarScreenState() {
                                                         [] { return AvatarScreenState::getInstance(); });
 }
 
-ScreenState* AvatarScreenState::show() {
-    if (getCurrentScreenName() == AvatarScreen::SCREEN_NAME) {
-        postStateChangedNotification();
-        return this;
-    }
-    if (BasicScreen* current = BasicScreen::getCurrentScreen())
-        current->setEnabled(false);
-    AvatarScreen* view = AvatarScreen::create();
-    view->loadedCallback = [this] {
-        postStateChangedNotification();
-        showAvatars();
-    };
+void AvatarScreenState::initView(AvatarScreen* view) {
     view->init();
     selectedAvatarId = Player::getCurrentPlayer()->getAvatarId();
     ProfileChoice::resendUnsent(showFailure);
     fetchAvailableAvatarFromServer();
-    return this;
 }
 
 void AvatarScreenState::fetchAvailableAvatarFromServer() {
     avatarsById.clear();
     heldAvatars.reset();
     ServerRequest::requestServer(AVATARS_PATH, Json::Value(), ServerRequest::Method::GET,
-                                 [this](WebResponse* response) { onFetchCompleted(response); });
+                                 visit().complete([this](WebResponse* response) { onFetchCompleted(response); }));
 }
 
 void AvatarScreenState::onFetchCompleted(WebResponse* response) {
-    // A reply after the player has left belongs to no screen shown now.
-    AvatarScreen* view = shownView();
+    // A reply to this visit while another screen stands in for the shop shows nothing.
+    AvatarScreen* view = getView();
     if (!view || !response)
         return;
     if (!response->getError().empty()) {
@@ -85,7 +68,7 @@ void AvatarScreenState::onFetchCompleted(WebResponse* response) {
 }
 
 void AvatarScreenState::showAvatars() {
-    AvatarScreen* view = shownView();
+    AvatarScreen* view = getView();
     if (!view || !view->isDisplayed() || !heldAvatars)
         return;
     for (const Avatar& avatar : *heldAvatars) view->showAvatar(avatar);
@@ -106,7 +89,7 @@ ScreenState* AvatarScreenState::selectAvatar(engine::MenuItem* item) {
     auto found = avatarsById.find(id);
     if (id == 0 || (found != avatarsById.end() && found->second.owned)) {
         selectedAvatarId = id;
-        if (AvatarScreen* view = shownView())
+        if (AvatarScreen* view = getView())
             view->moveMarker(item->getPosition());
         return this;
     }
@@ -123,7 +106,7 @@ void AvatarScreenState::updateBoughtAvatar(int id) {
     if (found != avatarsById.end())
         found->second.owned = true;
     selectedAvatarId = id;
-    if (AvatarScreen* view = shownView())
+    if (AvatarScreen* view = getView())
         view->moveMarker(buyPosition);
     // Paid for, it is the player's now: leaving for the coin shop rebuilds the shop from the
     // player's avatar and would otherwise lose it.

@@ -4,9 +4,10 @@
 #include <optional>
 #include <vector>
 
-#include "ui/ScreenState.h"
 #include "engine/base/Types.h"
 #include "model/Avatar.h"
+#include "screens/shop/AvatarScreen.h"
+#include "ui/ScreenController.h"
 
 namespace pool {
 
@@ -18,7 +19,7 @@ class WebResponse;
 // at once (so that the shop, rebuilt after a visit to the coin shop, starts from it); a failed
 // send is shown and kept for a resend. The openers set its return state
 // (storeCurrentStateAsPreviousState). GUI thread.
-class AvatarScreenState : public ScreenState {
+class AvatarScreenState : public ScreenController<AvatarScreen> {
   public:
     static constexpr const char* BACK_BUTTON = "btn_back";
     static constexpr const char* COINS_PLUS = "btn_framed_blue_plus_1";
@@ -27,7 +28,6 @@ class AvatarScreenState : public ScreenState {
 
     static AvatarScreenState* getInstance();
 
-    ScreenState* show() override;
     ScreenState* execute(engine::MenuItem* item) override;
     // While the shop takes input: sends a changed choice and returns to the opener.
     ScreenState* back() override;
@@ -44,6 +44,9 @@ class AvatarScreenState : public ScreenState {
   private:
     AvatarScreenState();
 
+    // A new shop starts from the player's avatar and asks for the avatars.
+    void initView(AvatarScreen* view) override;
+    void viewLoaded() override { showAvatars(); }
     // The avatars of the reply on the view, once it has been built.
     void showAvatars();
     // Makes the choice the player's and sends it, when it differs from the player's avatar.

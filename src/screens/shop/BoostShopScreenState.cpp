@@ -8,7 +8,6 @@
 #include "net/ServerRequest.h"
 #include "net/WebResponse.h"
 #include "screens/menu/PesterScreenState.h"
-#include "screens/shop/BoostShopScreen.h"
 #include "screens/shop/BuyBoostScreenState.h"
 #include "screens/shop/CoinsShopScreenState.h"
 #include "screens/shop/CreditsShopScreenState.h"
@@ -16,14 +15,6 @@
 #include "ui/FailedResponse.h"
 
 namespace pool {
-
-namespace {
-
-BoostShopScreen* shownView() {
-    return dynamic_cast<BoostShopScreen*>(BasicScreen::getCurrentScreen());
-}
-
-}  // namespace
 
 BoostShopScreenState* BoostShopScreenState::getInstance() {
     static BoostShopScreenState* instance = nullptr;
@@ -35,40 +26,32 @@ BoostShopScreenState::BoostShopScreenState() {
                                                         [] { return BoostShopScreenState::getInstance(); });
 }
 
-ScreenState* BoostShopScreenState::show() {
-    if (getCurrentScreenName() == BoostShopScreen::SCREEN_NAME) {
-        postStateChangedNotification();
-        return this;
-    }
-    if (BasicScreen* current = BasicScreen::getCurrentScreen())
-        current->setEnabled(false);
-    BoostShopScreen* view = BoostShopScreen::create();
-    view->loadedCallback = [this, view] {
-        postStateChangedNotification();
-        // The wait shows once the view can draw it, while the answer is still to come.
-        if (fetching)
-            view->showDialog(Localiser::getText(FETCH_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
-        showPackages();
-    };
+void BoostShopScreenState::initView(BoostShopScreen* view) {
     view->init();
     fetchAvailableBoostFromServer();
-    return this;
+}
+
+void BoostShopScreenState::viewLoaded() {
+    // The wait shows once the view can draw it, while the answer is still to come.
+    if (BoostShopScreen* view = getView(); view && fetching)
+        view->showDialog(Localiser::getText(FETCH_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
+    showPackages();
 }
 
 void BoostShopScreenState::fetchAvailableBoostFromServer() {
     boostPackages.clear();
     held = false;
     fetching = true;
-    BoostShopScreen* view = shownView();
+    BoostShopScreen* view = getView();
     if (view && view->isDisplayed())
         view->showDialog(Localiser::getText(FETCH_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
     ServerRequest::requestServer(BOOSTS_PATH, Json::Value(), ServerRequest::Method::GET,
-                                 [this](WebResponse* response) { onFetchCompleted(response); });
+                                 visit().complete([this](WebResponse* response) { onFetchCompleted(response); }));
 }
 
 void BoostShopScreenState::onFetchCompleted(WebResponse* response) {
     // A reply after the player has left (or after a central switch) belongs to no screen shown now.
-    BoostShopScreen* view = shownView();
+    BoostShopScreen* view = getView();
     if (!view || !response)
         return;
     fetching = false;
@@ -87,7 +70,7 @@ void BoostShopScreenState::onFetchCompleted(WebResponse* response) {
 }
 
 void BoostShopScreenState::showPackages() {
-    BoostShopScreen* view = shownView();
+    BoostShopScreen* view = getView();
     if (!view || !view->isDisplayed() || !held)
         return;
     held = false;

@@ -3,8 +3,9 @@
 #include <optional>
 #include <vector>
 
-#include "ui/ScreenState.h"
 #include "model/Boost.h"
+#include "screens/shop/BoostShopScreen.h"
+#include "ui/ScreenController.h"
 
 namespace pool {
 
@@ -13,7 +14,7 @@ class WebResponse;
 // The boost shop's controller: fetches the packages ("boosts"), shows them once the view is built,
 // and opens the buy-boost dialog for the package of a pressed buy button. The store hub sets its
 // return state. GUI thread.
-class BoostShopScreenState : public ScreenState {
+class BoostShopScreenState : public ScreenController<BoostShopScreen> {
   public:
     static constexpr const char* BACK_BUTTON = "btn_back";
     static constexpr const char* COINS_PLUS = "btn_framed_blue_plus_1";
@@ -23,7 +24,6 @@ class BoostShopScreenState : public ScreenState {
 
     static BoostShopScreenState* getInstance();
 
-    ScreenState* show() override;
     ScreenState* execute(engine::MenuItem* item) override;
     ScreenState* back() override;
 
@@ -38,6 +38,8 @@ class BoostShopScreenState : public ScreenState {
   private:
     BoostShopScreenState();
 
+    void initView(BoostShopScreen* view) override;
+    void viewLoaded() override;
     void showPackages();
 
     std::vector<Boost> boostPackages;

@@ -12,7 +12,7 @@ namespace pool {
 class BuyAvatarScreen : public QuillmoorScreen {
   public:
     static constexpr const char* SCREEN_NAME = "buy_avatar";
-    static constexpr const char* DIALOG_LAYER_NAME = "buy_avatar_dialog";
+    static constexpr const char* DIALOG_LAYER = "buy_avatar_dialog";
     static constexpr const char* PANEL = "cmp_buy_avatar_panel";
     // The points of the avatar's picture, its price and the price's currency; the picture and the
     // currency's icon are registered under their point's name.
@@ -25,7 +25,7 @@ class BuyAvatarScreen : public QuillmoorScreen {
     bool init();
     using QuillmoorScreen::init;
     void display() override;
-    std::string getDialogLayerName() const override { return DIALOG_LAYER_NAME; }
+    std::string getDialogLayerName() const override { return DIALOG_LAYER; }
     void showAvatar(const Avatar& avatar);
 
   private:

@@ -14,12 +14,7 @@ BuyAvatarScreenState* BuyAvatarScreenState::getInstance() {
     return refSingleton(instance, [] { return new BuyAvatarScreenState(); });
 }
 
-std::string BuyAvatarScreenState::dialogLayerName() const {
-    return BuyAvatarScreen::DIALOG_LAYER_NAME;
-}
-
-void BuyAvatarScreenState::openDialog() {
-    BuyAvatarScreen* dialog = BuyAvatarScreen::create();
+void BuyAvatarScreenState::initDialog(BuyAvatarScreen* dialog) {
     const Avatar avatar = avatarToBuy;
     dialog->loadedCallback = [dialog, avatar] { dialog->showAvatar(avatar); };
     dialog->init();
@@ -29,12 +24,15 @@ ScreenState* BuyAvatarScreenState::shop() const {
     return AvatarScreenState::getInstance();
 }
 
-void BuyAvatarScreenState::bought(BasicScreen* shopView, const WebResponse&) {
-    if (auto* avatars = dynamic_cast<AvatarScreen*>(shopView))
-        avatars->updateBoughtAvatar(avatarToBuy);
+void BuyAvatarScreenState::bought(const WebResponse&) {
     AvatarScreenState::getInstance()->updateBoughtAvatar(avatarToBuy.id);
     ShopPrice::logSpentCredits(avatarToBuy.cost, avatarToBuy.id, "avatar");
     Achievement::setShouldFetchAchievements();
+}
+
+void BuyAvatarScreenState::showBought(BasicScreen* shopView) {
+    if (auto* avatars = dynamic_cast<AvatarScreen*>(shopView))
+        avatars->updateBoughtAvatar(avatarToBuy);
 }
 
 }  // namespace pool

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "model/Avatar.h"
+#include "screens/shop/BuyAvatarScreen.h"
 #include "screens/shop/BuyItemScreenState.h"
 
 namespace pool {
 
 // The buy-avatar dialog's controller: buys the avatar with "buy_item"; a success marks it owned
 // and chosen in the avatar shop, which sends the choice when the player leaves. GUI thread.
-class BuyAvatarScreenState : public BuyItemScreenState {
+class BuyAvatarScreenState : public BuyItemScreenState<BuyAvatarScreen> {
   public:
     static constexpr const char* BUY_PATH = "buy_item";
     static constexpr const char* WAIT_TEXT = "msg_purchase_avatar";
@@ -19,15 +20,15 @@ class BuyAvatarScreenState : public BuyItemScreenState {
     const Avatar& getAvatarToBuy() const { return avatarToBuy; }
 
   protected:
-    std::string dialogLayerName() const override;
-    void openDialog() override;
+    void initDialog(BuyAvatarScreen* dialog) override;
     ScreenState* shop() const override;
     std::vector<int> cost() const override { return avatarToBuy.cost; }
     int itemId() const override { return avatarToBuy.itemId; }
     const char* path() const override { return BUY_PATH; }
     const char* waitText() const override { return WAIT_TEXT; }
     const char* successText() const override { return SUCCESS_TEXT; }
-    void bought(BasicScreen* shopView, const WebResponse& response) override;
+    void bought(const WebResponse& response) override;
+    void showBought(BasicScreen* shopView) override;
 
   private:
     BuyAvatarScreenState() = default;

@@ -12,7 +12,7 @@ namespace pool {
 class BuyBoostScreen : public QuillmoorScreen {
   public:
     static constexpr const char* SCREEN_NAME = "buy_boost";
-    static constexpr const char* DIALOG_LAYER_NAME = "buy_boost_dialog";
+    static constexpr const char* DIALOG_LAYER = "buy_boost_dialog";
     static constexpr const char* COIN = "cmp_coin";
 
     static BuyBoostScreen* create();
@@ -21,7 +21,7 @@ class BuyBoostScreen : public QuillmoorScreen {
     bool init();
     using QuillmoorScreen::init;
     void display() override;
-    std::string getDialogLayerName() const override { return DIALOG_LAYER_NAME; }
+    std::string getDialogLayerName() const override { return DIALOG_LAYER; }
     void showBoost(const Boost& boost);
 
   private:

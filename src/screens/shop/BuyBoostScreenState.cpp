@@ -16,12 +16,7 @@ BuyBoostScreenState* BuyBoostScreenState::getInstance() {
     return refSingleton(instance, [] { return new BuyBoostScreenState(); });
 }
 
-std::string BuyBoostScreenState::dialogLayerName() const {
-    return BuyBoostScreen::DIALOG_LAYER_NAME;
-}
-
-void BuyBoostScreenState::openDialog() {
-    BuyBoostScreen* dialog = BuyBoostScreen::create();
+void BuyBoostScreenState::initDialog(BuyBoostScreen* dialog) {
     const Boost boost = boostToBuy;
     dialog->loadedCallback = [dialog, boost] { dialog->showBoost(boost); };
     dialog->init();
@@ -31,9 +26,12 @@ ScreenState* BuyBoostScreenState::shop() const {
     return BoostShopScreenState::getInstance();
 }
 
-void BuyBoostScreenState::bought(BasicScreen* shopView, const WebResponse& response) {
+void BuyBoostScreenState::bought(const WebResponse& response) {
     if (response.getType() == WebResponseType::JSON && response.getData())
         Player::updateBoosts(*static_cast<const Json::Value*>(response.getData()));
+}
+
+void BuyBoostScreenState::showBought(BasicScreen* shopView) {
     if (auto* boosts = dynamic_cast<BoostShopScreen*>(shopView))
         boosts->updateBoughtBoost(boostToBuy);
 }

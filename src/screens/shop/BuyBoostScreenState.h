@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Boost.h"
+#include "screens/shop/BuyBoostScreen.h"
 #include "screens/shop/BuyItemScreenState.h"
 
 namespace pool {
@@ -8,7 +9,7 @@ namespace pool {
 // The buy-boost dialog's controller: buys the package with "buy_boost"; a success sets the boost
 // stocks ("bt") and the balances ("cr") from the answer and refreshes the bought kind's stock in
 // the shop. It logs no analytics. GUI thread.
-class BuyBoostScreenState : public BuyItemScreenState {
+class BuyBoostScreenState : public BuyItemScreenState<BuyBoostScreen> {
   public:
     static constexpr const char* BUY_PATH = "buy_boost";
     static constexpr const char* WAIT_TEXT = "msg_purchase_boost";
@@ -20,15 +21,15 @@ class BuyBoostScreenState : public BuyItemScreenState {
     const Boost& getBoostToBuy() const { return boostToBuy; }
 
   protected:
-    std::string dialogLayerName() const override;
-    void openDialog() override;
+    void initDialog(BuyBoostScreen* dialog) override;
     ScreenState* shop() const override;
     std::vector<int> cost() const override { return boostToBuy.cost; }
     int itemId() const override { return boostToBuy.itemId; }
     const char* path() const override { return BUY_PATH; }
     const char* waitText() const override { return WAIT_TEXT; }
     const char* successText() const override { return SUCCESS_TEXT; }
-    void bought(BasicScreen* shopView, const WebResponse& response) override;
+    void bought(const WebResponse& response) override;
+    void showBought(BasicScreen* shopView) override;
 
   private:
     BuyBoostScreenState() = default;

@@ -14,7 +14,7 @@ class Cue;
 class BuyCueScreen : public QuillmoorScreen {
   public:
     static constexpr const char* SCREEN_NAME = "buy_cue";
-    static constexpr const char* DIALOG_LAYER_NAME = "buy_cue_dialog";
+    static constexpr const char* DIALOG_LAYER = "buy_cue_dialog";
     static constexpr const char* BUY_BUTTON = "btn_framed_blue";
     static constexpr const char* CANCEL_BUTTON = "btn_framed_red_sml";
     static constexpr const char* NAME = "loc_cue_name";
@@ -24,7 +24,7 @@ class BuyCueScreen : public QuillmoorScreen {
     bool init();
     using QuillmoorScreen::init;
     void display() override;
-    std::string getDialogLayerName() const override { return DIALOG_LAYER_NAME; }
+    std::string getDialogLayerName() const override { return DIALOG_LAYER; }
     void showCue(Cue* cue);
 
   private:

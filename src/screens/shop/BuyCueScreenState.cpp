@@ -2,7 +2,6 @@
 
 #include "core/Localiser.h"
 #include "core/Singleton.h"
-#include "engine/event/Event.h"
 #include "engine/ui/MenuItem.h"
 #include "model/Cue.h"
 #include "model/Player.h"
@@ -23,19 +22,15 @@ BuyCueScreenState* BuyCueScreenState::getInstance() {
     return refSingleton(instance, [] { return new BuyCueScreenState(); });
 }
 
-ScreenState* BuyCueScreenState::show() {
-    BasicScreen* current = BasicScreen::getCurrentScreen();
-    if (current && current->getDialogLayer(BuyCueScreen::DIALOG_LAYER_NAME)) {
-        current->showDialogLayer(BuyCueScreen::DIALOG_LAYER_NAME);
-    } else {
-        BuyCueScreen* dialog = BuyCueScreen::create();
-        Cue* cue = cueToBuy;
-        dialog->loadedCallback = [dialog, cue] { dialog->showCue(cue); };
-        dialog->init();
-    }
-    if (current)
+void BuyCueScreenState::showBeneath() {
+    if (BasicScreen* current = BasicScreen::getCurrentScreen())
         current->setEnabled(false);
-    return this;
+}
+
+void BuyCueScreenState::initDialog(BuyCueScreen* dialog) {
+    Cue* cue = cueToBuy;
+    dialog->loadedCallback = [dialog, cue] { dialog->showCue(cue); };
+    dialog->init();
 }
 
 ScreenState* BuyCueScreenState::execute(engine::MenuItem* item) {
@@ -47,58 +42,61 @@ ScreenState* BuyCueScreenState::execute(engine::MenuItem* item) {
     return this;
 }
 
-ScreenState* BuyCueScreenState::back() {
-    BasicScreen* current = BasicScreen::getCurrentScreen();
-    BasicScreen* dialog = current ? current->getDialogLayer(BuyCueScreen::DIALOG_LAYER_NAME) : nullptr;
-    if (!dialog || !dialog->isEnabled())
-        return this;
-    current->removeDialogLayer(BuyCueScreen::DIALOG_LAYER_NAME);
+ScreenState* BuyCueScreenState::closedTo() {
     return CueManagementScreenState::getInstance();
 }
 
 ScreenState* BuyCueScreenState::buy() {
     BasicScreen* current = BasicScreen::getCurrentScreen();
-    BasicScreen* dialog = current ? current->getDialogLayer(BuyCueScreen::DIALOG_LAYER_NAME) : nullptr;
+    BasicScreen* dialog = getDialog();
     if (!cueToBuy || !current)
         return this;
     // Only a first check: the server takes the price, or refuses it, with its own balances.
     if (!Player::hasEnoughCredits(cueToBuy->getCost())) {
-        current->removeDialogLayer(BuyCueScreen::DIALOG_LAYER_NAME);
+        closeDialog();
         return MoreCoinsScreenState::getInstance();
     }
     playSound(SOUND, 1.0f, 1.0f, 0.0f, false);
-    addListener(Cue::BUY_CUE_COMPLETE, [this](engine::EventCustom* event) {
-        removeListener(Cue::BUY_CUE_COMPLETE);
-        buyCompletion(event ? static_cast<WebResponse*>(event->getUserData()) : nullptr);
-    });
     if (dialog)
         dialog->showDialog(Localiser::getText(BUY_TEXT, {cueToBuy->getName()}), BasicScreen::WAIT_DIALOG, 0, 0);
-    cueToBuy->buyCue();
+    cueToBuy->buyCue(visit().complete([this](WebResponse* response) { keepAnswer(response); },
+                                      [this](WebResponse* response) { showAnswer(response); }));
     return this;
 }
 
 void BuyCueScreenState::buyCompletion(WebResponse* response) {
+    keepAnswer(response);
+    showAnswer(response);
+}
+
+void BuyCueScreenState::keepAnswer(WebResponse* response) {
+    if (!response || !response->getError().empty() || !cueToBuy) {
+        ShopPrice::resyncAfterRefusal(response);
+        return;
+    }
+    ShopPrice::logSpentCredits(cueToBuy->getCost(), cueToBuy->getId(), "cue");
+    // The purchase made it the device's equipped cue; the server keeps the equipped cue too,
+    // and would hand the old one back at the next sign-in.
+    ProfileChoice::sendEquippedCue(cueToBuy->getId(), [](WebResponse* failed) {
+        FailedResponse::show(BasicScreen::getCurrentScreen(), failed);
+    });
+}
+
+void BuyCueScreenState::showAnswer(WebResponse* response) {
     ScreenState::changeState(CueManagementScreenState::getInstance());
     BasicScreen* current = BasicScreen::getCurrentScreen();
     if (!current)
         return;
     current->hideAllDialogs(0);
-    current->removeDialogLayer(BuyCueScreen::DIALOG_LAYER_NAME);
+    current->removeDialogLayer(BuyCueScreen::DIALOG_LAYER);
     if (response && response->getError().empty() && cueToBuy) {
         current->showDialog(Localiser::getText(SUCCESS_TEXT, {cueToBuy->getName()}), BasicScreen::SUCCESS_DIALOG,
                             SUCCESS_SECONDS, 0);
         if (auto* collection = dynamic_cast<CueManagementScreen*>(current))
             collection->updateBoughtCue(cueToBuy);
-        ShopPrice::logSpentCredits(cueToBuy->getCost(), cueToBuy->getId(), "cue");
-        // The purchase made it the device's equipped cue; the server keeps the equipped cue too,
-        // and would hand the old one back at the next sign-in.
-        ProfileChoice::sendEquippedCue(cueToBuy->getId(), [](WebResponse* failed) {
-            FailedResponse::show(BasicScreen::getCurrentScreen(), failed);
-        });
         return;
     }
     FailedResponse::show(current, response);
-    ShopPrice::resyncAfterRefusal(response);
 }
 
 }  // namespace pool

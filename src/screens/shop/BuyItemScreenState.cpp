@@ -8,6 +8,8 @@
 #include "net/ServerRequest.h"
 #include "net/WebResponse.h"
 #include "net/platform/SoundHelper.h"
+#include "screens/shop/BuyAvatarScreen.h"
+#include "screens/shop/BuyBoostScreen.h"
 #include "screens/shop/MoreCoinsScreenState.h"
 #include "screens/shop/ShopPrice.h"
 #include "ui/FailedResponse.h"
@@ -15,69 +17,83 @@
 
 namespace pool {
 
-ScreenState* BuyItemScreenState::show() {
-    BasicScreen* current = BasicScreen::getCurrentScreen();
-    if (current && current->getDialogLayer(dialogLayerName()))
-        current->showDialogLayer(dialogLayerName());
-    else
-        openDialog();
-    if (current)
-        current->setEnabled(false);
-    return this;
+namespace {
+
+bool succeeded(const WebResponse* response) {
+    return response && response->getError().empty();
 }
 
-ScreenState* BuyItemScreenState::execute(engine::MenuItem* item) {
+}  // namespace
+
+template <class Dialog>
+void BuyItemScreenState<Dialog>::showBeneath() {
+    if (BasicScreen* current = BasicScreen::getCurrentScreen())
+        current->setEnabled(false);
+}
+
+template <class Dialog>
+ScreenState* BuyItemScreenState<Dialog>::execute(engine::MenuItem* item) {
     const std::string name = item ? item->getName() : std::string();
     if (name == BUY_BUTTON)
         return buy();
     if (name == CLOSE_BUTTON)
-        return back();
+        return this->back();
     return this;
 }
 
-ScreenState* BuyItemScreenState::back() {
-    BasicScreen* current = BasicScreen::getCurrentScreen();
-    BasicScreen* dialog = current ? current->getDialogLayer(dialogLayerName()) : nullptr;
-    // While the purchase runs its wait message holds the dialog.
-    if (!dialog || !dialog->isEnabled())
-        return this;
-    current->removeDialogLayer(dialogLayerName());
-    return shop();
-}
-
-ScreenState* BuyItemScreenState::buy() {
+template <class Dialog>
+ScreenState* BuyItemScreenState<Dialog>::buy() {
     BasicScreen* current = BasicScreen::getCurrentScreen();
     if (!current)
         return this;
-    BasicScreen* dialog = current->getDialogLayer(dialogLayerName());
+    BasicScreen* dialog = this->getDialog();
     if (!Player::hasEnoughCredits(cost())) {
-        current->removeDialogLayer(dialogLayerName());
+        this->closeDialog();
         return MoreCoinsScreenState::getInstance();
     }
     playSound(SOUND, 1.0f, 1.0f, 0.0f, false);
     if (dialog)
         dialog->showDialog(Localiser::getText(waitText()), BasicScreen::WAIT_DIALOG, 0, 0);
     ServerRequest::requestServer(path(), itemId(), Json::Value(), ServerRequest::Method::PUT,
-                                 [this](WebResponse* response) { buyCompletion(response); });
+                                 this->visit().complete([this](WebResponse* response) { keepAnswer(response); },
+                                                        [this](WebResponse* response) { showAnswer(response); }));
     return this;
 }
 
-void BuyItemScreenState::buyCompletion(WebResponse* response) {
-    ScreenState::changeState(shop());
-    BasicScreen* current = BasicScreen::getCurrentScreen();
-    if (!current)
-        return;
-    current->hideAllDialogs(0);
-    current->removeDialogLayer(dialogLayerName());
-    if (!response || !response->getError().empty()) {
-        FailedResponse::show(current, response);
+template <class Dialog>
+void BuyItemScreenState<Dialog>::buyCompletion(WebResponse* response) {
+    keepAnswer(response);
+    showAnswer(response);
+}
+
+template <class Dialog>
+void BuyItemScreenState<Dialog>::keepAnswer(WebResponse* response) {
+    if (!succeeded(response)) {
         ShopPrice::resyncAfterRefusal(response);
         return;
     }
     if (response->getType() == WebResponseType::JSON && response->getData())
         Player::updateCredits(*static_cast<const Json::Value*>(response->getData()));
-    current->showDialog(Localiser::getText(successText()), BasicScreen::SUCCESS_DIALOG, SUCCESS_SECONDS, 0);
-    bought(current, *response);
+    bought(*response);
 }
+
+template <class Dialog>
+void BuyItemScreenState<Dialog>::showAnswer(WebResponse* response) {
+    ScreenState::changeState(shop());
+    BasicScreen* current = BasicScreen::getCurrentScreen();
+    if (!current)
+        return;
+    current->hideAllDialogs(0);
+    current->removeDialogLayer(Dialog::DIALOG_LAYER);
+    if (!succeeded(response)) {
+        FailedResponse::show(current, response);
+        return;
+    }
+    current->showDialog(Localiser::getText(successText()), BasicScreen::SUCCESS_DIALOG, SUCCESS_SECONDS, 0);
+    showBought(current);
+}
+
+template class BuyItemScreenState<BuyAvatarScreen>;
+template class BuyItemScreenState<BuyBoostScreen>;
 
 }  // namespace pool

@@ -6,7 +6,6 @@
 
 #include "core/Localiser.h"
 #include "core/StringHelper.h"
-#include "engine/event/NotificationCenter.h"
 #include "engine/ui/MenuItem.h"
 #include "model/Conference.h"
 #include "model/CreditsHelper.h"
@@ -20,6 +19,7 @@
 #include "net/platform/SoundHelper.h"
 #include "screens/menu/PesterScreenState.h"
 #include "screens/shop/CreditsShopScreen.h"
+#include "ui/FailedResponse.h"
 
 namespace pool {
 
@@ -46,6 +46,8 @@ CreditsShopScreen* CreditsShopScreenState::ownView() const {
 }
 
 ScreenState* CreditsShopScreenState::show() {
+    // The coin and the gem shop share this skeleton and differ in their view's class.
+    visit_.begin();
     if (getCurrentScreenName() == names_.screenName) {
         if (BasicScreen* current = BasicScreen::getCurrentScreen())
             current->setEnabled(true);
@@ -63,12 +65,13 @@ ScreenState* CreditsShopScreenState::show() {
 }
 
 void CreditsShopScreenState::fetchScreenDetails() {
-    CreditsHelper::fetchPackageDetails(names_.tier, [this](RequestStatus status, const Json::Value& details) {
-        if (status == RequestStatus::SUCCESS)
-            creditsDetailsFetched(details);
-        else if (status == RequestStatus::FAILED)
-            detailsFetchFailed();
-    });
+    CreditsHelper::fetchPackageDetails(names_.tier,
+                                       visit_.complete([this](RequestStatus status, const Json::Value& details) {
+                                           if (status == RequestStatus::SUCCESS)
+                                               creditsDetailsFetched(details);
+                                           else if (status == RequestStatus::FAILED)
+                                               detailsFetchFailed();
+                                       }));
 }
 
 void CreditsShopScreenState::creditsDetailsFetched(const Json::Value& details) {
@@ -92,11 +95,8 @@ void CreditsShopScreenState::detailsFetchFailed() {
     ScreenState* next = back();
     if (next == this)
         return;
-    observeStateChange(next, [] {
-        showOnCurrentScreen(PurchaseHelper::getInstance()->getFailureMessage(), BasicScreen::ERROR_DIALOG,
-                            DETAILS_FAILURE_SECONDS);
-    });
-    changeState(next);
+    FailedResponse::showAfterChange(this, next, PurchaseHelper::getInstance()->getFailureMessage(),
+                                    DETAILS_FAILURE_SECONDS);
 }
 
 ScreenState* CreditsShopScreenState::execute(engine::MenuItem* item) {
@@ -132,28 +132,21 @@ ScreenState* CreditsShopScreenState::back() {
 }
 
 bool CreditsShopScreenState::isPurchasing() const {
-    return engine::NotificationCenter::getInstance()->hasObserver(const_cast<CreditsShopScreenState*>(this),
-                                                                   PackageHelper::PACKAGE_PURCHASE_SUCCESS);
+    return visit_.observes(PackageHelper::PACKAGE_PURCHASE_SUCCESS);
 }
 
 void CreditsShopScreenState::buyPackage(const std::string& productId) {
     purchaseProductId = productId;
     showOnCurrentScreen(Localiser::getText(SERVER_TEXT), BasicScreen::WAIT_DIALOG, 0);
-    auto* centre = engine::NotificationCenter::getInstance();
-    centre->addObserver(this, [this](engine::Ref* object) { buyPackageSuccess(object); },
-                        PackageHelper::PACKAGE_PURCHASE_SUCCESS);
-    centre->addObserver(this, [this](engine::Ref* object) { buyPackageCancelled(object); },
-                        PurchaseHelper::PURCHASE_CANCELLED);
-    centre->addObserver(this, [this](engine::Ref* object) { buyPackagePurchaseFailure(object); },
-                        PurchaseHelper::FAILED_PURCHASE);
-    centre->addObserver(this, [this](engine::Ref* object) { buyPackageUpdateFailure(object); },
-                        PackageHelper::PACKAGE_PURCHASE_FAILURE);
+    visit_.observe(PackageHelper::PACKAGE_PURCHASE_SUCCESS, [this](engine::Ref* object) { buyPackageSuccess(object); });
+    visit_.observe(PurchaseHelper::PURCHASE_CANCELLED, [this](engine::Ref* object) { buyPackageCancelled(object); });
+    visit_.observe(PurchaseHelper::FAILED_PURCHASE, [this](engine::Ref* object) { buyPackagePurchaseFailure(object); });
+    visit_.observe(PackageHelper::PACKAGE_PURCHASE_FAILURE, [this](engine::Ref* object) { buyPackageUpdateFailure(object); });
     CreditsHelper::purchase(productId);
 }
 
 void CreditsShopScreenState::stopObservingPurchase() {
-    auto* centre = engine::NotificationCenter::getInstance();
-    for (const char* name : OUTCOMES) centre->removeObserver(this, name);
+    for (const char* name : OUTCOMES) visit_.forget(name);
 }
 
 void CreditsShopScreenState::buyPackageSuccess(engine::Ref* object) {
@@ -183,12 +176,12 @@ void CreditsShopScreenState::buyPackageCancelled(engine::Ref*) {
 
 void CreditsShopScreenState::buyPackagePurchaseFailure(engine::Ref*) {
     stopObservingPurchase();
-    showOnCurrentScreen(Localiser::getText(FAILED_TEXT), BasicScreen::ERROR_DIALOG, FAILURE_SECONDS);
+    FailedResponse::show(BasicScreen::getCurrentScreen(), Localiser::getText(FAILED_TEXT), FAILURE_SECONDS);
 }
 
 void CreditsShopScreenState::buyPackageUpdateFailure(engine::Ref*) {
     stopObservingPurchase();
-    showOnCurrentScreen(Localiser::getText(VERIFY_TEXT), BasicScreen::ERROR_DIALOG, FAILURE_SECONDS);
+    FailedResponse::show(BasicScreen::getCurrentScreen(), Localiser::getText(VERIFY_TEXT), FAILURE_SECONDS);
 }
 
 Json::Value CreditsShopScreenState::purchaseEvent(const Json::Value& pack, int balance) {

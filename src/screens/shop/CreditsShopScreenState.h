@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "ui/ScreenState.h"
 #include "net/RequestStatus.h"
+#include "ui/ScreenController.h"
 
 namespace pool {
 
@@ -15,8 +15,9 @@ struct CreditsShopNames;
 // The controller of the coin or the gem shop: asks the store for the six packs' details, lets the
 // view show them, sells a pack through the store and has the game server credit it, and reports
 // the outcome (cancelled: nothing; store failure; server refusal; success with the balance the
-// server gave). Only the first of the four outcome notifications of a purchase counts. The plus
-// button leads to the other shop, which inherits this shop's return state. GUI thread.
+// server gave). Only the first of the four outcome notifications of a purchase counts, and only
+// while the visit that started it lasts. The plus button leads to the other shop, which inherits
+// this shop's return state. GUI thread.
 class CreditsShopScreenState : public ScreenState {
   public:
     static constexpr const char* BACK_BUTTON = "btn_back";
@@ -68,6 +69,9 @@ class CreditsShopScreenState : public ScreenState {
     virtual CreditsShopScreenState* otherShop() const = 0;
     virtual const char* otherShopButton() const = 0;
 
+    // Leaving the shop ends its visit.
+    void left() override { visit_.end(); }
+
   private:
     // The current screen when it is this shop's own view; null otherwise (a central switch may
     // have put another screen, of any kind, in its place).
@@ -75,6 +79,7 @@ class CreditsShopScreenState : public ScreenState {
     void stopObservingPurchase();
 
     const CreditsShopNames& names_;
+    ScreenVisit visit_;
     bool isLargePackage = false;
     Json::Value packageDetails;
     std::string purchaseProductId;

@@ -11,7 +11,6 @@
 #include "screens/menu/PesterScreenState.h"
 #include "screens/shop/BuyCueScreenState.h"
 #include "screens/shop/CoinsShopScreenState.h"
-#include "screens/shop/CueManagementScreen.h"
 #include "screens/shop/CreditsShopScreenState.h"
 #include "ui/FailedResponse.h"
 #include "ui/QMCheckBox.h"
@@ -31,20 +30,10 @@ CueManagementScreenState* CueManagementScreenState::getInstance() {
     return refSingleton(instance, [] { return new CueManagementScreenState(); });
 }
 
-ScreenState* CueManagementScreenState::show() {
-    if (getCurrentScreenName() == CueManagementScreen::SCREEN_NAME) {
-        // Back from a dialog over the collection: its view stays as it is.
-        postStateChangedNotification();
-        return this;
-    }
-    if (BasicScreen* current = BasicScreen::getCurrentScreen())
-        current->setEnabled(false);
-    CueManagementScreen* view = CueManagementScreen::create();
+void CueManagementScreenState::initView(CueManagementScreen* view) {
     setCurrentScreenName(CueManagementScreen::SCREEN_NAME);
-    view->loadedCallback = [this] { postStateChangedNotification(); };
     view->init();
     ProfileChoice::resendUnsent(showFailure);
-    return this;
 }
 
 ScreenState* CueManagementScreenState::execute(engine::MenuItem* item) {

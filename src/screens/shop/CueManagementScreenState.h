@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ui/ScreenState.h"
+#include "screens/shop/CueManagementScreen.h"
+#include "ui/ScreenController.h"
 
 namespace pool {
 
@@ -12,7 +13,7 @@ class QMCheckBox;
 // opens the coin and gem shops and the buy-cue dialog, and clears the premium-tab popover for good
 // once that tab is pressed. Whoever opens it stores itself first (storeCurrentState); back()
 // returns there. The live-match and developer controllers derive from it. GUI thread.
-class CueManagementScreenState : public ScreenState {
+class CueManagementScreenState : public ScreenController<CueManagementScreen> {
   public:
     static constexpr const char* BACK_BUTTON = "btn_back";
     static constexpr const char* COINS_PLUS = "btn_framed_blue_plus_1";
@@ -23,7 +24,6 @@ class CueManagementScreenState : public ScreenState {
 
     static CueManagementScreenState* getInstance();
 
-    ScreenState* show() override;
     ScreenState* execute(engine::MenuItem* item) override;
     // The stored return state while the collection takes input (the main menu when none is).
     ScreenState* back() override;
@@ -34,6 +34,9 @@ class CueManagementScreenState : public ScreenState {
 
   protected:
     CueManagementScreenState() = default;
+
+    // A new collection names itself at once and resends a refused choice.
+    void initView(CueManagementScreen* view) override;
 };
 
 }  // namespace pool

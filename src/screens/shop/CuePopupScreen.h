@@ -11,7 +11,7 @@ namespace pool {
 class CuePopupScreen : public QuillmoorScreen {
   public:
     static constexpr const char* SCREEN_NAME = "cue_popup";
-    static constexpr const char* DIALOG_LAYER_NAME = "cue_popup_dialog";
+    static constexpr const char* DIALOG_LAYER = "cue_popup_dialog";
     static constexpr const char* CLOSE_BUTTON = "btn_framed_close";
 
     static CuePopupScreen* create();
@@ -19,7 +19,7 @@ class CuePopupScreen : public QuillmoorScreen {
     bool init();
     using QuillmoorScreen::init;
     void display() override;
-    std::string getDialogLayerName() const override { return DIALOG_LAYER_NAME; }
+    std::string getDialogLayerName() const override { return DIALOG_LAYER; }
 
   private:
     CuePopupScreen() : QuillmoorScreen(SCREEN_NAME) {}

@@ -8,7 +8,6 @@
 #include "screens/menu/CustomiseAccountScreenState.h"
 #include "screens/menu/PesterScreenState.h"
 #include "screens/menu/ReportScreenState.h"
-#include "screens/shop/CuePopupScreen.h"
 
 namespace pool {
 
@@ -32,14 +31,12 @@ bool CuePopupScreenState::shouldShow() {
 ScreenState* CuePopupScreenState::show() {
     // The same date as the customise prompt: the two share their 30-day gap.
     PesterHelper::pesterComplete(CustomiseAccountScreenState::PESTER_DATE);
+    return DialogController::show();
+}
+
+void CuePopupScreenState::showBeneath() {
     if (getCurrentScreenName() != MAIN_MENU_SCREEN)
         PesterScreenState::getInstance()->show();
-    BasicScreen* current = BasicScreen::getCurrentScreen();
-    if (current && current->getDialogLayer(CuePopupScreen::DIALOG_LAYER_NAME))
-        current->showDialogLayer(CuePopupScreen::DIALOG_LAYER_NAME);
-    else
-        CuePopupScreen::create()->init();
-    return this;
 }
 
 ScreenState* CuePopupScreenState::execute(engine::MenuItem* item) {
@@ -48,12 +45,7 @@ ScreenState* CuePopupScreenState::execute(engine::MenuItem* item) {
     return this;
 }
 
-ScreenState* CuePopupScreenState::back() {
-    BasicScreen* current = BasicScreen::getCurrentScreen();
-    BasicScreen* dialog = current ? current->getDialogLayer(CuePopupScreen::DIALOG_LAYER_NAME) : nullptr;
-    if (!dialog || !dialog->isEnabled())
-        return this;
-    current->removeDialogLayer(CuePopupScreen::DIALOG_LAYER_NAME);
+ScreenState* CuePopupScreenState::closedTo() {
     ReportScreenState::getInstance()->setShouldForceShow(true);
     return ReportScreenState::getInstance();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ui/ScreenState.h"
+#include "screens/shop/CuePopupScreen.h"
+#include "ui/ScreenController.h"
 
 namespace pool {
 
@@ -8,7 +9,7 @@ namespace pool {
 // to a player with a completed match and fewer than two cues, at most once a day among the
 // prompts and once in 30 days with the customise prompt; closing it goes on to the report step.
 // GUI thread.
-class CuePopupScreenState : public ScreenState {
+class CuePopupScreenState : public DialogController<CuePopupScreen> {
   public:
     static constexpr int MIN_COMPLETED_MATCHES = 1;
     static constexpr int ENOUGH_CUES = 2;
@@ -22,11 +23,12 @@ class CuePopupScreenState : public ScreenState {
     // dialog over it.
     ScreenState* show() override;
     ScreenState* execute(engine::MenuItem* item) override;
-    // While the dialog takes input: removes it and goes on to the report step (shown again).
-    ScreenState* back() override;
 
   private:
     CuePopupScreenState() = default;
+    void showBeneath() override;
+    // The report step, shown again.
+    ScreenState* closedTo() override;
 };
 
 }  // namespace pool

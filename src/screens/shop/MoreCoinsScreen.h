@@ -11,7 +11,7 @@ namespace pool {
 class MoreCoinsScreen : public QuillmoorScreen {
   public:
     static constexpr const char* SCREEN_NAME = "more_coins";
-    static constexpr const char* DIALOG_LAYER_NAME = "more_coins_dialog";
+    static constexpr const char* DIALOG_LAYER = "more_coins_dialog";
     static constexpr const char* SHOP_BUTTON = "btn_framed_blue";
     static constexpr const char* CLOSE_BUTTON = "btn_framed_red_sml";
 
@@ -22,7 +22,7 @@ class MoreCoinsScreen : public QuillmoorScreen {
     bool init();
     using QuillmoorScreen::init;
     void display() override;
-    std::string getDialogLayerName() const override { return DIALOG_LAYER_NAME; }
+    std::string getDialogLayerName() const override { return DIALOG_LAYER; }
 
   private:
     MoreCoinsScreen() : QuillmoorScreen(SCREEN_NAME) {}

@@ -5,7 +5,6 @@
 #include "screens/competition/KnockoutTournamentSelectionScreenState.h"
 #include "screens/shop/CoinsShopScreenState.h"
 #include "screens/shop/CueManagementScreenState.h"
-#include "screens/shop/MoreCoinsScreen.h"
 #include "ui/BasicScreen.h"
 
 namespace pool {
@@ -31,18 +30,12 @@ void MoreCoinsScreenState::setReturnRoute(const std::string& screenName, Route r
         routes_.erase(screenName);
 }
 
-ScreenState* MoreCoinsScreenState::show() {
-    BasicScreen* current = BasicScreen::getCurrentScreen();
+void MoreCoinsScreenState::showBeneath() {
     // The avatar shop's controller finds its own view current and only reports itself shown.
     if (getCurrentScreenName() == AVATAR_SHOP_SCREEN)
         if (auto route = routes_.find(AVATAR_SHOP_SCREEN); route != routes_.end())
             if (ScreenState* avatars = route->second())
                 avatars->show();
-    if (current && current->getDialogLayer(MoreCoinsScreen::DIALOG_LAYER_NAME))
-        current->showDialogLayer(MoreCoinsScreen::DIALOG_LAYER_NAME);
-    else
-        MoreCoinsScreen::create()->init();
-    return this;
 }
 
 ScreenState* MoreCoinsScreenState::execute(engine::MenuItem* item) {
@@ -54,13 +47,9 @@ ScreenState* MoreCoinsScreenState::execute(engine::MenuItem* item) {
     return this;
 }
 
-ScreenState* MoreCoinsScreenState::back() {
+ScreenState* MoreCoinsScreenState::closedTo() {
     BasicScreen* current = BasicScreen::getCurrentScreen();
-    BasicScreen* dialog = current ? current->getDialogLayer(MoreCoinsScreen::DIALOG_LAYER_NAME) : nullptr;
-    if (!dialog || !dialog->isEnabled())
-        return this;
-    current->removeDialogLayer(MoreCoinsScreen::DIALOG_LAYER_NAME);
-    auto route = routes_.find(current->getScreenName());
+    auto route = current ? routes_.find(current->getScreenName()) : routes_.end();
     ScreenState* next = route != routes_.end() ? route->second() : nullptr;
     return next ? next : this;
 }

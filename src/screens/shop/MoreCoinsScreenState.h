@@ -4,7 +4,8 @@
 #include <map>
 #include <string>
 
-#include "ui/ScreenState.h"
+#include "screens/shop/MoreCoinsScreen.h"
+#include "ui/ScreenController.h"
 
 namespace pool {
 
@@ -12,7 +13,7 @@ namespace pool {
 // they switch here. The dialog's coin-shop button leads to the coin shop; closing it (its close
 // button or the back key, while it takes input) returns to the controller of the screen beneath,
 // found by that screen's name. GUI thread.
-class MoreCoinsScreenState : public ScreenState {
+class MoreCoinsScreenState : public DialogController<MoreCoinsScreen> {
   public:
     // The screens beneath whose controllers the dialog returns to once they are built; each
     // registers its way back (setReturnRoute) when it is.
@@ -27,15 +28,15 @@ class MoreCoinsScreenState : public ScreenState {
 
     static MoreCoinsScreenState* getInstance();
 
-    ScreenState* show() override;
     ScreenState* execute(engine::MenuItem* item) override;
-    ScreenState* back() override;
 
     // The way back from over the screen of that name (replacing an earlier one; empty removes it).
     void setReturnRoute(const std::string& screenName, Route route);
 
   private:
     MoreCoinsScreenState();
+    void showBeneath() override;
+    ScreenState* closedTo() override;
 
     std::map<std::string, Route> routes_;
 };

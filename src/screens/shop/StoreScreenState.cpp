@@ -8,22 +8,12 @@
 #include "screens/shop/CoinsShopScreenState.h"
 #include "screens/shop/CueManagementScreenState.h"
 #include "screens/shop/GemShopScreenState.h"
-#include "screens/shop/StoreScreen.h"
 
 namespace pool {
 
 StoreScreenState* StoreScreenState::getInstance() {
     static StoreScreenState* instance = nullptr;
     return refSingleton(instance, [] { return new StoreScreenState(); });
-}
-
-ScreenState* StoreScreenState::show() {
-    if (BasicScreen* current = BasicScreen::getCurrentScreen())
-        current->setEnabled(false);
-    StoreScreen* view = StoreScreen::create();
-    view->loadedCallback = [this] { postStateChangedNotification(); };
-    view->init();
-    return this;
 }
 
 ScreenState* StoreScreenState::execute(engine::MenuItem* item) {

@@ -9,36 +9,13 @@
 #include "net/ServerRequest.h"
 #include "net/WebResponse.h"
 #include "screens/menu/GameSettingsScreenState.h"
-#include "screens/social/BlockManagementScreen.h"
 #include "ui/FailedResponse.h"
 
 namespace pool {
 
-namespace {
-
-BlockManagementScreen* view() {
-    return dynamic_cast<BlockManagementScreen*>(BasicScreen::getCurrentScreen());
-}
-
-}  // namespace
-
 BlockManagementScreenState* BlockManagementScreenState::getInstance() {
     static BlockManagementScreenState* instance = nullptr;
     return refSingleton(instance, [] { return new BlockManagementScreenState(); });
-}
-
-ScreenState* BlockManagementScreenState::show() {
-    if (getCurrentScreenName() == BlockManagementScreen::SCREEN_NAME) {
-        if (BasicScreen* current = BasicScreen::getCurrentScreen())
-            current->setEnabled(true);
-        return this;
-    }
-    if (BasicScreen* current = BasicScreen::getCurrentScreen())
-        current->setEnabled(false);
-    BlockManagementScreen* list = BlockManagementScreen::create();
-    list->loadedCallback = [this] { getList(); };
-    list->init();
-    return this;
 }
 
 ScreenState* BlockManagementScreenState::execute(engine::MenuItem* item) {
@@ -58,16 +35,16 @@ ScreenState* BlockManagementScreenState::back() {
 }
 
 void BlockManagementScreenState::getList() {
-    if (BlockManagementScreen* list = view())
+    if (BlockManagementScreen* list = getView())
         list->showDialog(Localiser::getText(LIST_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
     Json::Value params(Json::objectValue);
     params[RELATIONSHIP_TYPE] = static_cast<int>(BasicPlayer::RelationshipType::BLOCKED);
     ServerRequest::requestServer(LIST_PATH, params, ServerRequest::Method::GET,
-                                 [this](WebResponse* response) { getListCompletion(response); });
+                                 visit().complete([this](WebResponse* response) { getListCompletion(response); }));
 }
 
 void BlockManagementScreenState::getListCompletion(WebResponse* response) {
-    BlockManagementScreen* list = view();
+    BlockManagementScreen* list = getView();
     if (!list)
         return;
     list->hideDialog(0);
@@ -78,25 +55,22 @@ void BlockManagementScreenState::getListCompletion(WebResponse* response) {
     if (!FailedResponse::isShown(response))
         return;
     list->setEnabled(true);
-    const std::string text = FailedResponse::getText(*response);
-    ScreenState* target = back();
-    observeStateChange(target, [text] { FailedResponse::show(BasicScreen::getCurrentScreen(), text); });
-    changeState(target);
+    FailedResponse::showAfterChange(this, back(), FailedResponse::getText(*response));
 }
 
 void BlockManagementScreenState::unblock(engine::MenuItem* button) {
     const int id = static_cast<int>(reinterpret_cast<intptr_t>(button->getUserData()));
     if (id <= 0)
         return;
-    if (BlockManagementScreen* list = view())
+    if (BlockManagementScreen* list = getView())
         list->showDialog(Localiser::getText(UNBLOCK_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
     pendingUnblockId_ = id;
     BasicPlayer::sendRelationship(id, BasicPlayer::RelationshipType::NONE,
-                                  [this](WebResponse* response) { unblockCompletion(response); });
+                                  visit().complete([this](WebResponse* response) { unblockCompletion(response); }));
 }
 
 void BlockManagementScreenState::unblockCompletion(WebResponse* response) {
-    BlockManagementScreen* list = view();
+    BlockManagementScreen* list = getView();
     if (!list)
         return;
     if (response && response->getError().empty()) {

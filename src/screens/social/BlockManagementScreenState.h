@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ui/ScreenState.h"
+#include "screens/social/BlockManagementScreen.h"
+#include "ui/ScreenController.h"
 
 namespace pool {
 
@@ -9,7 +10,7 @@ class WebResponse;
 // The blocked-players list, opened from the general settings: fetches the list for a new view and
 // unblocks players one by one, removing each row once the server agreed. Back to the general
 // settings. GUI thread.
-class BlockManagementScreenState : public ScreenState {
+class BlockManagementScreenState : public ScreenController<BlockManagementScreen> {
   public:
     static constexpr const char* BACK_BUTTON = "btn_back";
     static constexpr const char* LIST_PATH = "user_relationships";
@@ -21,7 +22,6 @@ class BlockManagementScreenState : public ScreenState {
 
     static BlockManagementScreenState* getInstance();
 
-    ScreenState* show() override;
     ScreenState* execute(engine::MenuItem* item) override;
     ScreenState* back() override;
 
@@ -33,7 +33,8 @@ class BlockManagementScreenState : public ScreenState {
     int getPendingUnblockId() const { return pendingUnblockId_; }
 
   private:
-    BlockManagementScreenState() = default;
+    BlockManagementScreenState() : ScreenController(Reshow::ENABLED) {}
+    void viewLoaded() override { getList(); }
 
     int pendingUnblockId_ = 0;
 };

@@ -11,7 +11,7 @@ namespace pool {
 class BlockScreen : public QuillmoorScreen {
   public:
     static constexpr const char* SCREEN_NAME = "block";
-    static constexpr const char* DIALOG_LAYER_NAME = "block_dialog";
+    static constexpr const char* DIALOG_LAYER = "block_dialog";
     static constexpr const char* CANCEL_BUTTON = "btn_framed_blue";
     static constexpr const char* BLOCK_BUTTON = "btn_framed_red_sml";
 
@@ -23,7 +23,7 @@ class BlockScreen : public QuillmoorScreen {
     using QuillmoorScreen::init;
     std::string getScreenName() const override { return SCREEN_NAME; }
     void display() override;
-    std::string getDialogLayerName() const override { return DIALOG_LAYER_NAME; }
+    std::string getDialogLayerName() const override { return DIALOG_LAYER; }
 
   private:
     BlockScreen() : QuillmoorScreen(SCREEN_NAME) {}

@@ -9,17 +9,11 @@
 #include "model/Player.h"
 #include "net/WebResponse.h"
 #include "screens/menu/ReportScreenState.h"
-#include "screens/social/BlockScreen.h"
 #include "ui/FailedResponse.h"
 
 namespace pool {
 
 namespace {
-
-BasicScreen* dialog() {
-    BasicScreen* current = BasicScreen::getCurrentScreen();
-    return current ? current->getDialogLayer(BlockScreen::DIALOG_LAYER_NAME) : nullptr;
-}
 
 int opponentId() {
     const Match* match = MatchController::getInstance()->getCurrentMatch();
@@ -33,17 +27,11 @@ BlockUserScreenState* BlockUserScreenState::getInstance() {
     return refSingleton(instance, [] { return new BlockUserScreenState(); });
 }
 
-ScreenState* BlockUserScreenState::show() {
+void BlockUserScreenState::showBeneath() {
     // The dialog lies over a chat: the stored chat controller builds its view first if needed.
     if (getCurrentScreenName() != CHAT_SCREEN)
         if (ScreenState* stored = getStoredState())
             stored->show();
-    BasicScreen* current = BasicScreen::getCurrentScreen();
-    if (current && current->getDialogLayer(BlockScreen::DIALOG_LAYER_NAME))
-        current->showDialogLayer(BlockScreen::DIALOG_LAYER_NAME);
-    else
-        BlockScreen::create()->init();
-    return this;
 }
 
 ScreenState* BlockUserScreenState::execute(engine::MenuItem* item) {
@@ -56,29 +44,44 @@ ScreenState* BlockUserScreenState::execute(engine::MenuItem* item) {
 }
 
 ScreenState* BlockUserScreenState::back() {
-    BasicScreen* layer = dialog();
+    BasicScreen* layer = getDialog();
     if (layer && !layer->isEnabled())
         return this;
-    if (BasicScreen* current = BasicScreen::getCurrentScreen())
-        current->removeDialogLayer(BlockScreen::DIALOG_LAYER_NAME);
+    closeDialog();
+    return closedTo();
+}
+
+ScreenState* BlockUserScreenState::closedTo() {
     ScreenState* stored = getStoredState();
     return stored ? stored : this;
 }
 
 void BlockUserScreenState::block() {
-    if (BasicScreen* layer = dialog())
+    if (BasicScreen* layer = getDialog())
         layer->showDialog(Localiser::getText(BLOCK_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
-    BasicPlayer::sendRelationship(opponentId(), BasicPlayer::RelationshipType::BLOCKED,
-                                  [this](WebResponse* response) { blockCompletion(response); });
+    BasicPlayer::sendRelationship(
+        opponentId(), BasicPlayer::RelationshipType::BLOCKED,
+        visit().complete([this](WebResponse* response) { blockedName_ = keepAnswer(response); },
+                         [this](WebResponse* response) { showAnswer(response, blockedName_); }));
 }
 
 void BlockUserScreenState::blockCompletion(WebResponse* response) {
+    showAnswer(response, keepAnswer(response));
+}
+
+std::string BlockUserScreenState::keepAnswer(WebResponse* response) {
+    if (!response || !response->getError().empty())
+        return "";
+    const int opponent = opponentId();
+    // Read before the matches go: the name may only be known from them.
+    const Player* player = Player::getPlayer(opponent);
+    const std::string name = player ? player->getName() : "";
+    MatchController::getInstance()->removeMatchesWithOpponent(opponent);
+    return name;
+}
+
+void BlockUserScreenState::showAnswer(WebResponse* response, const std::string& name) {
     if (response && response->getError().empty()) {
-        const int opponent = opponentId();
-        // Read before the matches go: the name may only be known from them.
-        const Player* player = Player::getPlayer(opponent);
-        const std::string name = player ? player->getName() : "";
-        MatchController::getInstance()->removeMatchesWithOpponent(opponent);
         ReportScreenState* report = ReportScreenState::getInstance();
         observeStateChange(report, [name] {
             if (BasicScreen* current = BasicScreen::getCurrentScreen())
@@ -88,8 +91,7 @@ void BlockUserScreenState::blockCompletion(WebResponse* response) {
         changeState(report);
         return;
     }
-    if (BasicScreen* layer = dialog())
-        FailedResponse::show(layer, response);
+    FailedResponse::show(getDialog(), response);
 }
 
 }  // namespace pool

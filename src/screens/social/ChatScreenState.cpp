@@ -2,7 +2,6 @@
 
 #include "core/Localiser.h"
 #include "core/Singleton.h"
-#include "engine/event/NotificationCenter.h"
 #include "engine/ui/MenuItem.h"
 #include "net/BasicPlayer.h"
 #include "model/ChatMessage.h"
@@ -16,7 +15,6 @@
 #include "core/DisplayHelper.h"
 #include "net/platform/PoolDeviceNotificationHelper.h"
 #include "screens/social/BlockUserScreenState.h"
-#include "screens/social/ChatScreen.h"
 #include "ui/CursorTextField.h"
 #include "ui/FailedResponse.h"
 
@@ -51,10 +49,6 @@ ChatScreenState* ChatScreenState::getInstance() {
     return refSingleton(instance, [] { return new ChatScreenState(); });
 }
 
-ChatScreen* ChatScreenState::view() {
-    return dynamic_cast<ChatScreen*>(BasicScreen::getCurrentScreen());
-}
-
 void ChatScreenState::markRead() {
     if (Match* match = MatchController::getInstance()->getCurrentMatch())
         match->setChatsRead();
@@ -66,31 +60,37 @@ void ChatScreenState::enableView(ChatScreen* chat) const {
 }
 
 ScreenState* ChatScreenState::show() {
-    if (getCurrentScreenName() == ChatScreen::SCREEN_NAME && !shouldForceShow()) {
-        if (ChatScreen* chat = view())
-            enableView(chat);
-        screenShown();
-    } else {
-        if (BasicScreen* current = BasicScreen::getCurrentScreen())
-            current->setEnabled(false);
-        sending_ = false;
-        ChatScreen* chat = ChatScreen::create();
-        chat->loadedCallback = [this, chat] {
-            getChats();
-            if (CursorTextField* field = chat->getTextField())
-                field->setKeyEnterSelector([this](engine::Ref*) { addChat(); });
-            screenShown();
-        };
-        chat->init();
-        setShouldForceShow(false);
-    }
+    if (shouldForceShow())
+        showNewView();
+    else
+        ScreenController::show();
     markRead();
     return this;
 }
 
+void ChatScreenState::initView(ChatScreen* view) {
+    sending_ = false;
+    view->init();
+    setShouldForceShow(false);
+}
+
+void ChatScreenState::viewLoaded() {
+    getChats();
+    if (ChatScreen* chat = getView())
+        if (CursorTextField* field = chat->getTextField())
+            field->setKeyEnterSelector([this](engine::Ref*) { addChat(); });
+    screenShown();
+}
+
+void ChatScreenState::viewShownAgain() {
+    if (ChatScreen* chat = getView())
+        enableView(chat);
+    screenShown();
+}
+
 ScreenState* ChatScreenState::execute(engine::MenuItem* item) {
     const std::string name = item ? item->getName() : "";
-    ChatScreen* chat = view();
+    ChatScreen* chat = getView();
     CursorTextField* field = chat ? chat->getTextField() : nullptr;
     if (name == BACK_BUTTON)
         return back();
@@ -124,23 +124,22 @@ ScreenState* ChatScreenState::back() {
 }
 
 void ChatScreenState::screenShown() {
-    engine::NotificationCenter* center = engine::NotificationCenter::getInstance();
     const std::string name = pushName();
-    center->removeObserver(this, name);
-    center->addObserver(this, [this](engine::Ref* object) { addChatFromNotification(object); }, name);
+    visit().forget(name);
+    visit().observe(name, [this](engine::Ref* object) { addChatFromNotification(object); });
 }
 
 void ChatScreenState::getChats() {
-    if (ChatScreen* chat = view())
+    if (ChatScreen* chat = getView())
         chat->showDialog(Localiser::getText(FETCH_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
     Json::Value params(Json::objectValue);
     params[ID] = MatchController::getInstance()->getCurrentMatchId();
     ServerRequest::requestServer(CHATS_PATH, params, ServerRequest::Method::GET,
-                                 [this](WebResponse* response) { getChatsCompletion(response); });
+                                 visit().complete([this](WebResponse* response) { getChatsCompletion(response); }));
 }
 
 void ChatScreenState::getChatsCompletion(WebResponse* response) {
-    ChatScreen* chat = view();
+    ChatScreen* chat = getView();
     if (chat)
         chat->hideDialog(0);
     if (response && response->getError().empty()) {
@@ -157,10 +156,7 @@ void ChatScreenState::getChatsCompletion(WebResponse* response) {
     }
     if (!FailedResponse::isShown(response))
         return;
-    const std::string text = FailedResponse::getText(*response);
-    ScreenState* target = back();
-    observeStateChange(target, [text] { FailedResponse::show(BasicScreen::getCurrentScreen(), text); });
-    changeState(target);
+    FailedResponse::showAfterChange(this, back(), FailedResponse::getText(*response));
 }
 
 void ChatScreenState::addChatFromNotification(engine::Ref* object) {
@@ -169,11 +165,11 @@ void ChatScreenState::addChatFromNotification(engine::Ref* object) {
     if (!text || !json::matchIdText(Json::Value(text->getString()), &chatId))
         return;
     ServerRequest::requestServer(CHAT_PATH, chatId, Json::Value(Json::objectValue), ServerRequest::Method::GET,
-                                 [this](WebResponse* response) { getChatCompletion(response); });
+                                 visit().complete([this](WebResponse* response) { getChatCompletion(response); }));
 }
 
 void ChatScreenState::getChatCompletion(WebResponse* response) {
-    ChatScreen* chat = view();
+    ChatScreen* chat = getView();
     if (!chat)
         return;
     enableView(chat);
@@ -188,7 +184,7 @@ void ChatScreenState::getChatCompletion(WebResponse* response) {
 }
 
 void ChatScreenState::addChat() {
-    ChatScreen* chat = view();
+    ChatScreen* chat = getView();
     auto* send = chat ? dynamic_cast<engine::MenuItem*>(chat->getObject(ChatScreen::SEND_BUTTON)) : nullptr;
     CursorTextField* field = chat ? chat->getTextField() : nullptr;
     if (!send || !send->isEnabled() || !field || sending_)
@@ -207,12 +203,14 @@ void ChatScreenState::addChat() {
     params[MESSAGE] = text;
     ServerRequest::requestServer(CHAT_PATH, MatchController::getInstance()->getCurrentMatchId(), params,
                                  ServerRequest::Method::PUT,
-                                 [this](WebResponse* response) { addChatCompletion(response); });
+                                 // The send is over whatever the chat shows by then.
+                                 visit().complete([this](WebResponse*) { sending_ = false; },
+                                                  [this](WebResponse* response) { addChatCompletion(response); }));
 }
 
 void ChatScreenState::addChatCompletion(WebResponse* response) {
     sending_ = false;
-    ChatScreen* chat = view();
+    ChatScreen* chat = getView();
     if (!chat)
         return;
     chat->hideDialog(0);
@@ -242,14 +240,14 @@ void ChatScreenState::addChatCompletion(WebResponse* response) {
 }
 
 void ChatScreenState::mute() {
-    if (ChatScreen* chat = view())
+    if (ChatScreen* chat = getView())
         chat->showDialog(Localiser::getText(MUTE_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
     BasicPlayer::sendRelationship(opponentId(), BasicPlayer::RelationshipType::MUTED,
-                                  [this](WebResponse* response) { muteCompletion(response); });
+                                  visit().complete([this](WebResponse* response) { muteCompletion(response); }));
 }
 
 void ChatScreenState::muteCompletion(WebResponse* response) {
-    ChatScreen* chat = view();
+    ChatScreen* chat = getView();
     if (!chat)
         return;
     chat->hideDialog(0);
@@ -265,14 +263,14 @@ void ChatScreenState::muteCompletion(WebResponse* response) {
 }
 
 void ChatScreenState::unmute() {
-    if (ChatScreen* chat = view())
+    if (ChatScreen* chat = getView())
         chat->showDialog(Localiser::getText(UNMUTE_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
     BasicPlayer::sendRelationship(opponentId(), BasicPlayer::RelationshipType::NONE,
-                                  [this](WebResponse* response) { unmuteCompletion(response); });
+                                  visit().complete([this](WebResponse* response) { unmuteCompletion(response); }));
 }
 
 void ChatScreenState::unmuteCompletion(WebResponse* response) {
-    ChatScreen* chat = view();
+    ChatScreen* chat = getView();
     if (!chat)
         return;
     chat->hideDialog(0);

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "ui/ScreenState.h"
+#include "screens/social/ChatScreen.h"
+#include "ui/ScreenController.h"
 
 namespace engine {
 class Ref;
@@ -10,15 +11,14 @@ class Ref;
 
 namespace pool {
 
-class ChatScreen;
 class WebResponse;
 
 // The chat of the current match: fetches the conversation for a new view, adds the opponent's
 // pushed messages and the player's own once the server took them, mutes and unmutes the
 // opponent and opens the block dialog. Back to the controller that opened it (its previous
 // state). The match's unread count is reset whenever the chat is shown, left, or a message comes
-// or goes. GUI thread.
-class ChatScreenState : public ScreenState {
+// or goes. Pushed messages and answers reach the view only while its visit lasts. GUI thread.
+class ChatScreenState : public ScreenController<ChatScreen> {
   public:
     static constexpr const char* BACK_BUTTON = "btn_back";
     static constexpr const char* CHATS_PATH = "chats";
@@ -40,11 +40,12 @@ class ChatScreenState : public ScreenState {
 
     static ChatScreenState* getInstance();
 
+    // A forced show builds a fresh view even over the chat's own.
     ScreenState* show() override;
     ScreenState* execute(engine::MenuItem* item) override;
     ScreenState* back() override;
 
-    // Observes the pushed messages of the current match while this controller is current.
+    // Observes the pushed messages of the current match for the visit.
     void screenShown();
     void addChatFromNotification(engine::Ref* chatId);
     void getChats();
@@ -65,7 +66,9 @@ class ChatScreenState : public ScreenState {
 
   private:
     ChatScreenState() = default;
-    static ChatScreen* view();
+    void initView(ChatScreen* view) override;
+    void viewLoaded() override;
+    void viewShownAgain() override;
     static void markRead();
     // Enables the view unless a send waits for its answer: a push that lands meanwhile must not
     // open the field to a second send.

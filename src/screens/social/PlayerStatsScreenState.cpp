@@ -6,7 +6,6 @@
 #include "model/Player.h"
 #include "screens/competition/AchievementScreenState.h"
 #include "screens/menu/PesterScreenState.h"
-#include "screens/social/PlayerStatsScreen.h"
 
 namespace pool {
 
@@ -16,14 +15,7 @@ PlayerStatsScreenState* PlayerStatsScreenState::getInstance() {
 }
 
 ScreenState* PlayerStatsScreenState::show() {
-    if (getCurrentScreenName() == PlayerStatsScreen::SCREEN_NAME) {
-        if (BasicScreen* current = BasicScreen::getCurrentScreen())
-            current->setEnabled(true);
-    } else {
-        if (BasicScreen* current = BasicScreen::getCurrentScreen())
-            current->setEnabled(false);
-        PlayerStatsScreen::create()->init();
-    }
+    ScreenController::show();
     if (Player* player = Player::getCurrentPlayer()) {
         player->updatePlayerFromServer();
         if (player->getDivisionId() != -1)

@@ -6,7 +6,6 @@
 #include "core/StringHelper.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
-#include "engine/event/NotificationCenter.h"
 #include "engine/ui/MenuItem.h"
 #include "model/Match.h"
 #include "model/MatchController.h"
@@ -20,7 +19,6 @@
 #include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/play/FlippingCoinScreenState.h"
 #include "screens/play/StartMatchScreenState.h"
-#include "screens/social/StartMatchWithFacebookScreen.h"
 #include "screens/start/ConfigUpdateScreenState.h"
 #include "model/MatchAction.h"
 #include "ui/FailedResponse.h"
@@ -41,6 +39,19 @@ void enableCurrentView() {
         current->setEnabled(true);
 }
 
+// The friends of a fetch that went through, else null.
+const Json::Value* friendsReply(WebResponse* response) {
+    return response && response->getError().empty() && response->getStatusCode() != WebResponse::STATUS_NO_CONNECTION
+               ? &response->getJson()
+               : nullptr;
+}
+
+// What the players of the friends' answer tell is kept whatever screen is shown.
+void keepFriends(WebResponse* response) {
+    if (const Json::Value* reply = friendsReply(response))
+        Player::updatePlayers(*reply, true);
+}
+
 }  // namespace
 
 StartMatchWithFacebookScreenState* StartMatchWithFacebookScreenState::getInstance() {
@@ -48,16 +59,9 @@ StartMatchWithFacebookScreenState* StartMatchWithFacebookScreenState::getInstanc
     return refSingleton(instance, [] { return new StartMatchWithFacebookScreenState(); });
 }
 
-ScreenState* StartMatchWithFacebookScreenState::show() {
-    if (getCurrentScreenName() != StartMatchWithFacebookScreen::SCREEN_NAME) {
-        if (BasicScreen* current = BasicScreen::getCurrentScreen())
-            current->setEnabled(false);
-        StartMatchWithFacebookScreen::create()->init();
-        checkFacebookLinked();
-    } else {
-        enableCurrentView();
-    }
-    return this;
+void StartMatchWithFacebookScreenState::initView(StartMatchWithFacebookScreen* view) {
+    view->init();
+    checkFacebookLinked();
 }
 
 ScreenState* StartMatchWithFacebookScreenState::execute(engine::MenuItem* item) {
@@ -108,7 +112,8 @@ void StartMatchWithFacebookScreenState::checkFacebookLinked() {
         facebook->logout();
         // The social login leaves the game; its return must not start the configuration refresh.
         ConfigUpdateScreenState::getInstance()->setShouldCheckUpdates(false);
-        facebook->link([this](RequestStatus, WebResponse* response) { linkFacebookCompletion(response); });
+        facebook->link(visit().complete([](RequestStatus, WebResponse* response) { keepLink(response); },
+                                        [this](RequestStatus, WebResponse* response) { showLink(response); }));
         return;
     }
     if (facebook->hasPermission(FRIENDS_PERMISSION)) {
@@ -121,35 +126,42 @@ void StartMatchWithFacebookScreenState::checkFacebookLinked() {
 
 void StartMatchWithFacebookScreenState::requestPermissions() {
     setConfigInt(PERMISSION_PESTER_KEY, PesterHelper::getToday(), true);
-    Facebook::getInstance()->requestPermission(FRIENDS_PERMISSION, [this](RequestStatus status) {
+    Facebook::getInstance()->requestPermission(FRIENDS_PERMISSION, visit().complete([this](RequestStatus status) {
         if (status == RequestStatus::SUCCESS)
             fetchFacebookFriends();
         else if (status == RequestStatus::FAILED)
             hideCurrentDialog();
-    });
+    }));
 }
 
 void StartMatchWithFacebookScreenState::linkFacebookCompletion(WebResponse* response) {
+    keepLink(response);
+    showLink(response);
+}
+
+void StartMatchWithFacebookScreenState::keepLink(WebResponse* response) {
     Facebook* facebook = Facebook::getInstance();
-    if (!response) {
-        facebook->logout();
-        enableCurrentView();
-        return;
-    }
-    if (response->getError().empty()) {
+    if (response && response->getError().empty()) {
         if (Player* player = Player::getCurrentPlayer()) {
             player->setName("");
             player->setFacebookId(facebook->getUserProperty(Facebook::USER_ID));
         }
-        fetchFacebookFriends();
-        // The fetch just started runs without a wait dialog.
-        hideCurrentDialog();
         MatchController::getInstance()->updateDataFromServer(nullptr);
         return;
     }
-    if (!FailedResponse::isShown(response))
+    if (!response || FailedResponse::isShown(response))
+        facebook->logout();
+}
+
+void StartMatchWithFacebookScreenState::showLink(WebResponse* response) {
+    if (response && response->getError().empty()) {
+        fetchFacebookFriends();
+        // The fetch just started runs without a wait dialog.
+        hideCurrentDialog();
         return;
-    facebook->logout();
+    }
+    if (response && !FailedResponse::isShown(response))
+        return;
     enableCurrentView();
     FailedResponse::show(BasicScreen::getCurrentScreen(), response);
 }
@@ -160,20 +172,24 @@ void StartMatchWithFacebookScreenState::fetchFacebookFriends() {
     Json::Value params(Json::objectValue);
     params["fb_access_token"] = Facebook::getInstance()->getAccessToken();
     ServerRequest::requestServer(FRIENDS_PATH, params, ServerRequest::Method::POST,
-                                 [this](WebResponse* response) { fetchFacebookFriendsCompletion(response); });
+                                 visit().complete([](WebResponse* response) { keepFriends(response); },
+                                                  [this](WebResponse* response) { showFriends(response); }));
 }
 
 void StartMatchWithFacebookScreenState::fetchFacebookFriendsCompletion(WebResponse* response) {
-    auto* view = dynamic_cast<StartMatchWithFacebookScreen*>(BasicScreen::getCurrentScreen());
+    keepFriends(response);
+    showFriends(response);
+}
+
+void StartMatchWithFacebookScreenState::showFriends(WebResponse* response) {
+    StartMatchWithFacebookScreen* view = getView();
     if (!view || !response)
         return;
-    if (response->getError().empty() && response->getStatusCode() != WebResponse::STATUS_NO_CONNECTION) {
-        const Json::Value& reply = response->getJson();
-        Player::updatePlayers(reply, true);
+    if (const Json::Value* reply = friendsReply(response)) {
         if (!friends_)
             friends_ = std::make_unique<std::vector<Json::Value>>();
         friends_->clear();
-        const Json::Value& players = reply.isObject() ? reply["u"] : Json::Value::nullSingleton();
+        const Json::Value& players = reply->isObject() ? (*reply)["u"] : Json::Value::nullSingleton();
         if (players.isArray())
             for (const Json::Value& player : players) {
                 Json::Value entry(Json::objectValue);
@@ -188,10 +204,7 @@ void StartMatchWithFacebookScreenState::fetchFacebookFriendsCompletion(WebRespon
     if (!FailedResponse::isShown(response))
         return;
     view->setEnabled(true);
-    const std::string text = FailedResponse::getText(*response);
-    ScreenState* target = back();
-    observeStateChange(target, [text] { FailedResponse::show(BasicScreen::getCurrentScreen(), text, ERROR_SECONDS); });
-    changeState(target);
+    FailedResponse::showAfterChange(this, back(), FailedResponse::getText(*response), ERROR_SECONDS);
 }
 
 void StartMatchWithFacebookScreenState::invite() {
@@ -200,10 +213,7 @@ void StartMatchWithFacebookScreenState::invite() {
 }
 
 void StartMatchWithFacebookScreenState::startFacebook(const std::string& socialId) {
-    engine::NotificationCenter* center = engine::NotificationCenter::getInstance();
-    center->removeObserver(this, MatchController::HAS_UPDATED);
-    center->addObserver(this, [this](engine::Ref* object) { startFacebookCompletion(object); },
-                        MatchController::HAS_UPDATED);
+    visit().await(MatchController::HAS_UPDATED, [this](engine::Ref* object) { startFacebookCompletion(object); });
     challenging_ = socialId;
     if (BasicScreen* current = BasicScreen::getCurrentScreen())
         current->showDialog(Localiser::getText(START_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
@@ -211,7 +221,6 @@ void StartMatchWithFacebookScreenState::startFacebook(const std::string& socialI
 }
 
 void StartMatchWithFacebookScreenState::startFacebookCompletion(engine::Ref* object) {
-    engine::NotificationCenter::getInstance()->removeObserver(this, MatchController::HAS_UPDATED);
     hideCurrentDialog();
     if (auto* response = dynamic_cast<WebResponse*>(object)) {
         FailedResponse::show(BasicScreen::getCurrentScreen(), response);
@@ -223,7 +232,7 @@ void StartMatchWithFacebookScreenState::startFacebookCompletion(engine::Ref* obj
         return;
     }
     // An invitation: the list stays, says so, and the friend cannot be challenged twice from it.
-    auto* list = dynamic_cast<StartMatchWithFacebookScreen*>(BasicScreen::getCurrentScreen());
+    StartMatchWithFacebookScreen* list = getView();
     if (!list)
         return;
     list->disableFriend(challenging_);

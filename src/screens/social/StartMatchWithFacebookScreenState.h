@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/ScreenState.h"
+#include "screens/social/StartMatchWithFacebookScreen.h"
+#include "ui/ScreenController.h"
 
 namespace engine {
 class Ref;
@@ -19,8 +20,9 @@ class WebResponse;
 // Starting a match with a social-network friend who plays: makes sure the account is linked and
 // the login holds the friends permission (asked at most once in two days), fetches the friends,
 // challenges one (to the coin toss) and opens the network's invite dialog. Back to the start-game
-// menu when that stored itself, else to the match list. GUI thread.
-class StartMatchWithFacebookScreenState : public ScreenState {
+// menu when that stored itself, else to the match list. What an answer changes in the model is
+// kept whatever screen is shown; the screen shows it only while its visit lasts. GUI thread.
+class StartMatchWithFacebookScreenState : public ScreenController<StartMatchWithFacebookScreen> {
   public:
     static constexpr const char* BACK_BUTTON = "btn_back";
     static constexpr const char* FRIENDS_PERMISSION = "user_friends";
@@ -42,7 +44,6 @@ class StartMatchWithFacebookScreenState : public ScreenState {
 
     static StartMatchWithFacebookScreenState* getInstance();
 
-    ScreenState* show() override;
     ScreenState* execute(engine::MenuItem* item) override;
     ScreenState* back() override;
     void didEnterForeground() override;
@@ -60,7 +61,11 @@ class StartMatchWithFacebookScreenState : public ScreenState {
     const std::vector<Json::Value>* getFriends() const { return friends_.get(); }
 
   private:
-    StartMatchWithFacebookScreenState() = default;
+    StartMatchWithFacebookScreenState() : ScreenController(Reshow::ENABLED) {}
+    void initView(StartMatchWithFacebookScreen* view) override;
+    static void keepLink(WebResponse* response);
+    void showLink(WebResponse* response);
+    void showFriends(WebResponse* response);
 
     std::unique_ptr<std::vector<Json::Value>> friends_;
     // The friend of the challenge on its way.

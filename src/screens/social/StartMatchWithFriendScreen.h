@@ -16,7 +16,7 @@ class CursorTextField;
 class StartMatchWithFriendScreen : public QuillmoorScreen {
   public:
     static constexpr const char* SCREEN_NAME = "start_game_email";
-    static constexpr const char* DIALOG_LAYER_NAME = "start_game_email_dialog";
+    static constexpr const char* DIALOG_LAYER = "start_game_email_dialog";
     static constexpr const char* TEXT_FIELD = "txt_submit_textfield";
     static constexpr const char* SUBMIT_BUTTON = "btn_submit";
     static constexpr const char* CLOSE_BUTTON = "btn_round_close";
@@ -32,7 +32,7 @@ class StartMatchWithFriendScreen : public QuillmoorScreen {
     bool init();
     using QuillmoorScreen::init;
     std::string getScreenName() const override { return SCREEN_NAME; }
-    std::string getDialogLayerName() const override { return DIALOG_LAYER_NAME; }
+    std::string getDialogLayerName() const override { return DIALOG_LAYER; }
     void display() override;
     void onEnter() override;
     // Enabling keeps the submit button disabled while the field is empty.

@@ -2,7 +2,6 @@
 
 #include "core/Localiser.h"
 #include "core/Singleton.h"
-#include "engine/event/NotificationCenter.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/MenuItem.h"
 #include "model/Match.h"
@@ -14,23 +13,11 @@
 #include "screens/menu/AdScreenState.h"
 #include "screens/play/FlippingCoinScreenState.h"
 #include "screens/play/StartMatchScreenState.h"
-#include "screens/social/StartMatchWithFriendScreen.h"
 #include "model/MatchAction.h"
 #include "ui/CursorTextField.h"
 #include "ui/FailedResponse.h"
 
 namespace pool {
-
-namespace {
-
-StartMatchWithFriendScreen* dialog() {
-    BasicScreen* current = BasicScreen::getCurrentScreen();
-    return current ? dynamic_cast<StartMatchWithFriendScreen*>(
-                         current->getDialogLayer(StartMatchWithFriendScreen::DIALOG_LAYER_NAME))
-                   : nullptr;
-}
-
-}  // namespace
 
 StartMatchWithFriendScreenState* StartMatchWithFriendScreenState::getInstance() {
     static StartMatchWithFriendScreenState* instance = nullptr;
@@ -38,23 +25,24 @@ StartMatchWithFriendScreenState* StartMatchWithFriendScreenState::getInstance() 
 }
 
 ScreenState* StartMatchWithFriendScreenState::show() {
+    DialogController::show();
+    AdHelper::setBannerAdVisible(false, BasicScreen::getCurrentScreen());
+    return this;
+}
+
+void StartMatchWithFriendScreenState::showBeneath() {
     if (getCurrentScreenName() != START_GAME_SCREEN)
         StartMatchScreenState::getInstance()->show();
-    BasicScreen* current = BasicScreen::getCurrentScreen();
-    if (current && current->getDialogLayer(StartMatchWithFriendScreen::DIALOG_LAYER_NAME)) {
-        current->showDialogLayer(StartMatchWithFriendScreen::DIALOG_LAYER_NAME);
-    } else {
-        StartMatchWithFriendScreen* view = StartMatchWithFriendScreen::create();
-        view->loadedCallback = [this, view] {
-            if (CursorTextField* field = view->getTextField()) {
-                field->setKeyEnterSelector([this](engine::Ref*) { startFriend(); });
-                field->openKeyboard();
-            }
-        };
-        view->init();
-    }
-    AdHelper::setBannerAdVisible(false, current);
-    return this;
+}
+
+void StartMatchWithFriendScreenState::initDialog(StartMatchWithFriendScreen* view) {
+    view->loadedCallback = [this, view] {
+        if (CursorTextField* field = view->getTextField()) {
+            field->setKeyEnterSelector([this](engine::Ref*) { startFriend(); });
+            field->openKeyboard();
+        }
+    };
+    view->init();
 }
 
 ScreenState* StartMatchWithFriendScreenState::execute(engine::MenuItem* item) {
@@ -67,34 +55,33 @@ ScreenState* StartMatchWithFriendScreenState::execute(engine::MenuItem* item) {
 }
 
 ScreenState* StartMatchWithFriendScreenState::back() {
-    StartMatchWithFriendScreen* view = dialog();
+    StartMatchWithFriendScreen* view = getDialog();
     if (view && !view->isEnabled())
         return this;
-    if (BasicScreen* current = BasicScreen::getCurrentScreen())
-        current->removeDialogLayer(StartMatchWithFriendScreen::DIALOG_LAYER_NAME);
+    closeDialog();
+    return closedTo();
+}
+
+ScreenState* StartMatchWithFriendScreenState::closedTo() {
     return StartMatchScreenState::getInstance();
 }
 
 void StartMatchWithFriendScreenState::startFriend() {
-    StartMatchWithFriendScreen* view = dialog();
+    StartMatchWithFriendScreen* view = getDialog();
     auto* submit = view ? dynamic_cast<engine::MenuItem*>(view->getObject(StartMatchWithFriendScreen::SUBMIT_BUTTON))
                         : nullptr;
     CursorTextField* field = view ? view->getTextField() : nullptr;
     if (!submit || !submit->isEnabled() || !field)
         return;
     field->closeKeyboard(nullptr);
-    engine::NotificationCenter* center = engine::NotificationCenter::getInstance();
-    center->removeObserver(this, MatchController::HAS_UPDATED);
-    center->addObserver(this, [this](engine::Ref* object) { startFriendCompletion(object); },
-                        MatchController::HAS_UPDATED);
+    visit().await(MatchController::HAS_UPDATED, [this](engine::Ref* object) { startFriendCompletion(object); });
     const std::string text = field->getText();
     view->showDialog(Localiser::getText(WAIT_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
     MatchController::getInstance()->startMatchWithLogin(text);
 }
 
 void StartMatchWithFriendScreenState::startFriendCompletion(engine::Ref* object) {
-    engine::NotificationCenter::getInstance()->removeObserver(this, MatchController::HAS_UPDATED);
-    StartMatchWithFriendScreen* view = dialog();
+    StartMatchWithFriendScreen* view = getDialog();
     if (auto* response = dynamic_cast<WebResponse*>(object)) {
         if (!FailedResponse::isShown(response) || !view)
             return;
@@ -112,8 +99,7 @@ void StartMatchWithFriendScreenState::startFriendCompletion(engine::Ref* object)
         // A success that made no match current has nothing to lead to.
         if (BasicScreen* current = BasicScreen::getCurrentScreen())
             current->hideAllDialogs(0);
-        if (view)
-            view->showDialog(Localiser::getText(NO_MATCH_TEXT), BasicScreen::ERROR_DIALOG, ERROR_SECONDS, 0);
+        FailedResponse::show(view, Localiser::getText(NO_MATCH_TEXT), ERROR_SECONDS);
         return;
     }
     FlippingCoinScreenState* toss = FlippingCoinScreenState::getInstance();
@@ -134,8 +120,7 @@ void StartMatchWithFriendScreenState::startFriendCompletion(engine::Ref* object)
         if (BasicScreen* current = BasicScreen::getCurrentScreen())
             current->showDialog(Localiser::getText(INVITE_TEXT), BasicScreen::SUCCESS_DIALOG, INVITE_SECONDS, 0);
     });
-    if (BasicScreen* current = BasicScreen::getCurrentScreen())
-        current->removeDialogLayer(StartMatchWithFriendScreen::DIALOG_LAYER_NAME);
+    closeDialog();
     changeState(menu);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ui/ScreenState.h"
+#include "screens/social/StartMatchWithFriendScreen.h"
+#include "ui/ScreenController.h"
 
 namespace engine {
 class Ref;
@@ -12,7 +13,7 @@ namespace pool {
 // the typed text as it is, then leads to the ad and the coin toss, to the toss, or back to the
 // menu with word that the invitation went out; a refusal is shown inside the dialog. Closing
 // returns to the start-game menu. GUI thread.
-class StartMatchWithFriendScreenState : public ScreenState {
+class StartMatchWithFriendScreenState : public DialogController<StartMatchWithFriendScreen> {
   public:
     static constexpr const char* START_GAME_SCREEN = "start_game";
     static constexpr const char* WAIT_TEXT = "msg_match_username";
@@ -23,8 +24,10 @@ class StartMatchWithFriendScreenState : public ScreenState {
 
     static StartMatchWithFriendScreenState* getInstance();
 
+    // The dialog over the start-game menu, which shows no banner meanwhile.
     ScreenState* show() override;
     ScreenState* execute(engine::MenuItem* item) override;
+    // Closes the dialog unless it is held, also while it is still loading.
     ScreenState* back() override;
 
     // Sends the field's text; nothing while the submit button is disabled.
@@ -33,6 +36,9 @@ class StartMatchWithFriendScreenState : public ScreenState {
 
   private:
     StartMatchWithFriendScreenState() = default;
+    void showBeneath() override;
+    void initDialog(StartMatchWithFriendScreen* dialog) override;
+    ScreenState* closedTo() override;
 };
 
 }  // namespace pool

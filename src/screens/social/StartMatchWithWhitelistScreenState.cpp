@@ -5,7 +5,6 @@
 #include "core/Localiser.h"
 #include "core/Singleton.h"
 #include "core/StringHelper.h"
-#include "engine/event/NotificationCenter.h"
 #include "engine/ui/MenuItem.h"
 #include "model/Match.h"
 #include "model/MatchController.h"
@@ -13,7 +12,6 @@
 #include "net/WebResponse.h"
 #include "screens/play/FlippingCoinScreenState.h"
 #include "screens/play/StartMatchScreenState.h"
-#include "screens/social/StartMatchWithWhitelistScreen.h"
 #include "model/MatchAction.h"
 #include "ui/FailedResponse.h"
 
@@ -21,14 +19,14 @@ namespace pool {
 
 namespace {
 
-StartMatchWithWhitelistScreen* view() {
-    return dynamic_cast<StartMatchWithWhitelistScreen*>(BasicScreen::getCurrentScreen());
+bool succeeded(const WebResponse* response) {
+    return response && response->getError().empty();
 }
 
-// The text of a failure: the fixed one of its status, else the server's.
-std::string failureText(const WebResponse& response) {
-    const std::string fixed = getErrorMessage(static_cast<int>(response.getStatusCode()));
-    return fixed.empty() ? response.getError() : fixed;
+// The players of the answer are kept whatever screen is shown.
+void keepList(WebResponse* response) {
+    if (succeeded(response))
+        Player::updatePlayers(response->getJson(), true);
 }
 
 }  // namespace
@@ -36,19 +34,6 @@ std::string failureText(const WebResponse& response) {
 StartMatchWithWhitelistScreenState* StartMatchWithWhitelistScreenState::getInstance() {
     static StartMatchWithWhitelistScreenState* instance = nullptr;
     return refSingleton(instance, [] { return new StartMatchWithWhitelistScreenState(); });
-}
-
-ScreenState* StartMatchWithWhitelistScreenState::show() {
-    if (getCurrentScreenName() != StartMatchWithWhitelistScreen::SCREEN_NAME) {
-        if (BasicScreen* current = BasicScreen::getCurrentScreen())
-            current->setEnabled(false);
-        StartMatchWithWhitelistScreen* list = StartMatchWithWhitelistScreen::create();
-        list->loadedCallback = [this] { getList(); };
-        list->init();
-    }
-    if (BasicScreen* current = BasicScreen::getCurrentScreen())
-        current->setEnabled(true);
-    return this;
 }
 
 ScreenState* StartMatchWithWhitelistScreenState::execute(engine::MenuItem* item) {
@@ -73,19 +58,24 @@ ScreenState* StartMatchWithWhitelistScreenState::back() {
 void StartMatchWithWhitelistScreenState::getList() {
     const std::vector<int> missing = BasicPlayer::getUnfetchedWhitelistUserIds();
     if (missing.empty()) {
-        if (StartMatchWithWhitelistScreen* list = view())
+        if (StartMatchWithWhitelistScreen* list = getView())
             list->listUsers();
         return;
     }
     if (BasicScreen* current = BasicScreen::getCurrentScreen())
         current->showDialog(Localiser::getText(DETAILS_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
-    Player::requestPlayersDetails(missing, [this](WebResponse* response) { getListCompletion(response); });
+    Player::requestPlayersDetails(missing, visit().complete([](WebResponse* response) { keepList(response); },
+                                                            [this](WebResponse* response) { showList(response); }));
 }
 
 void StartMatchWithWhitelistScreenState::getListCompletion(WebResponse* response) {
-    if (response && response->getError().empty()) {
-        Player::updatePlayers(response->getJson(), true);
-        if (StartMatchWithWhitelistScreen* list = view()) {
+    keepList(response);
+    showList(response);
+}
+
+void StartMatchWithWhitelistScreenState::showList(WebResponse* response) {
+    if (succeeded(response)) {
+        if (StartMatchWithWhitelistScreen* list = getView()) {
             list->listUsers();
             list->hideDialog(0);
         }
@@ -95,18 +85,13 @@ void StartMatchWithWhitelistScreenState::getListCompletion(WebResponse* response
         return;
     if (BasicScreen* current = BasicScreen::getCurrentScreen())
         current->setEnabled(true);
-    const std::string text = failureText(*response);
-    ScreenState* target = back();
-    observeStateChange(target, [text] { FailedResponse::show(BasicScreen::getCurrentScreen(), text, ERROR_SECONDS); });
-    changeState(target);
+    FailedResponse::showAfterChange(this, back(), FailedResponse::getText(*response), ERROR_SECONDS);
 }
 
 void StartMatchWithWhitelistScreenState::start(int id) {
     if (id <= 0)
         return;
-    engine::NotificationCenter* center = engine::NotificationCenter::getInstance();
-    center->removeObserver(this, MatchController::HAS_UPDATED);
-    center->addObserver(this, [this](engine::Ref* object) { startCompletion(object); }, MatchController::HAS_UPDATED);
+    visit().await(MatchController::HAS_UPDATED, [this](engine::Ref* object) { startCompletion(object); });
     startingId_ = id;
     if (BasicScreen* current = BasicScreen::getCurrentScreen())
         current->showDialog(Localiser::getText(START_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
@@ -114,11 +99,10 @@ void StartMatchWithWhitelistScreenState::start(int id) {
 }
 
 void StartMatchWithWhitelistScreenState::startCompletion(engine::Ref* object) {
-    engine::NotificationCenter::getInstance()->removeObserver(this, MatchController::HAS_UPDATED);
-    StartMatchWithWhitelistScreen* list = view();
+    StartMatchWithWhitelistScreen* list = getView();
     if (auto* response = dynamic_cast<WebResponse*>(object)) {
         if (list && FailedResponse::isShown(response))
-            FailedResponse::show(list, failureText(*response), ERROR_SECONDS);
+            FailedResponse::show(list, FailedResponse::getText(*response), ERROR_SECONDS);
         return;
     }
     const Match* match = MatchController::getInstance()->getCurrentMatch();
@@ -139,7 +123,7 @@ void StartMatchWithWhitelistScreenState::remove(int id) {
         return;
     const std::string name = player->getName();
     player->removeFromWhitelist();
-    if (StartMatchWithWhitelistScreen* list = view()) {
+    if (StartMatchWithWhitelistScreen* list = getView()) {
         list->removeUser(id);
         list->showDialog(Localiser::getText(REMOVED_TEXT, name), BasicScreen::SUCCESS_DIALOG, MESSAGE_SECONDS, 0);
     }

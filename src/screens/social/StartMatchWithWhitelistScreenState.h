@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ui/ScreenState.h"
+#include "screens/social/StartMatchWithWhitelistScreen.h"
+#include "ui/ScreenController.h"
 
 namespace engine {
 class Ref;
@@ -12,8 +13,9 @@ class WebResponse;
 
 // Starting a match with a favourite, from the start-game menu: fetches the favourites the device
 // has no record of, lists them, challenges one (to the coin toss, or word that the invitation went
-// out) and removes favourites. Back to the start-game menu. GUI thread.
-class StartMatchWithWhitelistScreenState : public ScreenState {
+// out) and removes favourites. Back to the start-game menu. The fetched players are kept whatever
+// screen is shown; the list shows them only while its visit lasts. GUI thread.
+class StartMatchWithWhitelistScreenState : public ScreenController<StartMatchWithWhitelistScreen> {
   public:
     static constexpr const char* BACK_BUTTON = "btn_back";
     static constexpr const char* DETAILS_TEXT = "msg_player_details";
@@ -25,7 +27,6 @@ class StartMatchWithWhitelistScreenState : public ScreenState {
 
     static StartMatchWithWhitelistScreenState* getInstance();
 
-    ScreenState* show() override;
     ScreenState* execute(engine::MenuItem* item) override;
     ScreenState* back() override;
 
@@ -36,7 +37,9 @@ class StartMatchWithWhitelistScreenState : public ScreenState {
     void remove(int id);
 
   private:
-    StartMatchWithWhitelistScreenState() = default;
+    StartMatchWithWhitelistScreenState() : ScreenController(Reshow::ENABLED) {}
+    void viewLoaded() override { getList(); }
+    void showList(WebResponse* response);
 
     int startingId_ = 0;
 };
