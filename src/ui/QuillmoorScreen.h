@@ -73,6 +73,13 @@ class QuillmoorScreen : public BasicScreen {
   protected:
     explicit QuillmoorScreen(std::string screenName = "") : BasicScreen(std::move(screenName)) {}
 
+    // Autoreleases a new view of a subclass: the body of its create().
+    template <class View>
+    static View* make(View* view) {
+        view->autorelease();
+        return view;
+    }
+
   private:
     bool isShowing() const;
     // Puts the downloaded picture in place of the address's placeholders (GUI thread, once the

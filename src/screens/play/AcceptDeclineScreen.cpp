@@ -10,12 +10,6 @@ AcceptDeclineScreen::AcceptDeclineScreen() : QuillmoorScreen(LAYOUT) {}
 
 AcceptDeclineScreen::~AcceptDeclineScreen() = default;
 
-AcceptDeclineScreen* AcceptDeclineScreen::create() {
-    auto* view = new AcceptDeclineScreen();
-    view->autorelease();
-    return view;
-}
-
 bool AcceptDeclineScreen::init() {
     return QuillmoorScreen::init("", {}, false, true);
 }

@@ -19,7 +19,7 @@ class AcceptDeclineScreen : public QuillmoorScreen {
     static constexpr const char* OPPONENT_NAME = "pos_opponent_name";
 
     // Autoreleased.
-    static AcceptDeclineScreen* create();
+    static AcceptDeclineScreen* create() { return make(new AcceptDeclineScreen()); }
 
     // As a dialog over the current screen, with the shared sheets only, loaded asynchronously.
     bool init();

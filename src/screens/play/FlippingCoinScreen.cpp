@@ -34,12 +34,6 @@ constexpr float MESSAGE_HOLD_SECONDS = 1.0f;
 constexpr float MESSAGE_SHRINK_SECONDS = 0.35f;
 }  // namespace
 
-FlippingCoinScreen* FlippingCoinScreen::create() {
-    auto* view = new FlippingCoinScreen();
-    view->autorelease();
-    return view;
-}
-
 bool FlippingCoinScreen::init() {
     coin_ = nullptr;
     return QuillmoorScreen::init("", {}, false, true);

@@ -35,7 +35,7 @@ class FlippingCoinScreen : public QuillmoorScreen {
     static constexpr float LOSS_ANGLE = 270.0f;
 
     // Autoreleased.
-    static FlippingCoinScreen* create();
+    static FlippingCoinScreen* create() { return make(new FlippingCoinScreen()); }
 
     // As a dialog over the current screen, with the shared sheets only, loaded asynchronously.
     bool init();

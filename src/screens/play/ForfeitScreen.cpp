@@ -23,12 +23,6 @@ void dress(engine::Node* node, const std::string& face) {
 
 }  // namespace
 
-ForfeitScreen* ForfeitScreen::create() {
-    auto* view = new ForfeitScreen();
-    view->autorelease();
-    return view;
-}
-
 bool ForfeitScreen::init() {
     return QuillmoorScreen::init(LAYOUT, {}, false, true);
 }

@@ -24,7 +24,7 @@ class ForfeitScreen : public QuillmoorScreen {
     static constexpr const char* SAFE_FACE = "btn_forfeit_safe";
 
     // Autoreleased.
-    static ForfeitScreen* create();
+    static ForfeitScreen* create() { return make(new ForfeitScreen()); }
 
     // As a dialog over the current screen with the sheet "forfeit", loaded asynchronously.
     bool init();

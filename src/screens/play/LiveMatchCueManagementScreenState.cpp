@@ -1,7 +1,6 @@
 #include "screens/play/LiveMatchCueManagementScreenState.h"
 
 #include "core/Singleton.h"
-#include "engine/event/NotificationCenter.h"
 #include "model/Match.h"
 #include "model/MatchController.h"
 #include "screens/play/PlayScreen.h"
@@ -31,7 +30,7 @@ void LiveMatchCueManagementScreenState::screenShown() {
 }
 
 TimerUI* LiveMatchCueManagementScreenState::getTimer() const {
-    BasicScreen* view = BasicScreen::getCurrentScreen();
+    CueManagementScreen* view = getView();
     return view ? dynamic_cast<TimerUI*>(view->getChildByName(CueManagementScreen::TIMER_NAME)) : nullptr;
 }
 
@@ -41,11 +40,9 @@ void LiveMatchCueManagementScreenState::startTimer() {
     if (!match || !view || !match->isValidAction(MatchAction::SHOW_TURN_TIMER))
         return;
     matchId_ = match->getId();
-    engine::NotificationCenter* center = engine::NotificationCenter::getInstance();
-    center->removeObserver(this, PlayScreen::TURN_ENDED);
-    center->addObserver(this, [this](engine::Ref* object) { handleTurnTimedOut(object); }, PlayScreen::TURN_ENDED);
+    visit().observe(PlayScreen::TURN_ENDED, [this](engine::Ref* object) { handleTurnTimedOut(object); });
     // The collection's own clock: made once, started on every show.
-    if (auto* collection = dynamic_cast<CueManagementScreen*>(view))
+    if (CueManagementScreen* collection = getView())
         collection->addTimer();
 }
 

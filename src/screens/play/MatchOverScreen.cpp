@@ -24,12 +24,6 @@ MatchOverScreen::MatchOverScreen() : QuillmoorScreen(LAYOUT) {}
 
 MatchOverScreen::~MatchOverScreen() = default;
 
-MatchOverScreen* MatchOverScreen::create() {
-    auto* view = new MatchOverScreen();
-    view->autorelease();
-    return view;
-}
-
 bool MatchOverScreen::init() {
     return QuillmoorScreen::init(LAYOUT, {AVATAR_SHEET, LEVEL_ICON_SHEET}, false, true);
 }

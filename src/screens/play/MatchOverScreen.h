@@ -36,7 +36,7 @@ class MatchOverScreen : public QuillmoorScreen {
     static constexpr const char* XP_TEXT = "msg_add_xp";
 
     // Autoreleased.
-    static MatchOverScreen* create();
+    static MatchOverScreen* create() { return make(new MatchOverScreen()); }
 
     // As a dialog over the current screen with the sheets "match_results", "avatar" and
     // "level_icons", loaded asynchronously.

@@ -15,12 +15,6 @@ namespace {
 constexpr int CAPTION_Z_ORDER = BasicScreen::MENU_Z_ORDER + 1;
 }  // namespace
 
-RematchScreen* RematchScreen::create() {
-    auto* screen = new RematchScreen();
-    screen->autorelease();
-    return screen;
-}
-
 bool RematchScreen::init() {
     return QuillmoorScreen::init(SCREEN_NAME, {AVATAR_SHEET}, true, true);
 }

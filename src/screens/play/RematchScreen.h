@@ -30,7 +30,7 @@ class RematchScreen : public QuillmoorScreen {
     static constexpr float AVATAR_SIZE = 74.0f;
 
     // Autoreleased; init() starts loading its sheets.
-    static RematchScreen* create();
+    static RematchScreen* create() { return make(new RematchScreen()); }
 
     bool init();
     using QuillmoorScreen::init;

@@ -23,7 +23,13 @@ RematchScreenState* RematchScreenState::getInstance() {
 }
 
 ScreenState* RematchScreenState::show() {
-    ScreenController::show();
+    // Force-show builds a fresh list over the one shown.
+    if (shouldForceShow()) {
+        setShouldForceShow(false);
+        showNewView();
+    } else {
+        ScreenController::show();
+    }
     AdDisplayStrategy::prepareAd();
     return this;
 }

@@ -33,12 +33,6 @@ bool startsWithName(const std::string& name, const char* prefix) {
 }
 }  // namespace
 
-Slider* Slider::create() {
-    auto* slider = new Slider();
-    slider->autorelease();
-    return slider;
-}
-
 Slider::~Slider() {
     engine::NotificationCenter::getInstance()->removeAllObservers(this);
 }
@@ -263,21 +257,19 @@ void Slider::startRandomCompletion(engine::Ref* object) {
 }
 
 void Slider::moveSliderDown() {
-    if (isSliding || !sliderLayer)
-        return;
-    isSliding = true;
-    const float distance = getSlideDistance();
-    sliderLayer->runAction(engine::Sequence::create(
-        {engine::MoveBy::create(SLIDE_SECONDS, {0, -distance}), engine::CallFunc::create([this] { moveDownFinished(); })}));
+    slide(-1, [this] { moveDownFinished(); });
 }
 
 void Slider::moveSliderUp() {
+    slide(1, [this] { moveUpFinished(); });
+}
+
+void Slider::slide(float direction, const std::function<void()>& finished) {
     if (isSliding || !sliderLayer)
         return;
     isSliding = true;
-    const float distance = getSlideDistance();
     sliderLayer->runAction(engine::Sequence::create(
-        {engine::MoveBy::create(SLIDE_SECONDS, {0, distance}), engine::CallFunc::create([this] { moveUpFinished(); })}));
+        {engine::MoveBy::create(SLIDE_SECONDS, {0, direction * getSlideDistance()}), engine::CallFunc::create(finished)}));
 }
 
 void Slider::moveDownFinished() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "ui/QuillmoorScreen.h"
 
 namespace engine {
@@ -45,7 +47,7 @@ class Slider : public QuillmoorScreen {
     static constexpr float SLIDE_SECONDS = 0.5f;
 
     // Autoreleased; init() builds it.
-    static Slider* create();
+    static Slider* create() { return make(new Slider()); }
     ~Slider() override;
 
     bool init();
@@ -77,6 +79,8 @@ class Slider : public QuillmoorScreen {
     Slider() : QuillmoorScreen(SHEET_NAME) {}
 
     engine::Vec2 layoutPoint(const std::string& name);
+    // Moves the slider layer by the slide's length, up (1) or down (-1), unless a slide runs.
+    void slide(float direction, const std::function<void()>& finished);
     // Adds one object of the layout on the slider layer at its position plus the offset.
     engine::Node* addOnLayer(const std::string& name, const engine::Vec2& offset);
 

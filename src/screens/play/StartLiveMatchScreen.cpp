@@ -33,12 +33,6 @@ void StartLiveMatchScreen::addNamedLabel(const std::string& text, const char* ke
     setObject(key, label);
 }
 
-StartLiveMatchScreen* StartLiveMatchScreen::create() {
-    auto* view = new StartLiveMatchScreen();
-    view->autorelease();
-    return view;
-}
-
 bool StartLiveMatchScreen::init() {
     return QuillmoorScreen::init(LAYOUT, {AVATAR_SHEET, LEVEL_ICON_SHEET}, true, true);
 }

@@ -22,7 +22,7 @@ class StartLiveMatchScreen : public QuillmoorScreen {
     static constexpr const char* OPPONENT_NAME = "pos_opponent_name";
     static constexpr float REVEAL_SECONDS = 2.0f;
 
-    static StartLiveMatchScreen* create();
+    static StartLiveMatchScreen* create() { return make(new StartLiveMatchScreen()); }
 
     bool init();
     using QuillmoorScreen::init;

@@ -6,6 +6,9 @@
 
 namespace pool {
 
+// Built once, with the shared purchase steps.
+extern template class BuyItemScreenState<BuyAvatarScreen>;
+
 // The buy-avatar dialog's controller: buys the avatar with "buy_item"; a success marks it owned
 // and chosen in the avatar shop, which sends the choice when the player leaves. GUI thread.
 class BuyAvatarScreenState : public BuyItemScreenState<BuyAvatarScreen> {

@@ -6,6 +6,9 @@
 
 namespace pool {
 
+// Built once, with the shared purchase steps.
+extern template class BuyItemScreenState<BuyBoostScreen>;
+
 // The buy-boost dialog's controller: buys the package with "buy_boost"; a success sets the boost
 // stocks ("bt") and the balances ("cr") from the answer and refreshes the bought kind's stock in
 // the shop. It logs no analytics. GUI thread.
