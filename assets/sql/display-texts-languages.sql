@@ -11,7 +11,7 @@ INSERT INTO localised_text (text_name, language, label_text) VALUES
     ('pos_tournament', 'de', 'Turnier'),
     ('pos_events', 'de', 'Events'),
     ('pos_mini_games', 'de', 'Minispiele'),
-    ('pos_earn_free', 'de', 'Gratis-Münzen'),
+    ('pos_earn_free', 'de', 'Gratis-' || char(10) || 'Münzen'),
     ('pos_get_it_now', 'de', 'Jetzt holen!'),
     ('loc_level', 'de', 'Level %1'),
     ('loc_season_ends', 'de', 'Saison endet in'),

@@ -2,7 +2,7 @@
 
 INSERT INTO localised_text (text_name, language, label_text) VALUES
     ('loc_matching_title', 'en', 'Live Match'),
-    ('loc_waiting', 'en', 'Looking for an opponent...'),
+    ('loc_waiting', 'en', 'Searching...'),
     ('msg_no_live_opponent', 'en', 'No opponent was found. Please try again later.'),
     ('msg_live_retrying', 'en', 'Connection problem, trying again...'),
     ('pos_opponent_forfeited', 'en', 'Your opponent has left the match'),

@@ -219,19 +219,6 @@ class ComputerSeatsTournamentTest : public TournamentFlowTest {
         settings.match.seed = 3;
     }
 
-    // The own live turn's table waiting for the player's shot, else null.
-    static PlayScreen* liveTableAwaitingShot() {
-        LiveMatchPlayScreenState* turn = LiveMatchPlayScreenState::getInstance();
-        auto* play = dynamic_cast<PlayScreen*>(view());
-        if (state() != turn || !play || !play->isEnabled() || turn->isUpdating() ||
-            turn->getPendingCompletions() > 0 || turn->getPendingMessages() > 0 || !turn->getWorkingMatch())
-            return nullptr;
-        PoolLayer* table = play->getPoolLayer();
-        if (!table || !table->isTurnReady() || !table->getCue() || table->isRightSidePanelSliding() ||
-            table->isRightSidePanelShiftedOut() || !isShown(table->getPowerBarTabName()))
-            return nullptr;
-        return play;
-    }
     static bool resultShown() {
         return state() == KnockoutTournamentResultScreenState::getInstance() && view() &&
                view()->getDialogLayer(KnockoutTournamentResultScreen::DIALOG_LAYER);
@@ -268,7 +255,7 @@ TEST_F(ComputerSeatsTournamentTest, EveryOwnTurnOfEveryRoundComesUpWithItsTimeAn
                                             << " after " << aimed.size() << " own shots";
         closeTips();
         auto* own = LiveMatchPlayScreenState::getInstance();
-        PlayScreen* play = liveTableAwaitingShot();
+        PlayScreen* play = tableAwaitingShot(own);
         const Match* turn = own->getWorkingMatch();
         if (play && turn && !aimed.count({turn->getId(), turn->getLastMoveNum()})) {
             matches.insert(turn->getId());

@@ -1,7 +1,7 @@
 // The own turn of a turn-based match on the play view, against a small HTTP peer on loopback that
 // answers the shot as the game server would: the strike sent, the join of the answer and the end
 // of the simulation in either order, the late wait dialog, the shot's messages, the routing after
-// the shot, the turn count, the refused shot and the boosts.
+// the shot, the turn count, the refused shot and the boosts; the turn ring behind a tip, also in a live turn.
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -16,10 +16,13 @@
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/MenuItem.h"
+#include "model/WallClock.h"
 #include "net/ServerRequest.h"
 #include "net/TestPeer.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/menu/ReportScreenState.h"
+#include "screens/play/LiveMatchPlayScreenState.h"
+#include "screens/play/LiveMatchWatchingScreenState.h"
 #include "screens/play/MatchOverScreenState.h"
 #include "screens/play/PlayCompletedScreenState.h"
 #include "screens/play/PlayScreenState.h"
@@ -30,6 +33,8 @@ namespace pool::testing {
 namespace {
 
 constexpr int COMPLETED_STATE = 304;
+constexpr int LIVE_STATE = 2003;
+constexpr int LIVE_TURN_MS = 30000;
 
 class PlayScreenStateTest : public PlayViewFixture {
   protected:
@@ -104,15 +109,18 @@ class PlayScreenStateTest : public PlayViewFixture {
 
     // The match list opens the current match on the play screen. The view of an earlier turn may
     // still be current while the next screen loads, so only a view built after this entry counts.
-    PlayScreen* enter(int state = PLAY_STATE) {
-        current(state);
+    PlayScreen* enter(int state = PLAY_STATE, PlayScreenState* controller = turn()) {
+        Match* match = current(state);
+        // A live turn's clock, as the server's record gives it.
+        match->setTurnDuration(LIVE_TURN_MS);
+        match->setTurnEndTime(addMilliseconds(getWallClock(), LIVE_TURN_MS));
         bool shown = false;
         auto* listener = engine::EventListenerCustom::create(
             ScreenState::STATE_CHANGE_COMPLETED,
-            [&shown](engine::EventCustom* event) { shown = shown || event->getUserData() == turn(); });
+            [&shown, controller](engine::EventCustom* event) { shown = shown || event->getUserData() == controller; });
         engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
         dispatcher->addEventListenerWithFixedPriority(listener, 1);
-        ScreenState::changeState(turn());
+        ScreenState::changeState(controller);
         EXPECT_TRUE(until([&shown] {
             return shown && playView() && playView()->getPoolLayer() && playView()->isEnabled();
         }));
@@ -122,7 +130,7 @@ class PlayScreenStateTest : public PlayViewFixture {
     }
 
     // Pulls the power bar down by so much and lets go, as a finger does.
-    void strike(float pull = 150) {
+    void strike(float pull = 150, PlayScreenState* controller = turn()) {
         PoolLayer* table = playView()->getPoolLayer();
         engine::Node* tab = table->getObject(table->getPowerBarTabName());
         ASSERT_NE(tab, nullptr);
@@ -134,7 +142,7 @@ class PlayScreenStateTest : public PlayViewFixture {
         touches_.ended(0, engine::Vec2(start.x, start.y - pull));
         step();
         // The cue swings, then strikes.
-        ASSERT_TRUE(until([] { return turn()->isUpdating(); }, 120)) << "the strike reached the controller";
+        ASSERT_TRUE(until([controller] { return controller->isUpdating(); }, 120)) << "the strike reached the controller";
     }
 
     bool waitDialogShown() const {
@@ -276,6 +284,27 @@ TEST_F(PlayScreenStateTest, WhileATurnPassedTipHoldsTheWayOnTheRingShowsTheOppon
     EXPECT_EQ(ScreenState::getCurrentState(), turn());
     EXPECT_EQ(ScreenState::getStoredState(), PlayCompletedScreenState::getInstance()) << "the tip holds the way on";
     EXPECT_NE(ring->getPosition(), own);
+    EXPECT_TRUE(ring->isFlippedX()) << "the opponent's side";
+    EXPECT_TRUE(ring->isVisible());
+}
+
+// A live turn offers no tips, so none holds the way on: the same foul passes the turn straight
+// to the watcher, whose table rings the opponent.
+TEST_F(PlayScreenStateTest, ALiveFoulThatPassesTheTurnShowsNoTipAndTheWatcherRingsTheOpponent) {
+    setConfigBool(PoolTutorial::CUE_FOUL_HINT_NAME, true, false);
+    setConfigBool(PoolTutorial::SLIDER_HINT_NAME, true, false);
+    LiveMatchPlayScreenState* live = LiveMatchPlayScreenState::getInstance();
+    peer_->script("PUT", "/play_live_match/10",
+                  TestPeer::Reply{200, record(MATCH_ID, LIVE_STATE, OPPONENT, R"(, "ft": 50001)")});
+    PlayScreen* view = enter(LIVE_STATE, live);
+    ASSERT_NE(view, nullptr);
+    strike(150, live);
+    ASSERT_TRUE(until([&] { return ScreenState::getCurrentState() != live || view->getCurrentTutorial(); }, 1200));
+    EXPECT_EQ(view->getCurrentTutorial(), nullptr);
+    EXPECT_EQ(ScreenState::getCurrentState(), LiveMatchWatchingScreenState::getInstance());
+    ASSERT_TRUE(until([&] { return playView() && playView() != view && playView()->isEnabled(); }));
+    auto* ring = dynamic_cast<engine::Sprite*>(playView()->getObject(GamePlayScreen::INDICATOR));
+    ASSERT_NE(ring, nullptr);
     EXPECT_TRUE(ring->isFlippedX()) << "the opponent's side";
     EXPECT_TRUE(ring->isVisible());
 }

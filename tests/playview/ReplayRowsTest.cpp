@@ -1,5 +1,6 @@
-// The pocketed-ball rows of the replay view while a shot is played back: every ball keeps the
-// place the rows give it outside the replay, whatever order the table drops the balls in.
+// The pocketed-ball rows while a shot runs, played back on the replay view or struck in the own
+// turn: every ball keeps the place the rows give it afterwards, whatever order the table drops
+// the balls in.
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "model/EightBallGameRule.h"
 #include "model/Move.h"
+#include "screens/play/PlayScreen.h"
+#include "screens/play/PlayScreenState.h"
 #include "screens/play/ReplayLastMoveScreenState.h"
 #include "screens/play/ReplayScreen.h"
 
@@ -26,6 +29,16 @@ struct Replaying : ReplayLastMoveScreenState {
         replayMatch = nullptr;
         currentMove = nullptr;
     }
+};
+
+// The own turn's handling of a dropped ball, on a working copy of the test's own.
+struct Striking : PlayScreenState {
+    void play(Match* match) {
+        workingMatch = match;
+        playerPocketedCount = opponentPocketedCount = 0;
+    }
+    void drop(Ball* ball) { handleBallPocketed(ball); }
+    void forget() { workingMatch = nullptr; }
 };
 
 class ReplayRowsTest : public PlayViewFixture {
@@ -90,6 +103,52 @@ TEST_F(ReplayRowsTest, BallsDroppedInAShotKeepThePlacesTheRowsGiveThemAfterIt) {
         const std::vector<int> duringTheirs = row(view, "pos_opponent_ball_pot_");
         match->setUserPocketedBalls(c.mover == ME ? mine : theirs);
         match->setOpponentPocketedBalls(c.mover == ME ? theirs : mine);
+        view->updateStatsPanel(match);
+        EXPECT_EQ(duringMine, row(view, "pos_player_ball_pot_"));
+        EXPECT_EQ(duringTheirs, row(view, "pos_opponent_ball_pot_"));
+        EXPECT_EQ(duringMine.size(), mine.size());
+        EXPECT_EQ(duringTheirs.size(), theirs.size());
+    }
+}
+
+TEST_F(ReplayRowsTest, BallsDroppedInAnOwnShotKeepThePlacesTheRowsGiveThemAfterIt) {
+    struct Case {
+        const char* name;
+        bool open;
+        std::vector<int> mine, theirs;  // the rows before the shot
+        std::vector<int> pocketed;      // in the order the table drops them
+    } cases[] = {
+        {"a ball between two of mine", false, {9, 12}, {1}, {10}},
+        {"two of mine out of order", false, {9}, {}, {13, 11}},
+        {"one of each, theirs first", false, {12}, {2, 6}, {4, 10}},
+        {"the open table's out of order", true, {}, {}, {5, 3, 14}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Match* match = current();
+        match->setCurrentUserId(ME);
+        match->setCurrentUserGroup(c.open ? 0 : EightBallGameRule::STRIPE);
+        match->setOpponentGroup(c.open ? 0 : EightBallGameRule::SOLID);
+        match->setUserPocketedBalls(c.mine);
+        match->setOpponentPocketedBalls(c.theirs);
+        PlayScreen* view = open();
+        ASSERT_NE(view, nullptr);
+        view->updateStatsPanel(match);
+
+        engine::RefPtr<Striking> turn(new Striking());
+        turn->release();
+        turn->play(match);
+        std::vector<int> mine = c.mine, theirs = c.theirs;
+        for (int number : c.pocketed) {
+            turn->drop(match->getBalls()[static_cast<size_t>(number)]);
+            (c.open || number > 8 ? mine : theirs).push_back(number);
+        }
+        turn->forget();
+
+        const std::vector<int> duringMine = row(view, "pos_player_ball_pot_");
+        const std::vector<int> duringTheirs = row(view, "pos_opponent_ball_pot_");
+        match->setUserPocketedBalls(mine);
+        match->setOpponentPocketedBalls(theirs);
         view->updateStatsPanel(match);
         EXPECT_EQ(duringMine, row(view, "pos_player_ball_pot_"));
         EXPECT_EQ(duringTheirs, row(view, "pos_opponent_ball_pot_"));

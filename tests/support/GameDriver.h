@@ -700,11 +700,11 @@ class GameDriver : public ::testing::Test {
 
     // --- a match played through the screens ---
 
-    // The own turn's table once it waits for the player's shot: the play controller current with
-    // its own view up and enabled, no answer, simulation or message pending, the power bar on
-    // screen and the side panel at rest; null otherwise.
-    static PlayScreen* tableAwaitingShot() {
-        PlayScreenState* turn = PlayScreenState::getInstance();
+    // The own turn's table once it waits for the player's shot: the play controller (the
+    // turn-based one unless another is given) current with its own view up and enabled, no
+    // answer, simulation or message pending, the power bar on screen and the side panel at rest;
+    // null otherwise.
+    static PlayScreen* tableAwaitingShot(PlayScreenState* turn = PlayScreenState::getInstance()) {
         auto* play = dynamic_cast<PlayScreen*>(view());
         if (state() != turn || !play || !play->isEnabled() || turn->isUpdating() ||
             turn->getPendingCompletions() > 0 || turn->getPendingMessages() > 0 || !turn->getWorkingMatch())

@@ -306,6 +306,20 @@ void GamePlayScreen::showStatsRow(const std::vector<int>& balls, StatsBarPos pos
             addBallToStatsPanel(ball, pos, slot++, nullptr);
 }
 
+void GamePlayScreen::addPocketedBall(Match* match, int ballNumber, StatsBarPos pos) {
+    if (!match)
+        return;
+    const bool mover = ServerRequest::getCurrentUser() == match->getCurrentUserId();
+    const bool userSide = (pos == StatsBarPos::PLAYER) == mover;
+    std::vector<int> list = userSide ? match->getUserPocketedBalls() : match->getOpponentPocketedBalls();
+    list.push_back(ballNumber);
+    if (userSide)
+        match->setUserPocketedBalls(std::move(list));
+    else
+        match->setOpponentPocketedBalls(std::move(list));
+    updateStatsPanel(match);
+}
+
 // --- message layer ---
 
 void GamePlayScreen::addMessage(std::string text) {

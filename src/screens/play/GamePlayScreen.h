@@ -108,6 +108,10 @@ class GamePlayScreen : public QuillmoorScreen {
     void addBallToStatsPanel(int ballNumber, StatsBarPos pos, int slot, Match* match);
     // A whole recorded row, removed first; the cue and black balls take no slot.
     void showStatsRow(const std::vector<int>& balls, StatsBarPos pos);
+    // A ball dropped in the shot under way joins its row's list in the match and the rows are
+    // drawn afresh, so that it takes the place the rows give it from then on, whatever order the
+    // table drops the shot's balls in.
+    void addPocketedBall(Match* match, int ballNumber, StatsBarPos pos);
 
     // Message layer: at most three lines.
     void addMessage(std::string text);

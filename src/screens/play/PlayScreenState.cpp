@@ -509,14 +509,15 @@ void PlayScreenState::handleBallPocketed(Ball* ball) {
         return;
     PlayScreen* view = getView();
     const MatchState* state = workingMatch->getState();
+    // The working copy was sent with the strike, so its lists are free to carry the shot's balls.
     if (workingMatch->isOpen() || state->belongsToGroup(number, workingMatch->getCurrentUserGroup())) {
         ++playerPocketedCount;
         if (view)
-            view->addBallToStatsPanel(number, StatsBarPos::PLAYER, playerPocketedCount, workingMatch);
+            view->addPocketedBall(workingMatch, number, StatsBarPos::PLAYER);
     } else if (state->belongsToGroup(number, workingMatch->getOpponentGroup())) {
         ++opponentPocketedCount;
         if (view)
-            view->addBallToStatsPanel(number, StatsBarPos::OPPONENT, opponentPocketedCount, workingMatch);
+            view->addPocketedBall(workingMatch, number, StatsBarPos::OPPONENT);
     }
 }
 

@@ -496,20 +496,8 @@ void ReplayScreenState::handleBallPocketed(Ball* ball) {
             return;
     }
     ++(row == StatsBarPos::PLAYER ? userPocketCount : opponentPocketCount);
-    // The ball joins its row's list and the rows are drawn afresh, so that it takes the place the
-    // rows give it from then on, whatever order the table drops the shot's balls in.
-    const bool mineAreTheUsers = replayMatch->getCurrentUserId() == me();
-    if ((row == StatsBarPos::PLAYER) == mineAreTheUsers) {
-        std::vector<int> list = replayMatch->getUserPocketedBalls();
-        list.push_back(number);
-        replayMatch->setUserPocketedBalls(list);
-    } else {
-        std::vector<int> list = replayMatch->getOpponentPocketedBalls();
-        list.push_back(number);
-        replayMatch->setOpponentPocketedBalls(list);
-    }
     if (GamePlayScreen* view = getTableScreen())
-        view->updateStatsPanel(replayMatch);
+        view->addPocketedBall(replayMatch, number, row);
 }
 
 // --- the end ---

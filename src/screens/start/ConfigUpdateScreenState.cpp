@@ -2,7 +2,6 @@
 
 #include "core/Localiser.h"
 #include "core/Singleton.h"
-#include "engine/event/NotificationCenter.h"
 #include "model/ConfigUpdate.h"
 #include "model/MatchController.h"
 #include "model/WallClock.h"
@@ -39,15 +38,14 @@ ScreenState* ConfigUpdateScreenState::getNextState() {
 ScreenState* ConfigUpdateScreenState::show() {
     if (BasicScreen* current = BasicScreen::getCurrentScreen())
         current->setEnabled(false);
-    entry.begin();
+    visit().begin();
     stepsRemaining = 0;
     configurationDone = false;
     routed = false;
-    engine::NotificationCenter::getInstance()->removeAllObservers(this);
 
     // The main menu without a menu layer, under the wait dialog.
     MainScreen* view = MainScreen::create();
-    view->loadedCallback = forThisEntry([this] { viewDisplayed(); });
+    view->loadedCallback = visit().complete([this] { viewDisplayed(); });
     view->init();
     liveMatchId = MatchController::NO_MATCH_ID;
     return this;
@@ -61,7 +59,7 @@ void ConfigUpdateScreenState::viewDisplayed() {
 
     // The configuration: its own answer, never a package's "config_has_updated".
     ++stepsRemaining;
-    ConfigUpdate::getInstance()->checkConfigUpdates(forThisEntry([this](int liveMatch) {
+    ConfigUpdate::getInstance()->checkConfigUpdates(visit().complete([this](int liveMatch) {
         if (liveMatch != MatchController::NO_MATCH_ID)
             liveMatchId = liveMatch;
         configurationDone = true;

@@ -5,7 +5,6 @@
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/event/Event.h"
-#include "engine/event/NotificationCenter.h"
 #include "model/ConfigUpdate.h"
 #include "model/KnockoutTournament.h"
 #include "model/Match.h"
@@ -44,9 +43,8 @@ void LiveMatchResumingState::startStoreItemsStep() {
         storeItemsDone = true;
         completeStep();
     });
-    auto* center = engine::NotificationCenter::getInstance();
     for (const char* outcome : {PackageHelper::PACKAGE_PURCHASE_SUCCESS, PackageHelper::PACKAGE_PURCHASE_FAILURE})
-        center->addObserver(this, [this](engine::Ref*) { completePackage(); }, outcome);
+        visit().observe(outcome, [this](engine::Ref*) { completePackage(); });
     ConfigUpdate::getInstance()->checkIAPUpdates();
 }
 
@@ -59,21 +57,16 @@ void LiveMatchResumingState::completePackage() {
 }
 
 void LiveMatchResumingState::resumeLiveMatch() {
-    auto* center = engine::NotificationCenter::getInstance();
-    center->addObserver(this, [this](engine::Ref* object) { handleCurrentLiveMatchUpdated(object); },
-                        MatchController::HAS_UPDATED_MATCH);
-    center->addObserver(this, [this](engine::Ref* object) { handleCurrentLiveMatchCompleted(object); },
-                        MatchController::NO_LIVE_MATCH);
-    center->addObserver(this, [this](engine::Ref* object) { handleLiveMatchRequestEnded(object); },
-                        MatchController::HAS_UPDATED);
+    visit().observe(MatchController::HAS_UPDATED_MATCH,
+                    [this](engine::Ref* object) { handleCurrentLiveMatchUpdated(object); });
+    visit().observe(MatchController::NO_LIVE_MATCH, [this](engine::Ref* object) { handleCurrentLiveMatchCompleted(object); });
+    visit().observe(MatchController::HAS_UPDATED, [this](engine::Ref* object) { handleLiveMatchRequestEnded(object); });
     MatchController::getInstance()->updateCurrentLiveMatchFromServer();
 }
 
 void LiveMatchResumingState::stopObservingLiveMatch() {
-    auto* center = engine::NotificationCenter::getInstance();
-    center->removeObserver(this, MatchController::HAS_UPDATED_MATCH);
-    center->removeObserver(this, MatchController::NO_LIVE_MATCH);
-    center->removeObserver(this, MatchController::HAS_UPDATED);
+    for (const char* name : {MatchController::HAS_UPDATED_MATCH, MatchController::NO_LIVE_MATCH, MatchController::HAS_UPDATED})
+        visit().forget(name);
 }
 
 void LiveMatchResumingState::handleCurrentLiveMatchUpdated(engine::Ref*) {
@@ -100,9 +93,8 @@ void LiveMatchResumingState::handleCurrentLiveMatchCompleted(engine::Ref*) {
     stopObservingLiveMatch();
     MatchController* matches = MatchController::getInstance();
     matches->setCurrentMatchId(liveMatchId);
-    engine::NotificationCenter::getInstance()->addObserver(
-        this, [this](engine::Ref* object) { handleCurrentLiveMatchUpdated(object); },
-        MatchController::HAS_UPDATED_MATCH);
+    visit().observe(MatchController::HAS_UPDATED_MATCH,
+                    [this](engine::Ref* object) { handleCurrentLiveMatchUpdated(object); });
     matches->updateCurrentMatchFromServer();
 }
 
@@ -151,6 +143,5 @@ void LiveMatchResumingState::changeStateWithWaiter(ScreenState* next, const Call
         observeStateChange(next, waiter);
     changeState(next);
 }
-
 
 }  // namespace pool

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <utility>
-
 #include "ui/ScreenController.h"
-#include "ui/ScreenState.h"
 
 namespace engine {
 class Ref;
@@ -35,7 +32,7 @@ class LiveMatchResumingState : public ScreenState {
     virtual void addStep() = 0;
     virtual void completeStep() = 0;
 
-    // GET "current_live_match", observed until one of its outcomes arrives.
+    // GET "current_live_match", observed for the entry until one of its outcomes arrives.
     void resumeLiveMatch();
 
     // Where the live routing goes without a current match.
@@ -55,24 +52,14 @@ class LiveMatchResumingState : public ScreenState {
     // Registers the waiter (when set) on next, then changes to it.
     void changeStateWithWaiter(ScreenState* next, const Callback& waiter);
 
-    // A completion of a step of this entry: `show` runs only while the entry that sent it lasts
-    // and this controller is still current; `book` always.
-    template <class Show>
-    auto forThisEntry(Show show) const {
-        return forThisEntry([](auto&&...) {}, std::move(show));
-    }
-    template <class Book, class Show>
-    auto forThisEntry(Book book, Show show) const {
-        return entry.complete(std::move(book), [this, show = std::move(show)](auto&&... args) {
-            if (getCurrentState() == this)
-                show(args...);
-        });
-    }
-
     // The live match named by the configuration answer; 1 for none.
     int liveMatchId = 1;
-    // Begun by every show(): whatever an earlier entry still awaits no longer counts.
-    ScreenVisit entry;
+
+    // Leaving the screen ends the entry: a step answered later shows nothing.
+    void left() override { visit_.end(); }
+    // The entry every show() begins: whatever an earlier entry still awaits no longer counts.
+    const ScreenVisit& visit() const { return visit_; }
+    ScreenVisit& visit() { return visit_; }
 
   private:
     void completePackage();
@@ -84,6 +71,7 @@ class LiveMatchResumingState : public ScreenState {
 
     bool storeItemsDone = false;
     int packagesPending = 0;
+    ScreenVisit visit_;
 };
 
 }  // namespace pool

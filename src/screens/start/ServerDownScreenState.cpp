@@ -9,7 +9,6 @@
 #include "model/MatchController.h"
 #include "net/ServerRequest.h"
 #include "net/WebResponse.h"
-#include "screens/start/ServerDownScreen.h"
 #include "screens/start/SplashScreenState.h"
 #include "ui/FailedResponse.h"
 
@@ -38,6 +37,7 @@ ScreenState* ServerDownScreenState::show() {
     if (getCurrentScreenName() != ServerDownScreen::SCREEN_NAME) {
         // Named at once: the central handling calls show() again as it changes to this state.
         setCurrentScreenName(ServerDownScreen::SCREEN_NAME);
+        visit().begin();
         ServerDownScreen::create()->replaceCurrentView([] { DisplayHelper::hideWebPage(); });
     } else if (getCurrentState() == this) {
         showReconnectFailed();
@@ -74,12 +74,8 @@ void ServerDownScreenState::reconnectCompletionWeb() {
     // The failure events stay: a "health" the server client resends and then hands to its own
     // status check ends in one of them instead of the callback, and must end the wait too.
     removeListener(ServerRequest::SERVER_UP);
-    engine::RefPtr<ServerDownScreenState> self(this);
     ServerRequest::requestServer(HEALTH_PATH, Json::Value(Json::objectValue), ServerRequest::Method::GET,
-                                 [self](WebResponse* response) {
-                                     if (getCurrentState() == self.get())
-                                         self->reconnectCompletionGame(response);
-                                 });
+                                 visit().complete([this](WebResponse* response) { reconnectCompletionGame(response); }));
 }
 
 void ServerDownScreenState::reconnectCompletionWebFailed() {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ui/ScreenState.h"
+#include "screens/start/ServerDownScreen.h"
+#include "ui/ScreenController.h"
 
 namespace pool {
 
@@ -11,7 +12,7 @@ class WebResponse;
 // then asks the server itself ("health"), and runs the whole start-up again once both answer;
 // every failure, also one the server client hands to its own status check, ends the wait with
 // "msg_network_reconnect_failed". GUI thread.
-class ServerDownScreenState : public ScreenState {
+class ServerDownScreenState : public ScreenController<ServerDownScreen> {
   public:
     static constexpr const char* RECONNECTING_TEXT = "msg_network_recnonect_server";
     static constexpr const char* RECONNECT_FAILED_TEXT = "msg_network_reconnect_failed";
@@ -21,6 +22,8 @@ class ServerDownScreenState : public ScreenState {
 
     static ServerDownScreenState* getInstance();
 
+    // Builds the view unless it is up (a new visit then); a new failure report while it is
+    // current says that the reconnect failed.
     ScreenState* show() override;
     ScreenState* execute(engine::MenuItem* item) override;
     // Called on "version_valid": reconnects.

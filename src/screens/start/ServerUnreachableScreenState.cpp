@@ -11,7 +11,6 @@
 #include "net/WebResponse.h"
 #include "screens/start/ConfigUpdateScreenState.h"
 #include "screens/start/FirstScreenState.h"
-#include "screens/start/ServerUnreachableScreen.h"
 #include "ui/FailedResponse.h"
 
 namespace pool {
@@ -28,6 +27,7 @@ ServerUnreachableScreenState* ServerUnreachableScreenState::getInstance() {
 ScreenState* ServerUnreachableScreenState::show() {
     if (getCurrentScreenName() != ServerUnreachableScreen::SCREEN_NAME) {
         setCurrentScreenName(ServerUnreachableScreen::SCREEN_NAME);
+        visit().begin();
         ServerUnreachableScreen::create()->replaceCurrentView([] { DisplayHelper::hideWebPage(); });
     } else if (getCurrentState() == this) {
         // A new failure report while the screen is up. (On the way in the central handling runs
@@ -52,12 +52,8 @@ void ServerUnreachableScreenState::reconnect() {
         view->showDialog(Localiser::getText(RECONNECTING_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
         view->setEnabled(false);
     }
-    engine::RefPtr<ServerUnreachableScreenState> self(this);
     ServerRequest::requestServer(HEALTH_PATH, Json::Value(Json::objectValue), ServerRequest::Method::GET,
-                                 [self](WebResponse* response) {
-                                     if (getCurrentState() == self.get())
-                                         self->reconnectCompletion(response);
-                                 });
+                                 visit().complete([this](WebResponse* response) { reconnectCompletion(response); }));
 }
 
 void ServerUnreachableScreenState::reconnectCompletion(WebResponse* response) {

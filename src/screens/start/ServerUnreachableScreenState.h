@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ui/ScreenState.h"
+#include "screens/start/ServerUnreachableScreen.h"
+#include "ui/ScreenController.h"
 
 namespace pool {
 
@@ -10,7 +11,7 @@ class WebResponse;
 // standard listeners, so a new failure report while it is current says that the reconnect failed.
 // Its reconnect asks the server itself ("health"); once it answers, the refresh runs at once (or
 // the entry screen follows when nobody is signed in). GUI thread.
-class ServerUnreachableScreenState : public ScreenState {
+class ServerUnreachableScreenState : public ScreenController<ServerUnreachableScreen> {
   public:
     static constexpr const char* RECONNECTING_TEXT = "msg_network_reconnect_server";
     static constexpr const char* RECONNECT_FAILED_TEXT = "msg_network_reconnect_failed";
@@ -19,6 +20,8 @@ class ServerUnreachableScreenState : public ScreenState {
 
     static ServerUnreachableScreenState* getInstance();
 
+    // Builds the view unless it is up (a new visit then); a new failure report while it is
+    // current says that the reconnect failed.
     ScreenState* show() override;
     ScreenState* execute(engine::MenuItem* item) override;
 

@@ -8,7 +8,6 @@
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/event/Event.h"
-#include "engine/event/NotificationCenter.h"
 #include "model/AdDisplayStrategy.h"
 #include "model/ConfigUpdate.h"
 #include "model/MatchController.h"
@@ -72,9 +71,8 @@ ScreenState* SplashScreenState::show() {
     setScreenState(UPDATE_REQUIRED_STATE, UpdateRequiredScreenState::getInstance());
 
     // A new entry: whatever the previous one still awaits no longer counts.
-    entry.begin();
+    visit().begin();
     stepsRemaining = 0;
-    engine::NotificationCenter::getInstance()->removeAllObservers(this);
     engine::Director::getInstance()->getScheduler()->unschedule(SHOW_INITIAL_SCREEN_KEY, this);
 
     NetworkHelper::init();
@@ -85,7 +83,7 @@ ScreenState* SplashScreenState::show() {
         if (BasicScreen* current = BasicScreen::getCurrentScreen())
             current->setEnabled(false);
         SplashScreen* view = SplashScreen::create();
-        view->loadedCallback = forThisEntry([this] { splashDisplayed(); });
+        view->loadedCallback = visit().complete([this] { splashDisplayed(); });
         view->init();
     }
 
@@ -127,7 +125,7 @@ void SplashScreenState::initialise() {
 
     // Configuration: its own answer completes the step and names the live match.
     incrementStepsRemaining();
-    ConfigUpdate::getInstance()->checkConfigUpdates(forThisEntry([this](int liveMatch) {
+    ConfigUpdate::getInstance()->checkConfigUpdates(visit().complete([this](int liveMatch) {
         if (liveMatch != MatchController::NO_MATCH_ID)
             liveMatchId = liveMatch;
         scheduleInitialScreen();
@@ -140,13 +138,13 @@ void SplashScreenState::initialise() {
     // updates of start-up (league players, the match refresh after the re-login).
     if (ServerRequest::isLoggedIn()) {
         incrementStepsRemaining();
-        Player::getCurrentPlayer()->updatePlayerFromServer(forThisEntry([this] { scheduleInitialScreen(); }));
+        Player::getCurrentPlayer()->updatePlayerFromServer(visit().complete([this] { scheduleInitialScreen(); }));
     }
 
     if (!social->getAccessToken().empty()) {
         // The session's outcome holds whoever is current; the steps only for this entry.
         social->relogin(
-            forThisEntry([this] { handleFacebookRelogin(); }, [this] { updateFacebookDisplayName(); }));
+            visit().complete([this] { handleFacebookRelogin(); }, [this] { updateFacebookDisplayName(); }));
     } else {
         scheduleInitialScreen();
     }
@@ -196,7 +194,7 @@ void SplashScreenState::updateFacebookDisplayName() {
         Json::Value params(Json::objectValue);
         params[ACCESS_TOKEN] = token;
         ServerRequest::requestServer(DISPLAY_NAME_PATH, params, ServerRequest::Method::POST,
-                                     forThisEntry([this](WebResponse*) { scheduleInitialScreen(); }));
+                                     visit().complete([this](WebResponse*) { scheduleInitialScreen(); }));
     }
     // The social step.
     scheduleInitialScreen();
