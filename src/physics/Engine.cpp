@@ -712,11 +712,10 @@ Engine::BallSlot* Engine::slotOf(const cpBody* body) {
 // in the contact, overlap by less than the slop, and no impulse reaches either through another
 // contact. That holds for a group of balls touching each other when every one of them stood
 // still in the last sub-step without any impulse in its contacts, stands at the same place
-// now, and no other ball can reach the group in this sub-step (positions move before contacts
-// are found: by the velocity set for the step and the last step's correction). Cushions and
-// pockets pass nothing on between balls; their contacts are always solved.
+// now, and no other ball touches the group. Cushions and pockets pass nothing on between
+// balls; their contacts are always solved.
 void Engine::markQuietBalls() {
-    bool anyQuiet = false;
+    quietPending_ = false;
     for (BallSlot& slot : balls_) {
         const cpBody* body = slot.body;
         const cpVect v = chipmunk::getVelocity(body);
@@ -727,36 +726,34 @@ void Engine::markQuietBalls() {
         slot.loaded = false;
         slot.skipped = false;
         slot.settledAt = at;
-        anyQuiet = anyQuiet || slot.quiet;
+        quietPending_ = quietPending_ || slot.quiet;
     }
-    if (!anyQuiet) {
-        return;
-    }
+}
+
+// Run when the step first finds a contact between two such balls: the bodies have moved to
+// where the step finds their contacts, so every ball that is not quiet takes the quiet ones
+// it touches out, and those the ones they touch in turn.
+void Engine::spreadUnrest() {
+    quietPending_ = false;
     const double touching = config_->ball_radius * 2 + 1;
-    // Balls that may move in this sub-step, each with how far; every quiet ball within reach of
-    // one stops being quiet and may pass an impulse on in turn (as a ball standing where it is).
-    std::vector<std::pair<const BallSlot*, double>> reaching;
-    reaching.reserve(balls_.size());
+    std::vector<cpVect> unrest;
+    unrest.reserve(balls_.size());
     for (const BallSlot& slot : balls_) {
         if (!slot.quiet && slot.object->getProperty(PhysicalObject::PROPERTY_REMOVED) == 0) {
-            const cpVect v = chipmunk::getVelocity(slot.body);
-            const cpVect bias = slot.body->v_bias;
-            const double travel = (std::fabs(v.x + bias.x) + std::fabs(v.y + bias.y)) * STEP;
-            reaching.emplace_back(&slot, touching + travel);
+            unrest.push_back(chipmunk::getPosition(slot.body));
         }
     }
-    for (size_t i = 0; i < reaching.size(); ++i) {
-        const cpVect from = chipmunk::getPosition(reaching[i].first->body);
-        const double reach = reaching[i].second;
+    for (size_t i = 0; i < unrest.size(); ++i) {
+        const cpVect from = unrest[i];
         for (BallSlot& slot : balls_) {
             if (!slot.quiet) {
                 continue;
             }
             const double dx = slot.settledAt.x - from.x;
             const double dy = slot.settledAt.y - from.y;
-            if (!(dx * dx + dy * dy >= reach * reach)) {
+            if (!(dx * dx + dy * dy >= touching * touching)) {
                 slot.quiet = false;
-                reaching.emplace_back(&slot, touching);
+                unrest.push_back(slot.settledAt);
             }
         }
     }
@@ -770,6 +767,12 @@ bool Engine::isQuietContact(const cpArbiter* arbiter) {
     // Only ball bodies have a slot.
     if (slotA == nullptr || slotB == nullptr || !slotA->quiet || !slotB->quiet) {
         return false;
+    }
+    if (quietPending_) {
+        spreadUnrest();
+        if (!slotA->quiet || !slotB->quiet) {
+            return false;
+        }
     }
     // The solver's own measure of the overlap, with the impulses the contact carries over.
     const double slop = cpSpaceGetCollisionSlop(space_);

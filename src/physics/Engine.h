@@ -198,6 +198,8 @@ class Engine {
     std::vector<BallSlot> balls_;
     BallSlot* slotOf(const cpBody* body);
     void markQuietBalls();
+    void spreadUnrest();
+    bool quietPending_ = false;  // quiet balls marked, unrest not yet spread in this sub-step
     float timeAccumulator_ = 0;
     double linearDecelerationPerStep_ = 0;
     double angularDecelerationPerStep_ = 0;
