@@ -299,7 +299,8 @@ TEST_F(PartialDrawTest, AWheelTurningOverAStillSceneIsDrawnAsWholeFramesAre) {
     scene->addChild(LayerColor::create(Color4B(30, 90, 50, 255), W, H));
     // Still pictures the wheel's changing box cuts through: a turned one and a scaled one.
     spriteAt(scene, picture, Rect(16, 16, 128, 128), 140, 160)->setRotation(21);
-    spriteAt(scene, picture, Rect(590, 290, 120, 120), 330, 170)->setScale(1.6f);
+    Sprite* panel = spriteAt(scene, picture, Rect(590, 290, 120, 120), 330, 170);
+    panel->setScale(1.6f);
     // The wheel with its prizes' labels and icons turning with it, and a peg leaning above it.
     Sprite* wheel = spriteAt(scene, wheelPicture(), Rect(0, 0, 160, 160), 240, 160);
     for (int sector = 0; sector < 12; sector += 3) {
@@ -312,16 +313,52 @@ TEST_F(PartialDrawTest, AWheelTurningOverAStillSceneIsDrawnAsWholeFramesAre) {
             ->setRotation(static_cast<float>(30 * sector + 15));
     }
     Sprite* peg = spriteAt(scene, picture, Rect(600, 300, 16, 30), 240, 245);
+    // Two still pictures over its hub, whose order changes once: that frame is drawn whole.
+    Sprite* hub = spriteAt(scene, picture, Rect(600, 300, 30, 30), 240, 160);
+    spriteAt(scene, picture, Rect(200, 16, 16, 16), 246, 160);
 
     SdlRenderer partial(platform->getRenderer(), measurer), whole(platform->getRenderer(), measurer);
-    for (int frame = 0; frame < 12; ++frame) {
+    for (int frame = 0; frame < 20; ++frame) {
         wheel->setRotation(static_cast<float>(frame) * 17.3f);
         peg->setRotation(static_cast<float>(frame % 4) * -6.5f);
+        // The still scene under the wheel changes twice, soon after it was made.
+        if (frame == 8 || frame == 12)
+            panel->setOpacity(static_cast<uint8_t>(frame * 10));
+        // Grown over most of the window, the wheel is drawn over the still scene all the same.
+        wheel->setScale(frame == 18 ? 1.6f : 1.0f);
+        if (frame == 6)
+            hub->setLocalZOrder(1);
         double drawn = 0;
         ASSERT_TRUE(drawnBothWays(scene, partial, whole, drawn)) << "frame " << frame;
-        if (frame > 0) {
+        if (frame == 6) {
+            EXPECT_EQ(drawn, static_cast<double>(W) * H);
+        } else if (frame == 18 || frame == 19) {
+            EXPECT_GT(drawn, 0.5 * W * H) << "frame " << frame;
+            EXPECT_LT(drawn, 1.0 * W * H) << "frame " << frame;
+        } else if (frame > 0) {
             EXPECT_LT(drawn, 0.5 * W * H) << "frame " << frame;
         }
+        // The layer and the two pictures below the wheel, from their third frame on; changed
+        // again soon after, they are waited for twice as long.
+        const size_t still = (frame >= 2 && frame < 8) || frame == 10 || frame == 11 || frame >= 16 ? 3 : 0;
+        EXPECT_EQ(partial.getStillItemCount(), still) << "frame " << frame;
+    }
+}
+
+TEST_F(PartialDrawTest, AStillSceneIsKeptOnlyUnderChangesThatCoverMuchOfTheWindow) {
+    // A window's worth of memory pays for itself only where frames draw much of the window: not
+    // under a small ring pulsing over the table.
+    Texture2D* picture = sheet();
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(30, 90, 50, 255), W, H));
+    spriteAt(scene, picture, Rect(16, 16, 128, 128), 280, 180);
+    Sprite* ring = spriteAt(scene, picture, Rect(600, 300, 24, 24), 300, 200);
+    SdlRenderer partial(platform->getRenderer(), measurer), whole(platform->getRenderer(), measurer);
+    for (int frame = 0; frame < 8; ++frame) {
+        ring->setOpacity(static_cast<uint8_t>(250 - frame * 20));
+        double drawn = 0;
+        ASSERT_TRUE(drawnBothWays(scene, partial, whole, drawn)) << "frame " << frame;
+        EXPECT_EQ(partial.getStillItemCount(), 0u) << "frame " << frame;
     }
 }
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <thread>
 
-#include "PlayViewFixture.h"
+#include "PlayPeerFixture.h"
 #include "core/ConfigStore.h"
 #include "core/Database.h"
 #include "ui/ScreenState.h"
@@ -36,13 +36,10 @@ constexpr int COMPLETED_STATE = 304;
 constexpr int LIVE_STATE = 2003;
 constexpr int LIVE_TURN_MS = 30000;
 
-class PlayScreenStateTest : public PlayViewFixture {
+class PlayScreenStateTest : public PlayPeerFixture {
   protected:
     void SetUp() override {
-        PlayViewFixture::SetUp();
-        peer_ = std::make_unique<TestPeer>();
-        ServerRequest::init(20, peer_->url(), peer_->url() + "status", false);
-        ServerRequest::setCurrentUserForTests(ME);
+        PlayPeerFixture::SetUp();
         for (const char* hint : {PoolTutorial::BREAKING_HINT_NAME, PoolTutorial::GROUP_OPEN_HINT_NAME,
                                  PoolTutorial::BLACK_BALL_HINT_NAME, PoolTutorial::STRIPE_HINT_NAME,
                                  PoolTutorial::SOLID_HINT_NAME, PoolTutorial::BALL_IN_HAND_HINT_NAME,
@@ -52,11 +49,6 @@ class PlayScreenStateTest : public PlayViewFixture {
                                  PoolTutorial::BLACK_BALL_FOUL_STRIPE_HINT_NAME})
             setConfigBool(hint, false, false);
     }
-    void TearDown() override {
-        peer_.reset();
-        PlayViewFixture::TearDown();
-    }
-
     // A match record as the server sends it, its balls where the rack put them.
     static std::string record(int id, int state, int mover, const std::string& more = "") {
         std::string balls;
@@ -155,7 +147,6 @@ class PlayScreenStateTest : public PlayViewFixture {
         return rows && !rows->empty() ? Database::toInt(rows->front(), 0) : -1;
     }
 
-    std::unique_ptr<TestPeer> peer_;
 };
 
 TEST_F(PlayScreenStateTest, TheStrikeIsSentAndALateAnswerBringsTheWaitDialogAfterTwoSeconds) {

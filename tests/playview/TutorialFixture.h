@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "PlayViewFixture.h"
+#include "PlayPeerFixture.h"
 #include "ui/ScreenState.h"
 #include "java/FakeJava.h"
 #include "java/JavaRegistry.h"
@@ -25,13 +25,10 @@ class ListStandIn : public ScreenState {
 // A tutorial's view on the real table view: the tutorials' texts, the server client on a
 // scripted peer that answers the completion, analytics heard, presses told apart by the
 // fixture's clock.
-class TutorialFixture : public PlayViewFixture {
+class TutorialFixture : public PlayPeerFixture {
   protected:
     void SetUp() override {
-        PlayViewFixture::SetUp();
-        peer_ = std::make_unique<TestPeer>();
-        ServerRequest::init(20, peer_->url(), peer_->url() + "status", false);
-        ServerRequest::setCurrentUserForTests(ME);
+        PlayPeerFixture::SetUp();
         const std::string texts = readSourceFile("assets/sql/display-texts-tutorial.sql");
         for (size_t at = 0, end; (end = texts.find(";\n", at)) != std::string::npos; at = end + 2)
             exec(texts.substr(at, end - at + 1));
@@ -42,8 +39,7 @@ class TutorialFixture : public PlayViewFixture {
     }
     void TearDown() override {
         TestPeer::stepFor(std::chrono::milliseconds(20));
-        peer_.reset();
-        PlayViewFixture::TearDown();
+        PlayPeerFixture::TearDown();
     }
 
     // A tutorial's achievement as a sign-in reply gives it, with this progress.
@@ -78,8 +74,6 @@ class TutorialFixture : public PlayViewFixture {
                 ++count;
         return count;
     }
-
-    std::unique_ptr<TestPeer> peer_;
 };
 
 }  // namespace pool::testing

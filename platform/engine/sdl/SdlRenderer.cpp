@@ -35,6 +35,12 @@ constexpr double WHOLE_FRAME_SHARE = 0.5;
 constexpr size_t MAX_MASKED = 64;
 // The side of the cells in which copied pictures are told opaque or not, in texels.
 constexpr int OPAQUE_CELL = 32;
+// Frames running whose first items must have stayed the same before they are kept as a still
+// scene, at first and at most.
+constexpr unsigned int STILL_FRAMES = 2, MAX_STILL_FRAMES = 64;
+// The share of the window the last frame must have drawn for a still scene to be made: it takes a
+// window's worth of memory, and pays where frames draw much of the window.
+constexpr double STILL_SHARE = 0.125;
 
 
 SDL_Color toSdl(const Color4B& c) {
@@ -119,6 +125,8 @@ SdlRenderer::~SdlRenderer() {
     for (auto& entry : masked_) SDL_DestroyTexture(entry.second.texture);
     if (turnedPicture_)
         SDL_DestroyTexture(turnedPicture_);
+    if (still_.picture)
+        SDL_DestroyTexture(still_.picture);
     if (alphaLayout_)
         SDL_FreeFormat(alphaLayout_);
     for (auto& entry : meshes_)
@@ -197,15 +205,27 @@ void SdlRenderer::drawFrame(const RenderQueue& queue, bool changesOnly) {
                           drawnMapping_.offsetX == mapping_.offsetX && drawnMapping_.offsetY == mapping_.offsetY &&
                           drawnMapping_.designHeight == mapping_.designHeight;
     damage_.clear();
-    const bool partial = changesOnly && sameView && findDamage(order, now, output, damage_);
+    // The first items, when they are the still scene's, are copied from it rather than drawn. A
+    // whole frame asked for may come with a new view: the still scene is made again after it.
+    if (!changesOnly)
+        still_.valid = false;
+    const size_t still = changesOnly ? stillItems(order, digests, sameView, output) : 0;
+    stillUsed_ = still;
+    for (size_t i = 0; i < still; ++i) touch(*order[i]);
+    // Over the still scene, a region costs less than the whole frame however large it is.
+    const bool partial =
+        changesOnly && sameView && findDamage(order, now, output, still > 0 ? 1.0 : WHOLE_FRAME_SHARE, damage_);
     if (!partial) {
         damage_.assign(1, output);
-        if (changesOnly) {
+        if (still > 0) {
+            SDL_SetTextureBlendMode(still_.picture, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(renderer_, still_.picture, nullptr, nullptr);
+        } else if (changesOnly) {
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(renderer_, CLEAR_COLOR.r, CLEAR_COLOR.g, CLEAR_COLOR.b, CLEAR_COLOR.a);
             SDL_RenderClear(renderer_);
         }
-        for (const DrawItem* item : order) drawInOrder(*item);
+        for (size_t i = still; i < order.size(); ++i) drawInOrder(*order[i]);
     } else {
         // Each changed region is cleared and drawn again from what reaches into it, clipped to it:
         // the rest of the window keeps the last frame's pixels, which are this frame's too.
@@ -214,10 +234,15 @@ void SdlRenderer::drawFrame(const RenderQueue& queue, bool changesOnly) {
             damageRect_ = region;
             clipping_ = false;
             restoreClip();
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(renderer_, CLEAR_COLOR.r, CLEAR_COLOR.g, CLEAR_COLOR.b, CLEAR_COLOR.a);
-            SDL_RenderFillRect(renderer_, &region);
-            for (size_t i = 0; i < order.size(); ++i)
+            if (still > 0) {
+                SDL_SetTextureBlendMode(still_.picture, SDL_BLENDMODE_NONE);
+                SDL_RenderCopy(renderer_, still_.picture, &region, &region);
+            } else {
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(renderer_, CLEAR_COLOR.r, CLEAR_COLOR.g, CLEAR_COLOR.b, CLEAR_COLOR.a);
+                SDL_RenderFillRect(renderer_, &region);
+            }
+            for (size_t i = still; i < order.size(); ++i)
                 if (SDL_HasIntersection(&now[i].reach, &region))
                     drawInOrder(*order[i]);
         }
@@ -228,6 +253,9 @@ void SdlRenderer::drawFrame(const RenderQueue& queue, bool changesOnly) {
     damaged_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
     drawn_ = std::move(now);
+    double drawnArea = 0;
+    for (const SDL_Rect& r : damage_) drawnArea += static_cast<double>(r.w) * r.h;
+    drawnShare_ = output.w > 0 && output.h > 0 ? drawnArea / (static_cast<double>(output.w) * output.h) : 0;
     drawnValid_ = !SDL_GetRenderTarget(renderer_);
     drawnOutput_ = output;
     drawnMapping_ = mapping_;
@@ -262,6 +290,81 @@ void SdlRenderer::drawFrame(const RenderQueue& queue, bool changesOnly) {
         sweepCaches();
 }
 
+size_t SdlRenderer::stillItems(const std::vector<const DrawItem*>& order, const std::vector<uint64_t>& digests,
+                               bool sameView, const SDL_Rect& output) {
+    // Over a scene that stands still, something turns or pulses (the prize wheel over its screen,
+    // the rings over the table): what is drawn below it is the same frame after frame, and is
+    // drawn whole once into a picture, the still scene, which each frame then copies where it
+    // draws, rather than drawing those items again. Only on the software renderer, into the
+    // window: elsewhere drawing costs little.
+    if (!software_ || SDL_GetRenderTarget(renderer_) || !sameView) {
+        still_.valid = false;
+        stillRun_ = 0;
+        return 0;
+    }
+    // The items that are the same as last frame's in the same places, from the first on, and for
+    // how many frames running the same ones have been so.
+    size_t unchanged = 0;
+    while (unchanged < digests.size() && unchanged < drawn_.size() && drawn_[unchanged].digest == digests[unchanged])
+        ++unchanged;
+    stillRun_ = unchanged > 0 && unchanged == stillCandidate_ ? stillRun_ + 1 : 1;
+    stillCandidate_ = unchanged;
+    if (still_.valid) {
+        const bool holds = still_.digests.size() <= digests.size() &&
+                           std::equal(still_.digests.begin(), still_.digests.end(), digests.begin());
+        // Made again when more items have stood still for a while (the buttons that went grey as
+        // the wheel was flung).
+        const bool grows =
+            unchanged > still_.digests.size() && unchanged < digests.size() && stillRun_ >= 2 * stillNeeded_;
+        if (holds && !grows) {
+            still_.lastUsed = frame_;
+            return still_.digests.size();
+        }
+        // A scene that keeps changing low down soon after it was kept is waited for longer each
+        // time, so that it is not drawn twice over frame after frame.
+        if (!holds) {
+            stillChurn_ = frame_ - still_.made < 4 * stillNeeded_ ? stillChurn_ + 1 : 0;
+            const unsigned int doublings = std::min(stillChurn_ > 0 ? stillChurn_ - 1 : 0u, 5u);
+            stillNeeded_ = std::min(STILL_FRAMES << doublings, MAX_STILL_FRAMES);
+        }
+        still_.valid = false;
+    }
+    if (unchanged == 0 || unchanged == digests.size() || stillRun_ < stillNeeded_ ||
+        drawnShare_ < STILL_SHARE)
+        return 0;
+    int pictureW = 0, pictureH = 0;
+    if (still_.picture)
+        SDL_QueryTexture(still_.picture, nullptr, nullptr, &pictureW, &pictureH);
+    if (!still_.picture || pictureW != output.w || pictureH != output.h) {
+        if (still_.picture)
+            SDL_DestroyTexture(still_.picture);
+        SDL_Window* window = SDL_RenderGetWindow(renderer_);
+        const Uint32 format = window ? SDL_GetWindowPixelFormat(window) : static_cast<Uint32>(SDL_PIXELFORMAT_UNKNOWN);
+        still_.picture = format == SDL_PIXELFORMAT_UNKNOWN
+                             ? nullptr
+                             : SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, output.w, output.h);
+        if (!still_.picture)
+            return 0;
+    }
+    if (SDL_SetRenderTarget(renderer_, still_.picture) != 0) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        return 0;
+    }
+    // Drawn as a whole frame is: cleared, then the items unclipped but by their own rectangles.
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, CLEAR_COLOR.r, CLEAR_COLOR.g, CLEAR_COLOR.b, CLEAR_COLOR.a);
+    SDL_RenderClear(renderer_);
+    for (size_t i = 0; i < unchanged; ++i) drawInOrder(*order[i]);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    clipping_ = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    still_.digests.assign(digests.begin(), digests.begin() + static_cast<long>(unchanged));
+    still_.valid = true;
+    still_.lastUsed = still_.made = frame_;
+    return unchanged;
+}
+
 void SdlRenderer::drawInOrder(const DrawItem& item) {
     applyClip(item);
     if (clipping_ && (clip_.w <= 0 || clip_.h <= 0))
@@ -288,7 +391,7 @@ SDL_Rect SdlRenderer::reach(const DrawItem& item, const SDL_Rect& output) const 
 }
 
 bool SdlRenderer::findDamage(const std::vector<const DrawItem*>& order, const std::vector<DrawnItem>& now,
-                             const SDL_Rect& output, std::vector<SDL_Rect>& out) const {
+                             const SDL_Rect& output, double wholeShare, std::vector<SDL_Rect>& out) const {
     // Items are matched by their digests: those of the last frame that are gone and the new ones
     // mark where the frame changed. Those that stayed must stay in the same order, or what
     // overlaps among them could change anywhere.
@@ -351,7 +454,7 @@ bool SdlRenderer::findDamage(const std::vector<const DrawItem*>& order, const st
     }
     double area = 0;
     for (const SDL_Rect& r : changed) area += static_cast<double>(r.w) * r.h;
-    if (area > WHOLE_FRAME_SHARE * output.w * output.h)
+    if (area > wholeShare * output.w * output.h)
         return false;
     out = std::move(changed);
     return true;
@@ -1327,6 +1430,10 @@ SdlRenderer::CachedText SdlRenderer::rasterise(const TextDrawInfo& info, const S
 }
 
 void SdlRenderer::sweepCaches() {
+    if (still_.picture && frame_ - still_.lastUsed > CACHE_FRAMES) {
+        SDL_DestroyTexture(still_.picture);
+        still_ = StillScene{};
+    }
     if (turnedPicture_ && frame_ - turnedUsed_ > CACHE_FRAMES) {
         SDL_DestroyTexture(turnedPicture_);
         turnedPicture_ = nullptr;

@@ -58,7 +58,9 @@ class SdlRenderer {
     // drawn again, from the items that reach into them, clipped to them; the pixels elsewhere
     // are the same in both frames. The whole frame is cleared and drawn when the changes cover
     // most of it, when the items that stayed changed their order, or when the view's mapping or
-    // size changed (the caller presents).
+    // size changed (the caller presents). On the software renderer, the first items, once they
+    // have stood still for a frame or two, are drawn once into a picture (the still scene) that
+    // is copied in their place, and the regions are then drawn however much they cover.
     void drawChanges(const RenderQueue& queue);
     // The regions (pixels) the last frame drew: the whole output when it was drawn whole.
     const std::vector<SDL_Rect>& getDamage() const { return damage_; }
@@ -80,6 +82,9 @@ class SdlRenderer {
     // from a picture of it made in its second unchanged frame.
     size_t getCachedMeshPictureCount() const;
     unsigned long getMaskCompositionCount() const { return compositions_; }
+    // How many of the last frame's first items were copied from the still scene (drawChanges on
+    // the software renderer: the items below what changes, once they have stood still a frame).
+    size_t getStillItemCount() const { return stillUsed_; }
 
   private:
     // Design points (y up) to output pixels (y down).
@@ -153,13 +158,17 @@ class SdlRenderer {
     Mapping currentMapping() const;
     void drawFrame(const RenderQueue& queue, bool changesOnly);
     void drawInOrder(const DrawItem& item);
+    // How many of the frame's first items the still scene holds (drawing it first when they have
+    // stood still long enough); 0 when none.
+    size_t stillItems(const std::vector<const DrawItem*>& order, const std::vector<uint64_t>& digests, bool sameView,
+                      const SDL_Rect& output);
     // The pixels an item may touch: its bounds with a pixel to spare, within its clip and the
     // output; empty when none.
     SDL_Rect reach(const DrawItem& item, const SDL_Rect& output) const;
     // The regions where the frame differs from the last one drawn; false when it is to be drawn
-    // whole.
+    // whole (also when they cover more than wholeShare of the output).
     bool findDamage(const std::vector<const DrawItem*>& order, const std::vector<DrawnItem>& now,
-                    const SDL_Rect& output, std::vector<SDL_Rect>& out) const;
+                    const SDL_Rect& output, double wholeShare, std::vector<SDL_Rect>& out) const;
     // Whether the item draws the same pixels inside a clip rectangle as without it.
     bool isExactWhenClipped(const DrawItem& item) const;
     // Marks the caches an undrawn item of the frame uses as in use.
@@ -255,6 +264,21 @@ class SdlRenderer {
     std::vector<SDL_Rect> damage_;
     // The last frame drawn into the window.
     std::vector<DrawnItem> drawn_;
+    // The first items of the frames, drawn whole into a picture of the window's format, while
+    // they stay the same (stillItems); and how many frames running the same first items have.
+    struct StillScene {
+        SDL_Texture* picture = nullptr;
+        std::vector<uint64_t> digests;  // of the items it holds, in order
+        bool valid = false;
+        unsigned int made = 0, lastUsed = 0;
+    };
+    StillScene still_;
+    size_t stillCandidate_ = 0;
+    size_t stillUsed_ = 0;
+    unsigned int stillRun_ = 0;
+    unsigned int stillNeeded_ = 2;  // frames running
+    unsigned int stillChurn_ = 0;   // still scenes changed soon after they were made, in a row
+    double drawnShare_ = 0;         // of the output, by the last frame
     bool drawnValid_ = false;
     SDL_Rect drawnOutput_{};
     Mapping drawnMapping_;

@@ -32,7 +32,7 @@ class LiveMatchCueManagementScreenState : public CueManagementScreenState {
     TimerUI* getTimer() const;
 
   private:
-    LiveMatchCueManagementScreenState() : routing_(this, false) {}
+    LiveMatchCueManagementScreenState() : routing_(this, visit(), false) {}
 
     int matchId_ = 0;
     bool hasTurnEnded_ = false;

@@ -25,7 +25,7 @@ class LiveMatchForfeitScreenState : public ForfeitScreenState {
     int getMatchId() const { return matchId_; }
 
   private:
-    LiveMatchForfeitScreenState() : routing_(this, true) {}
+    LiveMatchForfeitScreenState() : routing_(this, visit(), true) {}
 
     // The clear-table mini game is never live.
     const std::set<std::string>& tableScreens() const override;

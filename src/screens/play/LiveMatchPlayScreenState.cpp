@@ -42,7 +42,7 @@ LiveMatchPlayScreenState* LiveMatchPlayScreenState::getInstance() {
     return refSingleton(instance, [] { return new LiveMatchPlayScreenState(); });
 }
 
-LiveMatchPlayScreenState::LiveMatchPlayScreenState() : routing(this, true) {}
+LiveMatchPlayScreenState::LiveMatchPlayScreenState() : routing(this, visit(), true) {}
 
 PlayMovementHandler* LiveMatchPlayScreenState::getStreamer() {
     PlayScreen* view = getView();

@@ -6,7 +6,6 @@
 #include "ui/ScreenState.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
-#include "engine/event/NotificationCenter.h"
 #include "model/Match.h"
 #include "model/MatchController.h"
 #include "net/WebResponse.h"
@@ -58,16 +57,15 @@ void LiveMatchRouting::refresh(int matchId) {
 }
 
 void LiveMatchRouting::observeAnswers() {
-    engine::NotificationCenter* center = engine::NotificationCenter::getInstance();
     stopObserving();
-    center->addObserver(owner_, [this](engine::Ref* o) { handleCurrentLiveMatchUpdated(o); },
-                        MatchController::HAS_UPDATED_MATCH);
+    visit_.observe(MatchController::HAS_UPDATED_MATCH,
+                   [this](engine::Ref* o) { handleCurrentLiveMatchUpdated(o); });
     if (!readingMatch_)
-        center->addObserver(owner_, [this](engine::Ref* o) { handleCurrentLiveMatchCompleted(o); },
-                            MatchController::NO_LIVE_MATCH);
+        visit_.observe(MatchController::NO_LIVE_MATCH,
+                       [this](engine::Ref* o) { handleCurrentLiveMatchCompleted(o); });
     // A failed live read comes as "has_updated"; a failed match read as "has_updated_match" with
     // the answer.
-    center->addObserver(owner_, [this](engine::Ref* o) { handleFailure(o); }, MatchController::HAS_UPDATED);
+    visit_.observe(MatchController::HAS_UPDATED, [this](engine::Ref* o) { handleFailure(o); });
 }
 
 void LiveMatchRouting::read() {
@@ -79,10 +77,9 @@ void LiveMatchRouting::read() {
 }
 
 void LiveMatchRouting::stopObserving() {
-    engine::NotificationCenter* center = engine::NotificationCenter::getInstance();
-    center->removeObserver(owner_, MatchController::HAS_UPDATED_MATCH);
-    center->removeObserver(owner_, MatchController::NO_LIVE_MATCH);
-    center->removeObserver(owner_, MatchController::HAS_UPDATED);
+    visit_.forget(MatchController::HAS_UPDATED_MATCH);
+    visit_.forget(MatchController::NO_LIVE_MATCH);
+    visit_.forget(MatchController::HAS_UPDATED);
 }
 
 void LiveMatchRouting::handleCurrentLiveMatchUpdated(engine::Ref* object) {

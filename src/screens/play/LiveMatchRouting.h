@@ -20,9 +20,11 @@ class LiveMatchRouting {
     static constexpr float FIRST_RETRY_SECONDS = 1.5f;
     static constexpr float MAX_RETRY_SECONDS = 12.0f;
 
-    // owner: the current controller, which observes and schedules; matchId: the match to fall
-    // back on; forceShowLive: whether the live state chosen builds a new table view.
-    LiveMatchRouting(ScreenState* owner, bool forceShowLive) : owner_(owner), forceShowLive_(forceShowLive) {}
+    // owner: the current controller, which schedules the retries; visit: the owner's, for which
+    // the reads are waited for; forceShowLive: whether the live state chosen builds a new table
+    // view.
+    LiveMatchRouting(ScreenState* owner, ScreenVisit& visit, bool forceShowLive)
+        : owner_(owner), visit_(visit), forceShowLive_(forceShowLive) {}
 
     // Shows the wait dialog and reads the live match.
     void refresh(int matchId);
@@ -47,6 +49,7 @@ class LiveMatchRouting {
     void read();
 
     ScreenState* owner_;
+    ScreenVisit& visit_;
     bool forceShowLive_;
     int matchId_ = 0;
     // Whether the read that is under way is of the recorded match rather than the live one.

@@ -351,12 +351,11 @@ void LiveMatchWatchingScreenState::handleCurrentLiveMatchCompleted(engine::Ref*)
     visit().forget(MatchController::NO_LIVE_MATCH);
     // The live match is over: the match it was, by the id kept here (the replay match may be gone).
     MatchController::getInstance()->setCurrentMatchId(matchId_);
-    visit().observe(MatchController::HAS_UPDATED_MATCH, [this](engine::Ref* object) {
+    visit().await(MatchController::HAS_UPDATED_MATCH, [this](engine::Ref* object) {
         if (LiveMatchRouting::isFailure(object) || !currentMatch()) {
             handleFailure(object);
             return;
         }
-        visit().forget(MatchController::HAS_UPDATED_MATCH);
         showMatch(object);
     });
     MatchController::getInstance()->updateCurrentMatchFromServer();

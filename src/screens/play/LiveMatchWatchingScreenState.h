@@ -62,7 +62,7 @@ class LiveMatchWatchingScreenState : public ReplayOpponentScreenState {
   private:
     static constexpr int NO_CUE = -1;
 
-    LiveMatchWatchingScreenState() : routing_(this, true) {}
+    LiveMatchWatchingScreenState() : routing_(this, visit(), true) {}
     static PlayScreen* getView();
     void viewDisplayed();
     void pollAnswered(WebResponse* response);

@@ -460,12 +460,12 @@ void PlayScreenState::updateNotificationMatch() {
     if (!selectedMatch)
         return;
     controller->setCurrentMatchId(selectedMatch->getId());
-    visit().observe(MatchController::HAS_UPDATED_MATCH, [this](engine::Ref* object) { showNotificationMatch(object); });
+    visit().await(MatchController::HAS_UPDATED_MATCH,
+                  [this](engine::Ref* object) { showNotificationMatch(object); });
     controller->updateCurrentMatchFromServer();
 }
 
 void PlayScreenState::showNotificationMatch(engine::Ref*) {
-    visit().forget(MatchController::HAS_UPDATED_MATCH);
     Match* match = MatchController::getInstance()->getCurrentMatch();
     const std::string error = match ? "" : MatchController::getInstance()->popError();
     ScreenState* next = match ? getMatchScreen() : nullptr;

@@ -645,13 +645,13 @@ ScreenState* ReplayScreenState::selectMatch(engine::MenuItem* item) {
     const int id = match->getId();
     stopPlay();
     MatchController::getInstance()->setCurrentMatchId(id);
-    observe(MatchController::HAS_UPDATED_MATCH, &ReplayScreenState::showNotificationMatch);
+    visit().await(MatchController::HAS_UPDATED_MATCH,
+                  [this](engine::Ref* object) { showNotificationMatch(object); });
     MatchController::getInstance()->updateCurrentMatchFromServer();
     return getCurrentState();
 }
 
 void ReplayScreenState::showNotificationMatch(engine::Ref*) {
-    visit().forget(MatchController::HAS_UPDATED_MATCH);
     ScreenState* next = getMatchScreen();
     if (!next) {
         // Nothing to show for the chosen match: the wait of stopPlay must not stay up.

@@ -93,8 +93,8 @@ void TableWaitState::refresh() {
             table->hideBusy();
         view->showDialog(Localiser::getText("msg_loading"), BasicScreen::WAIT_DIALOG, 0, 0);
     }
-    visit().observe(MatchController::HAS_UPDATED_MATCH,
-                    [this](engine::Ref* answer) { updateCurrentMatchCompletion(answer); });
+    visit().await(MatchController::HAS_UPDATED_MATCH,
+                  [this](engine::Ref* answer) { updateCurrentMatchCompletion(answer); });
     // A refresh that failed made no match current; the watched one is fetched again.
     MatchController* controller = MatchController::getInstance();
     if (controller->getCurrentMatchId() != watchedMatchId)
@@ -103,7 +103,6 @@ void TableWaitState::refresh() {
 }
 
 void TableWaitState::updateCurrentMatchCompletion(engine::Ref*) {
-    visit().forget(MatchController::HAS_UPDATED_MATCH);
     const bool again = refetch_;
     refetch_ = false;
     BasicScreen* view = BasicScreen::getCurrentScreen();
