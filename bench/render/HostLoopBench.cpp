@@ -15,7 +15,8 @@
 //   play_await  the developer's test table (a play screen) awaiting the shot: its rings and the
 //               power bar's arrows animating, nothing else moving
 //   wheel_spin  the prize wheel turning after a fling
-// Each also reports the 90th percentile of the GUI thread's work in a frame (frame_p90_ms).
+// Each also reports the median and the 90th percentile of the GUI thread's work in a frame
+// (frame_p50_ms, frame_p90_ms).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
@@ -179,6 +180,7 @@ void measureFrames(benchmark::State& state, GameHost& host, const std::function<
     state.counters["max_gap_ms"] = 1000.0 * longest;
     if (!work.empty()) {
         std::sort(work.begin(), work.end());
+        state.counters["frame_p50_ms"] = 1000.0 * work[work.size() / 2];
         state.counters["frame_p90_ms"] = 1000.0 * work[std::min(work.size() - 1, work.size() * 9 / 10)];
     }
 }

@@ -57,7 +57,7 @@ class AdScreenStateTest : public MenuFixture {
     }
     static void prepare(AdType kind) { NewPlayerAdDisplayStrategy::getInstance()->prepare(kind); }
     static bool observing(const char* name) {
-        return engine::NotificationCenter::getInstance()->hasObserver(AdScreenState::getInstance(), name);
+        return AdScreenState::getInstance()->observes(name);
     }
     // How many of the host's own contents (the rectangle and the menu) are visible.
     size_t visibleChildren() const {

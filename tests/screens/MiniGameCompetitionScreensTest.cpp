@@ -367,6 +367,39 @@ TEST_F(MiniGameCompetitionScreensTest, ARefusedClaimClosesTheDialogRedrawsTheLis
     EXPECT_TRUE(view->isEnabled()) << "the list takes input again";
 }
 
+// An answer belongs to the screen that asked: one that comes after the player was taken elsewhere
+// (here by the server client's central handling) is still booked, but leads nowhere.
+TEST_F(MiniGameCompetitionScreensTest, AClaimOrEntryAnsweredAfterTheScreenWasLeftIsBookedAndLeadsNowhere) {
+    Event ended;
+    ended.secondsLeft = 0;
+    ended.rank = 1;
+    BasicScreen* dialog = openReward(ended);
+    ASSERT_NE(dialog, nullptr);
+    TestPeer::Reply claimed{200, R"({"r": [1500, 0, 10]})"};
+    claimed.held = true;
+    peer.script("POST", "/mini_game_competitions/view_result", claimed);
+    press(dialog, Reward::CLAIM_BUTTON);
+    ASSERT_TRUE(framesUntil([&] { return requests("POST", "/mini_game_competitions/view_result") == 1; }));
+    ScreenState::changeState(recorder_);
+    peer.releaseHeld();
+    ASSERT_TRUE(framesUntil([] { return Player::getCredits(CreditType::GEMS) == 10; }));
+    EXPECT_EQ(Player::getCredits(CreditType::COINS), 1500);
+    EXPECT_EQ(ScreenState::getCurrentState(), recorder_);
+    EXPECT_FALSE(MiniGameCompetitionRewardDialogState::getInstance()->isClaiming());
+
+    TestPeer::Reply entered{200, R"({"id": 100000001, "ms": 5051, "cui": 7, "o": 0, "cs": 0, "cr": [0, 0, 5]})"};
+    entered.held = true;
+    peer.script("POST", "/mini_game_competitions/enter", entered);
+    Details* view = openDetails(Event{});
+    ASSERT_NE(view, nullptr);
+    press(view, Details::PLAY_BUTTON);
+    ASSERT_TRUE(framesUntil([&] { return requests("POST", "/mini_game_competitions/enter") == 1; }));
+    ScreenState::changeState(recorder_);
+    peer.releaseHeld();
+    ASSERT_TRUE(framesUntil([] { return Player::getCredits(CreditType::COINS) == 0; }));
+    EXPECT_EQ(ScreenState::getCurrentState(), recorder_) << "no run opens over another screen";
+}
+
 TEST_F(MiniGameCompetitionScreensTest, TheEntryCostFollowsTheFeeAndARunInProgressShowsNone) {
     struct Case {
         int entries, matchId;

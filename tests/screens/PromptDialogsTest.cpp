@@ -29,9 +29,9 @@ class PromptDialogsTest : public MenuFixture {
     }
 
     // Opens the prompt over the menu and waits until its layer is up.
-    BasicScreen* open(PromptDialogScreenState* prompt) {
+    BasicScreen* open(ScreenState* prompt, const std::string& layer) {
         ScreenState::changeState(prompt);
-        return dialogLayer(prompt->getDialogLayerName());
+        return dialogLayer(layer);
     }
     // Asked of the current screen: a prompt's way on may have built the menu afresh.
     static bool layerUp(const std::string& name) {
@@ -61,7 +61,7 @@ TEST_F(PromptDialogsTest, TheCustomisePromptWantsADefaultNameAndEnoughMatches) {
     EXPECT_TRUE(CustomiseAccountScreenState::shouldShow());
 
     // Shown: not again for 30 days, and no other prompt today.
-    ASSERT_NE(open(CustomiseAccountScreenState::getInstance()), nullptr);
+    ASSERT_NE(open(CustomiseAccountScreenState::getInstance(), CustomiseAccountScreen::DIALOG_LAYER), nullptr);
     EXPECT_EQ(getConfigInt(CustomiseAccountScreenState::PESTER_DATE, 0), today());
     EXPECT_EQ(getConfigInt(PesterHelper::LAST_PESTER_DATE, 0), today());
     setDay(today() + 29);
@@ -72,18 +72,21 @@ TEST_F(PromptDialogsTest, TheCustomisePromptWantsADefaultNameAndEnoughMatches) {
 
 TEST_F(PromptDialogsTest, EachDialogClosesToTheReportStepShownAfresh) {
     struct Case {
-        PromptDialogScreenState* prompt;
+        ScreenState* prompt;
+        const char* layer;
         const char* close;
     };
-    const Case cases[] = {{CustomiseAccountScreenState::getInstance(), CustomiseAccountScreenState::CLOSE_BUTTON},
-                          {RateScreenState::getInstance(), RateScreenState::CLOSE_BUTTON},
-                          {LikeScreenState::getInstance(), LikeScreenState::CLOSE_BUTTON},
-                          {UpdateGooglePlayScreenState::getInstance(), UpdateGooglePlayScreenState::CLOSE_BUTTON}};
+    const Case cases[] = {{CustomiseAccountScreenState::getInstance(), CustomiseAccountScreen::DIALOG_LAYER,
+                           CustomiseAccountScreenState::CLOSE_BUTTON},
+                          {RateScreenState::getInstance(), RateScreen::DIALOG_LAYER, RateScreenState::CLOSE_BUTTON},
+                          {LikeScreenState::getInstance(), LikeScreen::DIALOG_LAYER, LikeScreenState::CLOSE_BUTTON},
+                          {UpdateGooglePlayScreenState::getInstance(), UpdateGooglePlayScreen::DIALOG_LAYER,
+                           UpdateGooglePlayScreenState::CLOSE_BUTTON}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.prompt->getDialogLayerName());
+        SCOPED_TRACE(c.layer);
         menu_ = hostScreen("main_menu");
         ScreenState::changeState(recorder_);
-        BasicScreen* dialog = open(c.prompt);
+        BasicScreen* dialog = open(c.prompt, c.layer);
         ASSERT_NE(dialog, nullptr);
         EXPECT_FALSE(menu_->isEnabled()) << "the menu waits under the dialog";
         // The device's back key while the dialog is disabled does nothing.
@@ -95,19 +98,19 @@ TEST_F(PromptDialogsTest, EachDialogClosesToTheReportStepShownAfresh) {
         EXPECT_EQ(c.prompt->execute(dynamic_cast<engine::MenuItem*>(dialog->getObject(c.close))),
                   ReportScreenState::getInstance());
         EXPECT_TRUE(ReportScreenState::getInstance()->shouldForceShow());
-        EXPECT_FALSE(layerUp(c.prompt->getDialogLayerName()));
+        EXPECT_FALSE(layerUp(c.layer));
         EXPECT_TRUE(menu_->isEnabled());
     }
 }
 
 TEST_F(PromptDialogsTest, TheRatingDialogLogsItsAnswerAndRatesThisVersion) {
-    BasicScreen* dialog = open(RateScreenState::getInstance());
+    BasicScreen* dialog = open(RateScreenState::getInstance(), RateScreen::DIALOG_LAYER);
     ASSERT_NE(dialog, nullptr);
     java::JavaRegistry::getInstance().clearCalls();
     // The back key closes without a word; the close button says no.
     ScreenState::changeState(RateScreenState::getInstance()->back());
     EXPECT_TRUE(customEvents().empty());
-    dialog = open(RateScreenState::getInstance());
+    dialog = open(RateScreenState::getInstance(), RateScreen::DIALOG_LAYER);
     press(dialog, RateScreenState::CLOSE_BUTTON);
     EXPECT_EQ(customEvents(), std::vector<std::string>{"af_rate af_success=n"});
 
@@ -117,7 +120,7 @@ TEST_F(PromptDialogsTest, TheRatingDialogLogsItsAnswerAndRatesThisVersion) {
     TestPeer::Reply late{200, "{}"};
     late.held = true;
     peer.script("POST", "/users/rate", late);
-    dialog = open(RateScreenState::getInstance());
+    dialog = open(RateScreenState::getInstance(), RateScreen::DIALOG_LAYER);
     press(dialog, RateScreenState::CONFIRM_BUTTON);
     EXPECT_EQ(getConfigInt(RateHelper::RATED_VERSION, 0), ServerRequest::getVersion());
     EXPECT_EQ(getConfigInt(RateHelper::RATE_STATUS, 0), 1);
@@ -134,7 +137,7 @@ TEST_F(PromptDialogsTest, TheRatingDialogLogsItsAnswerAndRatesThisVersion) {
 }
 
 TEST_F(PromptDialogsTest, LikingTellsTheServerOpensThePageAndLeadsOn) {
-    BasicScreen* dialog = open(LikeScreenState::getInstance());
+    BasicScreen* dialog = open(LikeScreenState::getInstance(), LikeScreen::DIALOG_LAYER);
     ASSERT_NE(dialog, nullptr);
     ReportScreenState::getInstance()->setShouldForceShow(false);
     EXPECT_EQ(LikeScreenState::getInstance()->execute(
@@ -150,7 +153,7 @@ TEST_F(PromptDialogsTest, LikingTellsTheServerOpensThePageAndLeadsOn) {
 }
 
 TEST_F(PromptDialogsTest, TheServicesUpdateOpensTheStorePageAndClosesInOneStep) {
-    BasicScreen* dialog = open(UpdateGooglePlayScreenState::getInstance());
+    BasicScreen* dialog = open(UpdateGooglePlayScreenState::getInstance(), UpdateGooglePlayScreen::DIALOG_LAYER);
     ASSERT_NE(dialog, nullptr);
     press(dialog, UpdateGooglePlayScreenState::CONFIRM_BUTTON);
     const auto urls = java::JavaRegistry::getInstance().callsTo("openUrl");
@@ -161,7 +164,7 @@ TEST_F(PromptDialogsTest, TheServicesUpdateOpensTheStorePageAndClosesInOneStep) 
 }
 
 TEST_F(PromptDialogsTest, ChoosingANameOpensTheAccountSettingsThatReturnToTheReportStep) {
-    BasicScreen* dialog = open(CustomiseAccountScreenState::getInstance());
+    BasicScreen* dialog = open(CustomiseAccountScreenState::getInstance(), CustomiseAccountScreen::DIALOG_LAYER);
     ASSERT_NE(dialog, nullptr);
     press(dialog, CustomiseAccountScreenState::CONFIRM_BUTTON);
     EXPECT_EQ(ScreenState::getCurrentState(), AccountSettingsScreenState::getInstance());

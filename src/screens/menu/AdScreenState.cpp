@@ -6,7 +6,6 @@
 #include "core/Singleton.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
-#include "engine/event/NotificationCenter.h"
 #include "model/Match.h"
 #include "model/MatchController.h"
 #include "model/Player.h"
@@ -62,11 +61,9 @@ ScreenState* AdScreenState::show() {
         return shown;
     }
 
-    engine::NotificationCenter* centre = engine::NotificationCenter::getInstance();
-    centre->addObserver(this, [this](engine::Ref* object) { changeScreen(object); }, AdHelper::FULL_SCREEN_AD_CLOSED);
-    centre->addObserver(this, [this](engine::Ref* object) { setShouldUpdateMatch(object); },
-                        MatchController::HAS_UNUPDATED_MATCH);
-    running_ = true;
+    run_.begin();
+    run_.observe(AdHelper::FULL_SCREEN_AD_CLOSED, [this](engine::Ref* object) { changeScreen(object); });
+    run_.observe(MatchController::HAS_UNUPDATED_MATCH, [this](engine::Ref* object) { setShouldUpdateMatch(object); });
     hostState_ = getCurrentState();
     hostView_ = BasicScreen::getCurrentScreen();
 
@@ -80,8 +77,7 @@ ScreenState* AdScreenState::show() {
         scheduleCloseTimeout();
         AdDisplayStrategy::showAd();
     } else {
-        centre->addObserver(this, [this](engine::Ref* object) { showAd(object); },
-                            AdDisplayStrategy::AD_PREPARE_COMPLETED);
+        run_.observe(AdDisplayStrategy::AD_PREPARE_COMPLETED, [this](engine::Ref* object) { showAd(object); });
         scheduler()->schedule([this](float dt) { loadAdTimedOut(dt); }, this, LOAD_AD_TIMEOUT, false,
                               LOAD_AD_TIMEOUT_KEY);
     }
@@ -101,7 +97,7 @@ void AdScreenState::hideViewContents(BasicScreen* view) {
 void AdScreenState::showAd(engine::Ref*) {
     scheduler()->unschedule(LOAD_AD_TIMEOUT_KEY, this);
     ConfigUpdateScreenState::getInstance()->setShouldCheckUpdates(false);
-    engine::NotificationCenter::getInstance()->removeObserver(this, AdDisplayStrategy::AD_PREPARE_COMPLETED);
+    run_.forget(AdDisplayStrategy::AD_PREPARE_COMPLETED);
     scheduleCloseTimeout();
     AdDisplayStrategy::showAd();
 }
@@ -116,11 +112,14 @@ void AdScreenState::scheduleCloseTimeout() {
                           CLOSE_AD_TIMEOUT_KEY);
 }
 
+bool AdScreenState::isRunning() const {
+    return run_.observes(AdHelper::FULL_SCREEN_AD_CLOSED);
+}
+
 void AdScreenState::stopObserving() {
-    engine::NotificationCenter::getInstance()->removeAllObservers(this);
+    run_.end();
     scheduler()->unscheduleAllForTarget(this);
     removeAllListeners();
-    running_ = false;
 }
 
 void AdScreenState::changeScreen(engine::Ref*) {

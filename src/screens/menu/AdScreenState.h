@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "ui/ScreenState.h"
 #include "engine/base/Ref.h"
 #include "ui/BasicScreen.h"
+#include "ui/ScreenController.h"
 
 namespace engine {
 class Node;
@@ -12,13 +12,13 @@ class Node;
 
 namespace pool {
 
-
 // Shows a full-screen ad between two controllers: the caller stores the controller to continue
 // with, then switches here. Without a prepared ad the stored controller is shown at once;
 // otherwise the current view's contents hide behind a wait dialog while the ad runs (against the
 // computer once the network reports it ready, at most 5 s later), and its close leads on to the
 // stored controller, or to the level-up dialog first. The controller that switched here stays
-// current while the ad runs. GUI thread.
+// current while the ad runs; the ad's notifications are observed for the run, which its close
+// ends. GUI thread.
 class AdScreenState : public ScreenState {
   public:
     static constexpr const char* LOADING_TEXT = "msg_loading";
@@ -44,7 +44,9 @@ class AdScreenState : public ScreenState {
     void showAd(engine::Ref* object);
     void loadAdTimedOut(float delta);
 
-    bool isRunning() const { return running_; }
+    bool isRunning() const;
+    // Whether the running ad waits for the notification.
+    bool observes(const std::string& name) const { return run_.observes(name); }
     size_t getHiddenNodeCount() const { return hiddenNodes_.size(); }
 
   private:
@@ -56,7 +58,8 @@ class AdScreenState : public ScreenState {
     void scheduleCloseTimeout();
 
     std::vector<engine::RefPtr<engine::Node>> hiddenNodes_;
-    bool running_ = false;
+    // The ad's run, from show() to its close.
+    ScreenVisit run_;
     // The controller and view the ad was shown over: a close that arrives after either changed
     // switches nothing.
     ScreenState* hostState_ = nullptr;

@@ -5,10 +5,8 @@
 
 #include "core/Singleton.h"
 #include "core/StringHelper.h"
-#include "engine/ui/MenuItem.h"
 #include "model/Player.h"
 #include "net/platform/PesterHelper.h"
-#include "screens/menu/PromptDialogs.h"
 #include "screens/menu/ReportScreenState.h"
 #include "screens/start/AccountSettingsScreenState.h"
 
@@ -18,9 +16,6 @@ CustomiseAccountScreenState* CustomiseAccountScreenState::getInstance() {
     static CustomiseAccountScreenState* instance = nullptr;
     return refSingleton(instance, [] { return new CustomiseAccountScreenState(); });
 }
-
-CustomiseAccountScreenState::CustomiseAccountScreenState()
-    : PromptDialogScreenState(CustomiseAccountScreen::DIALOG_LAYER) {}
 
 bool CustomiseAccountScreenState::isDefaultName(const std::string& name) {
     if (!startsWith(name, DEFAULT_NAME_PREFIX))
@@ -42,19 +37,9 @@ ScreenState* CustomiseAccountScreenState::show() {
     return PromptDialogScreenState::show();
 }
 
-void CustomiseAccountScreenState::openDialog() {
-    CustomiseAccountScreen::create()->open();
-}
-
-ScreenState* CustomiseAccountScreenState::execute(engine::MenuItem* item) {
-    const std::string name = item ? item->getName() : "";
-    if (name == CLOSE_BUTTON)
-        return back();
-    if (name == CONFIRM_BUTTON) {
-        storeState(ReportScreenState::getInstance());
-        return AccountSettingsScreenState::getInstance();
-    }
-    return this;
+ScreenState* CustomiseAccountScreenState::confirmed() {
+    storeState(ReportScreenState::getInstance());
+    return AccountSettingsScreenState::getInstance();
 }
 
 }  // namespace pool

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "screens/menu/PromptDialogScreenState.h"
+#include "screens/menu/PromptDialogs.h"
 
 namespace pool {
 
 // The prompt to choose a name for an account still called "user" and digits; its confirm button
 // opens the account settings, which return to the report step. GUI thread.
-class CustomiseAccountScreenState : public PromptDialogScreenState {
+class CustomiseAccountScreenState : public PromptDialogScreenState<CustomiseAccountScreen> {
   public:
     static constexpr const char* PESTER_DATE = "customise-pester-date";
     static constexpr int PESTER_GAP_DAYS = 30;
@@ -24,13 +25,12 @@ class CustomiseAccountScreenState : public PromptDialogScreenState {
 
     // Records the prompt's day first.
     ScreenState* show() override;
-    ScreenState* execute(engine::MenuItem* item) override;
-
-  protected:
-    void openDialog() override;
 
   private:
-    CustomiseAccountScreenState();
+    CustomiseAccountScreenState() : PromptDialogScreenState(CLOSE_BUTTON, CONFIRM_BUTTON) {}
+
+    // The account settings, which return to the report step.
+    ScreenState* confirmed() override;
 };
 
 }  // namespace pool

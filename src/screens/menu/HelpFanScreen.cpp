@@ -5,8 +5,11 @@ namespace pool {
 HelpFanScreen* HelpFanScreen::create() {
     auto* view = new HelpFanScreen();
     view->autorelease();
-    view->init(SCREEN_NAME, {}, true, true);
     return view;
+}
+
+bool HelpFanScreen::init() {
+    return QuillmoorScreen::init(SCREEN_NAME, {}, true, true);
 }
 
 void HelpFanScreen::display() {

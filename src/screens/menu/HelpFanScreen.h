@@ -11,8 +11,10 @@ class HelpFanScreen : public QuillmoorScreen {
     static constexpr const char* SCREEN_NAME = "fan_screen";
     static constexpr const char* TITLE = "loc_fan";
 
-    // Autoreleased; loads asynchronously and becomes the current screen.
+    // Autoreleased; init() loads it asynchronously and it becomes the current screen.
     static HelpFanScreen* create();
+    bool init();
+    using QuillmoorScreen::init;
 
     void display() override;
 

@@ -8,9 +8,9 @@
 #include "net/Twitter.h"
 #include "net/platform/AnalyticsHelper.h"
 #include "net/platform/RateHelper.h"
-#include "screens/menu/HelpFanScreen.h"
 #include "screens/menu/LikeScreenState.h"
 #include "screens/menu/RateScreenState.h"
+#include "screens/menu/PromptDialogScreenState.h"
 #include "screens/menu/SettingsScreenState.h"
 #include "ui/BasicScreen.h"
 
@@ -19,17 +19,6 @@ namespace pool {
 HelpFanScreenState* HelpFanScreenState::getInstance() {
     static HelpFanScreenState* instance = nullptr;
     return refSingleton(instance, [] { return new HelpFanScreenState(); });
-}
-
-ScreenState* HelpFanScreenState::show() {
-    if (getCurrentScreenName() != HelpFanScreen::SCREEN_NAME) {
-        if (BasicScreen* current = BasicScreen::getCurrentScreen())
-            current->setEnabled(false);
-        HelpFanScreen::create();
-    }
-    if (BasicScreen* current = BasicScreen::getCurrentScreen())
-        current->setEnabled(true);
-    return this;
 }
 
 ScreenState* HelpFanScreenState::back() {
@@ -63,7 +52,7 @@ ScreenState* HelpFanScreenState::like() {
 ScreenState* HelpFanScreenState::rate() {
     // Told twice: once here, once more by the rating itself.
     ServerRequest::requestServer(RateHelper::RATE_PATH, Json::Value(), ServerRequest::Method::POST, nullptr);
-    RateHelper::rate(ServerRequest::getVersion(), PromptDialogScreenState::refetchCountedState());
+    RateHelper::rate(ServerRequest::getVersion(), PromptDialog::refetchCountedState());
     return this;
 }
 

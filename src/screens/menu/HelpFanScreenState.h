@@ -1,12 +1,13 @@
 #pragma once
 
-#include "ui/ScreenState.h"
+#include "screens/menu/HelpFanScreen.h"
+#include "ui/ScreenController.h"
 
 namespace pool {
 
 // The fan page's controller; back to the settings. Liking and rating stay on the page.
 // GUI thread.
-class HelpFanScreenState : public ScreenState {
+class HelpFanScreenState : public ScreenController<HelpFanScreen> {
   public:
     static constexpr const char* BACK_BUTTON = "btn_back";
     static constexpr const char* LIKE_BUTTON = "btn_fan_facebook";
@@ -17,14 +18,13 @@ class HelpFanScreenState : public ScreenState {
 
     static HelpFanScreenState* getInstance();
 
-    ScreenState* show() override;
     ScreenState* back() override;
     ScreenState* execute(engine::MenuItem* item) override;
     ScreenState* like();
     ScreenState* rate();
 
   private:
-    HelpFanScreenState() = default;
+    HelpFanScreenState() : ScreenController(Reshow::ENABLED) {}
 };
 
 }  // namespace pool

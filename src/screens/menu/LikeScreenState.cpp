@@ -3,34 +3,16 @@
 #include <json/value.h>
 
 #include "core/Singleton.h"
-#include "engine/ui/MenuItem.h"
 #include "net/Facebook.h"
 #include "net/ServerRequest.h"
 #include "net/platform/LikeHelper.h"
-#include "screens/menu/PromptDialogs.h"
 #include "screens/menu/ReportScreenState.h"
-#include "ui/BasicScreen.h"
 
 namespace pool {
 
 LikeScreenState* LikeScreenState::getInstance() {
     static LikeScreenState* instance = nullptr;
     return refSingleton(instance, [] { return new LikeScreenState(); });
-}
-
-LikeScreenState::LikeScreenState() : PromptDialogScreenState(LikeScreen::DIALOG_LAYER) {}
-
-void LikeScreenState::openDialog() {
-    LikeScreen::create()->open();
-}
-
-ScreenState* LikeScreenState::execute(engine::MenuItem* item) {
-    const std::string name = item ? item->getName() : "";
-    if (name == CLOSE_BUTTON)
-        return back();
-    if (name == CONFIRM_BUTTON)
-        return like();
-    return this;
 }
 
 void LikeScreenState::recordLike() {
@@ -41,8 +23,7 @@ void LikeScreenState::recordLike() {
 
 ScreenState* LikeScreenState::like() {
     recordLike();
-    if (BasicScreen* screen = BasicScreen::getCurrentScreen())
-        screen->removeDialogLayer(getDialogLayerName());
+    closeDialog();
     return ReportScreenState::getInstance();
 }
 

@@ -1,11 +1,9 @@
 #include "screens/menu/RateScreenState.h"
 
 #include "core/Singleton.h"
-#include "engine/ui/MenuItem.h"
 #include "net/ServerRequest.h"
 #include "net/platform/AnalyticsHelper.h"
 #include "net/platform/RateHelper.h"
-#include "screens/menu/PromptDialogs.h"
 
 namespace pool {
 
@@ -14,21 +12,9 @@ RateScreenState* RateScreenState::getInstance() {
     return refSingleton(instance, [] { return new RateScreenState(); });
 }
 
-RateScreenState::RateScreenState() : PromptDialogScreenState(RateScreen::DIALOG_LAYER) {}
-
-void RateScreenState::openDialog() {
-    RateScreen::create()->open();
-}
-
-ScreenState* RateScreenState::execute(engine::MenuItem* item) {
-    const std::string name = item ? item->getName() : "";
-    if (name == CLOSE_BUTTON) {
-        AnalyticsHelper::log(CUSTOM_EVENT, RATE_EVENT, AnalyticsHelper::SUCCESS, "n");
-        return back();
-    }
-    if (name == CONFIRM_BUTTON)
-        return rate();
-    return this;
+ScreenState* RateScreenState::declined() {
+    AnalyticsHelper::log(CUSTOM_EVENT, RATE_EVENT, AnalyticsHelper::SUCCESS, "n");
+    return back();
 }
 
 ScreenState* RateScreenState::rate() {

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "screens/menu/PromptDialogScreenState.h"
+#include "screens/menu/PromptDialogs.h"
 
 namespace pool {
 
 // The prompt to rate the game in the store. Both of its buttons log the analytics event
 // "af_rate", with "n" for the close button and "y" for rating. GUI thread.
-class RateScreenState : public PromptDialogScreenState {
+class RateScreenState : public PromptDialogScreenState<RateScreen> {
   public:
     static constexpr const char* CLOSE_BUTTON = "btn_framed_red_sml";
     static constexpr const char* CONFIRM_BUTTON = "btn_framed_blue";
@@ -15,15 +16,15 @@ class RateScreenState : public PromptDialogScreenState {
 
     static RateScreenState* getInstance();
 
-    ScreenState* execute(engine::MenuItem* item) override;
     // Rates this version (the server is told, the store page opens) and closes the dialog.
     ScreenState* rate();
 
-  protected:
-    void openDialog() override;
-
   private:
-    RateScreenState();
+    RateScreenState() : PromptDialogScreenState(CLOSE_BUTTON, CONFIRM_BUTTON) {}
+
+    // The close button says no; the back key closes without a word.
+    ScreenState* declined() override;
+    ScreenState* confirmed() override { return rate(); }
 };
 
 }  // namespace pool

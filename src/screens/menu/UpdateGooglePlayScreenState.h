@@ -1,12 +1,13 @@
 #pragma once
 
 #include "screens/menu/PromptDialogScreenState.h"
+#include "screens/menu/PromptDialogs.h"
 
 namespace pool {
 
 // The prompt to update the platform's services package (a device without a push registration
 // id); its confirm button opens the package's store page and closes the dialog. GUI thread.
-class UpdateGooglePlayScreenState : public PromptDialogScreenState {
+class UpdateGooglePlayScreenState : public PromptDialogScreenState<UpdateGooglePlayScreen> {
   public:
     static constexpr const char* CLOSE_BUTTON = "btn_framed_red_sml";
     static constexpr const char* CONFIRM_BUTTON = "btn_framed_blue";
@@ -19,14 +20,16 @@ class UpdateGooglePlayScreenState : public PromptDialogScreenState {
 
     // Always a new dialog, over the dimmed and disabled current view.
     ScreenState* show() override;
-    ScreenState* execute(engine::MenuItem* item) override;
     static void showLibraryUpdate();
 
-  protected:
-    void openDialog() override;
-
   private:
-    UpdateGooglePlayScreenState();
+    UpdateGooglePlayScreenState() : PromptDialogScreenState(CLOSE_BUTTON, CONFIRM_BUTTON) {}
+
+    // The store page, and the dialog closed in the same step.
+    ScreenState* confirmed() override {
+        showLibraryUpdate();
+        return back();
+    }
 };
 
 }  // namespace pool

@@ -14,10 +14,6 @@ ClearTableMatchOverScreenState* ClearTableMatchOverScreenState::getInstance() {
     return refSingleton(instance, [] { return new ClearTableMatchOverScreenState(); });
 }
 
-void ClearTableMatchOverScreenState::setMiniGameCompetition(MiniGameCompetition* event) {
-    event_ = event;
-}
-
 ScreenState* ClearTableMatchOverScreenState::show() {
     BasicScreen* noted = BasicScreen::getCurrentScreen();
     if (getCurrentScreenName() != ClearTableScreen::SCREEN_NAME) {

@@ -2,20 +2,18 @@
 
 #include "ui/ScreenState.h"
 #include "engine/base/Ref.h"
-#include "model/MiniGameCompetition.h"
+#include "screens/minigames/HeldMiniGameCompetition.h"
 
 namespace pool {
 
 // The result dialog of an event run over the run's table (a fresh table behind it when another
 // screen is shown); its close button and the back key lead to the event list. The play
 // controller sets the event and the time-out flag before changing here. GUI thread.
-class ClearTableMatchOverScreenState : public ScreenState {
+class ClearTableMatchOverScreenState : public ScreenState, public HeldMiniGameCompetition {
   public:
     static ClearTableMatchOverScreenState* getInstance();
 
-    void setMiniGameCompetition(MiniGameCompetition* event);
     void setIsMiniGameCompetitionExpired(bool expired) { expired_ = expired; }
-    MiniGameCompetition* getMiniGameCompetition() const { return event_.get(); }
     bool isMiniGameCompetitionExpired() const { return expired_; }
 
     ScreenState* show() override;
@@ -25,7 +23,6 @@ class ClearTableMatchOverScreenState : public ScreenState {
   private:
     ClearTableMatchOverScreenState() = default;
 
-    engine::RefPtr<MiniGameCompetition> event_;
     bool expired_ = false;
 };
 

@@ -4,7 +4,6 @@
 #include "core/Singleton.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
-#include "engine/event/NotificationCenter.h"
 #include "engine/ui/MenuItem.h"
 #include "model/Match.h"
 #include "model/MatchAction.h"
@@ -32,11 +31,8 @@ ClearTableScreenState* ClearTableScreenState::getInstance() {
     return refSingleton(instance, [] { return new ClearTableScreenState(); });
 }
 
-void ClearTableScreenState::setMiniGameCompetition(MiniGameCompetition* event) {
-    event_ = event;
-}
-
 ScreenState* ClearTableScreenState::show() {
+    visit().begin();
     if (getCurrentScreenName() != ClearTableScreen::SCREEN_NAME || !getView()) {
         if (BasicScreen* current = BasicScreen::getCurrentScreen())
             current->setEnabled(false);
@@ -57,8 +53,7 @@ ScreenState* ClearTableScreenState::show() {
 void ClearTableScreenState::screenShown() {
     addListener(PoolLayer::HAS_HIT, [this](engine::EventCustom*) { handleHit(); });
     startMove();
-    engine::NotificationCenter::getInstance()->addObserver(
-        this, [this](engine::Ref* object) { handleEndTurn(object); }, PoolLayer::COMPLETED_TURN);
+    visit().observe(PoolLayer::COMPLETED_TURN, [this](engine::Ref* object) { handleEndTurn(object); });
     postStateChangedNotification();
 }
 
@@ -77,8 +72,15 @@ void ClearTableScreenState::startMove() {
 
 void ClearTableScreenState::handleHit() {
     pendingCompletions_ += 2;
+    // The answer decides the run whatever is shown; it joins the table's end only on the
+    // showing that sent it.
     if (event_ && localMatch_)
-        event_->play(localMatch_.get(), [this](WebResponse* response) { matchUpdateCompletion(response); });
+        event_->play(localMatch_.get(),
+                     visit().complete([this](WebResponse* response) { matchUpdateCompletion(response); },
+                                      [this](WebResponse* response) {
+                                          if (succeeded(response))
+                                              endTurnCompletion();
+                                      }));
     if (Match* run = event_ ? event_->getMatch() : nullptr)
         run->setGuidelineType(NO_GUIDELINE);
     if (ClearTableScreen* view = getView()) {
@@ -95,44 +97,54 @@ void ClearTableScreenState::handleEndTurn(engine::Ref*) {
     endTurnCompletion();
 }
 
-void ClearTableScreenState::matchUpdateCompletion(WebResponse* response) {
-    if (response && response->getError().empty()) {
-        endTurnCompletion();
-        return;
-    }
-    // The run cannot go on without the server's word on the shot: its result, in the time-out
-    // form, at once, whatever the table still shows.
+bool ClearTableScreenState::succeeded(const WebResponse* response) {
+    return response && response->getError().empty();
+}
+
+bool ClearTableScreenState::isRunOver() const {
+    Match* run = event_ ? MatchController::getInstance()->getMatch(event_->getMatchId()) : nullptr;
+    return run && run->isValidAction(MatchAction::SHOW_RESULT);
+}
+
+void ClearTableScreenState::showResult(bool expired) {
     endMatch();
     ClearTableMatchOverScreenState* result = ClearTableMatchOverScreenState::getInstance();
     result->setMiniGameCompetition(event_.get());
-    result->setIsMiniGameCompetitionExpired(true);
+    result->setIsMiniGameCompetitionExpired(expired);
     changeState(result);
 }
 
-void ClearTableScreenState::endTurnCompletion() {
-    // Nothing outstanding: a completion of a shot from before show() started afresh.
-    if (pendingCompletions_ <= 0 || pendingCompletions_-- > 1)
+void ClearTableScreenState::matchUpdateCompletion(WebResponse* response) {
+    if (!succeeded(response)) {
+        // The run cannot go on without the server's word on the shot: its result, in the
+        // time-out form, at once, whatever the table still shows.
+        showResult(true);
         return;
-    Match* run = event_ ? MatchController::getInstance()->getMatch(event_->getMatchId()) : nullptr;
-    const bool over = run && run->isValidAction(MatchAction::SHOW_RESULT);
+    }
     // Under the forfeit dialog the table waits for the dialog's cancel, which starts afresh; a
-    // run the server has ended meanwhile goes to its result.
-    if (getCurrentState() != this && !over)
+    // run the server has ended meanwhile on a table that had stopped goes to its result.
+    if (getCurrentState() != this && pendingCompletions_ == 1 && isRunOver()) {
+        if (ClearTableScreen* view = getView())
+            view->hideAllDialogs(0);
+        showResult(false);
+    }
+}
+
+void ClearTableScreenState::endTurnCompletion() {
+    // Nothing struck on this showing, or the other completion still to come.
+    if (pendingCompletions_ <= 0 || --pendingCompletions_ > 0)
         return;
     scheduler()->unschedule(SHOW_DIALOG_KEY, this);
     ClearTableScreen* view = getView();
     if (view)
         view->hideAllDialogs(0);
-    if (over) {
-        endMatch();
-        ClearTableMatchOverScreenState* result = ClearTableMatchOverScreenState::getInstance();
-        result->setMiniGameCompetition(event_.get());
-        result->setIsMiniGameCompetitionExpired(false);
-        changeState(result);
+    if (isRunOver()) {
+        showResult(false);
         return;
     }
     // The balls keep the look they had when they stopped; the next shot starts where the
     // server's answer put them.
+    Match* run = event_ ? MatchController::getInstance()->getMatch(event_->getMatchId()) : nullptr;
     if (run && localMatch_)
         run->copyBallsRotation(localMatch_.get());
     startMove();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/base/Ref.h"
-#include "model/MiniGameCompetition.h"
+#include "screens/minigames/HeldMiniGameCompetition.h"
 #include "screens/minigames/ClearTableScreen.h"
 #include "ui/ScreenController.h"
 
@@ -17,7 +17,7 @@ class WebResponse;
 // dialog after 2 s when the answer is late), then the next shot starts from the server's balls, or
 // the result dialog opens when the server says the run is over, or at once in its time-out form
 // when a shot's answer failed. Back goes through the forfeit dialog. GUI thread.
-class ClearTableScreenState : public ScreenController<ClearTableScreen> {
+class ClearTableScreenState : public ScreenController<ClearTableScreen>, public HeldMiniGameCompetition {
   public:
     static constexpr const char* BACK_BUTTON = "btn_back";
     static constexpr const char* CUE_SHOP_BUTTON = "btn_cue_shop";
@@ -29,9 +29,8 @@ class ClearTableScreenState : public ScreenController<ClearTableScreen> {
 
     static ClearTableScreenState* getInstance();
 
-    void setMiniGameCompetition(MiniGameCompetition* event);
-    MiniGameCompetition* getMiniGameCompetition() const { return event_.get(); }
 
+    // A new visit: its shot count starts at 0.
     ScreenState* show() override;
     ScreenState* execute(engine::MenuItem* item) override;
     ScreenState* back() override;
@@ -40,7 +39,9 @@ class ClearTableScreenState : public ScreenController<ClearTableScreen> {
     void startMove();
     void handleHit();
     void handleEndTurn(engine::Ref* object);
+    // The server's answer to the shot, whatever is shown: a failed one ends the run.
     void matchUpdateCompletion(WebResponse* response);
+    // One of the shot's two completions on the showing that struck it; the second moves play on.
     void endTurnCompletion();
     void showDialog(float delta);
     void endMatch();
@@ -52,7 +53,11 @@ class ClearTableScreenState : public ScreenController<ClearTableScreen> {
   private:
     ClearTableScreenState() = default;
 
-    engine::RefPtr<MiniGameCompetition> event_;
+    static bool succeeded(const WebResponse* response);
+    bool isRunOver() const;
+    // Stops the timer and opens the run's result (its time-out form when expired).
+    void showResult(bool expired);
+
     engine::RefPtr<Match> localMatch_;
     int pendingCompletions_ = 0;
 };

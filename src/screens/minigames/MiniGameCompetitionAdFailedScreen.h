@@ -13,6 +13,7 @@ class MiniGameCompetitionAdFailedScreen : public QuillmoorScreen {
   public:
     static constexpr const char* SCREEN_NAME = "events_ad_failed";
     static constexpr const char* DIALOG_LAYER_NAME = "events_ad_failed";
+    static constexpr const char* DIALOG_LAYER = DIALOG_LAYER_NAME;
     static constexpr const char* BUY_BUTTON = "btn_framed_blue";
     static constexpr const char* CLOSE_BUTTON = "btn_framed_red_sml";
     static constexpr const char* COST = "pos_cost";
@@ -24,6 +25,8 @@ class MiniGameCompetitionAdFailedScreen : public QuillmoorScreen {
 
     bool init();
     using QuillmoorScreen::init;
+    // Loads it, to be shown over the current screen.
+    void open() { init(); }
     void display() override;
     std::string getDialogLayerName() const override { return DIALOG_LAYER_NAME; }
     // The price in coins at "pos_cost".

@@ -7,7 +7,6 @@
 #include "model/Player.h"
 #include "net/WebResponse.h"
 #include "screens/minigames/ClearTableScreenState.h"
-#include "screens/minigames/MiniGameCompetitionAdFailedScreen.h"
 #include "screens/minigames/MiniGameCompetitionInformationScreenState.h"
 #include "screens/shop/CoinsShopScreenState.h"
 #include "screens/shop/MoreCoinsScreenState.h"
@@ -20,10 +19,6 @@ MiniGameCompetitionAdFailedScreenState* MiniGameCompetitionAdFailedScreenState::
     return refSingleton(instance, [] { return new MiniGameCompetitionAdFailedScreenState(); });
 }
 
-void MiniGameCompetitionAdFailedScreenState::setMiniGameCompetition(MiniGameCompetition* event) {
-    event_ = event;
-}
-
 int MiniGameCompetitionAdFailedScreenState::getPrice() const {
     // The dialog is reached at the video's entry counts, within the list; a count past it takes
     // the list's last price rather than reading beyond it.
@@ -33,12 +28,13 @@ int MiniGameCompetitionAdFailedScreenState::getPrice() const {
 }
 
 ScreenState* MiniGameCompetitionAdFailedScreenState::show() {
+    visit().begin();
     BasicScreen* current = BasicScreen::getCurrentScreen();
     if (!current)
         return this;
     current->hideAllDialogs(0);
-    if (current->getDialogLayer(MiniGameCompetitionAdFailedScreen::DIALOG_LAYER_NAME)) {
-        current->showDialogLayer(MiniGameCompetitionAdFailedScreen::DIALOG_LAYER_NAME);
+    if (getDialog()) {
+        openDialog();
     } else {
         MiniGameCompetitionAdFailedScreen* dialog = MiniGameCompetitionAdFailedScreen::create();
         dialog->init();
@@ -59,32 +55,24 @@ ScreenState* MiniGameCompetitionAdFailedScreenState::execute(engine::MenuItem* i
 ScreenState* MiniGameCompetitionAdFailedScreenState::buy() {
     if (!event_)
         return this;
-    BasicScreen* current = BasicScreen::getCurrentScreen();
     if (Player::getCredits(CreditType::COINS) < getPrice()) {
-        if (current)
-            current->removeDialogLayer(MiniGameCompetitionAdFailedScreen::DIALOG_LAYER_NAME);
+        closeDialog();
         CoinsShopScreenState::getInstance()->storeCurrentStateAsPreviousState(nullptr);
         return MoreCoinsScreenState::getInstance();
     }
     ClearTableScreenState::getInstance()->setMiniGameCompetition(event_.get());
-    event_->enter(
-        [](WebResponse* response) {
-            if (response && response->getError().empty()) {
-                changeState(ClearTableScreenState::getInstance());
-                return;
-            }
-            FailedResponse::show(BasicScreen::getCurrentScreen(), response);
-        },
-        false);
+    event_->enter(visit().complete([](WebResponse* response) {
+                      if (response && response->getError().empty()) {
+                          changeState(ClearTableScreenState::getInstance());
+                          return;
+                      }
+                      FailedResponse::show(BasicScreen::getCurrentScreen(), response);
+                  }),
+                  false);
     return this;
 }
 
-ScreenState* MiniGameCompetitionAdFailedScreenState::back() {
-    BasicScreen* current = BasicScreen::getCurrentScreen();
-    BasicScreen* dialog = current ? current->getDialogLayer(MiniGameCompetitionAdFailedScreen::DIALOG_LAYER_NAME) : nullptr;
-    if (!dialog || !dialog->isEnabled())
-        return this;
-    current->removeDialogLayer(MiniGameCompetitionAdFailedScreen::DIALOG_LAYER_NAME);
+ScreenState* MiniGameCompetitionAdFailedScreenState::closedTo() {
     return MiniGameCompetitionInformationScreenState::getInstance();
 }
 

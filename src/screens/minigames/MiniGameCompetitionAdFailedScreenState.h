@@ -1,8 +1,9 @@
 #pragma once
 
-#include "ui/ScreenState.h"
 #include "engine/base/Ref.h"
-#include "model/MiniGameCompetition.h"
+#include "screens/minigames/HeldMiniGameCompetition.h"
+#include "screens/minigames/MiniGameCompetitionAdFailedScreen.h"
+#include "ui/ScreenController.h"
 
 namespace pool {
 
@@ -12,16 +13,15 @@ class WebResponse;
 // over the event's details, which enters the event for the coins of the entry count, sends a
 // player short of them to the not-enough-credits dialog, or closes back to the details. It holds
 // its event, so a fetch meanwhile cannot release it. GUI thread.
-class MiniGameCompetitionAdFailedScreenState : public ScreenState {
+class MiniGameCompetitionAdFailedScreenState : public DialogController<MiniGameCompetitionAdFailedScreen>,
+                                               public HeldMiniGameCompetition {
   public:
     static MiniGameCompetitionAdFailedScreenState* getInstance();
 
-    void setMiniGameCompetition(MiniGameCompetition* event);
-    MiniGameCompetition* getMiniGameCompetition() const { return event_.get(); }
 
+    // Over the current screen's dialogs gone; a new dialog shows the price.
     ScreenState* show() override;
     ScreenState* execute(engine::MenuItem* item) override;
-    ScreenState* back() override;
 
     ScreenState* buy();
     // The coin price of the paid entry at the event's entry count.
@@ -30,7 +30,9 @@ class MiniGameCompetitionAdFailedScreenState : public ScreenState {
   private:
     MiniGameCompetitionAdFailedScreenState() = default;
 
-    engine::RefPtr<MiniGameCompetition> event_;
+    // The event's details.
+    ScreenState* closedTo() override;
+
 };
 
 }  // namespace pool

@@ -4,7 +4,6 @@
 #include "core/Singleton.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
-#include "engine/event/NotificationCenter.h"
 #include "net/ServerRequest.h"
 #include "net/WebResponse.h"
 #include "net/platform/AdHelper.h"
@@ -16,10 +15,6 @@
 namespace pool {
 
 namespace {
-
-engine::NotificationCenter* centre() {
-    return engine::NotificationCenter::getInstance();
-}
 
 engine::Scheduler* scheduler() {
     return engine::Director::getInstance()->getScheduler();
@@ -39,10 +34,6 @@ bool isVideoRefused(const WebResponse* response) {
 MiniGameCompetitionAdScreenState* MiniGameCompetitionAdScreenState::getInstance() {
     static MiniGameCompetitionAdScreenState* instance = nullptr;
     return refSingleton(instance, [] { return new MiniGameCompetitionAdScreenState(); });
-}
-
-void MiniGameCompetitionAdScreenState::setMiniGameCompetition(MiniGameCompetition* event) {
-    event_ = event;
 }
 
 ScreenState* MiniGameCompetitionAdScreenState::show() {
@@ -85,10 +76,10 @@ void MiniGameCompetitionAdScreenState::prepareAd() {
     }
     AdHelper::prepare(pendingAdName_);
     stopObserving();
-    centre()->addObserver(this, [this](engine::Ref* object) { adPrepareSuccess(object); },
-                          pendingAdName_ + AdHelper::PREPARE_SUCCESS_SUFFIX);
-    centre()->addObserver(this, [this](engine::Ref* object) { adPrepareFailed(object); },
-                          pendingAdName_ + AdHelper::PREPARE_FAILED_SUFFIX);
+    waits_.observe(pendingAdName_ + AdHelper::PREPARE_SUCCESS_SUFFIX,
+                   [this](engine::Ref* object) { adPrepareSuccess(object); });
+    waits_.observe(pendingAdName_ + AdHelper::PREPARE_FAILED_SUFFIX,
+                   [this](engine::Ref* object) { adPrepareFailed(object); });
 }
 
 void MiniGameCompetitionAdScreenState::adPrepareSuccess(engine::Ref*) {
@@ -108,7 +99,7 @@ void MiniGameCompetitionAdScreenState::adPrepareFailed(engine::Ref*) {
 }
 
 void MiniGameCompetitionAdScreenState::showAd() {
-    centre()->addObserver(this, [this](engine::Ref* object) { changeScreen(object); }, AdHelper::FULL_SCREEN_AD_CLOSED);
+    waits_.observe(AdHelper::FULL_SCREEN_AD_CLOSED, [this](engine::Ref* object) { changeScreen(object); });
     cancelTimeOut();
     // The network reports the completion to the server for this player and this event.
     if (event_)
@@ -185,7 +176,7 @@ void MiniGameCompetitionAdScreenState::cancelTimeOut() {
 }
 
 void MiniGameCompetitionAdScreenState::stopObserving() {
-    centre()->removeAllObservers(this);
+    waits_.begin();
 }
 
 }  // namespace pool

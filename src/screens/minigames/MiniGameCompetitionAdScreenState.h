@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "ui/ScreenState.h"
 #include "engine/base/Ref.h"
-#include "model/MiniGameCompetition.h"
+#include "screens/minigames/HeldMiniGameCompetition.h"
+#include "ui/ScreenController.h"
 
 namespace engine {
 class Ref;
@@ -21,7 +21,7 @@ class WebResponse;
 // notifications and its time-out are its only ways back into the flow. A video watched whose entry
 // failed is kept for the event (its token), so the next attempt enters with it instead of asking
 // for another one. GUI thread.
-class MiniGameCompetitionAdScreenState : public ScreenState {
+class MiniGameCompetitionAdScreenState : public ScreenState, public HeldMiniGameCompetition {
   public:
     static constexpr float LOADING_SECONDS = 600.0f;
     static constexpr float AD_TIMEOUT_SECONDS = 5.0f;
@@ -30,8 +30,6 @@ class MiniGameCompetitionAdScreenState : public ScreenState {
 
     static MiniGameCompetitionAdScreenState* getInstance();
 
-    void setMiniGameCompetition(MiniGameCompetition* event);
-    MiniGameCompetition* getMiniGameCompetition() const { return event_.get(); }
 
     ScreenState* show() override;
     // Does nothing: the screen beneath is the details', held by the wait dialog.
@@ -56,16 +54,18 @@ class MiniGameCompetitionAdScreenState : public ScreenState {
     MiniGameCompetitionAdScreenState() = default;
 
     void cancelTimeOut();
+    // Ends the video's waits so far; later ones are observed afresh.
     void stopObserving();
     // The entry paid by the video held for the event.
     void enterWithVideo();
     void handleEnterResponse(WebResponse* response, int eventId);
 
-    engine::RefPtr<MiniGameCompetition> event_;
     std::string pendingAdName_;
     std::string readyAdName_;
     int heldEventId_ = 0;
     std::string heldToken_;
+    // The notifications of the video network that the entry waits for.
+    ScreenVisit waits_;
 };
 
 }  // namespace pool

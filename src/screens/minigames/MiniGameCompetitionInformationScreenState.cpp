@@ -23,10 +23,6 @@ MiniGameCompetitionInformationScreenState* MiniGameCompetitionInformationScreenS
     return refSingleton(instance, [] { return new MiniGameCompetitionInformationScreenState(); });
 }
 
-void MiniGameCompetitionInformationScreenState::setMiniGameCompetition(MiniGameCompetition* event) {
-    event_ = event;
-}
-
 void MiniGameCompetitionInformationScreenState::initView(MiniGameCompetitionInformationScreen* view) {
     view->setMiniGameCompetition(event_.get());
     view->init();
@@ -77,7 +73,8 @@ ScreenState* MiniGameCompetitionInformationScreenState::enterMiniGameCompetition
         return MoreCoinsScreenState::getInstance();
     }
     ClearTableScreenState::getInstance()->setMiniGameCompetition(event);
-    event->enter([this](WebResponse* response) { handleEnterResponse(response); }, false);
+    // The entry is booked whatever is shown; the run opens only from the details that asked.
+    event->enter(visit().complete([this](WebResponse* response) { handleEnterResponse(response); }), false);
     return this;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/base/Ref.h"
-#include "model/MiniGameCompetition.h"
+#include "screens/minigames/HeldMiniGameCompetition.h"
 #include "screens/minigames/MiniGameCompetitionInformationScreen.h"
 #include "ui/ScreenController.h"
 
@@ -15,15 +15,13 @@ class WebResponse;
 // while the screen takes input. It holds its event, so a fetch of the list cannot release it.
 // GUI thread.
 class MiniGameCompetitionInformationScreenState
-    : public ScreenController<MiniGameCompetitionInformationScreen> {
+    : public ScreenController<MiniGameCompetitionInformationScreen>, public HeldMiniGameCompetition {
   public:
     static constexpr const char* BACK_BUTTON = "btn_back";
     static constexpr float ERROR_SECONDS = 3.0f;
 
     static MiniGameCompetitionInformationScreenState* getInstance();
 
-    void setMiniGameCompetition(MiniGameCompetition* event);
-    MiniGameCompetition* getMiniGameCompetition() const { return event_.get(); }
 
     ScreenState* execute(engine::MenuItem* item) override;
     ScreenState* back() override;
@@ -37,7 +35,6 @@ class MiniGameCompetitionInformationScreenState
 
     void initView(MiniGameCompetitionInformationScreen* view) override;
 
-    engine::RefPtr<MiniGameCompetition> event_;
 };
 
 }  // namespace pool

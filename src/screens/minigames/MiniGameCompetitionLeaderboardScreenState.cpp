@@ -20,10 +20,6 @@ MiniGameCompetitionLeaderboardScreenState* MiniGameCompetitionLeaderboardScreenS
     return refSingleton(instance, [] { return new MiniGameCompetitionLeaderboardScreenState(); });
 }
 
-void MiniGameCompetitionLeaderboardScreenState::setMiniGameCompetition(MiniGameCompetition* event) {
-    leaderboardEvent_ = event;
-}
-
 ScreenState* MiniGameCompetitionLeaderboardScreenState::show() {
     // Every showing builds a new board: a page asked for by an earlier one is not shown on it.
     visit().begin();
@@ -31,7 +27,7 @@ ScreenState* MiniGameCompetitionLeaderboardScreenState::show() {
         current->setEnabled(false);
     MiniGameCompetitionLeaderboardScreen* view = MiniGameCompetitionLeaderboardScreen::create();
     view->loadedCallback = [this] { enterView(); };
-    view->init(leaderboardEvent_.get());
+    view->init(event_.get());
     endReached_ = false;
     addListener(MiniGameCompetitionLeaderboardScreen::CLOSE_TO_THE_BOTTOM_OF_LEADERBOARD,
                 [this](engine::EventCustom*) { fetchMoreDataFromServer(); });
@@ -41,7 +37,7 @@ ScreenState* MiniGameCompetitionLeaderboardScreenState::show() {
 
 void MiniGameCompetitionLeaderboardScreenState::enterView() {
     // A board opened for no event has nothing to ask for.
-    if (!leaderboardEvent_) {
+    if (!event_) {
         postStateChangedNotification();
         return;
     }
@@ -54,17 +50,17 @@ void MiniGameCompetitionLeaderboardScreenState::enterView() {
 }
 
 void MiniGameCompetitionLeaderboardScreenState::fetchMoreDataFromServer() {
-    if (endReached_ || isLoading_ || !leaderboardEvent_)
+    if (endReached_ || isLoading_ || !event_)
         return;
     getLeaderboard(fetchedCount_ + 1, fetchedCount_ + PAGE_SIZE);
 }
 
 void MiniGameCompetitionLeaderboardScreenState::getLeaderboard(int top, int bottom) {
-    if (!leaderboardEvent_)
+    if (!event_)
         return;
     isLoading_ = true;
     Json::Value params(Json::objectValue);
-    params["id"] = leaderboardEvent_->getId();
+    params["id"] = event_->getId();
     params["top"] = top;
     params["bottom"] = bottom;
     ServerRequest::requestServer(

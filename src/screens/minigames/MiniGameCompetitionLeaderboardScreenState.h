@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/base/Ref.h"
-#include "model/MiniGameCompetition.h"
+#include "screens/minigames/HeldMiniGameCompetition.h"
 #include "screens/minigames/MiniGameCompetitionLeaderboardScreen.h"
 #include "ui/ScreenController.h"
 
@@ -15,7 +15,7 @@ class WebResponse;
 // comes back short. A failed page shows "msg_leaderboard_fetch_failed" and is asked for again at
 // the next near-end. Back leads to the details while no dialog holds the board. GUI thread.
 class MiniGameCompetitionLeaderboardScreenState
-    : public ScreenController<MiniGameCompetitionLeaderboardScreen> {
+    : public ScreenController<MiniGameCompetitionLeaderboardScreen>, public HeldMiniGameCompetition {
   public:
     static constexpr const char* BACK_BUTTON = "btn_back";
     static constexpr const char* LEADERBOARD_PATH = "mini_game_competitions/leaderboard";
@@ -26,8 +26,6 @@ class MiniGameCompetitionLeaderboardScreenState
 
     static MiniGameCompetitionLeaderboardScreenState* getInstance();
 
-    void setMiniGameCompetition(MiniGameCompetition* event);
-    MiniGameCompetition* getMiniGameCompetition() const { return leaderboardEvent_.get(); }
 
     ScreenState* show() override;
     ScreenState* execute(engine::MenuItem* item) override;
@@ -47,7 +45,6 @@ class MiniGameCompetitionLeaderboardScreenState
     // The on-enter step of a new board: the wait dialog and the first page.
     void enterView();
 
-    engine::RefPtr<MiniGameCompetition> leaderboardEvent_;
     bool endReached_ = false;
     bool isLoading_ = false;
     int fetchedCount_ = 0;

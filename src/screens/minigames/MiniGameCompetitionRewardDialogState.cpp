@@ -16,11 +16,8 @@ MiniGameCompetitionRewardDialogState* MiniGameCompetitionRewardDialogState::getI
     return refSingleton(instance, [] { return new MiniGameCompetitionRewardDialogState(); });
 }
 
-void MiniGameCompetitionRewardDialogState::setMiniGameCompetition(MiniGameCompetition* event) {
-    event_ = event;
-}
-
 ScreenState* MiniGameCompetitionRewardDialogState::show() {
+    visit_.begin();
     if (getCurrentScreenName() != MiniGameCompetitionSelectionScreen::SCREEN_NAME)
         MiniGameCompetitionSelectionScreenState::getInstance()->show();
     BasicScreen* current = BasicScreen::getCurrentScreen();
@@ -45,7 +42,8 @@ void MiniGameCompetitionRewardDialogState::claim() {
     if (BasicScreen* current = BasicScreen::getCurrentScreen())
         if (BasicScreen* dialog = current->getDialogLayer(MiniGameCompetitionRewardDialog::DIALOG_LAYER_NAME))
             dialog->setEnabled(false);
-    event_->claim([this](WebResponse* response) { handleClaimResponse(response); });
+    event_->claim(visit_.complete([this](WebResponse*) { claiming_ = false; },
+                                  [this](WebResponse* response) { handleClaimResponse(response); }));
 }
 
 void MiniGameCompetitionRewardDialogState::handleClaimResponse(WebResponse* response) {

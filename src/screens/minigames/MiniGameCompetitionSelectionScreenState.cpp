@@ -9,7 +9,6 @@
 #include "screens/menu/PesterScreenState.h"
 #include "screens/minigames/MiniGameCompetitionInformationScreenState.h"
 #include "screens/minigames/MiniGameCompetitionRewardDialogState.h"
-#include "screens/minigames/MiniGameCompetitionSelectionScreen.h"
 #include "screens/shop/CreditsShopScreenState.h"
 #include "ui/FailedResponse.h"
 
@@ -21,6 +20,8 @@ MiniGameCompetitionSelectionScreenState* MiniGameCompetitionSelectionScreenState
 }
 
 ScreenState* MiniGameCompetitionSelectionScreenState::show() {
+    // The list is fetched once the view has entered, before the state-changed notification.
+    visit().begin();
     if (getCurrentScreenName() != MiniGameCompetitionSelectionScreen::SCREEN_NAME) {
         if (BasicScreen* current = BasicScreen::getCurrentScreen())
             current->setEnabled(false);
@@ -70,12 +71,12 @@ void MiniGameCompetitionSelectionScreenState::updateMiniGameCompetitionConfig() 
     if (BasicScreen* current = BasicScreen::getCurrentScreen())
         current->showDialog(Localiser::getText(FETCH_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
     MiniGameCompetition::updateConfiguration(
-        [this](WebResponse* response) { handleMiniGameCompetitionConfigUpdate(response); });
+        visit().complete([this](WebResponse* response) { handleMiniGameCompetitionConfigUpdate(response); }));
 }
 
 void MiniGameCompetitionSelectionScreenState::handleMiniGameCompetitionConfigUpdate(WebResponse* response) {
-    auto* view = dynamic_cast<MiniGameCompetitionSelectionScreen*>(BasicScreen::getCurrentScreen());
-    // A reply that reaches another screen changes nothing there.
+    MiniGameCompetitionSelectionScreen* view = getView();
+    // Built beneath the reward dialog, the list waits for the claim's own fetch.
     if (!view || getCurrentState() != this)
         return;
     const std::string pending = std::move(pendingError_);

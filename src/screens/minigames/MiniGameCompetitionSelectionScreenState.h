@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "ui/ScreenState.h"
+#include "screens/minigames/MiniGameCompetitionSelectionScreen.h"
+#include "ui/ScreenController.h"
 
 namespace pool {
 
@@ -13,7 +14,7 @@ class WebResponse;
 // after a claim), opens a running event's details or an ended event's reward dialog, and the
 // coin and gem shops. Back to the main menu with its prompt chain, but not while a dialog or a
 // fetch holds the screen. GUI thread.
-class MiniGameCompetitionSelectionScreenState : public ScreenState {
+class MiniGameCompetitionSelectionScreenState : public ScreenController<MiniGameCompetitionSelectionScreen> {
   public:
     static constexpr const char* BACK_BUTTON = "btn_back";
     static constexpr const char* FETCH_TEXT = "msg_user_fetch_details";

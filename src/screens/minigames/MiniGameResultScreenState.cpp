@@ -16,6 +16,7 @@ MiniGameResultScreenState* MiniGameResultScreenState::getInstance() {
 }
 
 ScreenState* MiniGameResultScreenState::show() {
+    visit().begin();
     BasicScreen* current = BasicScreen::getCurrentScreen();
     if (current && current->getDialogLayer(MiniGameResultScreen::LAYOUT)) {
         current->showDialogLayer(MiniGameResultScreen::LAYOUT);

@@ -1,8 +1,8 @@
 #include "screens/minigames/MiniGameScreenState.h"
 
 #include "core/Localiser.h"
-#include "engine/event/NotificationCenter.h"
 #include "engine/scene/Label.h"
+#include "model/MatchJson.h"
 #include "model/MiniGame.h"
 #include "model/PackageHelper.h"
 #include "model/Player.h"
@@ -44,6 +44,22 @@ void MiniGameScreenState::ticketsDetailsFetched(const Json::Value& details) {
         packageDetails_[product] = details.isObject() ? details[product] : Json::Value();
 }
 
+bool MiniGameScreenState::hasTicketOf(MiniGameType game) {
+    return Player::hasFreeTickets(game) || Player::getTickets(game) > 0;
+}
+
+int MiniGameScreenState::bookTicketStates(const Json::Value* reply, MiniGameType game) {
+    const char* const keys[Player::MINI_GAME_TYPES] = {MiniGame::REBOUND_TICKET_TYPE, MiniGame::WHEEL_TICKET_TYPE};
+    int own = MiniGame::NO_TICKET;
+    for (int i = 0; i < Player::MINI_GAME_TYPES; ++i) {
+        const int state = reply ? json::intOf(*reply, keys[i], MiniGame::NO_TICKET) : MiniGame::NO_TICKET;
+        Player::setHasFreeTickets(static_cast<MiniGameType>(i), state == MiniGame::FREE_TICKET);
+        if (static_cast<MiniGameType>(i) == game)
+            own = state;
+    }
+    return own;
+}
+
 int MiniGameScreenState::gameTypeOf(const std::string& productId) {
     for (size_t i = 0; i < TicketsHelper::TICKET_PACKAGES.size(); ++i)
         if (productId == TicketsHelper::TICKET_PACKAGES[i])
@@ -52,29 +68,26 @@ int MiniGameScreenState::gameTypeOf(const std::string& productId) {
 }
 
 bool MiniGameScreenState::isPurchasing() const {
-    return engine::NotificationCenter::getInstance()->hasObserver(const_cast<MiniGameScreenState*>(this),
-                                                                   PackageHelper::PACKAGE_PURCHASE_SUCCESS);
+    return visit_.observes(PackageHelper::PACKAGE_PURCHASE_SUCCESS);
 }
 
 void MiniGameScreenState::buyTicketsPackage(const std::string& productId) {
     pendingProductId_ = productId;
     showOnCurrentScreen(Localiser::getText(SERVER_TEXT), BasicScreen::WAIT_DIALOG, 0);
-    auto* centre = engine::NotificationCenter::getInstance();
     stopObservingPurchase();
-    centre->addObserver(this, [this](engine::Ref* object) { buyTicketsPackageSuccess(object); },
-                        PackageHelper::PACKAGE_PURCHASE_SUCCESS);
-    centre->addObserver(this, [this](engine::Ref* object) { buyTicketsPackagePurchaseFailure(object); },
-                        PurchaseHelper::FAILED_PURCHASE);
-    centre->addObserver(this, [this](engine::Ref* object) { buyTicketsPackageUpdateFailure(object); },
-                        PackageHelper::PACKAGE_PURCHASE_FAILURE);
-    centre->addObserver(this, [this](engine::Ref* object) { buyTicketsPackageCancelled(object); },
-                        PurchaseHelper::PURCHASE_CANCELLED);
+    visit_.observe(PackageHelper::PACKAGE_PURCHASE_SUCCESS,
+                   [this](engine::Ref* object) { buyTicketsPackageSuccess(object); });
+    visit_.observe(PurchaseHelper::FAILED_PURCHASE,
+                   [this](engine::Ref* object) { buyTicketsPackagePurchaseFailure(object); });
+    visit_.observe(PackageHelper::PACKAGE_PURCHASE_FAILURE,
+                   [this](engine::Ref* object) { buyTicketsPackageUpdateFailure(object); });
+    visit_.observe(PurchaseHelper::PURCHASE_CANCELLED,
+                   [this](engine::Ref* object) { buyTicketsPackageCancelled(object); });
     TicketsHelper::purchase(productId);
 }
 
 void MiniGameScreenState::stopObservingPurchase() {
-    auto* centre = engine::NotificationCenter::getInstance();
-    for (const char* name : OUTCOMES) centre->removeObserver(this, name);
+    for (const char* name : OUTCOMES) visit_.forget(name);
 }
 
 void MiniGameScreenState::buyTicketsPackageSuccess(engine::Ref* object) {

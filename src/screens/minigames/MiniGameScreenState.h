@@ -2,9 +2,11 @@
 
 #include <json/value.h>
 
+#include <memory>
 #include <string>
 
-#include "ui/ScreenState.h"
+#include "model/Player.h"
+#include "ui/ScreenController.h"
 
 namespace engine {
 class Ref;
@@ -14,7 +16,9 @@ namespace pool {
 
 // Base of the mini games' controllers (the skill shot, the prize wheel and the result dialog):
 // the store's details of the two ticket packs, and the purchase of a pack through the platform
-// store with its four outcomes, of which only the first counts, and its analytics. GUI thread.
+// store with its four outcomes, of which only the first counts, and its analytics. Each show()
+// starts a visit, which holds the screen's waits (a purchase's outcome among them) until the next
+// show() or until the screen is left. GUI thread.
 class MiniGameScreenState : public ScreenState {
   public:
     static constexpr const char* SERVER_TEXT = "msg_purchase_server";
@@ -47,11 +51,42 @@ class MiniGameScreenState : public ScreenState {
 
     void setPendingProductId(const std::string& productId) { pendingProductId_ = productId; }
 
+    // Disables the current screen and builds a View afresh, under its name at once; enterView()
+    // runs when it first enters as the scene (its dialogs and tips do not enter it again).
+    template <class View>
+    void buildView() {
+        if (BasicScreen* current = BasicScreen::getCurrentScreen())
+            current->setEnabled(false);
+        View* view = View::create();
+        setCurrentScreenName(View::SCREEN_NAME);
+        auto entered = std::make_shared<bool>(false);
+        view->enterCallback = [this, entered] {
+            if (*entered)
+                return;
+            *entered = true;
+            enterView();
+        };
+        view->init();
+    }
+    // A view buildView() made has entered.
+    virtual void enterView() {}
+    // Whether the player's counts, as the server last gave them, hold a ticket of the game.
+    static bool hasTicketOf(MiniGameType game);
+    // Books both games' free-ticket states from a configuration answer (one missing as none) and
+    // returns the game's own.
+    static int bookTicketStates(const Json::Value* reply, MiniGameType game);
+
+    // The visit the last show() started.
+    ScreenVisit& visit() { return visit_; }
+    const ScreenVisit& visit() const { return visit_; }
+    void left() override { visit_.end(); }
+
   private:
     void stopObservingPurchase();
 
     Json::Value packageDetails_{Json::objectValue};
     std::string pendingProductId_;
+    ScreenVisit visit_;
 };
 
 }  // namespace pool

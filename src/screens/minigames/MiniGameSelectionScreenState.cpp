@@ -3,27 +3,14 @@
 #include "core/Singleton.h"
 #include "engine/ui/MenuItem.h"
 #include "screens/menu/PesterScreenState.h"
-#include "screens/minigames/MiniGameSelectionScreen.h"
 #include "screens/minigames/ReboundShotScreenState.h"
 #include "screens/minigames/WheelScreenState.h"
-#include "ui/BasicScreen.h"
 
 namespace pool {
 
 MiniGameSelectionScreenState* MiniGameSelectionScreenState::getInstance() {
     static MiniGameSelectionScreenState* instance = nullptr;
     return refSingleton(instance, [] { return new MiniGameSelectionScreenState(); });
-}
-
-ScreenState* MiniGameSelectionScreenState::show() {
-    if (getCurrentScreenName() != MiniGameSelectionScreen::SCREEN_NAME) {
-        if (BasicScreen* current = BasicScreen::getCurrentScreen())
-            current->setEnabled(false);
-        MiniGameSelectionScreen::create()->init();
-    }
-    if (BasicScreen* current = BasicScreen::getCurrentScreen())
-        current->setEnabled(true);
-    return this;
 }
 
 ScreenState* MiniGameSelectionScreenState::execute(engine::MenuItem* item) {

@@ -4,11 +4,9 @@
 #include "core/Singleton.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
-#include "engine/event/NotificationCenter.h"
 #include "engine/ui/MenuItem.h"
 #include "model/Match.h"
 #include "model/MatchController.h"
-#include "model/MatchJson.h"
 #include "model/Player.h"
 #include "model/ReboundShotGame.h"
 #include "model/TicketsHelper.h"
@@ -29,10 +27,6 @@ namespace {
 
 constexpr MiniGameType SKILL_SHOT = MiniGameType::REBOUND_SHOT;
 
-engine::NotificationCenter* centre() {
-    return engine::NotificationCenter::getInstance();
-}
-
 engine::Scheduler* scheduler() {
     return engine::Director::getInstance()->getScheduler();
 }
@@ -49,24 +43,16 @@ ReboundShotScreen* ReboundShotScreenState::getView() const {
 }
 
 bool ReboundShotScreenState::hasTicket() {
-    return Player::hasFreeTickets(SKILL_SHOT) || Player::getTickets(SKILL_SHOT) > 0;
+    return hasTicketOf(SKILL_SHOT);
+}
+
+int ReboundShotScreenState::getPendingCompletions() const {
+    return visit().observes(PoolLayer::COMPLETED_TURN) + visit().observes(MiniGame::HAS_UPDATED_RESULT);
 }
 
 ScreenState* ReboundShotScreenState::show() {
-    if (BasicScreen* current = BasicScreen::getCurrentScreen())
-        current->setEnabled(false);
-    ReboundShotScreen* view = ReboundShotScreen::create();
-    setCurrentScreenName(ReboundShotScreen::SCREEN_NAME);
-    // The view enters once as the scene; its dialogs and tips do not enter it again.
-    auto entered = std::make_shared<bool>(false);
-    view->enterCallback = [this, entered] {
-        if (*entered)
-            return;
-        *entered = true;
-        enterView();
-    };
-    view->init();
-    pendingCompletions_ = 0;
+    visit().begin();
+    buildView<ReboundShotScreen>();
     spent_ = Spent::NOTHING;
     return this;
 }
@@ -87,7 +73,6 @@ void ReboundShotScreenState::enterView() {
     if (ReboundShotScreen* view = getView())
         view->showDialog(Localiser::getText(LOADING_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
     addListener(PoolLayer::HAS_HIT, [this](engine::EventCustom*) { handleHit(); });
-    centre()->addObserver(this, [this](engine::Ref* object) { handleEndTurn(object); }, PoolLayer::COMPLETED_TURN);
     Engine::getInstance().addObserver(this, [this](EngineEvent event, void*) { handleRightEdgeTouched(event); });
 }
 
@@ -112,11 +97,7 @@ void ReboundShotScreenState::handleConfigServerResponse(WebResponse* response) {
         FailedResponse::show(view, response);
         return;
     }
-    const Json::Value* reply = MiniGame::replyOf(response);
-    const int rft = reply ? json::intOf(*reply, MiniGame::REBOUND_TICKET_TYPE, MiniGame::NO_TICKET) : MiniGame::NO_TICKET;
-    const int wft = reply ? json::intOf(*reply, MiniGame::WHEEL_TICKET_TYPE, MiniGame::NO_TICKET) : MiniGame::NO_TICKET;
-    Player::setHasFreeTickets(SKILL_SHOT, rft == MiniGame::FREE_TICKET);
-    Player::setHasFreeTickets(MiniGameType::WHEEL, wft == MiniGame::FREE_TICKET);
+    const int rft = bookTicketStates(MiniGame::replyOf(response), SKILL_SHOT);
     if (!view)
         return;
     // The counts decide: a state of 2, or counts without a ticket, leave the table empty.
@@ -142,11 +123,11 @@ void ReboundShotScreenState::handleHit() {
             table->stopPlay();
         if (view)
             view->showNotEnoughTicketLayer();
-        centre()->removeObserver(this, PoolLayer::COMPLETED_TURN);
         return;
     }
-    centre()->addObserver(this, [this](engine::Ref* object) { handlePlayServerResponse(object); },
-                          MiniGame::HAS_UPDATED_RESULT);
+    // The shot's two completions, joined in either order; a new showing waits for neither.
+    visit().await(PoolLayer::COMPLETED_TURN, [this](engine::Ref* object) { handleEndTurn(object); });
+    visit().await(MiniGame::HAS_UPDATED_RESULT, [this](engine::Ref* object) { handlePlayServerResponse(object); });
     // A free ticket is always used before a bought one.
     if (Player::hasFreeTickets(SKILL_SHOT)) {
         Player::setHasFreeTickets(SKILL_SHOT, false);
@@ -158,27 +139,24 @@ void ReboundShotScreenState::handleHit() {
     if (view)
         view->updateTicketAmount();
     game_->play();
-    pendingCompletions_ += 2;
 }
 
 void ReboundShotScreenState::handleEndTurn(engine::Ref* object) {
-    centre()->removeObserver(this, PoolLayer::COMPLETED_TURN);
     if (ReboundShotScreen* view = getView())
         view->stopSectionAnimation();
-    if (pendingCompletions_ >= 2)
+    if (visit().observes(MiniGame::HAS_UPDATED_RESULT))
         scheduler()->scheduleOnce([this](float dt) { showDialog(dt); }, this, LOADING_DELAY, SHOW_DIALOG_KEY);
     endTurnCompletion(object);
 }
 
 void ReboundShotScreenState::handlePlayServerResponse(engine::Ref* object) {
-    centre()->removeObserver(this, MiniGame::HAS_UPDATED_RESULT);
     auto* response = dynamic_cast<WebResponse*>(object);
     if (response && response->getError().empty()) {
         endTurnCompletion(object);
         return;
     }
     // The shot is abandoned: no sound, no result; a fresh table once the player has read why.
-    centre()->removeObserver(this, PoolLayer::COMPLETED_TURN);
+    visit().forget(PoolLayer::COMPLETED_TURN);
     scheduler()->unschedule(SHOW_DIALOG_KEY, this);
     ReboundShotScreen* view = getView();
     if (view) {
@@ -221,7 +199,7 @@ void ReboundShotScreenState::showDialog(float) {
 }
 
 void ReboundShotScreenState::endTurnCompletion(engine::Ref*) {
-    if (--pendingCompletions_ > 0)
+    if (getPendingCompletions() > 0)
         return;
     spent_ = Spent::NOTHING;
     scheduler()->unschedule(SHOW_DIALOG_KEY, this);

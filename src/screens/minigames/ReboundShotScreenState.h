@@ -49,7 +49,9 @@ class ReboundShotScreenState : public MiniGameScreenState {
     void showResult(float delta);
 
     ReboundShotGame* getGame() const { return game_.get(); }
-    int getPendingCompletions() const { return pendingCompletions_; }
+    // How many of the shot's two completions (the end of the table's simulation, the server's
+    // verdict) the showing still waits for.
+    int getPendingCompletions() const;
     // Whether the player's counts, as the server last gave them, hold a ticket of the skill shot.
     static bool hasTicket();
 
@@ -59,7 +61,7 @@ class ReboundShotScreenState : public MiniGameScreenState {
     enum class Spent { NOTHING, FREE_TICKET, BOUGHT_TICKET };
 
     ReboundShotScreen* getView() const;
-    void enterView();
+    void enterView() override;
     void removeEngineObserver();
     // Gives back the ticket the shot took when the server's answer brought no counts.
     void restoreTicket();
@@ -67,7 +69,6 @@ class ReboundShotScreenState : public MiniGameScreenState {
     void scheduleRebuild(float delay);
 
     engine::RefPtr<ReboundShotGame> game_;
-    int pendingCompletions_ = 0;
     Spent spent_ = Spent::NOTHING;
 };
 

@@ -1,14 +1,12 @@
 #include "screens/minigames/WheelScreenState.h"
 
 #include <cmath>
-#include <memory>
 
 #include "core/Localiser.h"
 #include "core/Singleton.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/MenuItem.h"
 #include "model/MatchController.h"
-#include "model/MatchJson.h"
 #include "model/Player.h"
 #include "model/TicketsHelper.h"
 #include "model/Wheel.h"
@@ -41,10 +39,11 @@ WheelScreen* WheelScreenState::getView() const {
 }
 
 bool WheelScreenState::hasTicket() {
-    return Player::hasFreeTickets(PRIZE_WHEEL) || Player::getTickets(PRIZE_WHEEL) > 0;
+    return hasTicketOf(PRIZE_WHEEL);
 }
 
 ScreenState* WheelScreenState::show() {
+    visit().begin();
     WheelScreen* view = getCurrentScreenName() == SCREEN_NAME ? getView() : nullptr;
     if (!view) {
         rebuild();
@@ -73,18 +72,7 @@ ScreenState* WheelScreenState::show() {
 }
 
 void WheelScreenState::rebuild() {
-    if (BasicScreen* current = BasicScreen::getCurrentScreen())
-        current->setEnabled(false);
-    WheelScreen* view = WheelScreen::create();
-    setCurrentScreenName(SCREEN_NAME);
-    auto entered = std::make_shared<bool>(false);
-    view->enterCallback = [this, entered] {
-        if (*entered)
-            return;
-        *entered = true;
-        enterView();
-    };
-    view->init();
+    buildView<WheelScreen>();
 }
 
 void WheelScreenState::enterView() {
@@ -105,11 +93,7 @@ void WheelScreenState::handleConfigServerResponse(WebResponse* response) {
         FailedResponse::show(view, response);
         return;
     }
-    const Json::Value* reply = MiniGame::replyOf(response);
-    const int rft = reply ? json::intOf(*reply, MiniGame::REBOUND_TICKET_TYPE, MiniGame::NO_TICKET) : MiniGame::NO_TICKET;
-    const int wft = reply ? json::intOf(*reply, MiniGame::WHEEL_TICKET_TYPE, MiniGame::NO_TICKET) : MiniGame::NO_TICKET;
-    Player::setHasFreeTickets(MiniGameType::REBOUND_SHOT, rft == MiniGame::FREE_TICKET);
-    Player::setHasFreeTickets(PRIZE_WHEEL, wft == MiniGame::FREE_TICKET);
+    const int wft = bookTicketStates(MiniGame::replyOf(response), PRIZE_WHEEL);
     if (!view)
         return;
     if (wft == MiniGame::NO_TICKET || !hasTicket()) {

@@ -50,7 +50,7 @@ class WheelScreenState : public MiniGameScreenState {
     WheelScreenState() = default;
 
     WheelScreen* getView() const;
-    void enterView();
+    void enterView() override;
     void spinFailed();
     // The wheel's view afresh: a new model, its configuration and a new node.
     void rebuild();
