@@ -65,6 +65,16 @@ ScreenState* ScreenState::back() {
     return this;
 }
 
+ScreenState* ScreenState::backTo(ScreenState* next) {
+    BasicScreen* view = BasicScreen::getCurrentScreen();
+    return view && !view->isEnabled() ? this : next;
+}
+
+ScreenState* ScreenState::storedStateOr(ScreenState* fallback) {
+    ScreenState* stored = getStoredState();
+    return stored && stored != this ? stored : fallback;
+}
+
 void ScreenState::didEnterBackground() {}
 
 void ScreenState::didEnterForeground() {}

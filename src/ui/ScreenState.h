@@ -99,6 +99,11 @@ class ScreenState : public engine::Ref, protected Observer {
 
     // Controllers whose view names itself before it is shown set it at once.
     static void setCurrentScreenName(const std::string& name);
+    // The back key's usual answer: next while the current view takes input, else this controller
+    // (a dialog is up).
+    ScreenState* backTo(ScreenState* next);
+    // The stored controller when one other than this is stored, else fallback.
+    ScreenState* storedStateOr(ScreenState* fallback);
 
     ScreenState* previousState = nullptr;
     Callback stateChangeCallback;

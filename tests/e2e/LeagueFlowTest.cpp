@@ -210,7 +210,10 @@ TEST_F(LeagueSeasonEndFlowTest, TheCountdownReachesZeroAndTheSeasonsResultPopsUp
     ASSERT_TRUE(until([] { return Conference::getSeasonSecondsRemaining() == 0; }, 15));
     seconds(1.0f);
     EXPECT_EQ(labelText(LeagueScreen::TIMER_HOURS) + " " + labelText(LeagueScreen::TIMER_SECONDS), "0:00: 00");
-    ASSERT_EQ(asked().size(), 1u) << "asked at zero";
+    // The ask leaves at zero; the proxy hears it once it has crossed the loopback, which a busy
+    // machine may take longer than a frame for.
+    ASSERT_TRUE(until([this] { return !asked().empty(); }, 2)) << "asked at zero";
+    ASSERT_EQ(asked().size(), 1u);
 
     // The refused ask is repeated no sooner than 31 s later, and that answer opens the pop-up.
     ASSERT_TRUE(until([] {

@@ -161,6 +161,27 @@ TEST_F(AchievementScreenTest, AClaimRebuildsOnlyAfterItsAnimationAndItsAnswer) {
     }
 }
 
+TEST_F(AchievementScreenTest, AClaimAnsweredAfterTheListIsLeftIsBookedButShowsNothing) {
+    reply({definition(3, 3)}, {progress(3, 7, 0)});
+    setConfigInt(Player::VIEWED_XP_KEY, 0, false);
+    TestPeer::Reply answer{200, R"({"id": 3, "cr": [900, 0, 0], "xp": 1100})"};
+    answer.held = true;
+    peer.script("POST", "/claim_achievement", answer);
+    AchievementScreen* view = open();
+    ASSERT_NE(view, nullptr);
+    press(view, "claim_3");
+    advance(0.9f);  // the sparkle has reached its marker
+    // Another controller takes over while the answer is out, as the central handling does.
+    ScreenState::changeState(ChatScreenState::getInstance());
+    BasicScreen* shown = BasicScreen::getCurrentScreen();
+    peer.releaseHeld();
+    ASSERT_TRUE(framesUntil([] { return Achievement::getAchievement(3)->getClaimedTier() == 1; }));
+    for (int i = 0; i < 10; ++i) step();
+    EXPECT_EQ(Player::getCredits(CreditType::COINS), 900) << "the claim is booked";
+    EXPECT_EQ(BasicScreen::getCurrentScreen(), shown) << "no list rebuilt over the screen shown since";
+    EXPECT_EQ(ScreenState::getCurrentState(), ChatScreenState::getInstance()) << "nor the level-up dialog";
+}
+
 TEST_F(AchievementScreenTest, TheLastTierGrowsTheOverallBarAndALevelRiseOpensTheDialog) {
     reply({definition(3, 1), definition(4, 1)}, {progress(3, 5, 0)});
     setConfigInt(Player::VIEWED_XP_KEY, 0, false);

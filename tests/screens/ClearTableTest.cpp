@@ -295,6 +295,48 @@ TEST_F(ClearTableTest, TheForfeitDialogsCancelStartsAfreshAndItsConfirmLeadsToTh
     EXPECT_EQ(requests("PUT", "/forfeit/" + std::to_string(RUN)), 1u);
 }
 
+// A shot's answer moves play on only on the showing that struck it: once the forfeit dialog's
+// cancel has laid a fresh table, the earlier shot's answer is booked into the run and joins
+// nothing; but an answer that ends the run while the dialog holds a stopped table opens the result.
+TEST_F(ClearTableTest, AShotsAnswerJoinsOnlyTheShowingThatStruckIt) {
+    ClearTableScreen* v = open();
+    ASSERT_NE(v, nullptr);
+    TestPeer::Reply late{200, run(5051, 9000)};
+    late.held = true;
+    peer.script("POST", "/mini_game_competitions/play", late);
+    strike();
+    ASSERT_TRUE(framesUntil([&] { return requests("POST", "/mini_game_competitions/play") == 1; }));
+    auto cancelForfeit = [&] {
+        ScreenState::changeState(controller()->back());
+        BasicScreen* popup = dialogLayer(ForfeitScreen::DIALOG_LAYER_NAME);
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(framesUntil([&] { return popup->isEnabled(); }));
+        press(popup, ForfeitScreenState::CANCEL_BUTTON);
+        ASSERT_EQ(ScreenState::getCurrentState(), controller());
+    };
+    cancelForfeit();
+    Match* fresh = controller()->getLocalMatch();
+    peer.releaseHeld();
+    ASSERT_TRUE(framesUntil([&] { return event->getCurrentScore() >= 9000; })) << "the run takes the answer";
+    tick(0.5f);
+    EXPECT_EQ(controller()->getPendingCompletions(), 0);
+    EXPECT_EQ(controller()->getLocalMatch(), fresh) << "no second fresh table";
+    EXPECT_TRUE(v->isEnabled());
+
+    TestPeer::Reply last{200, run(5150, 48250, R"(, "r": 2, "st": 6, "bc": 2, "a": "33.3%", "as": 8041, "ib": false)")};
+    last.held = true;
+    peer.script("POST", "/mini_game_competitions/play", last);
+    strike();
+    ASSERT_TRUE(framesUntil([&] { return requests("POST", "/mini_game_competitions/play") == 2; }));
+    endOfSimulation();
+    ScreenState::changeState(controller()->back());
+    ASSERT_EQ(ScreenState::getCurrentState(), ForfeitScreenState::getInstance());
+    peer.releaseHeld();
+    EXPECT_TRUE(framesUntil([] { return ScreenState::getCurrentState() == ClearTableMatchOverScreenState::getInstance(); }));
+    ASSERT_NE(resultDialog(), nullptr);
+    EXPECT_FALSE(resultDialog()->isExpired());
+}
+
 // A run whose record holds no balls leaves the table empty rather than aiming from nowhere.
 TEST_F(ClearTableTest, ARunRecordWithoutBallsLeavesTheTableEmpty) {
     peer.script("POST", "/mini_game_competitions/enter", {200, R"({"id": 100000002, "ms": 5051, "cui": 7, "cs": 0})"});

@@ -304,5 +304,25 @@ TEST_F(LeagueMatchesTest, ARefreshRedrawsAtOnceWhenCurrentAndAfterTheRunningRequ
     EXPECT_EQ(view->getLastDialog()->text, "Forfeited.");
 }
 
+TEST_F(LeagueMatchesTest, ARefreshIsDrawnOnlyWhileTheListIsShownAlsoWhenItIsShownAgainMeanwhile) {
+    ASSERT_NE(enter(), nullptr);
+    BasicScreen* view = BasicScreen::getCurrentScreen();
+    add(2, PLAYING, BOB);
+    MatchController::getInstance()->setStatusForTests(MatchController::UPDATING);
+    LeagueMatchesScreenState* list = LeagueMatchesScreenState::getInstance();
+    list->updateMatches();
+    ASSERT_TRUE(dialogShown(view));
+
+    ScreenState::changeState(recorder_);  // a controller without a screen of its own
+    engine::NotificationCenter::getInstance()->postNotification(MatchController::HAS_UPDATED);
+    EXPECT_EQ(box(2), nullptr) << "not the list's screen any more";
+
+    ScreenState::changeState(list);
+    ASSERT_EQ(BasicScreen::getCurrentScreen(), view) << "the list kept";
+    engine::NotificationCenter::getInstance()->postNotification(MatchController::HAS_UPDATED);
+    EXPECT_NE(box(2), nullptr) << "the refresh still running is drawn on the list shown again";
+    EXPECT_FALSE(dialogShown(view)) << "and its wait ends";
+}
+
 }  // namespace
 }  // namespace pool

@@ -12,6 +12,8 @@
 #include "screens/competition/LevelUpDialogScreenState.h"
 #include "screens/minigames/ClearTableScreenState.h"
 #include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
+#include "screens/menu/MainScreen.h"
+#include "screens/menu/MainScreenState.h"
 
 namespace pool::testing {
 namespace {
@@ -131,6 +133,20 @@ TEST_F(LevelUpDialogTest, TheLeagueButtonLeavesTheReturnStateForTheLeagueInforma
     EXPECT_EQ(Player::getViewedXp(), LEVEL_6);
     // The league information's way back is the dialog's return state.
     EXPECT_EQ(ScreenState::getStoredState(), ClearTableScreenState::getInstance());
+}
+
+TEST_F(LevelUpDialogTest, LeftBeforeItsReturnStatesScreenIsUpTheDialogStaysAway) {
+    riseFromTo(LEVEL_1, LEVEL_4);
+    LevelUpDialogScreenState* levelUp = LevelUpDialogScreenState::getInstance();
+    levelUp->storeCurrentStateAsPreviousState(MainScreenState::getInstance());
+    ScreenState::changeState(levelUp);  // the main menu is built first
+    ScreenState::changeState(recorder_);  // a controller without a screen of its own
+    ASSERT_TRUE(framesUntil([] {
+        auto* menu = dynamic_cast<MainScreen*>(BasicScreen::getCurrentScreen());
+        return menu && menu->getLayer();
+    }));
+    EXPECT_EQ(dialogLayer(LevelUpDialog::DIALOG_LAYER, 30), nullptr) << "not over the screen of what came since";
+    EXPECT_TRUE(Player::hasLevelledUp()) << "nothing recorded as seen";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
+#include "model/Achievement.h"
 #include "ui/QuillmoorScreen.h"
 
 namespace engine {
@@ -14,7 +15,6 @@ class MenuItem;
 
 namespace pool {
 
-class Achievement;
 class CreditsUI;
 class ScrollableLayer;
 

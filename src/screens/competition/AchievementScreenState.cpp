@@ -5,7 +5,6 @@
 #include "engine/ui/MenuItem.h"
 #include "model/Achievement.h"
 #include "model/Player.h"
-#include "screens/competition/AchievementScreen.h"
 #include "screens/competition/LevelUpDialogScreenState.h"
 #include "screens/menu/PesterScreenState.h"
 #include "screens/shop/CreditsShopScreenState.h"
@@ -19,21 +18,20 @@ AchievementScreenState* AchievementScreenState::getInstance() {
 }
 
 ScreenState* AchievementScreenState::show() {
-    if (getCurrentScreenName() != AchievementScreen::SCREEN_NAME) {
-        if (BasicScreen* current = BasicScreen::getCurrentScreen())
-            current->setEnabled(false);
-        AchievementScreen::create()->init();
-        awaited_ = 0;
-        // Seen here: the main menu's badge no longer counts them.
-        for (Achievement* achievement : Achievement::getNewAchievements()) {
-            achievement->setHasShown(true);
-            achievement->save();
-        }
-    } else if (BasicScreen* current = BasicScreen::getCurrentScreen()) {
-        current->setEnabled(true);
-    }
+    // A claim of an earlier visit no longer completes here.
+    awaited_ = 0;
+    ScreenController::show();
     addListener(AchievementScreen::PARTICLE_ANIMATION_FINISHED, [this](engine::EventCustom*) { onClaimComplete(); });
     return this;
+}
+
+void AchievementScreenState::initView(AchievementScreen* view) {
+    view->init();
+    // Seen here: the main menu's badge no longer counts them.
+    for (Achievement* achievement : Achievement::getNewAchievements()) {
+        achievement->setHasShown(true);
+        achievement->save();
+    }
 }
 
 ScreenState* AchievementScreenState::execute(engine::MenuItem* item) {
@@ -52,30 +50,27 @@ ScreenState* AchievementScreenState::execute(engine::MenuItem* item) {
 }
 
 ScreenState* AchievementScreenState::back() {
-    BasicScreen* current = BasicScreen::getCurrentScreen();
-    if (current && !current->isEnabled())
-        return this;
-    ScreenState* stored = getStoredState();
-    return stored && stored != this ? stored : PesterScreenState::getInstance();
+    return backTo(storedStateOr(PesterScreenState::getInstance()));
 }
 
 void AchievementScreenState::claim(engine::MenuItem* button) {
     Achievement* achievement = AchievementScreen::getAchievementOf(button);
-    auto* screen = dynamic_cast<AchievementScreen*>(BasicScreen::getCurrentScreen());
+    AchievementScreen* screen = getView();
     if (!achievement || !screen)
         return;
     screen->setEnabled(false);
     ++awaited_;
     screen->playClaimAnimation(button);
     ++awaited_;
-    Achievement::claim(achievement->getId(), [this] { onClaimComplete(); });
+    // The model books the claim whatever is shown; the list is rebuilt only on this visit.
+    Achievement::claim(achievement->getId(), visit().complete([this] { onClaimComplete(); }));
 }
 
 void AchievementScreenState::claimAll() {
     if (BasicScreen* current = BasicScreen::getCurrentScreen())
         current->setEnabled(false);
     ++awaited_;
-    Achievement::claimAll([this] { onClaimComplete(); });
+    Achievement::claimAll(visit().complete([this] { onClaimComplete(); }));
 }
 
 void AchievementScreenState::onClaimComplete() {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ui/ScreenState.h"
+#include "screens/competition/AchievementScreen.h"
+#include "ui/ScreenController.h"
 
 namespace pool {
 
@@ -8,7 +9,7 @@ namespace pool {
 // claims one tier or all of them, and rebuilds the list once a claim has finished (its animation
 // and the server's answer, in either order), followed by the level-up dialog when the claim
 // raised the player's level. Back to the stored state. GUI thread.
-class AchievementScreenState : public ScreenState {
+class AchievementScreenState : public ScreenController<AchievementScreen> {
   public:
     static constexpr const char* BACK_BUTTON = "btn_back";
 
@@ -26,8 +27,12 @@ class AchievementScreenState : public ScreenState {
     int getAwaitedCompletions() const { return awaited_; }
 
   private:
-    AchievementScreenState() = default;
+    AchievementScreenState() : ScreenController(Reshow::ENABLED) {}
 
+    // A new list marks what became claimable as seen.
+    void initView(AchievementScreen* view) override;
+
+    // The completions the running claim still waits for, in this visit.
     int awaited_ = 0;
 };
 

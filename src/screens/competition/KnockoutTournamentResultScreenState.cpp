@@ -3,11 +3,9 @@
 #include "core/Singleton.h"
 #include "engine/ui/MenuItem.h"
 #include "model/KnockoutTournament.h"
-#include "screens/competition/KnockoutTournamentResultScreen.h"
 #include "screens/competition/KnockoutTournamentScreen.h"
 #include "screens/competition/KnockoutTournamentScreenState.h"
 #include "screens/competition/KnockoutTournamentSelectionScreenState.h"
-#include "ui/BasicScreen.h"
 
 namespace pool {
 
@@ -16,15 +14,9 @@ KnockoutTournamentResultScreenState* KnockoutTournamentResultScreenState::getIns
     return refSingleton(instance, [] { return new KnockoutTournamentResultScreenState(); });
 }
 
-ScreenState* KnockoutTournamentResultScreenState::show() {
+void KnockoutTournamentResultScreenState::showBeneath() {
     if (getCurrentScreenName() != KnockoutTournamentScreen::SCREEN_NAME)
         KnockoutTournamentScreenState::getInstance()->show();
-    BasicScreen* screen = BasicScreen::getCurrentScreen();
-    if (screen && screen->getDialogLayer(KnockoutTournamentResultScreen::DIALOG_LAYER))
-        screen->showDialogLayer(KnockoutTournamentResultScreen::DIALOG_LAYER);
-    else
-        KnockoutTournamentResultScreen::create()->open();
-    return this;
 }
 
 ScreenState* KnockoutTournamentResultScreenState::execute(engine::MenuItem* item) {
@@ -32,8 +24,7 @@ ScreenState* KnockoutTournamentResultScreenState::execute(engine::MenuItem* item
     if (name == CLOSE_BUTTON)
         return back();
     if (name == CONTINUE_BUTTON) {
-        if (BasicScreen* screen = BasicScreen::getCurrentScreen())
-            screen->removeDialogLayer(KnockoutTournamentResultScreen::DIALOG_LAYER);
+        closeDialog();
         // The tournament is over: nothing is left to return to.
         KnockoutTournament::clearCurrentKnockoutTournament();
         return KnockoutTournamentSelectionScreenState::getInstance();
@@ -41,12 +32,7 @@ ScreenState* KnockoutTournamentResultScreenState::execute(engine::MenuItem* item
     return this;
 }
 
-ScreenState* KnockoutTournamentResultScreenState::back() {
-    BasicScreen* screen = BasicScreen::getCurrentScreen();
-    BasicScreen* dialog = screen ? screen->getDialogLayer(KnockoutTournamentResultScreen::DIALOG_LAYER) : nullptr;
-    if (!dialog || !dialog->isEnabled())
-        return this;
-    screen->removeDialogLayer(KnockoutTournamentResultScreen::DIALOG_LAYER);
+ScreenState* KnockoutTournamentResultScreenState::closedTo() {
     // Opening the dialog stopped the ladder's timers; back on it, the statistics poll goes on.
     KnockoutTournamentScreenState* ladder = KnockoutTournamentScreenState::getInstance();
     observeStateChange(ladder, [ladder] { ladder->updateMatchStats(0); });

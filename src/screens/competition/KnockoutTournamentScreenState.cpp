@@ -15,7 +15,6 @@
 #include "net/WebResponse.h"
 #include "net/platform/PoolDeviceNotificationHelper.h"
 #include "screens/competition/KnockoutTournamentResultScreenState.h"
-#include "screens/competition/KnockoutTournamentScreen.h"
 #include "screens/competition/KnockoutTournamentSelectionScreenState.h"
 #include "screens/play/FlippingCoinScreenState.h"
 #include "ui/FailedResponse.h"
@@ -24,20 +23,12 @@ namespace pool {
 
 namespace {
 
-engine::NotificationCenter* center() {
-    return engine::NotificationCenter::getInstance();
-}
-
 engine::Scheduler* scheduler() {
     return engine::Director::getInstance()->getScheduler();
 }
 
 KnockoutTournament* tournament() {
     return KnockoutTournament::getCurrentKnockoutTournament();
-}
-
-KnockoutTournamentScreen* ladderView() {
-    return dynamic_cast<KnockoutTournamentScreen*>(BasicScreen::getCurrentScreen());
 }
 
 }  // namespace
@@ -48,6 +39,7 @@ KnockoutTournamentScreenState* KnockoutTournamentScreenState::getInstance() {
 }
 
 ScreenState* KnockoutTournamentScreenState::show() {
+    visit().begin();
     retryDelay_ = 0;
     if (getCurrentScreenName() != KnockoutTournamentScreen::SCREEN_NAME) {
         if (BasicScreen* current = BasicScreen::getCurrentScreen())
@@ -75,15 +67,12 @@ ScreenState* KnockoutTournamentScreenState::execute(engine::MenuItem* item) {
 void KnockoutTournamentScreenState::screenShown() {
     KnockoutTournament* t = tournament();
     if (t && t->getCurrentRound() == 0) {
-        center()->removeObserver(this, PoolDeviceNotificationHelper::TOURNAMENT_NOTIFICATION_RECEIVED);
-        center()->addObserver(this, [this](engine::Ref* object) { onNotificationReceived(object); },
-                              PoolDeviceNotificationHelper::TOURNAMENT_NOTIFICATION_RECEIVED);
+        visit().observe(PoolDeviceNotificationHelper::TOURNAMENT_NOTIFICATION_RECEIVED,
+                        [this](engine::Ref* object) { onNotificationReceived(object); });
         arm(ENTRANT_POLL_KEY, ENTRANT_POLL_SECONDS, &KnockoutTournamentScreenState::pollingNewPlayersFromServer);
     }
     if (t && t->isComplete()) {
-        center()->removeObserver(this, KnockoutTournamentScreen::WINNER_ANIMATION_FINISHED);
-        center()->addObserver(this, [this](engine::Ref*) { showKnockoutTouramentResult(); },
-                              KnockoutTournamentScreen::WINNER_ANIMATION_FINISHED);
+        visit().await(KnockoutTournamentScreen::WINNER_ANIMATION_FINISHED, [this](engine::Ref*) { showKnockoutTouramentResult(); });
     }
     postStateChangedNotification();
 }
@@ -121,16 +110,11 @@ void KnockoutTournamentScreenState::onNewPlayerEnterTournament(const Json::Value
             t->addUser(slot.isNull() ? static_cast<int>(j) : slot.asInt(), element["id"].asInt());
         }
     if (t->shouldUpdateNewUsersFromServer()) {
-        center()->removeObserver(this, KnockoutTournament::HAS_UPDATED_TOURNAMENT_PLAYERS);
-        center()->addObserver(this, [this](engine::Ref*) { onNewEnteredPlayerUpdated(); },
-                              KnockoutTournament::HAS_UPDATED_TOURNAMENT_PLAYERS);
-        center()->removeObserver(this, KnockoutTournament::PLAYERS_FAILURE);
-        center()->addObserver(this,
-                              [this](engine::Ref* object) {
-                                  center()->removeObserver(this, KnockoutTournament::HAS_UPDATED_TOURNAMENT_PLAYERS);
-                                  retryAfterFailure(object, &KnockoutTournamentScreenState::retryEntrants);
-                              },
-                              KnockoutTournament::PLAYERS_FAILURE);
+        visit().await(KnockoutTournament::HAS_UPDATED_TOURNAMENT_PLAYERS, [this](engine::Ref*) { onNewEnteredPlayerUpdated(); });
+        visit().await(KnockoutTournament::PLAYERS_FAILURE, [this](engine::Ref* object) {
+            visit().forget(KnockoutTournament::HAS_UPDATED_TOURNAMENT_PLAYERS);
+            retryAfterFailure(object, &KnockoutTournamentScreenState::retryEntrants);
+        });
         t->updateNewUsersFromServer();
         return;
     }
@@ -143,8 +127,7 @@ void KnockoutTournamentScreenState::retryEntrants(float) {
 }
 
 void KnockoutTournamentScreenState::onNewEnteredPlayerUpdated() {
-    center()->removeObserver(this, KnockoutTournament::HAS_UPDATED_TOURNAMENT_PLAYERS);
-    center()->removeObserver(this, KnockoutTournament::PLAYERS_FAILURE);
+    visit().forget(KnockoutTournament::PLAYERS_FAILURE);
     answered();
     redraw();
     if (BasicScreen* view = BasicScreen::getCurrentScreen())
@@ -167,14 +150,11 @@ void KnockoutTournamentScreenState::onMatchStart(float) {
         return;
     if (BasicScreen* view = BasicScreen::getCurrentScreen())
         view->showDialog(Localiser::getText(WAIT_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
-    center()->removeObserver(this, KnockoutTournament::HAS_UPDATED_MATCH);
-    center()->addObserver(this, [this](engine::Ref* object) { handleMatchUpdated(object); },
-                          KnockoutTournament::HAS_UPDATED_MATCH);
+    visit().await(KnockoutTournament::HAS_UPDATED_MATCH, [this](engine::Ref* object) { handleMatchUpdated(object); });
     t->getMatchFromServer();
 }
 
 void KnockoutTournamentScreenState::handleMatchUpdated(engine::Ref* object) {
-    center()->removeObserver(this, KnockoutTournament::HAS_UPDATED_MATCH);
     auto* response = dynamic_cast<WebResponse*>(object);
     if (!response || !response->getError().empty()) {
         retryAfterFailure(object, &KnockoutTournamentScreenState::onMatchStart);
@@ -185,7 +165,7 @@ void KnockoutTournamentScreenState::handleMatchUpdated(engine::Ref* object) {
         changeState(FlippingCoinScreenState::getInstance());
         return;
     }
-    if (KnockoutTournamentScreen* view = ladderView()) {
+    if (KnockoutTournamentScreen* view = getView()) {
         view->hideDialog(0);
         KnockoutTournament* t = tournament();
         if (engine::Node* back = view->getObject(BACK_BUTTON))
@@ -198,22 +178,16 @@ void KnockoutTournamentScreenState::updateMatchStats(float) {
     KnockoutTournament* t = tournament();
     if (!t)
         return;
-    center()->removeObserver(this, KnockoutTournament::HAS_UPDATED_MATCH_STATS);
-    center()->addObserver(this, [this](engine::Ref*) { handleMatchStatsUpdated(); },
-                          KnockoutTournament::HAS_UPDATED_MATCH_STATS);
-    center()->removeObserver(this, KnockoutTournament::PLAYERS_FAILURE);
-    center()->addObserver(this,
-                          [this](engine::Ref* object) {
-                              center()->removeObserver(this, KnockoutTournament::HAS_UPDATED_MATCH_STATS);
-                              retryAfterFailure(object, &KnockoutTournamentScreenState::updateMatchStats);
-                          },
-                          KnockoutTournament::PLAYERS_FAILURE);
+    visit().await(KnockoutTournament::HAS_UPDATED_MATCH_STATS, [this](engine::Ref*) { handleMatchStatsUpdated(); });
+    visit().await(KnockoutTournament::PLAYERS_FAILURE, [this](engine::Ref* object) {
+        visit().forget(KnockoutTournament::HAS_UPDATED_MATCH_STATS);
+        retryAfterFailure(object, &KnockoutTournamentScreenState::updateMatchStats);
+    });
     t->getMatchStatsFromServer();
 }
 
 void KnockoutTournamentScreenState::handleMatchStatsUpdated() {
-    center()->removeObserver(this, KnockoutTournament::HAS_UPDATED_MATCH_STATS);
-    center()->removeObserver(this, KnockoutTournament::PLAYERS_FAILURE);
+    visit().forget(KnockoutTournament::PLAYERS_FAILURE);
     answered();
     redraw();
     KnockoutTournament* t = tournament();
@@ -224,7 +198,6 @@ void KnockoutTournamentScreenState::handleMatchStatsUpdated() {
 }
 
 void KnockoutTournamentScreenState::showKnockoutTouramentResult() {
-    center()->removeObserver(this, KnockoutTournamentScreen::WINNER_ANIMATION_FINISHED);
     changeState(KnockoutTournamentResultScreenState::getInstance());
 }
 
@@ -236,9 +209,7 @@ void KnockoutTournamentScreenState::retryAfterFailure(engine::Ref* object,
         view->hideAllDialogs(0);
         FailedResponse::Options options;
         options.shown = FailedResponse::Shown::EVERY;
-        if (auto* response = dynamic_cast<WebResponse*>(object))
-            view->showDialog(FailedResponse::getText(*response, options), BasicScreen::ERROR_DIALOG,
-                             FailedResponse::SECONDS, 0);
+        FailedResponse::show(view, dynamic_cast<WebResponse*>(object), options);
     }
     const char* key = retry == &KnockoutTournamentScreenState::onMatchStart       ? MATCH_START_KEY
                       : retry == &KnockoutTournamentScreenState::updateMatchStats ? STATS_POLL_KEY
@@ -256,7 +227,7 @@ void KnockoutTournamentScreenState::cancel(const char* key) {
 }
 
 void KnockoutTournamentScreenState::redraw() {
-    if (KnockoutTournamentScreen* view = ladderView())
+    if (KnockoutTournamentScreen* view = getView())
         view->displayTournamentLadder();
 }
 
@@ -274,14 +245,12 @@ void KnockoutTournamentScreenState::returnFromMatch(const Match* match, bool for
     ScreenState* from = getCurrentState() ? getCurrentState() : ladder;
     from->observeStateChange(ladder, [ladder, winner] {
         ladder->updateMatchStats(0);
-        if (KnockoutTournamentScreen* view = ladderView())
+        if (KnockoutTournamentScreen* view = getView())
             view->setWinner(winner);
         KnockoutTournament* current = tournament();
-        if (winner == ServerRequest::getCurrentUser() && current && current->canStartRound()) {
-            center()->removeObserver(ladder, KnockoutTournamentScreen::WINNER_ANIMATION_FINISHED);
-            center()->addObserver(ladder, [ladder](engine::Ref*) { ladder->onMatchStart(0); },
-                                  KnockoutTournamentScreen::WINNER_ANIMATION_FINISHED);
-        }
+        if (winner == ServerRequest::getCurrentUser() && current && current->canStartRound())
+            ladder->visit().await(KnockoutTournamentScreen::WINNER_ANIMATION_FINISHED,
+                          [ladder](engine::Ref*) { ladder->onMatchStart(0); });
     });
     if (store)
         storeState(ladder);

@@ -2,7 +2,8 @@
 
 #include <json/value.h>
 
-#include "ui/ScreenState.h"
+#include "screens/competition/KnockoutTournamentScreen.h"
+#include "ui/ScreenController.h"
 
 namespace engine {
 class Ref;
@@ -18,8 +19,9 @@ class Match;
 // statistics until the next round can start; when the tournament is complete it opens the result
 // dialog once the winner's animation has ended. Failed match or player-details answers are asked
 // again with back-off while the ladder is current. Its timers fire once and are re-armed by their
-// handlers; leaving the controller cancels them. GUI thread.
-class KnockoutTournamentScreenState : public ScreenState {
+// handlers; leaving the controller cancels them. Its waits for the model's answers belong to the
+// ladder's visit. GUI thread.
+class KnockoutTournamentScreenState : public ScreenController<KnockoutTournamentScreen> {
   public:
     static constexpr const char* BACK_BUTTON = "btn_back";
     static constexpr const char* WAIT_TEXT = "msg_loading";
@@ -37,6 +39,8 @@ class KnockoutTournamentScreenState : public ScreenState {
 
     static KnockoutTournamentScreenState* getInstance();
 
+    // A new visit; the ladder built or enabled again, then screenShown(), which posts the state
+    // change once the ladder's waits are armed (for a new view, when it has entered the scene).
     ScreenState* show() override;
     ScreenState* execute(engine::MenuItem* item) override;
 
@@ -64,7 +68,7 @@ class KnockoutTournamentScreenState : public ScreenState {
     float getRetryDelay() const { return retryDelay_; }
 
   private:
-    KnockoutTournamentScreenState() = default;
+    KnockoutTournamentScreenState() : ScreenController(Reshow::ENABLED) {}
 
     void arm(const char* key, float delay, void (KnockoutTournamentScreenState::*handler)(float));
     void cancel(const char* key);

@@ -7,16 +7,13 @@
 #include "core/StringHelper.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
-#include "engine/event/NotificationCenter.h"
 #include "engine/ui/MenuItem.h"
 #include "model/KnockoutTournament.h"
 #include "model/Player.h"
 #include "net/WebResponse.h"
 #include "screens/competition/KnockoutTournamentScreenState.h"
-#include "screens/competition/KnockoutTournamentSelectionLayer.h"
 #include "screens/menu/CreditsScreenState.h"
 #include "screens/menu/MainScreen.h"
-#include "screens/menu/MainScreenState.h"
 #include "screens/menu/PesterScreenState.h"
 #include "screens/shop/CoinsShopScreenState.h"
 #include "screens/shop/MoreCoinsScreenState.h"
@@ -24,24 +21,9 @@
 
 namespace pool {
 
-namespace {
-
-engine::NotificationCenter* center() {
-    return engine::NotificationCenter::getInstance();
-}
-
-}  // namespace
-
 KnockoutTournamentSelectionScreenState* KnockoutTournamentSelectionScreenState::getInstance() {
     static KnockoutTournamentSelectionScreenState* instance = nullptr;
     return refSingleton(instance, [] { return new KnockoutTournamentSelectionScreenState(); });
-}
-
-ScreenState* KnockoutTournamentSelectionScreenState::show() {
-    showMenuWith(
-        KnockoutTournamentSelectionLayer::SCREEN_NAME, [] { return KnockoutTournamentSelectionLayer::create(); },
-        [this] { updateTournamentConfig(); });
-    return this;
 }
 
 ScreenState* KnockoutTournamentSelectionScreenState::execute(engine::MenuItem* item) {
@@ -54,28 +36,22 @@ ScreenState* KnockoutTournamentSelectionScreenState::execute(engine::MenuItem* i
 }
 
 ScreenState* KnockoutTournamentSelectionScreenState::back() {
-    BasicScreen* current = BasicScreen::getCurrentScreen();
-    if (current && !current->isEnabled())
-        return this;
-    return PesterScreenState::getInstance();
+    return backTo(PesterScreenState::getInstance());
 }
 
 void KnockoutTournamentSelectionScreenState::updateTournamentConfig() {
-    center()->removeObserver(this, KnockoutTournament::HAS_UPDATED_TOURNAMENT);
-    center()->addObserver(this, [this](engine::Ref* object) { handleTournamentConfigUpdate(object); },
-                          KnockoutTournament::HAS_UPDATED_TOURNAMENT);
+    visit().await(KnockoutTournament::HAS_UPDATED_TOURNAMENT,
+                    [this](engine::Ref* object) { handleTournamentConfigUpdate(object); });
     if (BasicScreen* current = BasicScreen::getCurrentScreen())
         current->showDialog(Localiser::getText(LIST_WAIT_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
     KnockoutTournament::updateConfiguration();
 }
 
 void KnockoutTournamentSelectionScreenState::handleTournamentConfigUpdate(engine::Ref* object) {
-    center()->removeObserver(this, KnockoutTournament::HAS_UPDATED_TOURNAMENT);
     auto* response = dynamic_cast<WebResponse*>(object);
-    MainScreen* menu = MainScreenState::getMainScreen();
-    auto* layer = menu ? dynamic_cast<KnockoutTournamentSelectionLayer*>(menu->getLayer()) : nullptr;
+    MainScreen* menu = getMainScreen();
     if (response && response->getError().empty()) {
-        if (layer)
+        if (KnockoutTournamentSelectionLayer* layer = getLayer())
             layer->showKnockoutTournaments();
         return;
     }
@@ -98,10 +74,10 @@ ScreenState* KnockoutTournamentSelectionScreenState::chooseCard(engine::MenuItem
     // Held apart from the current tournament until the server has taken the entry.
     KnockoutTournament::setPendingKnockoutTournament(card);
     stopObservingEntry();
-    center()->addObserver(this, [this](engine::Ref* object) { handleTournamentEnterFailure(object); },
-                          KnockoutTournament::ENTERED_TOURNAMENT_FAILURE);
-    center()->addObserver(this, [this](engine::Ref*) { handleTournamentEnterComplete(); },
-                          KnockoutTournament::HAS_UPDATED_TOURNAMENT_PLAYERS);
+    visit().await(KnockoutTournament::ENTERED_TOURNAMENT_FAILURE,
+                    [this](engine::Ref* object) { handleTournamentEnterFailure(object); });
+    visit().await(KnockoutTournament::HAS_UPDATED_TOURNAMENT_PLAYERS,
+                    [this](engine::Ref*) { handleTournamentEnterComplete(); });
     if (Player::getCredits(CreditType::COINS) < card->getEntryCost()) {
         stopObservingEntry();
         KnockoutTournament::setPendingKnockoutTournament(nullptr);
@@ -116,8 +92,8 @@ ScreenState* KnockoutTournamentSelectionScreenState::chooseCard(engine::MenuItem
 }
 
 void KnockoutTournamentSelectionScreenState::stopObservingEntry() {
-    center()->removeObserver(this, KnockoutTournament::ENTERED_TOURNAMENT_FAILURE);
-    center()->removeObserver(this, KnockoutTournament::HAS_UPDATED_TOURNAMENT_PLAYERS);
+    visit().forget(KnockoutTournament::ENTERED_TOURNAMENT_FAILURE);
+    visit().forget(KnockoutTournament::HAS_UPDATED_TOURNAMENT_PLAYERS);
 }
 
 void KnockoutTournamentSelectionScreenState::handleTournamentEnterFailure(engine::Ref* object) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/competition/KnockoutTournamentSelectionLayer.h"
 #include "screens/menu/MainMenuScreenState.h"
 
 namespace engine {
@@ -12,7 +13,7 @@ namespace pool {
 // each time the page is built, a tap on a card entering its tournament (configuration ids 2 and
 // above open the coming-soon dialog; too few coins the not-enough-credits dialog) and the ladder
 // once the entrants are known. Back to the main menu with its prompt chain. GUI thread.
-class KnockoutTournamentSelectionScreenState : public MainMenuScreenState {
+class KnockoutTournamentSelectionScreenState : public MenuLayerController<KnockoutTournamentSelectionLayer> {
   public:
     static constexpr const char* BACK_BUTTON = "btn_back";
     static constexpr const char* LIST_WAIT_TEXT = "msg_user_fetch_details";
@@ -25,7 +26,6 @@ class KnockoutTournamentSelectionScreenState : public MainMenuScreenState {
 
     static KnockoutTournamentSelectionScreenState* getInstance();
 
-    ScreenState* show() override;
     ScreenState* execute(engine::MenuItem* item) override;
     ScreenState* back() override;
 
@@ -36,6 +36,9 @@ class KnockoutTournamentSelectionScreenState : public MainMenuScreenState {
 
   private:
     KnockoutTournamentSelectionScreenState() = default;
+
+    // A new page of cards asks for the offered list.
+    void layerHosted(bool) override { updateTournamentConfig(); }
 
     ScreenState* chooseCard(engine::MenuItem* item);
     void stopObservingEntry();

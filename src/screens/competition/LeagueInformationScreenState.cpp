@@ -3,7 +3,6 @@
 #include "core/Singleton.h"
 #include "engine/ui/MenuItem.h"
 #include "model/Conference.h"
-#include "screens/competition/LeagueInformationScreen.h"
 #include "screens/menu/PesterScreenState.h"
 #include "screens/shop/CoinsShopScreenState.h"
 #include "screens/shop/GemShopScreenState.h"
@@ -16,19 +15,8 @@ LeagueInformationScreenState* LeagueInformationScreenState::getInstance() {
     return refSingleton(instance, [] { return new LeagueInformationScreenState(); });
 }
 
-ScreenState* LeagueInformationScreenState::show() {
-    if (getCurrentScreenName() == LeagueInformationScreen::SCREEN_NAME) {
-        if (BasicScreen* current = BasicScreen::getCurrentScreen())
-            current->setEnabled(true);
-        return this;
-    }
-    if (BasicScreen* current = BasicScreen::getCurrentScreen())
-        current->setEnabled(false);
-    LeagueInformationScreen* view = LeagueInformationScreen::create();
-    // The rewards only add a line: the screen is usable while they are asked for.
-    view->loadedCallback = [] { Conference::updateDivisionRewards(); };
-    view->init();
-    return this;
+void LeagueInformationScreenState::viewLoaded() {
+    Conference::updateDivisionRewards();
 }
 
 ScreenState* LeagueInformationScreenState::execute(engine::MenuItem* item) {
@@ -48,11 +36,7 @@ ScreenState* LeagueInformationScreenState::execute(engine::MenuItem* item) {
 }
 
 ScreenState* LeagueInformationScreenState::back() {
-    BasicScreen* current = BasicScreen::getCurrentScreen();
-    if (current && !current->isEnabled())
-        return this;
-    ScreenState* stored = getStoredState();
-    return stored && stored != this ? stored : PesterScreenState::getInstance();
+    return backTo(storedStateOr(PesterScreenState::getInstance()));
 }
 
 }  // namespace pool

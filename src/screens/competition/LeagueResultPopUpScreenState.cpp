@@ -2,25 +2,14 @@
 
 #include "core/Singleton.h"
 #include "engine/ui/MenuItem.h"
-#include "screens/competition/LeagueResultPopUpScreen.h"
 #include "screens/competition/LeagueScreenState.h"
 #include "screens/competition/PreviousLeagueScreenState.h"
-#include "ui/BasicScreen.h"
 
 namespace pool {
 
 LeagueResultPopUpScreenState* LeagueResultPopUpScreenState::getInstance() {
     static LeagueResultPopUpScreenState* instance = nullptr;
     return refSingleton(instance, [] { return new LeagueResultPopUpScreenState(); });
-}
-
-ScreenState* LeagueResultPopUpScreenState::show() {
-    BasicScreen* screen = BasicScreen::getCurrentScreen();
-    if (screen && screen->getDialogLayer(LeagueResultPopUpScreen::DIALOG_LAYER))
-        screen->showDialogLayer(LeagueResultPopUpScreen::DIALOG_LAYER);
-    else
-        LeagueResultPopUpScreen::create()->open();
-    return this;
 }
 
 ScreenState* LeagueResultPopUpScreenState::execute(engine::MenuItem* item) {
@@ -32,14 +21,8 @@ ScreenState* LeagueResultPopUpScreenState::execute(engine::MenuItem* item) {
     return this;
 }
 
-ScreenState* LeagueResultPopUpScreenState::back() {
-    BasicScreen* screen = BasicScreen::getCurrentScreen();
-    BasicScreen* dialog = screen ? screen->getDialogLayer(LeagueResultPopUpScreen::DIALOG_LAYER) : nullptr;
-    if (!dialog || !dialog->isEnabled())
-        return this;
-    screen->removeDialogLayer(LeagueResultPopUpScreen::DIALOG_LAYER);
-    ScreenState* stored = getStoredState();
-    return stored && stored != this ? stored : LeagueScreenState::getInstance();
+ScreenState* LeagueResultPopUpScreenState::closedTo() {
+    return storedStateOr(LeagueScreenState::getInstance());
 }
 
 }  // namespace pool

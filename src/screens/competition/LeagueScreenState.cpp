@@ -5,16 +5,15 @@
 #include "core/Localiser.h"
 #include "core/Singleton.h"
 #include "core/StringHelper.h"
-#include "engine/event/NotificationCenter.h"
 #include "engine/ui/MenuItem.h"
 #include "model/Conference.h"
 #include "model/MatchController.h"
 #include "net/WebResponse.h"
 #include "screens/competition/LeagueInformationScreenState.h"
 #include "screens/competition/LeagueResultPopUpScreenState.h"
-#include "screens/competition/LeagueScreen.h"
 #include "screens/competition/PreviousLeagueScreenState.h"
 #include "screens/menu/PesterScreenState.h"
+#include "ui/FailedResponse.h"
 
 namespace pool {
 
@@ -24,23 +23,18 @@ LeagueScreenState* LeagueScreenState::getInstance() {
 }
 
 ScreenState* LeagueScreenState::show() {
-    if (getCurrentScreenName() != LeagueScreen::SCREEN_NAME) {
-        if (BasicScreen* current = BasicScreen::getCurrentScreen())
-            current->setEnabled(false);
-        LeagueScreen* view = LeagueScreen::create();
-        view->enterCallback = [this] {
-            updateLeague();
-            screenShown();
-        };
-        view->init();
-        challenged_.clear();
-    } else {
-        if (BasicScreen* current = BasicScreen::getCurrentScreen())
-            current->setEnabled(true);
-        screenShown();
-    }
+    ScreenController::show();
     Conference::updateViewedSeasonNum();
     return this;
+}
+
+void LeagueScreenState::initView(LeagueScreen* view) {
+    view->enterCallback = [this] {
+        updateLeague();
+        screenShown();
+    };
+    view->init();
+    challenged_.clear();
 }
 
 ScreenState* LeagueScreenState::execute(engine::MenuItem* item) {
@@ -58,10 +52,7 @@ ScreenState* LeagueScreenState::execute(engine::MenuItem* item) {
 }
 
 ScreenState* LeagueScreenState::back() {
-    BasicScreen* current = BasicScreen::getCurrentScreen();
-    if (current && !current->isEnabled())
-        return this;
-    return PesterScreenState::getInstance();
+    return backTo(PesterScreenState::getInstance());
 }
 
 void LeagueScreenState::updateLeague() {
@@ -83,7 +74,7 @@ void LeagueScreenState::showLeagueResult() {
 }
 
 void LeagueScreenState::updateLeagueCompletion() {
-    auto* view = dynamic_cast<LeagueScreen*>(BasicScreen::getCurrentScreen());
+    LeagueScreen* view = getView();
     if (!view)
         return;
     view->hideDialog(0);
@@ -93,30 +84,25 @@ void LeagueScreenState::updateLeagueCompletion() {
 
 void LeagueScreenState::challenge(engine::MenuItem* item) {
     const int id = item ? static_cast<int>(reinterpret_cast<intptr_t>(item->getUserData())) : 0;
-    auto* view = dynamic_cast<LeagueScreen*>(BasicScreen::getCurrentScreen());
+    LeagueScreen* view = getView();
     if (id == 0 || !view || challenged_.count(id))
         return;
     challenged_.insert(id);
     view->disableChallengeButtons(challenged_);
     // Covers the screen at once, so a second press cannot send again.
     view->showDialog(Localiser::getText(CHALLENGE_WAIT_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
-    engine::NotificationCenter* center = engine::NotificationCenter::getInstance();
-    center->removeObserver(this, MatchController::HAS_UPDATED);
-    center->addObserver(this, [this](engine::Ref* object) { challengeCompletion(object); },
-                        MatchController::HAS_UPDATED);
+    visit().await(MatchController::HAS_UPDATED, [this](engine::Ref* object) { challengeCompletion(object); });
     MatchController::getInstance()->startMatchWithId(id);
 }
 
 void LeagueScreenState::challengeCompletion(engine::Ref* object) {
-    engine::NotificationCenter::getInstance()->removeObserver(this, MatchController::HAS_UPDATED);
-    auto* view = dynamic_cast<LeagueScreen*>(BasicScreen::getCurrentScreen());
+    LeagueScreen* view = getView();
     if (!view)
         return;
     view->hideDialog(0);
     auto* response = dynamic_cast<WebResponse*>(object);
     if (response && !response->getError().empty()) {
-        if (shouldHandle(static_cast<int>(response->getStatusCode())))
-            view->showDialog(response->getErrorMessage(), BasicScreen::ERROR_DIALOG, ERROR_SECONDS, 0);
+        FailedResponse::show(view, response);
         return;
     }
     view->showDialog(Localiser::getText(INVITE_TEXT), BasicScreen::SUCCESS_DIALOG, INVITE_SECONDS, 0);

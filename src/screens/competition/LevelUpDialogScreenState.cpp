@@ -4,16 +4,11 @@
 #include "engine/ui/MenuItem.h"
 #include "model/Player.h"
 #include "screens/competition/LeagueInformationScreenState.h"
-#include "screens/competition/LevelUpDialog.h"
+#include "screens/competition/AchievementScreen.h"
 #include "screens/menu/MainScreenState.h"
-#include "ui/BasicScreen.h"
+#include "screens/menu/MainScreen.h"
 
 namespace pool {
-
-namespace {
-const char* const MAIN_MENU_SCREEN = "main_menu";
-const char* const ACHIEVEMENT_SCREEN = "achievement_list";
-}  // namespace
 
 LevelUpDialogScreenState* LevelUpDialogScreenState::getInstance() {
     static LevelUpDialogScreenState* instance = nullptr;
@@ -27,36 +22,21 @@ ScreenState* LevelUpDialogScreenState::getReturnState() const {
 
 ScreenState* LevelUpDialogScreenState::show() {
     const std::string screen = getCurrentScreenName();
-    if (screen == MAIN_MENU_SCREEN || screen == ACHIEVEMENT_SCREEN) {
-        showDialog();
-        return this;
-    }
+    if (screen == MainScreen::SCREEN_NAME || screen == AchievementScreen::SCREEN_NAME)
+        return DialogController::show();
+    visit().begin();
     // The return state's screen first; the dialog goes over it once it is shown.
     ScreenState* returnState = getReturnState();
-    observeStateChange(returnState, [this] { showDialog(); });
+    observeStateChange(returnState, visit().complete([this] { openDialog(); }));
     returnState->show();
     return this;
-}
-
-void LevelUpDialogScreenState::showDialog() {
-    BasicScreen* screen = BasicScreen::getCurrentScreen();
-    if (screen && screen->getDialogLayer(LevelUpDialog::DIALOG_LAYER)) {
-        screen->showDialogLayer(LevelUpDialog::DIALOG_LAYER);
-        return;
-    }
-    LevelUpDialog::create()->open();
 }
 
 void LevelUpDialogScreenState::recordViewedXp() {
     Player::setViewedXp(Player::getCurrentPlayer()->getXp(), true);
 }
 
-ScreenState* LevelUpDialogScreenState::back() {
-    BasicScreen* screen = BasicScreen::getCurrentScreen();
-    BasicScreen* dialog = screen ? screen->getDialogLayer(LevelUpDialog::DIALOG_LAYER) : nullptr;
-    if (!dialog || !dialog->isEnabled())
-        return this;
-    screen->removeDialogLayer(LevelUpDialog::DIALOG_LAYER);
+ScreenState* LevelUpDialogScreenState::closedTo() {
     recordViewedXp();
     return getReturnState();
 }

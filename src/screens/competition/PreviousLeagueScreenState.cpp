@@ -5,7 +5,6 @@
 #include "engine/ui/MenuItem.h"
 #include "model/Conference.h"
 #include "screens/competition/LeagueScreenState.h"
-#include "screens/competition/PreviousLeagueScreen.h"
 
 namespace pool {
 
@@ -14,22 +13,12 @@ PreviousLeagueScreenState* PreviousLeagueScreenState::getInstance() {
     return refSingleton(instance, [] { return new PreviousLeagueScreenState(); });
 }
 
-ScreenState* PreviousLeagueScreenState::show() {
-    if (getCurrentScreenName() != PreviousLeagueScreen::SCREEN_NAME) {
-        if (BasicScreen* current = BasicScreen::getCurrentScreen())
-            current->setEnabled(false);
-        PreviousLeagueScreen* view = PreviousLeagueScreen::create();
-        view->enterCallback = [this] {
-            updateLeague();
-            screenShown();
-        };
-        view->init();
-    } else {
-        if (BasicScreen* current = BasicScreen::getCurrentScreen())
-            current->setEnabled(true);
+void PreviousLeagueScreenState::initView(PreviousLeagueScreen* view) {
+    view->enterCallback = [this] {
+        updateLeague();
         screenShown();
-    }
-    return this;
+    };
+    view->init();
 }
 
 ScreenState* PreviousLeagueScreenState::execute(engine::MenuItem* item) {
@@ -39,10 +28,7 @@ ScreenState* PreviousLeagueScreenState::execute(engine::MenuItem* item) {
 }
 
 ScreenState* PreviousLeagueScreenState::back() {
-    BasicScreen* current = BasicScreen::getCurrentScreen();
-    if (current && !current->isEnabled())
-        return this;
-    return LeagueScreenState::getInstance();
+    return backTo(LeagueScreenState::getInstance());
 }
 
 void PreviousLeagueScreenState::updateLeague() {
@@ -56,7 +42,7 @@ void PreviousLeagueScreenState::screenShown() {
 }
 
 void PreviousLeagueScreenState::updateLeagueCompletion() {
-    auto* view = dynamic_cast<PreviousLeagueScreen*>(BasicScreen::getCurrentScreen());
+    PreviousLeagueScreen* view = getView();
     if (!view)
         return;
     view->hideDialog(0);

@@ -1,19 +1,19 @@
 #pragma once
 
-#include "ui/ScreenState.h"
+#include "screens/competition/PreviousLeagueScreen.h"
+#include "ui/ScreenController.h"
 
 namespace pool {
 
 // The previous season screen's controller: fetches the season that ended last for a new view
 // and draws it when the reply is in; a player without a previous season sees the frame only.
 // Back to the league screen. GUI thread.
-class PreviousLeagueScreenState : public ScreenState {
+class PreviousLeagueScreenState : public ScreenController<PreviousLeagueScreen> {
   public:
     static constexpr const char* BACK_BUTTON = "btn_back";
 
     static PreviousLeagueScreenState* getInstance();
 
-    ScreenState* show() override;
     ScreenState* execute(engine::MenuItem* item) override;
     ScreenState* back() override;
 
@@ -22,7 +22,11 @@ class PreviousLeagueScreenState : public ScreenState {
     void updateLeagueCompletion();
 
   private:
-    PreviousLeagueScreenState() = default;
+    PreviousLeagueScreenState() : ScreenController(Reshow::ENABLED) {}
+
+    // A new view asks for the season each time it enters the scene.
+    void initView(PreviousLeagueScreen* view) override;
+    void viewShownAgain() override { screenShown(); }
 };
 
 }  // namespace pool

@@ -2,7 +2,6 @@
 
 #include "core/Localiser.h"
 #include "core/Singleton.h"
-#include "engine/event/NotificationCenter.h"
 #include "engine/ui/MenuItem.h"
 #include "model/ConfigUpdate.h"
 #include "model/Match.h"
@@ -10,7 +9,6 @@
 #include "net/WebResponse.h"
 #include "screens/menu/LeagueMatchesLayer.h"
 #include "screens/menu/MainScreen.h"
-#include "screens/menu/MainScreenState.h"
 #include "screens/menu/PesterScreenState.h"
 #include "screens/play/AcceptDeclineScreenState.h"
 #include "screens/play/FlippingCoinScreenState.h"
@@ -23,17 +21,9 @@
 
 namespace pool {
 
-namespace {
-}  // namespace
-
 LeagueMatchesScreenState* LeagueMatchesScreenState::getInstance() {
     static LeagueMatchesScreenState* instance = nullptr;
     return refSingleton(instance, [] { return new LeagueMatchesScreenState(); });
-}
-
-LeagueMatchesLayer* LeagueMatchesScreenState::getLayer() {
-    MainScreen* screen = MainScreenState::getMainScreen();
-    return screen ? dynamic_cast<LeagueMatchesLayer*>(screen->getLayer()) : nullptr;
 }
 
 void LeagueMatchesScreenState::showWait(const char* text) {
@@ -42,29 +32,19 @@ void LeagueMatchesScreenState::showWait(const char* text) {
 }
 
 ScreenState* LeagueMatchesScreenState::show() {
-    MainScreen* shown = MainScreenState::getMainScreen();
-    if (!shown) {
-        if (BasicScreen* current = BasicScreen::getCurrentScreen())
-            current->setEnabled(false);
-        MainScreen* screen = MainScreen::create();
-        engine::RefPtr<LeagueMatchesScreenState> self(this);
-        screen->loadedCallback = [self, screen] {
-            screen->addLayer(LeagueMatchesLayer::create());
-            self->updateMatches();
-            self->screenShown();
-        };
-        screen->init();
-    } else {
-        MenuLayer* layer = shown->getLayer();
-        if (!layer || layer->getScreenName() != LeagueMatchesLayer::SCREEN_NAME) {
-            shown->addLayer(LeagueMatchesLayer::create());
-            shown->updateBroadcastLayer();
-            updateMatches();
-        }
-        screenShown();
-    }
+    // A match screen that falls back to the list force-shows it and then puts its message on
+    // the list that is shown: a list already up stays.
+    setShouldForceShow(false);
+    MenuLayerController::show();
     MatchController::getInstance()->clearNotificationQueue();
     return this;
+}
+
+void LeagueMatchesScreenState::layerHosted(bool newView) {
+    if (!newView)
+        if (MainScreen* shown = getMainScreen())
+            shown->updateBroadcastLayer();
+    updateMatches();
 }
 
 void LeagueMatchesScreenState::updateMatches(engine::Ref*) {
@@ -77,15 +57,18 @@ void LeagueMatchesScreenState::updateMatches(engine::Ref*) {
         return;
     }
     showWait(FETCH_TEXT);
-    engine::NotificationCenter::getInstance()->addObserver(
-        this, [this](engine::Ref* object) { dataUpdateComplete(object); }, MatchController::HAS_UPDATED);
+    awaitRefresh();
     if (status == MatchController::INVALID)
         matches->updateDataFromServer(nullptr);
 }
 
+void LeagueMatchesScreenState::awaitRefresh() {
+    visit().await(MatchController::HAS_UPDATED, [this](engine::Ref* object) { dataUpdateComplete(object); });
+}
+
 void LeagueMatchesScreenState::dataUpdateComplete(engine::Ref* object) {
-    engine::NotificationCenter::getInstance()->removeObserver(this, MatchController::HAS_UPDATED);
-    MainScreen* screen = MainScreenState::getMainScreen();
+    visit().forget(MatchController::HAS_UPDATED);
+    MainScreen* screen = getMainScreen();
     if (!screen)
         return;
     if (LeagueMatchesLayer* layer = getLayer())
@@ -99,16 +82,15 @@ void LeagueMatchesScreenState::dataUpdateComplete(engine::Ref* object) {
 }
 
 void LeagueMatchesScreenState::screenShown() {
-    engine::NotificationCenter::getInstance()->addObserver(
-        this, [this](engine::Ref* object) { updateMatches(object); }, MatchController::HAS_UNUPDATED_MATCH);
+    visit().observe(MatchController::HAS_UNUPDATED_MATCH, [this](engine::Ref* object) { updateMatches(object); });
+    // A refresh asked for on an earlier showing of the list is drawn on this one when it ends.
+    if (MatchController::getInstance()->getStatus() == MatchController::UPDATING)
+        awaitRefresh();
     postStateChangedNotification();
 }
 
 ScreenState* LeagueMatchesScreenState::back() {
-    BasicScreen* current = BasicScreen::getCurrentScreen();
-    if (current && current->isEnabled())
-        return PesterScreenState::getInstance();
-    return this;
+    return backTo(PesterScreenState::getInstance());
 }
 
 ScreenState* LeagueMatchesScreenState::execute(engine::MenuItem* item) {
@@ -144,8 +126,7 @@ ScreenState* LeagueMatchesScreenState::selectMatch(engine::MenuItem* item) {
         return getMatchScreen();
 
     showWait(LOADING_TEXT);
-    engine::NotificationCenter::getInstance()->addObserver(
-        this, [this](engine::Ref* object) { showMatch(object); }, MatchController::HAS_UPDATED_MATCH);
+    visit().observe(MatchController::HAS_UPDATED_MATCH, [this](engine::Ref* object) { showMatch(object); });
     matches->updateCurrentMatchFromServer();
     return getCurrentState();
 }

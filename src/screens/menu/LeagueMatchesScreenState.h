@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/menu/LeagueMatchesLayer.h"
 #include "screens/menu/MainMenuScreenState.h"
 
 namespace engine {
@@ -8,14 +9,12 @@ class Ref;
 
 namespace pool {
 
-class LeagueMatchesLayer;
-
 // The match list, the usual home of the game: the main menu view with the match list layer. Keeps
 // the list current through the match registry, turns a tap on a match into the controller that
 // fits its state (invitation, toss, own turn, result, opponent's turn or the opponent's replay),
 // dismisses finished matches and opens the new-game menu; the shared buttons go to the base.
 // GUI thread.
-class LeagueMatchesScreenState : public MainMenuScreenState {
+class LeagueMatchesScreenState : public MenuLayerController<LeagueMatchesLayer> {
   public:
     static constexpr const char* NEW_GAME_BUTTON = "btn_new_game";
     static constexpr const char* BACK_BUTTON = "btn_back";
@@ -24,6 +23,7 @@ class LeagueMatchesScreenState : public MainMenuScreenState {
 
     static LeagueMatchesScreenState* getInstance();
 
+    // The main menu with the list; a list already shown is kept, also when force-shown.
     ScreenState* show() override;
     ScreenState* back() override;
     ScreenState* execute(engine::MenuItem* item) override;
@@ -40,13 +40,17 @@ class LeagueMatchesScreenState : public MainMenuScreenState {
     void showMatch(engine::Ref* object);
     // The controller for the registry's current match.
     static ScreenState* getMatchScreen();
-    // The list layer of the shown main menu view, else null.
-    static LeagueMatchesLayer* getLayer();
 
   private:
     LeagueMatchesScreenState() = default;
 
+    // A new list layer is refreshed (and, in the menu shown, the broadcast centre redrawn).
+    void layerHosted(bool newView) override;
+    void menuShown() override { screenShown(); }
+
     static void showWait(const char* text);
+    // Draws the list when the registry's running refresh ends.
+    void awaitRefresh();
 };
 
 }  // namespace pool

@@ -7,8 +7,6 @@
 #include "screens/competition/LeagueInformationScreenState.h"
 #include "screens/competition/LeagueScreenState.h"
 #include "screens/menu/MainScreen.h"
-#include "screens/menu/MainScreenState.h"
-#include "screens/menu/MenuLayer.h"
 #include "screens/menu/SettingsScreenState.h"
 #include "screens/shop/CreditsShopScreenState.h"
 #include "screens/shop/StoreScreenState.h"
@@ -17,31 +15,38 @@
 
 namespace pool {
 
-void MainMenuScreenState::showMenuWith(const std::string& layerName, const std::function<MenuLayer*()>& makeLayer,
-                                       const std::function<void()>& layerAdded) {
-    MainScreen* shown = shouldForceShow() ? nullptr : MainScreenState::getMainScreen();
+MainScreen* MainMenuScreenState::getMainScreen() {
+    if (getCurrentScreenName() != MainScreen::SCREEN_NAME)
+        return nullptr;
+    // Least forms of other controllers may still show a plain view under the same name.
+    return dynamic_cast<MainScreen*>(BasicScreen::getCurrentScreen());
+}
+
+ScreenState* MainMenuScreenState::show() {
+    visit_.begin();
+    MainScreen* shown = shouldForceShow() ? nullptr : getMainScreen();
     setShouldForceShow(false);
     if (!shown) {
         if (BasicScreen* current = BasicScreen::getCurrentScreen())
             current->setEnabled(false);
         MainScreen* screen = MainScreen::create();
         engine::RefPtr<MainMenuScreenState> self(this);
-        screen->loadedCallback = [self, screen, makeLayer, layerAdded] {
-            screen->addLayer(makeLayer());
-            if (layerAdded)
-                layerAdded();
-            self->postStateChangedNotification();
-        };
+        screen->loadedCallback = [self, screen] { self->hostLayer(screen, true); };
         screen->init();
-        return;
+        return this;
     }
     MenuLayer* layer = shown->getLayer();
-    if (!layer || layer->getScreenName() != layerName) {
-        shown->addLayer(makeLayer());
-        if (layerAdded)
-            layerAdded();
-    }
-    postStateChangedNotification();
+    if (layer && layer->getScreenName() == layerName())
+        layerShownAgain();
+    else
+        hostLayer(shown, false);
+    return this;
+}
+
+void MainMenuScreenState::hostLayer(MainScreen* screen, bool newView) {
+    screen->addLayer(createLayer());
+    layerHosted(newView);
+    menuShown();
 }
 
 ScreenState* MainMenuScreenState::execute(engine::MenuItem* item) {

@@ -1,17 +1,18 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
+#include "screens/menu/MainScreen.h"
+#include "screens/menu/MenuLayer.h"
+#include "ui/ScreenController.h"
 #include "ui/ScreenState.h"
 
 namespace pool {
 
-class MenuLayer;
-
 // Base of the controllers whose view is the main menu with one of its layers (main, start game,
 // settings, match list, tournament cards): routes the buttons those layers share, the top bar's
-// settings and credits plus buttons and the broadcast centre. No view of its own. GUI thread.
+// settings and credits plus buttons and the broadcast centre, and holds the show() they share.
+// No view of its own. GUI thread.
 class MainMenuScreenState : public ScreenState {
   public:
     static constexpr const char* SHOP_BUTTON = "btn_bc_shop";
@@ -22,18 +23,56 @@ class MainMenuScreenState : public ScreenState {
     static constexpr const char* FRIENDS_BUTTON = "btn_bc_facebook";
     static constexpr const char* FRIEND_BUTTON = "btn_framed_blue_friend";
 
+    // A new visit; the main menu built anew (hosting the controller's layer once it is shown)
+    // when another screen is current or force-show is set; else the layer swapped in where
+    // another is hosted. Then the controller's own step: menuShown(), or layerShownAgain() when
+    // its layer was hosted already.
+    ScreenState* show() override;
     // The shared buttons; any other name keeps the current controller.
     ScreenState* execute(engine::MenuItem* item) override;
+
+    // The main menu view when it is the current screen, else null.
+    static MainScreen* getMainScreen();
 
   protected:
     MainMenuScreenState() = default;
 
-    // Shows the main menu hosting the layer of that name: built anew (with the layer once it is
-    // shown) unless it is shown and force-show is clear, else only the layer swapped in where
-    // another is hosted; the state change is posted once the layer is up. `layerAdded` runs
-    // whenever a new layer has been hosted, before the state change is posted.
-    void showMenuWith(const std::string& layerName, const std::function<MenuLayer*()>& makeLayer,
-                      const std::function<void()>& layerAdded = {});
+    // The screen name of the controller's layer, and a new one of it.
+    virtual std::string layerName() const = 0;
+    virtual MenuLayer* createLayer() const = 0;
+    // A new layer is hosted, in a new main menu view (`newView`) or in the one shown.
+    virtual void layerHosted(bool /*newView*/) {}
+    // The menu shows the controller's layer. Base: the state change is posted.
+    virtual void menuShown() { postStateChangedNotification(); }
+    // show() found the controller's layer hosted already. Base: menuShown().
+    virtual void layerShownAgain() { menuShown(); }
+
+    // Leaving the screen ends the visit.
+    void left() override { visit_.end(); }
+
+    const ScreenVisit& visit() const { return visit_; }
+    ScreenVisit& visit() { return visit_; }
+
+  private:
+    void hostLayer(MainScreen* screen, bool newView);
+
+    ScreenVisit visit_;
+};
+
+// A main menu controller whose layer is Layer (with its SCREEN_NAME and create()), with typed
+// access to it. GUI thread.
+template <class Layer>
+class MenuLayerController : public MainMenuScreenState {
+  public:
+    // The controller's layer when the main menu hosts it, else null.
+    static Layer* getLayer() {
+        MainScreen* screen = getMainScreen();
+        return screen ? dynamic_cast<Layer*>(screen->getLayer()) : nullptr;
+    }
+
+  protected:
+    std::string layerName() const override { return Layer::SCREEN_NAME; }
+    MenuLayer* createLayer() const override { return Layer::create(); }
 };
 
 }  // namespace pool

@@ -10,7 +10,6 @@
 #include "net/platform/InternalAd.h"
 #include "screens/competition/KnockoutTournamentSelectionScreenState.h"
 #include "screens/menu/LeagueMatchesScreenState.h"
-#include "screens/menu/MainLayer.h"
 #include "screens/menu/MainScreen.h"
 #include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
 #include "screens/minigames/MiniGameSelectionScreenState.h"
@@ -22,34 +21,9 @@ MainScreenState* MainScreenState::getInstance() {
     return refSingleton(instance, [] { return new MainScreenState(); });
 }
 
-MainScreen* MainScreenState::getMainScreen() {
-    if (getCurrentScreenName() != MainScreen::SCREEN_NAME)
-        return nullptr;
-    // Least forms of other controllers may still show a plain view under the same name.
-    return dynamic_cast<MainScreen*>(BasicScreen::getCurrentScreen());
-}
-
-ScreenState* MainScreenState::show() {
-    MainScreen* shown = getMainScreen();
-    if (!shown) {
-        if (BasicScreen* current = BasicScreen::getCurrentScreen())
-            current->setEnabled(false);
-        MainScreen* screen = MainScreen::create();
-        engine::RefPtr<MainScreenState> self(this);
-        screen->loadedCallback = [self, screen] {
-            screen->addLayer(MainLayer::create());
-            self->postStateChangedNotification();
-        };
-        screen->init();
-        return this;
-    }
-    if (MenuLayer* layer = shown->getLayer(); layer && layer->getScreenName() == MainLayer::SCREEN_NAME) {
+void MainScreenState::layerShownAgain() {
+    if (MainScreen* shown = getMainScreen())
         shown->hideDialog(0);
-        return this;
-    }
-    shown->addLayer(MainLayer::create());
-    postStateChangedNotification();
-    return this;
 }
 
 ScreenState* MainScreenState::execute(engine::MenuItem* item) {

@@ -1,16 +1,15 @@
 #pragma once
 
+#include "screens/menu/MainLayer.h"
 #include "screens/menu/MainMenuScreenState.h"
 
 namespace pool {
-
-class MainScreen;
 
 // The controller of the main menu's own layer: challenge, tournament, mini games, events, free
 // coins and the house ad, then the shared routing. Builds the main menu view when another screen
 // is shown, and otherwise swaps in its layer. The back key is the base one: it ends the
 // application while no dialog is up. GUI thread.
-class MainScreenState : public MainMenuScreenState {
+class MainScreenState : public MenuLayerController<MainLayer> {
   public:
     static constexpr const char* FREE_COINS_BUTTON = "btn_earn_free_coins";
     static constexpr const char* TOURNAMENT_BUTTON = "btn_tournament";
@@ -22,15 +21,14 @@ class MainScreenState : public MainMenuScreenState {
 
     static MainScreenState* getInstance();
 
-    ScreenState* show() override;
     ScreenState* execute(engine::MenuItem* item) override;
     void openAd(engine::MenuItem* item);
 
-    // The main menu view when it is the current screen, else null.
-    static MainScreen* getMainScreen();
-
   private:
     MainScreenState() = default;
+
+    // The main-menu layer up already: only an open dialog goes, and no state change is posted.
+    void layerShownAgain() override;
 };
 
 }  // namespace pool

@@ -8,7 +8,6 @@
 #include "screens/menu/GameSettingsScreenState.h"
 #include "screens/menu/HelpFanScreenState.h"
 #include "screens/menu/PesterScreenState.h"
-#include "screens/menu/SettingLayer.h"
 #include "screens/menu/TutorialListScreenState.h"
 #include "screens/start/AccountSettingsScreenState.h"
 #include "screens/start/ConfigUpdateScreenState.h"
@@ -18,11 +17,6 @@ namespace pool {
 SettingsScreenState* SettingsScreenState::getInstance() {
     static SettingsScreenState* instance = nullptr;
     return refSingleton(instance, [] { return new SettingsScreenState(); });
-}
-
-ScreenState* SettingsScreenState::show() {
-    showMenuWith(SettingLayer::SCREEN_NAME, [] { return SettingLayer::create(); });
-    return this;
 }
 
 ScreenState* SettingsScreenState::execute(engine::MenuItem* item) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/menu/MainMenuScreenState.h"
+#include "screens/menu/SettingLayer.h"
 
 namespace pool {
 
@@ -8,7 +9,7 @@ namespace pool {
 // broadcast centre keep working. Its buttons lead to the general settings, the account settings,
 // the fan page, the tutorial list and the credits, or open the more-games page or the help desk
 // and stay. GUI thread.
-class SettingsScreenState : public MainMenuScreenState {
+class SettingsScreenState : public MenuLayerController<SettingLayer> {
   public:
     static constexpr const char* BACK_BUTTON = "btn_back";
     static constexpr const char* GENERAL_BUTTON = "btn_general_settings";
@@ -21,7 +22,6 @@ class SettingsScreenState : public MainMenuScreenState {
 
     static SettingsScreenState* getInstance();
 
-    ScreenState* show() override;
     ScreenState* execute(engine::MenuItem* item) override;
     // The prompt chain back into the main menu; nothing while a dialog is up.
     ScreenState* back() override;

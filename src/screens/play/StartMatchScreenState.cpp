@@ -12,7 +12,6 @@
 #include "screens/menu/LeagueMatchesScreenState.h"
 #include "screens/menu/MainScreen.h"
 #include "screens/menu/MainScreenState.h"
-#include "screens/menu/StartGameLayer.h"
 #include "screens/play/FlippingCoinScreenState.h"
 #include "screens/play/MatchPopupHelper.h"
 #include "screens/play/NewMatchRouting.h"
@@ -31,8 +30,7 @@ StartMatchScreenState* StartMatchScreenState::getInstance() {
 }
 
 ScreenState* StartMatchScreenState::show() {
-    visit_.begin();
-    showMenuWith(StartGameLayer::SCREEN_NAME, [] { return StartGameLayer::create(); });
+    MenuLayerController::show();
     // So that an ad is ready when the match starts or ends.
     AdDisplayStrategy::prepareAd();
     return this;
@@ -76,7 +74,7 @@ ScreenState* StartMatchScreenState::back() {
 }
 
 void StartMatchScreenState::awaitStart(const char* waitText, void (StartMatchScreenState::*completion)(engine::Ref*)) {
-    visit_.await(MatchController::HAS_UPDATED, [this, completion](engine::Ref* object) { (this->*completion)(object); });
+    visit().await(MatchController::HAS_UPDATED, [this, completion](engine::Ref* object) { (this->*completion)(object); });
     if (BasicScreen* current = BasicScreen::getCurrentScreen())
         current->showDialog(Localiser::getText(waitText), BasicScreen::WAIT_DIALOG, 0, 0);
 }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "screens/menu/MainMenuScreenState.h"
-#include "ui/ScreenController.h"
+#include "screens/menu/StartGameLayer.h"
 
 namespace pool {
 
@@ -13,7 +13,7 @@ class WebResponse;
 // the computer starts itself and hands the other choices (live queue, friends, by name,
 // favourites, recent opponents) to their controllers; the shared top-bar and broadcast-centre
 // buttons go to the base. GUI thread.
-class StartMatchScreenState : public MainMenuScreenState {
+class StartMatchScreenState : public MenuLayerController<StartGameLayer> {
   public:
     static constexpr const char* BACK_BUTTON = "btn_back";
     static constexpr const char* LIVE_BUTTON = "btn_live_game";
@@ -53,12 +53,8 @@ class StartMatchScreenState : public MainMenuScreenState {
   private:
     StartMatchScreenState() = default;
 
-    void left() override { visit_.end(); }
     // Waits for "has_updated" with the completion, shows the wait text on the current screen.
     void awaitStart(const char* waitText, void (StartMatchScreenState::*completion)(engine::Ref*));
-
-    // The menu's showing: a start's answer after the menu was left shows nothing.
-    ScreenVisit visit_;
 };
 
 }  // namespace pool
