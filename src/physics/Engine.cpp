@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "physics/ChipmunkAdapter.h"
@@ -45,12 +46,18 @@ bool beginForwarder(cpArbiter* arbiter, void* engine) {
 }
 
 bool preSolveForwarder(cpArbiter* arbiter, void* engine) {
-    static_cast<Engine*>(engine)->preSolve(arbiter);
+    Engine* self = static_cast<Engine*>(engine);
+    if (self->isQuietContact(arbiter)) {
+        return false;
+    }
+    self->preSolve(arbiter);
     return true;
 }
 
 void postSolveForwarder(cpArbiter* arbiter, void* engine) {
-    static_cast<Engine*>(engine)->postSolve(arbiter);
+    Engine* self = static_cast<Engine*>(engine);
+    self->noteImpulses(arbiter);
+    self->postSolve(arbiter);
 }
 
 void separateForwarder(cpArbiter* arbiter, void* engine) {
@@ -369,6 +376,8 @@ std::vector<PhysicalObject*> Engine::configureBalls(const std::vector<cpVect>& p
         object->setRotation(k < rotations.size() ? rotations[k] : QuaternionDouble{});
         shapeOrder_[shape] = static_cast<int>(objects_.size());
         balls_.push_back(BallSlot{object, body, std::nan("")});
+        // The slot's place, for the contact handlers (1-based: a body without one holds null).
+        cpBodySetUserData(body, reinterpret_cast<cpDataPointer>(static_cast<uintptr_t>(balls_.size())));
         result.push_back(object);
         cpShapeSetUserData(shape, object);
         if (absent) {
@@ -571,8 +580,15 @@ void Engine::stepOnce(double k, double thr, double rate, double lim) {
         refuse("the shot left the values the table can hold");
         return;
     }
+    markQuietBalls();
     cpSpaceStep(space_, STEP);
-    for (const BallSlot& slot : balls_) {
+    for (BallSlot& slot : balls_) {
+        if (slot.skipped) {
+            // What the post-solve handler does for a contact, done for the ones left out: the
+            // solver left these bodies as they were, at rest.
+            chipmunk::setAngularVelocity(slot.body, 0);
+            handleLinearVelocityAfterContact(slot.object->getShape(), r, thr, rate);
+        }
         unheld += unlessHoldable(slot.body, chipmunk::getVelocity(slot.body), slot.body->w);
     }
     if (!(unheld == 0)) {
@@ -665,6 +681,15 @@ void Engine::stepOnce(double k, double thr, double rate, double lim) {
         }
     }
 
+    for (BallSlot& slot : balls_) {
+        const cpVect at = chipmunk::getPosition(slot.body);
+        const cpVect v = slot.object->getLinearVelocity();
+        slot.settled = slot.restingBefore && !slot.loaded && slot.object->spinSpeed == 0 && v.x == 0 &&
+                       v.y == 0 && at.x == slot.settledAt.x && at.y == slot.settledAt.y &&
+                       slot.object->getProperty(PhysicalObject::PROPERTY_POCKETED) == 0 &&
+                       slot.object->getProperty(PhysicalObject::PROPERTY_REMOVED) == 0;
+    }
+
     // A copy: observers run inside and must not disturb the walk.
     const auto contacts = pocketContacts_;
     for (const auto& [key, pair] : contacts) {
@@ -672,6 +697,111 @@ void Engine::stepOnce(double k, double thr, double rate, double lim) {
         handleBallPocketed(ball, objectOf(pair.pocket));
         if (ball->isType(PhysicalObject::CUE_BALL)) {
             notifyObservers(EngineEvent::CUE_BALL_POCKETED, nullptr);
+        }
+    }
+}
+
+// ---- Balls standing still ----
+
+Engine::BallSlot* Engine::slotOf(const cpBody* body) {
+    const auto place = reinterpret_cast<uintptr_t>(cpBodyGetUserData(body));
+    return place == 0 || place > balls_.size() ? nullptr : &balls_[place - 1];
+}
+
+// A contact between two balls is solved to nothing when both stand still with nothing stored
+// in the contact, overlap by less than the slop, and no impulse reaches either through another
+// contact. That holds for a group of balls touching each other when every one of them stood
+// still in the last sub-step without any impulse in its contacts, stands at the same place
+// now, and no other ball touches the group. Cushions and pockets pass nothing on between
+// balls; their contacts are always solved.
+void Engine::markQuietBalls() {
+    quietPending_ = false;
+    for (BallSlot& slot : balls_) {
+        const cpBody* body = slot.body;
+        const cpVect v = chipmunk::getVelocity(body);
+        const cpVect at = chipmunk::getPosition(body);
+        slot.restingBefore = v.x == 0 && v.y == 0 && body->w == 0 && body->v_bias.x == 0 &&
+                             body->v_bias.y == 0 && body->w_bias == 0 && slot.object->spinSpeed == 0;
+        slot.quiet = slot.settled && slot.restingBefore && at.x == slot.settledAt.x && at.y == slot.settledAt.y;
+        slot.loaded = false;
+        slot.skipped = false;
+        slot.settledAt = at;
+        quietPending_ = quietPending_ || slot.quiet;
+    }
+}
+
+// Run when the step first finds a contact between two such balls: the bodies have moved to
+// where the step finds their contacts, so every ball that is not quiet takes the quiet ones
+// it touches out, and those the ones they touch in turn.
+void Engine::spreadUnrest() {
+    quietPending_ = false;
+    const double touching = config_->ball_radius * 2 + 1;
+    std::vector<cpVect> unrest;
+    unrest.reserve(balls_.size());
+    for (const BallSlot& slot : balls_) {
+        if (!slot.quiet && slot.object->getProperty(PhysicalObject::PROPERTY_REMOVED) == 0) {
+            unrest.push_back(chipmunk::getPosition(slot.body));
+        }
+    }
+    for (size_t i = 0; i < unrest.size(); ++i) {
+        const cpVect from = unrest[i];
+        for (BallSlot& slot : balls_) {
+            if (!slot.quiet) {
+                continue;
+            }
+            const double dx = slot.settledAt.x - from.x;
+            const double dy = slot.settledAt.y - from.y;
+            if (!(dx * dx + dy * dy >= touching * touching)) {
+                slot.quiet = false;
+                unrest.push_back(slot.settledAt);
+            }
+        }
+    }
+}
+
+bool Engine::isQuietContact(const cpArbiter* arbiter) {
+    const cpBody* a = arbiter->body_a;
+    const cpBody* b = arbiter->body_b;
+    const BallSlot* slotA = slotOf(a);
+    const BallSlot* slotB = slotOf(b);
+    // Only ball bodies have a slot.
+    if (slotA == nullptr || slotB == nullptr || !slotA->quiet || !slotB->quiet) {
+        return false;
+    }
+    if (quietPending_) {
+        spreadUnrest();
+        if (!slotA->quiet || !slotB->quiet) {
+            return false;
+        }
+    }
+    // The solver's own measure of the overlap, with the impulses the contact carries over.
+    const double slop = cpSpaceGetCollisionSlop(space_);
+    const cpVect n = arbiter->n;
+    const cpVect delta = cpvsub(b->p, a->p);
+    for (int i = 0; i < arbiter->count; ++i) {
+        const cpContact& contact = arbiter->contacts[i];
+        const double dist = cpvdot(cpvadd(cpvsub(contact.r2, contact.r1), delta), n);
+        if (contact.jnAcc != 0 || contact.jtAcc != 0 || !(dist + slop >= 0)) {
+            return false;
+        }
+    }
+    balls_[slotA - balls_.data()].skipped = true;
+    balls_[slotB - balls_.data()].skipped = true;
+    return true;
+}
+
+void Engine::noteImpulses(const cpArbiter* arbiter) {
+    bool carried = false;
+    for (int i = 0; i < arbiter->count; ++i) {
+        const cpContact& contact = arbiter->contacts[i];
+        carried = carried || contact.jnAcc != 0 || contact.jtAcc != 0 || contact.jBias != 0 || contact.bias != 0;
+    }
+    if (!carried) {
+        return;
+    }
+    for (const cpBody* body : {arbiter->body_a, arbiter->body_b}) {
+        if (BallSlot* slot = slotOf(body)) {
+            slot->loaded = true;
         }
     }
 }

@@ -137,6 +137,12 @@ class Engine {
     bool preSolve(cpArbiter* arbiter);
     void postSolve(cpArbiter* arbiter);
     void separate(cpArbiter* arbiter);
+    // Whether the contact is between two balls standing still in a group that nothing reaches in
+    // this sub-step: every impulse the solver could give it is zero, so it is left out of the
+    // solver for the sub-step (the pre-solve forwarder rejects it) and changes nothing.
+    bool isQuietContact(const cpArbiter* arbiter);
+    // Notes, after the solver, the balls of a contact that carried an impulse or a correction.
+    void noteImpulses(const cpArbiter* arbiter);
 
   private:
     struct Strike;
@@ -177,8 +183,23 @@ class Engine {
         PhysicalObject* object;
         cpBody* body;
         double settledAngle;  // see chipmunk::roundBodyRotation
+        // Standing still (see markQuietBalls): the last sub-step left the ball at `settledAt`,
+        // at rest, with no impulse, correction or overlap beyond the slop in any of its contacts.
+        bool settled = false;
+        cpVect settledAt{0, 0};
+        // Within one sub-step: standing still at the start; one of its solved contacts carried an
+        // impulse or a correction; quiet (its contacts with other quiet balls can only come out
+        // as nothing); one such contact was left out of the solver.
+        bool restingBefore = false;
+        bool loaded = false;
+        bool quiet = false;
+        bool skipped = false;
     };
     std::vector<BallSlot> balls_;
+    BallSlot* slotOf(const cpBody* body);
+    void markQuietBalls();
+    void spreadUnrest();
+    bool quietPending_ = false;  // quiet balls marked, unrest not yet spread in this sub-step
     float timeAccumulator_ = 0;
     double linearDecelerationPerStep_ = 0;
     double angularDecelerationPerStep_ = 0;

@@ -7,7 +7,6 @@
 #include "ui/ScreenState.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
-#include "engine/event/NotificationCenter.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/MenuItem.h"
@@ -33,8 +32,14 @@ bool startsWithName(const std::string& name, const char* prefix) {
 }
 }  // namespace
 
-Slider::~Slider() {
-    engine::NotificationCenter::getInstance()->removeAllObservers(this);
+void Slider::onEnter() {
+    QuillmoorScreen::onEnter();
+    waits_.begin();
+}
+
+void Slider::onExit() {
+    waits_.end();
+    QuillmoorScreen::onExit();
 }
 
 bool Slider::init() {
@@ -184,15 +189,12 @@ ScreenState* Slider::selectMatch(engine::MenuItem* item) {
     setEnabled(false);
     if (BasicScreen* current = BasicScreen::getCurrentScreen())
         current->showDialog(Localiser::getText(LOADING_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
-    engine::NotificationCenter* center = engine::NotificationCenter::getInstance();
-    center->removeObserver(this, MatchController::HAS_UPDATED_MATCH);
-    center->addObserver(this, [this](engine::Ref* object) { showMatch(object); }, MatchController::HAS_UPDATED_MATCH);
+    waits_.await(MatchController::HAS_UPDATED_MATCH, [this](engine::Ref* object) { showMatch(object); });
     controller->updateCurrentMatchFromServer();
     return ScreenState::getCurrentState();
 }
 
 void Slider::showMatch(engine::Ref*) {
-    engine::NotificationCenter::getInstance()->removeObserver(this, MatchController::HAS_UPDATED_MATCH);
     ScreenState* next = getMatchScreen();
     if (next) {
         ScreenState::changeState(next);
@@ -235,10 +237,7 @@ ScreenState* Slider::getMatchScreen() {
 }
 
 void Slider::startRandom() {
-    engine::NotificationCenter* center = engine::NotificationCenter::getInstance();
-    center->removeObserver(this, MatchController::HAS_UPDATED);
-    center->addObserver(this, [this](engine::Ref* object) { startRandomCompletion(object); },
-                        MatchController::HAS_UPDATED);
+    waits_.await(MatchController::HAS_UPDATED, [this](engine::Ref* object) { startRandomCompletion(object); });
     setEnabled(false);
     if (BasicScreen* current = BasicScreen::getCurrentScreen())
         current->showDialog(Localiser::getText(RANDOM_WAIT_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
@@ -246,7 +245,6 @@ void Slider::startRandom() {
 }
 
 void Slider::startRandomCompletion(engine::Ref* object) {
-    engine::NotificationCenter::getInstance()->removeObserver(this, MatchController::HAS_UPDATED);
     auto* response = dynamic_cast<WebResponse*>(object);
     if (!response) {
         FlippingCoinScreenState::getInstance()->setShouldForceShow(true);

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "ui/QuillmoorScreen.h"
+#include "ui/ScreenController.h"
 
 namespace engine {
 class Layer;
@@ -48,11 +49,13 @@ class Slider : public QuillmoorScreen {
 
     // Autoreleased; init() builds it.
     static Slider* create() { return make(new Slider()); }
-    ~Slider() override;
 
     bool init();
     using QuillmoorScreen::init;
     void display() override;
+    // The panel's waits for the match controller last while it is in the scene.
+    void onEnter() override;
+    void onExit() override;
     // When enabling, the random button takes input only while the player is not queued.
     void setEnabled(bool enabled) override;
 
@@ -84,6 +87,7 @@ class Slider : public QuillmoorScreen {
     // Adds one object of the layout on the slider layer at its position plus the offset.
     engine::Node* addOnLayer(const std::string& name, const engine::Vec2& offset);
 
+    ScreenVisit waits_;
     engine::Layer* sliderLayer = nullptr;
     bool isSliding = false;
     int previousMatchId = 1;
