@@ -15,7 +15,6 @@
 #include "screens/menu/MainScreenState.h"
 #include "screens/menu/ReportScreenState.h"
 #include "screens/start/ConfigUpdateScreenState.h"
-#include "screens/start/NetworkDownScreen.h"
 #include "screens/start/SplashScreenState.h"
 
 namespace pool {
@@ -39,12 +38,13 @@ ScreenState* NetworkDownScreenState::show() {
 }
 
 void NetworkDownScreenState::showScreen(float) {
-    if (getCurrentScreenName() == NetworkDownScreen::SCREEN_NAME)
-        return;
-    NetworkDownScreen::create()->replaceCurrentView([] {
-        setCurrentScreenName(NetworkDownScreen::SCREEN_NAME);
-        DisplayHelper::hideWebPage();
-    });
+    if (getCurrentScreenName() != NetworkDownScreen::SCREEN_NAME)
+        showNewView();
+}
+
+void NetworkDownScreenState::viewLoaded() {
+    setCurrentScreenName(NetworkDownScreen::SCREEN_NAME);
+    DisplayHelper::hideWebPage();
 }
 
 ScreenState* NetworkDownScreenState::showImmediate() {

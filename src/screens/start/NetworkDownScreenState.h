@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ui/ScreenState.h"
+#include "screens/start/NetworkDownScreen.h"
+#include "ui/ScreenController.h"
 
 namespace pool {
 
@@ -8,7 +9,7 @@ namespace pool {
 // under a wait dialog for 3.0 s, then shows the "disconnected" view with its reconnect button,
 // and goes back where the player was once the connection returns (through the refresh when a
 // live match was running). The state to return to is used once and then cleared. GUI thread.
-class NetworkDownScreenState : public ScreenState {
+class NetworkDownScreenState : public ScreenController<NetworkDownScreen> {
   public:
     static constexpr float SHOW_SCREEN_SECONDS = 3.0f;
     static constexpr const char* LOADING_TEXT = "msg_loading";
@@ -33,6 +34,8 @@ class NetworkDownScreenState : public ScreenState {
 
   private:
     NetworkDownScreenState() = default;
+
+    void viewLoaded() override;
 };
 
 }  // namespace pool

@@ -3,21 +3,12 @@
 #include "core/Singleton.h"
 #include "engine/ui/MenuItem.h"
 #include "core/DisplayHelper.h"
-#include "screens/start/UpdateRequiredScreen.h"
 
 namespace pool {
 
 UpdateRequiredScreenState* UpdateRequiredScreenState::getInstance() {
     static UpdateRequiredScreenState* instance = nullptr;
     return refSingleton(instance, [] { return new UpdateRequiredScreenState(); });
-}
-
-ScreenState* UpdateRequiredScreenState::show() {
-    if (getCurrentScreenName() != UpdateRequiredScreen::SCREEN_NAME)
-        UpdateRequiredScreen::create()->replaceCurrentView(nullptr);
-    if (BasicScreen* current = BasicScreen::getCurrentScreen())
-        current->setEnabled(true);
-    return this;
 }
 
 ScreenState* UpdateRequiredScreenState::execute(engine::MenuItem* item) {
