@@ -104,7 +104,7 @@ template <class View>
 class ScreenController : public ScreenState {
   public:
     ScreenState* show() override {
-        if (getCurrentScreenName() == View::SCREEN_NAME) {
+        if (getCurrentScreenName() == viewName()) {
             visit_.begin();
             if (reshow_ == Reshow::ENABLED)
                 if (BasicScreen* current = BasicScreen::getCurrentScreen())
@@ -126,6 +126,21 @@ class ScreenController : public ScreenState {
 
     explicit ScreenController(Reshow reshow = Reshow::AS_IT_STANDS) : reshow_(reshow) {}
 
+    // The name of the controller's view, and a new one. The base's are View's SCREEN_NAME and
+    // create(); a controller whose view class is a base of several gives its own.
+    virtual std::string viewName() const {
+        if constexpr (requires { View::SCREEN_NAME; })
+            return View::SCREEN_NAME;
+        else
+            return {};
+    }
+    virtual View* makeView() const {
+        if constexpr (requires { View::create(); })
+            return View::create();
+        else
+            return nullptr;
+    }
+
     // Sets a new view up; the base only calls its init(). A view whose init() takes arguments
     // is set up by the controller's own initView() or show().
     virtual void initView(View* view) {
@@ -143,7 +158,7 @@ class ScreenController : public ScreenState {
         visit_.begin();
         if (BasicScreen* current = BasicScreen::getCurrentScreen())
             current->setEnabled(false);
-        View* view = View::create();
+        View* view = makeView();
         engine::RefPtr<ScreenController> self(this);
         view->loadedCallback = [self] {
             self->postStateChangedNotification();
@@ -201,12 +216,22 @@ class DialogController : public ScreenState {
     // Where back() goes once the dialog is closed.
     virtual ScreenState* closedTo() = 0;
 
-    // Sets a new dialog up and opens it; the base only opens it.
+    // Sets a new dialog up and opens it; the base only opens it. A dialog whose init() takes
+    // arguments is set up by the controller's own initDialog().
     virtual void initDialog(Dialog* dialog) {
         if constexpr (requires { dialog->open(); })
             dialog->open();
-        else
+        else if constexpr (requires { dialog->init(); })
             dialog->init();
+    }
+
+    // Makes a new dialog; null when there is none to show now. Base: Dialog::create(), for a
+    // dialog made without arguments.
+    virtual Dialog* createDialog() {
+        if constexpr (requires { Dialog::create(); })
+            return Dialog::create();
+        else
+            return nullptr;
     }
 
     // Shows the dialog the current screen holds, or opens a new one over it.
@@ -214,8 +239,8 @@ class DialogController : public ScreenState {
         BasicScreen* current = BasicScreen::getCurrentScreen();
         if (current && current->getDialogLayer(layer()))
             current->showDialogLayer(layer());
-        else
-            initDialog(Dialog::create());
+        else if (Dialog* dialog = createDialog())
+            initDialog(dialog);
     }
     static void closeDialog() {
         if (BasicScreen* current = BasicScreen::getCurrentScreen())

@@ -76,8 +76,11 @@ class ViewState : public ScreenController<ScreenView> {
 class DialogState : public DialogController<DialogView> {
   public:
     int opened = 0;
+    // No dialog to make, as for one that needs what the controller lacks yet.
+    bool nothingToMake = false;
 
   private:
+    DialogView* createDialog() override { return nothingToMake ? nullptr : DialogController::createDialog(); }
     void initDialog(DialogView* dialog) override {
         ++opened;
         DialogController::initDialog(dialog);
@@ -90,6 +93,13 @@ class ScreenVisitTest : public testing::ViewFixture {
     void SetUp() override {
         ViewFixture::SetUp();
         sheet("bg_wallpaper", {"bg_wallpaper.png"});
+    }
+    // The screen's controller shown, then the dialog's over it.
+    void showDialogOver(ViewState* screen, DialogState* dialog) {
+        ScreenState::changeState(screen);
+        step();
+        ScreenState::changeState(dialog);
+        step();
     }
 };
 
@@ -196,16 +206,29 @@ TEST_F(ScreenVisitTest, AFreshViewOverTheControllersOwnStartsANewVisit) {
 TEST_F(ScreenVisitTest, ADialogThatLoadsItselfIsOpenedOnceAndClosedByBack) {
     engine::RefPtr<ViewState> screen(ScreenView::made<ViewState>());
     engine::RefPtr<DialogState> dialog(ScreenView::made<DialogState>());
-    ScreenState::changeState(screen.get());
-    step();
-    ScreenState::changeState(dialog.get());
-    step();
+    showDialogOver(screen.get(), dialog.get());
     ASSERT_NE(DialogState::getDialog(), nullptr);
     EXPECT_EQ(dialog->opened, 1);
     dialog->show();
     EXPECT_EQ(dialog->opened, 1) << "the dialog the screen holds is shown again";
     EXPECT_EQ(dialog->back(), nullptr);
     EXPECT_EQ(DialogState::getDialog(), nullptr);
+}
+
+TEST_F(ScreenVisitTest, WithNoDialogToMakeNothingOpensAndBackStays) {
+    engine::RefPtr<ViewState> screen(ScreenView::made<ViewState>());
+    engine::RefPtr<DialogState> dialog(ScreenView::made<DialogState>());
+    dialog->nothingToMake = true;
+    showDialogOver(screen.get(), dialog.get());
+    EXPECT_EQ(DialogState::getDialog(), nullptr);
+    EXPECT_EQ(dialog->opened, 0);
+    EXPECT_EQ(dialog->back(), dialog.get());
+
+    dialog->nothingToMake = false;
+    dialog->show();
+    step();
+    ASSERT_NE(DialogState::getDialog(), nullptr);
+    EXPECT_EQ(dialog->opened, 1);
 }
 
 }  // namespace

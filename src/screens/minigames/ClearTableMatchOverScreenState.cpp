@@ -3,7 +3,6 @@
 #include "core/Singleton.h"
 #include "engine/ui/MenuItem.h"
 #include "model/MatchController.h"
-#include "screens/minigames/ClearTableMatchOverScreen.h"
 #include "screens/minigames/ClearTableScreen.h"
 #include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
 
@@ -15,24 +14,24 @@ ClearTableMatchOverScreenState* ClearTableMatchOverScreenState::getInstance() {
 }
 
 ScreenState* ClearTableMatchOverScreenState::show() {
-    BasicScreen* noted = BasicScreen::getCurrentScreen();
-    if (getCurrentScreenName() != ClearTableScreen::SCREEN_NAME) {
-        if (noted)
-            noted->setEnabled(false);
-        // The run's table as the backdrop; its own loading shows the dialog over it.
-        ClearTableScreen* backdrop = ClearTableScreen::create();
-        backdrop->loadedCallback = [this, backdrop] {
-            backdrop->stopTimer();
-            ClearTableMatchOverScreen::create()->init(event_.get(), expired_);
-        };
-        backdrop->init(event_.get());
+    if (getCurrentScreenName() == ClearTableScreen::SCREEN_NAME) {
+        openDialog();
         return this;
     }
-    if (noted && noted->getDialogLayer(ClearTableMatchOverScreen::DIALOG_LAYER_NAME))
-        noted->showDialogLayer(ClearTableMatchOverScreen::DIALOG_LAYER_NAME);
-    else
-        ClearTableMatchOverScreen::create()->init(event_.get(), expired_);
+    if (BasicScreen* noted = BasicScreen::getCurrentScreen())
+        noted->setEnabled(false);
+    // The run's table as the backdrop; its own loading shows the dialog over it.
+    ClearTableScreen* backdrop = ClearTableScreen::create();
+    backdrop->loadedCallback = [this, backdrop] {
+        backdrop->stopTimer();
+        initDialog(ClearTableMatchOverScreen::create());
+    };
+    backdrop->init(event_.get());
     return this;
+}
+
+void ClearTableMatchOverScreenState::initDialog(ClearTableMatchOverScreen* dialog) {
+    dialog->init(event_.get(), expired_);
 }
 
 ScreenState* ClearTableMatchOverScreenState::execute(engine::MenuItem* item) {
@@ -44,6 +43,10 @@ ScreenState* ClearTableMatchOverScreenState::execute(engine::MenuItem* item) {
 ScreenState* ClearTableMatchOverScreenState::back() {
     // The run is over: no match is current any more.
     MatchController::getInstance()->setCurrentMatchId(1);
+    return closedTo();
+}
+
+ScreenState* ClearTableMatchOverScreenState::closedTo() {
     return MiniGameCompetitionSelectionScreenState::getInstance();
 }
 

@@ -4,7 +4,6 @@
 #include "engine/ui/MenuItem.h"
 #include "model/MiniGameCompetition.h"
 #include "net/WebResponse.h"
-#include "screens/minigames/MiniGameCompetitionRewardDialog.h"
 #include "screens/minigames/MiniGameCompetitionSelectionScreen.h"
 #include "screens/minigames/MiniGameCompetitionSelectionScreenState.h"
 #include "ui/FailedResponse.h"
@@ -17,16 +16,22 @@ MiniGameCompetitionRewardDialogState* MiniGameCompetitionRewardDialogState::getI
 }
 
 ScreenState* MiniGameCompetitionRewardDialogState::show() {
-    visit_.begin();
-    if (getCurrentScreenName() != MiniGameCompetitionSelectionScreen::SCREEN_NAME)
-        MiniGameCompetitionSelectionScreenState::getInstance()->show();
-    BasicScreen* current = BasicScreen::getCurrentScreen();
-    if (current && current->getDialogLayer(MiniGameCompetitionRewardDialog::DIALOG_LAYER_NAME))
-        current->showDialogLayer(MiniGameCompetitionRewardDialog::DIALOG_LAYER_NAME);
-    else if (event_)
-        MiniGameCompetitionRewardDialog::create(event_.get())->init();
+    DialogController::show();
     claiming_ = false;
     return this;
+}
+
+void MiniGameCompetitionRewardDialogState::showBeneath() {
+    if (getCurrentScreenName() != MiniGameCompetitionSelectionScreen::SCREEN_NAME)
+        MiniGameCompetitionSelectionScreenState::getInstance()->show();
+}
+
+MiniGameCompetitionRewardDialog* MiniGameCompetitionRewardDialogState::createDialog() {
+    return event_ ? MiniGameCompetitionRewardDialog::create(event_.get()) : nullptr;
+}
+
+ScreenState* MiniGameCompetitionRewardDialogState::closedTo() {
+    return MiniGameCompetitionSelectionScreenState::getInstance();
 }
 
 ScreenState* MiniGameCompetitionRewardDialogState::execute(engine::MenuItem* item) {
@@ -39,17 +44,15 @@ void MiniGameCompetitionRewardDialogState::claim() {
     if (!event_ || claiming_)
         return;
     claiming_ = true;
-    if (BasicScreen* current = BasicScreen::getCurrentScreen())
-        if (BasicScreen* dialog = current->getDialogLayer(MiniGameCompetitionRewardDialog::DIALOG_LAYER_NAME))
-            dialog->setEnabled(false);
-    event_->claim(visit_.complete([this](WebResponse*) { claiming_ = false; },
-                                  [this](WebResponse* response) { handleClaimResponse(response); }));
+    if (MiniGameCompetitionRewardDialog* dialog = getDialog())
+        dialog->setEnabled(false);
+    event_->claim(visit().complete([this](WebResponse*) { claiming_ = false; },
+                                   [this](WebResponse* response) { handleClaimResponse(response); }));
 }
 
 void MiniGameCompetitionRewardDialogState::handleClaimResponse(WebResponse* response) {
     claiming_ = false;
-    if (BasicScreen* current = BasicScreen::getCurrentScreen())
-        current->removeDialogLayer(MiniGameCompetitionRewardDialog::DIALOG_LAYER_NAME);
+    closeDialog();
     MiniGameCompetitionSelectionScreenState* list = MiniGameCompetitionSelectionScreenState::getInstance();
     // The refusal is shown once the list has been drawn again, which the fetch's wait replaces.
     if (response && !response->getError().empty() && FailedResponse::isShown(response))
