@@ -13,7 +13,7 @@ CoinsShopScreenState* CoinsShopScreenState::getInstance() {
 
 CoinsShopScreenState::CoinsShopScreenState() : CreditsShopScreenState(CoinsShopScreen::NAMES) {}
 
-CreditsShopScreen* CoinsShopScreenState::createView() const {
+CreditsShopScreen* CoinsShopScreenState::makeView() const {
     return CoinsShopScreen::create();
 }
 

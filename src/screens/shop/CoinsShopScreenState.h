@@ -16,7 +16,7 @@ class CoinsShopScreenState : public CreditsShopScreenState {
     void earnFreeCoins() { earnFreeCredits(); }
 
   protected:
-    CreditsShopScreen* createView() const override;
+    CreditsShopScreen* makeView() const override;
     CreditsShopScreenState* otherShop() const override;
     const char* otherShopButton() const override { return GEMS_PLUS; }
 

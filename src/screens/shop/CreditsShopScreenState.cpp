@@ -41,32 +41,23 @@ void showOnCurrentScreen(const std::string& text, const std::string& kind, float
 }  // namespace
 
 CreditsShopScreen* CreditsShopScreenState::ownView() const {
-    auto* view = dynamic_cast<CreditsShopScreen*>(BasicScreen::getCurrentScreen());
+    CreditsShopScreen* view = getView();
     return view && &view->getNames() == &names_ && view->getScreenName() == names_.screenName ? view : nullptr;
 }
 
-ScreenState* CreditsShopScreenState::show() {
-    // The coin and the gem shop share this skeleton and differ in their view's class.
-    visit_.begin();
-    if (getCurrentScreenName() == names_.screenName) {
-        if (BasicScreen* current = BasicScreen::getCurrentScreen())
-            current->setEnabled(true);
-        return this;
-    }
-    if (BasicScreen* current = BasicScreen::getCurrentScreen())
-        current->setEnabled(false);
-    CreditsShopScreen* view = createView();
-    view->loadedCallback = [this, view] {
+std::string CreditsShopScreenState::viewName() const {
+    return names_.screenName;
+}
+
+void CreditsShopScreenState::viewLoaded() {
+    if (CreditsShopScreen* view = getView())
         view->showDialog(Localiser::getText(FETCH_TEXT), BasicScreen::WAIT_DIALOG, 0, 0);
-        fetchScreenDetails();
-    };
-    view->init();
-    return this;
+    fetchScreenDetails();
 }
 
 void CreditsShopScreenState::fetchScreenDetails() {
     CreditsHelper::fetchPackageDetails(names_.tier,
-                                       visit_.complete([this](RequestStatus status, const Json::Value& details) {
+                                       visit().complete([this](RequestStatus status, const Json::Value& details) {
                                            if (status == RequestStatus::SUCCESS)
                                                creditsDetailsFetched(details);
                                            else if (status == RequestStatus::FAILED)
@@ -132,21 +123,21 @@ ScreenState* CreditsShopScreenState::back() {
 }
 
 bool CreditsShopScreenState::isPurchasing() const {
-    return visit_.observes(PackageHelper::PACKAGE_PURCHASE_SUCCESS);
+    return visit().observes(PackageHelper::PACKAGE_PURCHASE_SUCCESS);
 }
 
 void CreditsShopScreenState::buyPackage(const std::string& productId) {
     purchaseProductId = productId;
     showOnCurrentScreen(Localiser::getText(SERVER_TEXT), BasicScreen::WAIT_DIALOG, 0);
-    visit_.observe(PackageHelper::PACKAGE_PURCHASE_SUCCESS, [this](engine::Ref* object) { buyPackageSuccess(object); });
-    visit_.observe(PurchaseHelper::PURCHASE_CANCELLED, [this](engine::Ref* object) { buyPackageCancelled(object); });
-    visit_.observe(PurchaseHelper::FAILED_PURCHASE, [this](engine::Ref* object) { buyPackagePurchaseFailure(object); });
-    visit_.observe(PackageHelper::PACKAGE_PURCHASE_FAILURE, [this](engine::Ref* object) { buyPackageUpdateFailure(object); });
+    visit().observe(PackageHelper::PACKAGE_PURCHASE_SUCCESS, [this](engine::Ref* object) { buyPackageSuccess(object); });
+    visit().observe(PurchaseHelper::PURCHASE_CANCELLED, [this](engine::Ref* object) { buyPackageCancelled(object); });
+    visit().observe(PurchaseHelper::FAILED_PURCHASE, [this](engine::Ref* object) { buyPackagePurchaseFailure(object); });
+    visit().observe(PackageHelper::PACKAGE_PURCHASE_FAILURE, [this](engine::Ref* object) { buyPackageUpdateFailure(object); });
     CreditsHelper::purchase(productId);
 }
 
 void CreditsShopScreenState::stopObservingPurchase() {
-    for (const char* name : OUTCOMES) visit_.forget(name);
+    for (const char* name : OUTCOMES) visit().forget(name);
 }
 
 void CreditsShopScreenState::buyPackageSuccess(engine::Ref* object) {

@@ -5,12 +5,11 @@
 #include <string>
 
 #include "net/RequestStatus.h"
+#include "screens/shop/CreditsShopScreen.h"
 #include "ui/ScreenController.h"
 
 namespace pool {
 
-class CreditsShopScreen;
-struct CreditsShopNames;
 
 // The controller of the coin or the gem shop: asks the store for the six packs' details, lets the
 // view show them, sells a pack through the store and has the game server credit it, and reports
@@ -18,7 +17,7 @@ struct CreditsShopNames;
 // server gave). Only the first of the four outcome notifications of a purchase counts, and only
 // while the visit that started it lasts. The plus button leads to the other shop, which inherits
 // this shop's return state. GUI thread.
-class CreditsShopScreenState : public ScreenState {
+class CreditsShopScreenState : public ScreenController<CreditsShopScreen> {
   public:
     static constexpr const char* BACK_BUTTON = "btn_back";
     static constexpr const char* FETCH_TEXT = "msg_purchase_fetch";
@@ -36,7 +35,6 @@ class CreditsShopScreenState : public ScreenState {
     static constexpr float FAILURE_SECONDS = 5.0f;
     static constexpr float DETAILS_FAILURE_SECONDS = 3.0f;
 
-    ScreenState* show() override;
     ScreenState* execute(engine::MenuItem* item) override;
     // The return state, while the shop takes input.
     ScreenState* back() override;
@@ -62,24 +60,24 @@ class CreditsShopScreenState : public ScreenState {
     bool isPurchasing() const;
 
   protected:
-    explicit CreditsShopScreenState(const CreditsShopNames& names) : names_(names) {}
+    explicit CreditsShopScreenState(const CreditsShopNames& names) : ScreenController(Reshow::ENABLED), names_(names) {}
 
-    virtual CreditsShopScreen* createView() const = 0;
+    // The coin and the gem shop share this skeleton and differ in their view's class.
+    std::string viewName() const override;
+    CreditsShopScreen* makeView() const override = 0;
     // The shop the plus button leads to, and that button's name.
     virtual CreditsShopScreenState* otherShop() const = 0;
     virtual const char* otherShopButton() const = 0;
 
-    // Leaving the shop ends its visit.
-    void left() override { visit_.end(); }
-
   private:
+    // The new view asks the store for the packs' details.
+    void viewLoaded() override;
     // The current screen when it is this shop's own view; null otherwise (a central switch may
     // have put another screen, of any kind, in its place).
     CreditsShopScreen* ownView() const;
     void stopObservingPurchase();
 
     const CreditsShopNames& names_;
-    ScreenVisit visit_;
     bool isLargePackage = false;
     Json::Value packageDetails;
     std::string purchaseProductId;

@@ -13,7 +13,7 @@ GemShopScreenState* GemShopScreenState::getInstance() {
 
 GemShopScreenState::GemShopScreenState() : CreditsShopScreenState(GemShopScreen::NAMES) {}
 
-CreditsShopScreen* GemShopScreenState::createView() const {
+CreditsShopScreen* GemShopScreenState::makeView() const {
     return GemShopScreen::create();
 }
 

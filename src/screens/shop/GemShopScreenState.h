@@ -16,7 +16,7 @@ class GemShopScreenState : public CreditsShopScreenState {
     void earnFreeGems() { earnFreeCredits(); }
 
   protected:
-    CreditsShopScreen* createView() const override;
+    CreditsShopScreen* makeView() const override;
     CreditsShopScreenState* otherShop() const override;
     const char* otherShopButton() const override { return COINS_PLUS; }
 
