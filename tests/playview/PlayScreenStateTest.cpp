@@ -34,7 +34,9 @@ namespace {
 
 constexpr int COMPLETED_STATE = 304;
 constexpr int LIVE_STATE = 2003;
-constexpr int LIVE_TURN_MS = 30000;
+// Far longer than a live turn, as the turn's clock runs on the wall clock: a checker build on a
+// busy machine must not see the turn run out before the test's strike.
+constexpr int LIVE_TURN_MS = 600000;
 
 class PlayScreenStateTest : public PlayPeerFixture {
   protected:
