@@ -404,7 +404,12 @@ class LayoutOverflowTest : public LocaliserFixture {
         else
             node = view->addLabel(Localiser::getText(numbered(item.text, n)), at, screen, name, view);
         std::string key = name;
-        key += "@" + std::to_string(static_cast<int>(at.x)) + "," + std::to_string(static_cast<int>(at.y));
+        // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wstringop-overflow) on joined
+        // temporaries.
+        key += '@';
+        key += std::to_string(static_cast<int>(at.x));
+        key += ',';
+        key += std::to_string(static_cast<int>(at.y));
         if (node) {
             node->setScale(item.scale);
             view->setObject(key, node);
