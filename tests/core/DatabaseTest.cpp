@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <climits>
 #include <cmath>
 #include <chrono>
@@ -630,6 +629,9 @@ TEST_F(DatabaseTest, WorkerStatementsNeverFailWhileTheFileIsClosedAndReopenedInA
                     ++failures;
                 }
                 ++statements;
+                // A pause between statements, as real workers leave: two workers back to back
+                // keep the file in use almost always, and a close waits until nothing uses it.
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
             }
         });
     }
