@@ -95,17 +95,33 @@ class ScreenVisit {
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
+// A controller that holds one visit: it begins where the controller's show() says and ends when
+// the screen is left. Base of the controller skeletons below and of controllers with a show() of
+// their own. GUI thread.
+class VisitedState : public ScreenState {
+  protected:
+    // Leaving the screen ends the visit.
+    void left() override { visit_.end(); }
+
+    // The visit the last show() started.
+    const ScreenVisit& visit() const { return visit_; }
+    ScreenVisit& visit() { return visit_; }
+
+  private:
+    ScreenVisit visit_;
+};
+
 // Base of the controllers whose screen is one view type, View (with its SCREEN_NAME, create()
 // and loadedCallback). show() is the usual skeleton: a new visit; the view already current is
 // shown again (enabled first where the controller asks for it), any other screen is disabled and a new View
 // built; either way the state-changed notification is posted once the view is there (for a new view when it
 // has loaded), then the controller's own step runs. GUI thread.
 template <class View>
-class ScreenController : public ScreenState {
+class ScreenController : public VisitedState {
   public:
     ScreenState* show() override {
         if (getCurrentScreenName() == viewName()) {
-            visit_.begin();
+            visit().begin();
             if (reshow_ == Reshow::ENABLED)
                 if (BasicScreen* current = BasicScreen::getCurrentScreen())
                     current->setEnabled(true);
@@ -155,7 +171,7 @@ class ScreenController : public ScreenState {
     // The new-view half of show(), also for a controller that wants a fresh view over its own:
     // a new visit, the current screen disabled and a new View built in its place.
     void showNewView() {
-        visit_.begin();
+        visit().begin();
         if (BasicScreen* current = BasicScreen::getCurrentScreen())
             current->setEnabled(false);
         View* view = makeView();
@@ -167,16 +183,8 @@ class ScreenController : public ScreenState {
         initView(view);
     }
 
-    // Leaving the screen ends the visit.
-    void left() override { visit_.end(); }
-
-    // The visit the last show() started.
-    const ScreenVisit& visit() const { return visit_; }
-    ScreenVisit& visit() { return visit_; }
-
   private:
     const Reshow reshow_;
-    ScreenVisit visit_;
 };
 
 // Base of the controllers of a dialog shown over another screen, Dialog (with its DIALOG_LAYER,
@@ -186,10 +194,10 @@ class ScreenController : public ScreenState {
 // back() closes the dialog while it takes input and goes where closedTo() says; without the
 // dialog up, or behind a dialog of its own, it does nothing. GUI thread.
 template <class Dialog>
-class DialogController : public ScreenState {
+class DialogController : public VisitedState {
   public:
     ScreenState* show() override {
-        visit_.begin();
+        visit().begin();
         showBeneath();
         openDialog();
         return this;
@@ -247,12 +255,6 @@ class DialogController : public ScreenState {
             current->removeDialogLayer(layer());
     }
 
-    // Leaving the screen ends the visit.
-    void left() override { visit_.end(); }
-
-    const ScreenVisit& visit() const { return visit_; }
-    ScreenVisit& visit() { return visit_; }
-
   private:
     static constexpr const char* layer() {
         if constexpr (requires { Dialog::DIALOG_LAYER; })
@@ -260,8 +262,6 @@ class DialogController : public ScreenState {
         else
             return Dialog::DIALOG_LAYER_NAME;
     }
-
-    ScreenVisit visit_;
 };
 
 }  // namespace pool

@@ -89,17 +89,22 @@ class TournamentFlowTest : public GameDriver {
         return label ? label->getString() : "";
     }
 
+    // A new player signed up past the tutorial; the table's physics, the cues and the balances
+    // come with the configuration, as at start-up.
+    void signUpConfigured() {
+        ASSERT_TRUE(untilStartedUp());
+        setConfigBool(GeneralTutorialScreenState::HAS_SHOWN_KEY, true, false);
+        ASSERT_TRUE(signUp());
+        ConfigUpdate::getInstance()->checkConfigUpdates();
+        ASSERT_TRUE(until([] { return Cue::getCuesCount() > 0; })) << "the configuration answer";
+    }
+
     OtherPlayer other_;
     std::atomic<std::chrono::milliseconds> clockAhead_{std::chrono::milliseconds(0)};
 };
 
 TEST_F(TournamentFlowTest, APlayerEntersPlaysTheRoundsAndIsPaidTheRunnerUpsPrize) {
-    ASSERT_TRUE(untilStartedUp());
-    setConfigBool(GeneralTutorialScreenState::HAS_SHOWN_KEY, true, false);
-    ASSERT_TRUE(signUp());
-    // The table's physics, the cues and the balances come with the configuration, as at start-up.
-    ConfigUpdate::getInstance()->checkConfigUpdates();
-    ASSERT_TRUE(until([] { return Cue::getCuesCount() > 0; })) << "the configuration answer";
+    ASSERT_NO_FATAL_FAILURE(signUpConfigured());
     const int me = ServerRequest::getCurrentUser();
 
     // Another player is in the open tournament first.
@@ -226,11 +231,7 @@ class ComputerSeatsTournamentTest : public TournamentFlowTest {
 };
 
 TEST_F(ComputerSeatsTournamentTest, EveryOwnTurnOfEveryRoundComesUpWithItsTimeAndIsPlayed) {
-    ASSERT_TRUE(untilStartedUp());
-    setConfigBool(GeneralTutorialScreenState::HAS_SHOWN_KEY, true, false);
-    ASSERT_TRUE(signUp());
-    ConfigUpdate::getInstance()->checkConfigUpdates();
-    ASSERT_TRUE(until([] { return Cue::getCuesCount() > 0; })) << "the configuration answer";
+    ASSERT_NO_FATAL_FAILURE(signUpConfigured());
     const int me = ServerRequest::getCurrentUser();
     ScreenState::changeState(KnockoutTournamentSelectionScreenState::getInstance());
     ASSERT_TRUE(untilShown("btn_tournament_selection_0")) << shownNames();

@@ -19,9 +19,8 @@ void post(const char* name) {
     engine::NotificationCenter::getInstance()->postNotification(name);
 }
 
-// A controller with no view of its own, holding one visit that its show() starts, as the
-// shared controller base does.
-class VisitingState : public ScreenState {
+// A controller with no view of its own on the visit-holding base, whose show() starts its visit.
+class VisitingState : public VisitedState {
   public:
     static VisitingState* create() {
         auto* state = new VisitingState();
@@ -29,13 +28,10 @@ class VisitingState : public ScreenState {
         return state;
     }
     ScreenState* show() override {
-        visit.begin();
+        visit().begin();
         return this;
     }
-    ScreenVisit visit;
-
-  protected:
-    void left() override { visit.end(); }
+    using VisitedState::visit;
 };
 
 // A screen view, or a dialog view that loads itself as its layer (init(), no open()).
@@ -171,15 +167,15 @@ TEST_F(ScreenVisitTest, LeavingTheScreenEndsItsVisit) {
     engine::RefPtr<VisitingState> second(VisitingState::create());
     ScreenState::changeState(first.get());
     int ticks = 0, shown = 0;
-    first->visit.observe(TICK, [&](engine::Ref*) { ++ticks; });
-    auto completion = first->visit.complete([&] { ++shown; });
+    first->visit().observe(TICK, [&](engine::Ref*) { ++ticks; });
+    auto completion = first->visit().complete([&] { ++shown; });
     post(TICK);
     ScreenState::changeState(second.get());
     post(TICK);
     completion();
     EXPECT_EQ(ticks, 1);
     EXPECT_EQ(shown, 0);
-    EXPECT_TRUE(second->visit.lasts());
+    EXPECT_TRUE(second->visit().lasts());
 }
 
 TEST_F(ScreenVisitTest, AFreshViewOverTheControllersOwnStartsANewVisit) {

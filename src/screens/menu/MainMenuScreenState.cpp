@@ -23,7 +23,7 @@ MainScreen* MainMenuScreenState::getMainScreen() {
 }
 
 ScreenState* MainMenuScreenState::show() {
-    visit_.begin();
+    visit().begin();
     MainScreen* shown = shouldForceShow() ? nullptr : getMainScreen();
     setShouldForceShow(false);
     if (!shown) {

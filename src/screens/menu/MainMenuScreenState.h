@@ -13,7 +13,7 @@ namespace pool {
 // settings, match list, tournament cards): routes the buttons those layers share, the top bar's
 // settings and credits plus buttons and the broadcast centre, and holds the show() they share.
 // No view of its own. GUI thread.
-class MainMenuScreenState : public ScreenState {
+class MainMenuScreenState : public VisitedState {
   public:
     static constexpr const char* SHOP_BUTTON = "btn_bc_shop";
     static constexpr const char* SETTINGS_BUTTON = "btn_settings";
@@ -47,16 +47,8 @@ class MainMenuScreenState : public ScreenState {
     // show() found the controller's layer hosted already. Base: menuShown().
     virtual void layerShownAgain() { menuShown(); }
 
-    // Leaving the screen ends the visit.
-    void left() override { visit_.end(); }
-
-    const ScreenVisit& visit() const { return visit_; }
-    ScreenVisit& visit() { return visit_; }
-
   private:
     void hostLayer(MainScreen* screen, bool newView);
-
-    ScreenVisit visit_;
 };
 
 // A main menu controller whose layer is Layer (with its SCREEN_NAME and create()), with typed

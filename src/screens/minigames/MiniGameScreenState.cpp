@@ -68,26 +68,26 @@ int MiniGameScreenState::gameTypeOf(const std::string& productId) {
 }
 
 bool MiniGameScreenState::isPurchasing() const {
-    return visit_.observes(PackageHelper::PACKAGE_PURCHASE_SUCCESS);
+    return visit().observes(PackageHelper::PACKAGE_PURCHASE_SUCCESS);
 }
 
 void MiniGameScreenState::buyTicketsPackage(const std::string& productId) {
     pendingProductId_ = productId;
     showOnCurrentScreen(Localiser::getText(SERVER_TEXT), BasicScreen::WAIT_DIALOG, 0);
     stopObservingPurchase();
-    visit_.observe(PackageHelper::PACKAGE_PURCHASE_SUCCESS,
+    visit().observe(PackageHelper::PACKAGE_PURCHASE_SUCCESS,
                    [this](engine::Ref* object) { buyTicketsPackageSuccess(object); });
-    visit_.observe(PurchaseHelper::FAILED_PURCHASE,
+    visit().observe(PurchaseHelper::FAILED_PURCHASE,
                    [this](engine::Ref* object) { buyTicketsPackagePurchaseFailure(object); });
-    visit_.observe(PackageHelper::PACKAGE_PURCHASE_FAILURE,
+    visit().observe(PackageHelper::PACKAGE_PURCHASE_FAILURE,
                    [this](engine::Ref* object) { buyTicketsPackageUpdateFailure(object); });
-    visit_.observe(PurchaseHelper::PURCHASE_CANCELLED,
+    visit().observe(PurchaseHelper::PURCHASE_CANCELLED,
                    [this](engine::Ref* object) { buyTicketsPackageCancelled(object); });
     TicketsHelper::purchase(productId);
 }
 
 void MiniGameScreenState::stopObservingPurchase() {
-    for (const char* name : OUTCOMES) visit_.forget(name);
+    for (const char* name : OUTCOMES) visit().forget(name);
 }
 
 void MiniGameScreenState::buyTicketsPackageSuccess(engine::Ref* object) {

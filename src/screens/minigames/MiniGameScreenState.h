@@ -19,7 +19,7 @@ namespace pool {
 // store with its four outcomes, of which only the first counts, and its analytics. Each show()
 // starts a visit, which holds the screen's waits (a purchase's outcome among them) until the next
 // show() or until the screen is left. GUI thread.
-class MiniGameScreenState : public ScreenState {
+class MiniGameScreenState : public VisitedState {
   public:
     static constexpr const char* SERVER_TEXT = "msg_purchase_server";
     static constexpr const char* FAILED_TEXT = "msg_purchase_failed";
@@ -76,17 +76,11 @@ class MiniGameScreenState : public ScreenState {
     // returns the game's own.
     static int bookTicketStates(const Json::Value* reply, MiniGameType game);
 
-    // The visit the last show() started.
-    ScreenVisit& visit() { return visit_; }
-    const ScreenVisit& visit() const { return visit_; }
-    void left() override { visit_.end(); }
-
   private:
     void stopObservingPurchase();
 
     Json::Value packageDetails_{Json::objectValue};
     std::string pendingProductId_;
-    ScreenVisit visit_;
 };
 
 }  // namespace pool

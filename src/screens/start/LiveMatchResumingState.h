@@ -15,7 +15,7 @@ class WebResponse;
 // check and each pending store package it delivers as steps, asks the server for the running
 // live match, falls back to the named match when none runs, and routes by the state of the
 // match fetched. GUI thread.
-class LiveMatchResumingState : public ScreenState {
+class LiveMatchResumingState : public VisitedState {
   public:
     // Observers of "has_updated_match" and "no_live_match"; the object is not used.
     void handleCurrentLiveMatchUpdated(engine::Ref* object);
@@ -55,11 +55,8 @@ class LiveMatchResumingState : public ScreenState {
     // The live match named by the configuration answer; 1 for none.
     int liveMatchId = 1;
 
-    // Leaving the screen ends the entry: a step answered later shows nothing.
-    void left() override { visit_.end(); }
-    // The entry every show() begins: whatever an earlier entry still awaits no longer counts.
-    const ScreenVisit& visit() const { return visit_; }
-    ScreenVisit& visit() { return visit_; }
+    // The entry is the visit every show() begins (whatever an earlier entry still awaits no
+    // longer counts), and leaving the screen ends it: a step answered later shows nothing.
 
   private:
     void completePackage();
@@ -71,7 +68,6 @@ class LiveMatchResumingState : public ScreenState {
 
     bool storeItemsDone = false;
     int packagesPending = 0;
-    ScreenVisit visit_;
 };
 
 }  // namespace pool
